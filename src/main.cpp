@@ -1,0 +1,2 @@
+// The program entry. Everything else lives in the libraries.
+int main() { return 0; }
