@@ -1,0 +1,154 @@
+#include "platform/text/date.h"
+
+#include <cstdio>
+
+namespace pelora::text {
+namespace {
+
+struct Ymd {
+  int y, m, d;
+};
+
+// Gregorian calendar from a Julian day number.
+Ymd civil(std::int32_t jd) {
+  std::int64_t a = std::int64_t{jd} + 32044;
+  std::int64_t b = (4 * a + 3) / 146097;
+  std::int64_t c = a - 146097 * b / 4;
+  std::int64_t d = (4 * c + 3) / 1461;
+  std::int64_t e = c - 1461 * d / 4;
+  std::int64_t m = (5 * e + 2) / 153;
+  return Ymd{static_cast<int>(100 * b + d - 4800 + m / 10),
+             static_cast<int>(m + 3 - 12 * (m / 10)),
+             static_cast<int>(e - (153 * m + 2) / 5 + 1)};
+}
+
+bool all_blank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+bool is_leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int days_in_month(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && is_leap_year(y) ? 29 : kDays[m - 1];
+}
+
+std::optional<Date> Date::from_ymd(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > days_in_month(year, month))
+    return std::nullopt;
+  const std::int64_t a = (14 - month) / 12;
+  const std::int64_t y = std::int64_t{year} + 4800 - a;
+  const std::int64_t m = month + 12 * a - 3;
+  const std::int64_t jd = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+  return Date(static_cast<std::int32_t>(jd));
+}
+
+int Date::year() const { return civil(jd_).y; }
+int Date::month() const { return civil(jd_).m; }
+int Date::day() const { return civil(jd_).d; }
+int Date::dow() const {
+  if (empty()) return 0;
+  // Julian day 0 was a Monday.
+  const std::int32_t r = (jd_ + 1) % 7;
+  return (r < 0 ? r + 7 : r) + 1;
+}
+
+std::string to_dtos(Date d) {
+  if (d.empty()) return std::string(8, ' ');
+  const Ymd c = civil(d.day_number());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", c.y, c.m, c.d);
+  return buf;
+}
+
+Date from_dtos(std::string_view s) {
+  if (s.size() != 8 || all_blank(s)) return Date();
+  int v[3] = {0, 0, 0};
+  const std::size_t widths[3] = {4, 2, 2};
+  std::size_t pos = 0;
+  for (int k = 0; k < 3; ++k) {
+    for (std::size_t i = 0; i < widths[k]; ++i, ++pos) {
+      const char c = s[pos];
+      if (c < '0' || c > '9') return Date();
+      v[k] = v[k] * 10 + (c - '0');
+    }
+  }
+  return Date::from_ymd(v[0], v[1], v[2]).value_or(Date());
+}
+
+std::string to_dtoc(Date d, bool century) {
+  if (d.empty()) return century ? "  .  .    " : "  .  .  ";
+  const Ymd c = civil(d.day_number());
+  char buf[16];
+  if (century)
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", c.d, c.m, c.y);
+  else
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", c.d, c.m, c.y % 100);
+  return buf;
+}
+
+int apply_epoch(int two_digit_year, int epoch) {
+  int y = epoch / 100 * 100 + two_digit_year;
+  if (y < epoch) y += 100;
+  return y;
+}
+
+Date from_ctod(std::string_view s, int epoch) {
+  // Day, month and year are the digit groups in that order; any non-digit
+  // separates them, as typed dates may use "." or "/" or "-".
+  int v[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int k = 0;
+  bool in_group = false;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') {
+      if (!in_group) {
+        if (k == 3) return Date();
+        in_group = true;
+      }
+      if (++digits[k] > 4) return Date();
+      v[k] = v[k] * 10 + (c - '0');
+    } else if (in_group) {
+      in_group = false;
+      ++k;
+    }
+  }
+  if (in_group) ++k;
+  if (k != 3) return Date();
+  int year = v[2];
+  if (digits[2] <= 2) year = apply_epoch(year, epoch);
+  return Date::from_ymd(year, v[1], v[0]).value_or(Date());
+}
+
+namespace {
+constexpr std::string_view kDayNames[] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
+                                          "Donnerstag", "Freitag", "Samstag"};
+// "July" is how the screens have always spelled it.
+constexpr std::string_view kMonthNames[] = {"Januar", "Februar", "Maerz",     "April",
+                                            "Mai",    "Juni",    "July",      "August",
+                                            "September", "Oktober", "November", "Dezember"};
+constexpr std::string_view kWeekdayCodes[] = {"SO", "MO", "DI", "MI", "DO", "FR", "SA"};
+}  // namespace
+
+std::string_view day_name(int dow) { return dow >= 1 && dow <= 7 ? kDayNames[dow - 1] : ""; }
+
+std::string_view month_name(int month) {
+  return month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
+}
+
+std::string weekday_code(Date d) {
+  return d.empty() ? std::string("  ") : std::string(kWeekdayCodes[d.dow() - 1]);
+}
+
+int weekday_from_code(std::string_view code) {
+  for (int i = 0; i < 7; ++i)
+    if (code == kWeekdayCodes[i]) return i + 1;
+  return 0;
+}
+
+}  // namespace pelora::text
