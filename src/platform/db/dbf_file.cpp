@@ -1,0 +1,320 @@
+#include "platform/db/dbf_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace pelora::db {
+
+namespace {
+
+void today(int& y, int& m, int& d) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  y = tm.tm_year + 1900;
+  m = tm.tm_mon + 1;
+  d = tm.tm_mday;
+}
+
+std::string sys_message(const std::filesystem::path& p, const char* what) {
+  return p.filename().string() + ": " + what + ": " + std::strerror(errno);
+}
+
+// Closes a descriptor on scope exit unless released.
+struct FdGuard {
+  int fd;
+  ~FdGuard() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+bool pread_all(int fd, void* data, std::size_t n, std::uint64_t at, std::size_t* got) {
+  auto* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(at + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      *got = done;
+      return false;
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  *got = done;
+  return true;
+}
+
+}  // namespace
+
+DbfFile::DbfFile(std::filesystem::path path, int fd, OpenMode mode)
+    : path_(std::move(path)), fd_(fd), locks_(fd, mode == OpenMode::Exclusive) {
+  today(year_, month_, day_);
+}
+
+DbfFile::~DbfFile() {
+  unmap_header();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void DbfFile::map_header() {
+  unmap_header();
+  void* p = ::mmap(nullptr, kTableHeaderSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (p == MAP_FAILED) io_fail("cannot map the header");
+  head_ = static_cast<std::uint8_t*>(p);
+}
+
+void DbfFile::unmap_header() {
+  if (head_ != nullptr) ::munmap(head_, kTableHeaderSize);
+  head_ = nullptr;
+}
+
+std::uint32_t DbfFile::header_count() const {
+  return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
+}
+
+OpenResult DbfFile::open(const std::filesystem::path& path, OpenMode mode,
+                         std::unique_ptr<DbfFile>* out) {
+  out->reset();
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return {OpenStatus::NotFound, path.filename().string() + ": table not found"};
+    return {OpenStatus::IoError, sys_message(path, "cannot open")};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {OpenStatus::BadTable, path.filename().string() + ": not a valid table: not a file"};
+  }
+  std::unique_ptr<DbfFile> f(new DbfFile(path, fd, mode));
+  // The open lock first: a table being replaced or repaired by an exclusive
+  // holder is not read at all.
+  if (!f->locks_.acquire_open_lock()) {
+    return {OpenStatus::InUse, path.filename().string() +
+                                   (mode == OpenMode::Exclusive ? ": table is in use"
+                                                                : ": table is in exclusive use")};
+  }
+  try {
+    f->map_header();
+  } catch (const DbError& e) {
+    return {OpenStatus::IoError, e.what()};
+  }
+  try {
+    f->load_header();
+  } catch (const DbError& e) {
+    return {OpenStatus::BadTable, e.what()};
+  }
+  *out = std::move(f);
+  return {};
+}
+
+void DbfFile::load_header() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) io_fail("cannot read");
+  auto size = static_cast<std::uint64_t>(st.st_size);
+  std::uint8_t first[kTableHeaderSize];
+  std::size_t got = 0;
+  if (!pread_all(fd_, first, sizeof first, 0, &got)) io_fail("cannot read");
+  if (got < kTableHeaderSize) throw DbError(name() + ": not a valid table: file too short");
+  std::uint32_t hlen = header_length_of(first);
+  std::vector<std::uint8_t> bytes(std::max<std::size_t>(hlen, kTableHeaderSize));
+  if (!pread_all(fd_, bytes.data(), bytes.size(), 0, &got)) io_fail("cannot read");
+  bytes.resize(got);
+  header_ = parse_header(bytes, size, name());
+  blank_.assign(header_.record_length, ' ');
+  count_ = header_.record_count;
+  std::uint32_t whole = whole_records();
+  if (whole < count_) {
+    // A crash remnant: open what is really there. Repair only when nobody
+    // else can be reading the count.
+    count_ = whole;
+    if (locks_.exclusive()) write_count(count_);
+  }
+}
+
+std::uint32_t DbfFile::whole_records() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) io_fail("cannot read");
+  auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size <= header_.header_length) return 0;
+  std::uint64_t n = (size - header_.header_length) / header_.record_length;
+  return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t DbfFile::refresh_count() {
+  std::uint32_t n = header_count();
+  if (n != count_) {
+    if (n > count_) n = std::min(n, whole_records());
+    count_ = n;
+  }
+  return count_;
+}
+
+void DbfFile::read_record(std::uint32_t recno, char* buf) const {
+  if (recno == 0 || recno > count_) {
+    std::memcpy(buf, blank_.data(), blank_.size());
+    return;
+  }
+  std::uint64_t at = header_.header_length + std::uint64_t(recno - 1) * header_.record_length;
+  std::size_t got = 0;
+  if (!pread_all(fd_, buf, header_.record_length, at, &got)) io_fail("cannot read");
+  if (got < header_.record_length) std::memcpy(buf, blank_.data(), blank_.size());
+}
+
+std::uint32_t DbfFile::read_records(std::uint32_t first, std::uint32_t n, char* buf) const {
+  if (first == 0 || first > count_) return 0;
+  n = std::min(n, count_ - first + 1);
+  std::uint64_t at = header_.header_length + std::uint64_t(first - 1) * header_.record_length;
+  std::size_t got = 0;
+  if (!pread_all(fd_, buf, std::size_t(n) * header_.record_length, at, &got)) io_fail("cannot read");
+  return static_cast<std::uint32_t>(got / header_.record_length);
+}
+
+void DbfFile::pwrite_all(const void* data, std::size_t n, std::uint64_t at) {
+  const auto* p = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(at + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      io_fail("cannot write");
+    }
+    done += static_cast<std::size_t>(r);
+  }
+}
+
+void DbfFile::io_fail(const char* what) const { throw DbError(sys_message(path_, what)); }
+
+void DbfFile::write_record(std::uint32_t recno, const char* buf) {
+  if (recno == 0 || recno > count_)
+    throw DbError(name() + ": write to record " + std::to_string(recno) + " beyond the table");
+  std::uint64_t at = header_.header_length + std::uint64_t(recno - 1) * header_.record_length;
+  pwrite_all(buf, header_.record_length, at);
+}
+
+void DbfFile::write_count(std::uint32_t count) {
+  // Through the shared mapping: the same page every other open reads, and
+  // ordered after the record written before it.
+  std::uint8_t b[kDateAndCountSize];
+  encode_date_and_count(b, count, year_, month_, day_);
+  std::memcpy(head_ + kDateAndCountOffset, b, 3);
+  __atomic_store_n(reinterpret_cast<std::uint32_t*>(head_ + 4), count, __ATOMIC_RELEASE);
+}
+
+std::uint32_t DbfFile::append(const char* buf, bool lock) {
+  // Under this open's file lock no other open can append (it cannot lock
+  // the new record), so the append lock is not needed then.
+  bool serialize = !locks_.file_locked();
+  if (serialize) locks_.lock_append();
+  struct Release {
+    TableLocks& l;
+    bool held;
+    ~Release() {
+      if (held) l.unlock_append();
+    }
+  } release{locks_, serialize};
+  // Another open may have appended since we last looked; a count larger than
+  // the file holds is a crash remnant and is repaired by this very write.
+  std::uint32_t n = header_count();
+  // The size is asked only when the count is not the one this open left:
+  // a count larger than the file holds is a crash remnant of some writer.
+  if (n != count_) n = std::min(n, whole_records());
+  if (n == 0xFFFFFFFFu) throw DbError(name() + ": table is full");
+  std::uint32_t recno = n + 1;
+  if (lock && !locks_.lock_record(recno)) {
+    count_ = n;
+    return 0;
+  }
+  append_buf_.resize(header_.record_length + 1);
+  std::memcpy(append_buf_.data(), buf, header_.record_length);
+  append_buf_[header_.record_length] = static_cast<char>(kEndOfFile);
+  std::uint64_t at = header_.header_length + std::uint64_t(n) * header_.record_length;
+  pwrite_all(append_buf_.data(), append_buf_.size(), at);
+  if (append_pause_hook_) append_pause_hook_();
+  write_count(recno);
+  count_ = recno;
+  return recno;
+}
+
+void DbfFile::zap() {
+  if (!exclusive()) throw DbError(name() + ": zap needs an exclusive open");
+  write_count(0);
+  std::uint8_t eof = kEndOfFile;
+  pwrite_all(&eof, 1, header_.header_length);
+  if (::ftruncate(fd_, static_cast<off_t>(header_.header_length + 1)) != 0) io_fail("cannot cut");
+  count_ = 0;
+}
+
+void DbfFile::replace_with(const std::filesystem::path& replacement) {
+  if (!exclusive()) throw DbError(name() + ": replacing needs an exclusive open");
+  FdGuard nfd{::open(replacement.c_str(), O_RDWR | O_CLOEXEC)};
+  if (nfd.fd < 0) throw DbError(sys_message(replacement, "cannot open"));
+  // Lock the new file before it takes the name, so no other open slips in.
+  TableLocks probe(nfd.fd, true);
+  if (!probe.acquire_open_lock()) throw DbError(name() + ": replacement is in use");
+  if (::rename(replacement.c_str(), path_.c_str()) != 0) io_fail("cannot replace");
+  unmap_header();
+  ::close(fd_);
+  fd_ = nfd.release();
+  locks_.rebind(fd_);
+  map_header();
+  load_header();
+}
+
+void DbfFile::ensure_not_open(const std::filesystem::path& path) {
+  int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (old < 0) return;
+  FdGuard g{old};
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kLockBase;
+  fl.l_len = 1;
+  if (::fcntl(old, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
+    throw DbError(path.filename().string() + ": cannot replace a table that is open");
+}
+
+void DbfFile::create(const std::filesystem::path& path, const std::vector<FieldSpec>& fields) {
+  int y, m, d;
+  today(y, m, d);
+  std::string fname = path.filename().string();
+  std::vector<std::uint8_t> header = build_header(fields, y, m, d, fname);
+  // Refuse to replace a table another open is using: its holder would keep
+  // working on a file that no longer has a name.
+  ensure_not_open(path);
+  header.push_back(kEndOfFile);
+  std::filesystem::path tmp = path;
+  tmp += ".tmp" + std::to_string(::getpid());
+  FdGuard fd{::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+  if (fd.fd < 0) throw DbError(sys_message(path, "cannot create"));
+  std::size_t done = 0;
+  while (done < header.size()) {
+    ssize_t r = ::write(fd.fd, header.data() + done, header.size() - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      std::string msg = sys_message(path, "cannot write");
+      ::unlink(tmp.c_str());
+      throw DbError(msg);
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::string msg = sys_message(path, "cannot create");
+    ::unlink(tmp.c_str());
+    throw DbError(msg);
+  }
+}
+
+}  // namespace pelora::db

@@ -1,0 +1,138 @@
+#pragma once
+// One open table file: its header and fields, record reads and writes, the
+// append protocol and the locks of this open. It keeps nothing of the
+// records themselves; callers decide what to buffer.
+//
+// Crash safety: an append writes the record (with the end marker) before
+// the header count, so a process killed at any point leaves the old count
+// and whole old records. A file shorter than its count says (a remnant of a
+// writer that did it the other way round, or a torn copy) opens with the
+// records it really holds; the count is repaired only by an exclusive open
+// or under the append lock.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/dbf_header.h"
+#include "platform/db/table_locks.h"
+
+namespace pelora::db {
+
+enum class OpenMode { Shared, Exclusive };
+
+// Outcome of opening a table. Expected failures are values, not exceptions.
+enum class OpenStatus {
+  Ok,
+  NotFound,     // no such file
+  InUse,        // exclusive open wanted while another open exists, or the
+                // table is open exclusively elsewhere
+  BadTable,     // not a valid table (message says why)
+  IoError,      // the system refused (permissions, ...)
+  AliasInUse,   // another work area already uses that alias
+  BadIndex,     // an index could not be attached (message says why)
+};
+
+struct OpenResult {
+  OpenStatus status = OpenStatus::Ok;
+  std::string message;  // names the file; empty on success
+  explicit operator bool() const { return status == OpenStatus::Ok; }
+};
+
+class DbfFile {
+ public:
+  // Opens a table. On failure *out stays empty and the result says why.
+  static OpenResult open(const std::filesystem::path& path, OpenMode mode,
+                         std::unique_ptr<DbfFile>* out);
+
+  // Writes an empty table with these fields, replacing a file of that name
+  // (written to a temporary name and renamed, so the old file is either
+  // intact or replaced). Throws DbError on an invalid field list, when the
+  // existing file is held open by any open, or when the system refuses.
+  static void create(const std::filesystem::path& path, const std::vector<FieldSpec>& fields);
+
+  // Throws DbError when `path` names a table that some open (any process)
+  // holds; a missing file is fine. Used before replacing a file.
+  static void ensure_not_open(const std::filesystem::path& path);
+
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The file name alone, for messages.
+  std::string name() const { return path_.filename().string(); }
+  const TableHeader& header() const { return header_; }
+  const std::vector<FieldDesc>& fields() const { return header_.fields; }
+  std::uint32_t record_length() const { return header_.record_length; }
+  bool exclusive() const { return locks_.exclusive(); }
+  TableLocks& locks() { return locks_; }
+
+  // The record count as last read from the file.
+  std::uint32_t record_count() const { return count_; }
+  // Reads the count from the file again (another open may have appended).
+  std::uint32_t refresh_count();
+
+  // Reads one record into buf. A record beyond the count, or one the file
+  // does not fully hold, reads as blank with an active deletion byte.
+  // REQUIRES: buf holds record_length() bytes; recno >= 1.
+  void read_record(std::uint32_t recno, char* buf) const;
+  // Reads up to n consecutive records from `first` into buf (n *
+  // record_length() bytes). Returns how many whole records were read.
+  std::uint32_t read_records(std::uint32_t first, std::uint32_t n, char* buf) const;
+  // Writes one existing record in place.
+  // REQUIRES: 1 <= recno <= record_count()
+  void write_record(std::uint32_t recno, const char* buf);
+
+  // Appends a record under the append lock: re-reads the count, locks the
+  // new record number (unless `lock` is false), writes record and end
+  // marker, then the header. Returns the new record number, or 0 when the
+  // record lock could not be had (another open holds the file lock).
+  std::uint32_t append(const char* buf, bool lock = true);
+
+  // Empties the table (count 0 first, then the file is cut).
+  // REQUIRES: exclusive()
+  void zap();
+  // Replaces the records by `count` records taken from another file that
+  // holds this table's layout, e.g. a packed copy: renames `replacement`
+  // over this file and re-opens it under the same exclusive lock.
+  // REQUIRES: exclusive()
+  void replace_with(const std::filesystem::path& replacement);
+
+  // A blank record (deletion byte active, every field blank).
+  const std::vector<char>& blank_record() const { return blank_; }
+
+  // Test hook: called between writing an appended record and its header
+  // count, so tests can kill the process at that point.
+  void set_append_pause_hook(void (*hook)()) { append_pause_hook_ = hook; }
+
+ private:
+  DbfFile(std::filesystem::path path, int fd, OpenMode mode);
+  void load_header();                    // throws DbError
+  std::uint32_t whole_records() const;   // records the file size holds
+  void write_count(std::uint32_t count); // header date and count
+  // The first header bytes are mapped shared, so the record count is read
+  // and written without a system call and all opens see the same bytes.
+  void map_header();
+  void unmap_header();
+  std::uint32_t header_count() const;
+  void pwrite_all(const void* data, std::size_t n, std::uint64_t at);
+  [[noreturn]] void io_fail(const char* what) const;
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  TableLocks locks_;
+  TableHeader header_;
+  std::uint32_t count_ = 0;
+  std::vector<char> blank_;
+  std::vector<char> append_buf_;  // record and end marker of an append
+  std::uint8_t* head_ = nullptr;   // shared mapping of the table header
+  int year_ = 0, month_ = 0, day_ = 0;  // today's date for header updates
+  void (*append_pause_hook_)() = nullptr;
+};
+
+}  // namespace pelora::db

@@ -1,0 +1,239 @@
+#pragma once
+// One open NTX index file: an on-disk B-tree of 1024-byte pages in the
+// published NTX layout, shared between stations (separate processes) that
+// hold the same file open.
+//
+// Keys are byte strings of exactly the index's key size, compared as
+// unsigned bytes; equal keys are kept in record-number order, so (key,
+// recno) is the full sort key. This class never evaluates the key
+// expression: it stores the text in the header and gives it back; the
+// caller computes keys.
+//
+// Sharing: the file is mapped shared. Every modification runs under an
+// exclusive open-file-description lock of the index file and bumps a change
+// counter in the header, which is odd while the update is in progress.
+// Readers walk the mapped pages without a lock and compare the counter
+// before and after; when a writer was active they walk again under a shared
+// lock. A reader therefore never sees a half-updated tree, and nothing read
+// before another station's write is used after it. Opens belong to one
+// process: after fork() the child opens its own (locks go with the open
+// file description, which fork shares). An index file is never truncated or
+// rewritten in place (other stations have it mapped); NtxBuilder replaces it.
+//
+// Crashes: a process killed mid-update leaves the counter odd while nobody
+// holds the lock. Every open and every operation that finds that state
+// reports NtxCode::Crashed: the caller rebuilds the index (NtxBuilder);
+// nothing here ever repairs one.
+//
+// Rebuilds: NtxBuilder writes a new file under a temporary name and renames
+// it over the old one, then marks the old file as superseded. Stations
+// still holding the old file see stale() turn true (one memory read) and
+// call reopen(); writes into a superseded file are refused with
+// NtxCode::Stale so that no key is lost in the old copy.
+//
+// Not thread-safe: one object (and its cursors) belongs to one thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/ntx_format.h"
+
+namespace pelora::db {
+
+class NtxFile;  // internal: file, mapping and locks
+
+enum class NtxCode {
+  Ok,
+  NotFound,        // no such file; erase: no such (key, recno) item
+  Duplicate,       // insert into a unique index: the key is there already
+  Malformed,       // not a valid index file, or a broken page (rebuild it)
+  Crashed,         // left half-written by a process that died (rebuild it)
+  Stale,           // the file was replaced by a rebuild (reopen it)
+  ReadOnly,        // a write on an index opened read-only
+  InvalidArgument, // key of the wrong size, bad NtxInfo
+  IoError,         // the system refused (permissions, disk full, ...)
+};
+
+// Outcome of an index operation. Expected failures are values, not
+// exceptions; the message names the file.
+class NtxStatus {
+ public:
+  NtxStatus() = default;  // Ok
+  NtxStatus(NtxCode code, std::string message) : code_(code), message_(std::move(message)) {}
+
+  bool ok() const { return code_ == NtxCode::Ok; }
+  explicit operator bool() const { return ok(); }
+  NtxCode code() const { return code_; }
+  const std::string& message() const { return message_; }
+  // True when the cure is rebuilding the index (Malformed or Crashed).
+  bool needs_rebuild() const { return code_ == NtxCode::Malformed || code_ == NtxCode::Crashed; }
+
+ private:
+  NtxCode code_ = NtxCode::Ok;
+  std::string message_;
+};
+
+// What the header says about the index.
+struct NtxInfo {
+  std::string key_expr;           // at most 255 bytes
+  std::uint16_t key_size = 0;     // 1..256
+  std::uint16_t key_decimals = 0; // for numeric keys; stored, not used here
+  bool unique = false;            // keep only the first record of each key
+};
+
+class NtxIndex {
+ public:
+  // Opens and validates an existing index (header only; pages are checked
+  // as they are read). On failure *out stays empty and the status says why:
+  // NotFound, Malformed, Crashed or IoError.
+  static NtxStatus open(const std::filesystem::path& path, bool read_only,
+                        std::unique_ptr<NtxIndex>* out);
+
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  const NtxInfo& info() const { return info_; }
+  bool read_only() const { return read_only_; }
+
+  // Adds one item. On a unique index an existing equal key makes this a
+  // no-op returning Duplicate.
+  // REQUIRES: key.size() == info().key_size (else InvalidArgument).
+  NtxStatus insert(std::string_view key, std::uint32_t recno);
+
+  // Removes the item (key, recno); NotFound when it is not there.
+  // REQUIRES: key.size() == info().key_size (else InvalidArgument).
+  NtxStatus erase(std::string_view key, std::uint32_t recno);
+
+  // A key change of one record: removes (old_key, recno) and adds
+  // (new_key, recno) in one update (one lock, one counter step). When the
+  // old item is missing the new one is still added and NotFound returned.
+  // Equal keys: nothing to do.
+  // REQUIRES: both keys of info().key_size bytes (else InvalidArgument).
+  NtxStatus replace(std::string_view old_key, std::string_view new_key, std::uint32_t recno);
+
+  // Counts the items by walking the tree.
+  NtxStatus count(std::uint64_t* n) const;
+
+  // Walks the whole tree and checks its structure: pages inside the file,
+  // no page reached twice, item counts and offsets within the page, keys in
+  // order, leaves all at one depth. Optionally returns the item count.
+  NtxStatus verify(std::uint64_t* n = nullptr) const;
+
+  // True once a rebuild has replaced this file (one memory read). The
+  // caller then reopen()s; cursors re-find their place by themselves.
+  bool stale() const;
+  // True when the path no longer names the file held open (deleted, or
+  // replaced by something other than NtxBuilder). Costs a stat().
+  bool path_changed() const;
+  // Opens the file now at path() in place of the one held. On failure the
+  // old file stays open.
+  NtxStatus reopen();
+
+ private:
+  friend class NtxCursor;
+  friend class NtxBuilder;
+  NtxIndex();
+
+  NtxStatus load(const std::filesystem::path& path, bool read_only);
+  NtxStatus check_key(std::string_view key) const;
+  // Runs `change` (on an ntx::TreeWriter) under the exclusive lock.
+  template <class F>
+  NtxStatus update(F&& change);
+
+  std::filesystem::path path_;
+  NtxInfo info_;
+  ntx::Geometry geom_;
+  bool read_only_ = false;
+  std::unique_ptr<NtxFile> file_;
+  std::uint64_t generation_ = 0;  // bumped by reopen(); cursors compare it
+  std::vector<ntx::Level> write_path_;  // scratch of insert/erase, kept to save allocations
+};
+
+// A position in one index: the current item, or EOF past the last. The
+// index must outlive the cursor. Every move checks the header's change
+// counter; after another station's write (or a reopen) the cursor first
+// re-finds its item by (key, recno), or the next greater one if the item
+// is gone.
+class NtxCursor {
+ public:
+  explicit NtxCursor(const NtxIndex& index);
+
+  // Soft seek: positions on the first item whose key, compared over the
+  // length of `prefix` only, is >= prefix; EOF when there is none. found()
+  // tells whether that key starts with prefix. A prefix longer than the key
+  // is cut to the key size.
+  NtxStatus seek(std::string_view prefix);
+  // Positions on the item (key, recno), or on the next greater one (then
+  // found() is false) — the table layer's way back to its record.
+  NtxStatus seek(std::string_view key, std::uint32_t recno);
+  NtxStatus first();  // EOF (and BOF) on an empty index
+  NtxStatus last();   // EOF (and BOF) on an empty index
+  // To the next item; past the last: EOF. At EOF: stays at EOF.
+  NtxStatus next();
+  // To the previous item; before the first: BOF, staying on the first
+  // item. At EOF: to the last item.
+  NtxStatus prev();
+
+  bool eof() const { return cur_.eof; }
+  bool bof() const { return cur_.bof; }
+  // Whether the last seek found its key; false after the other moves.
+  bool found() const { return cur_.found; }
+  // REQUIRES: !eof().
+  std::uint32_t recno() const { return cur_.recno; }
+  std::string_view key() const { return cur_.key; }
+
+ private:
+  struct State {
+    std::vector<ntx::Level> path;  // root .. page of the current item
+    std::string key;               // current item, copied out of the page
+    std::uint32_t recno = 0;
+    bool eof = true;
+    bool bof = false;
+    bool found = false;
+  };
+  enum class Move { Seek, SeekExact, First, Last, Next, Prev };
+  NtxStatus run(Move move, std::string_view key, std::uint32_t recno);
+  NtxStatus step(Move move, std::string_view key, std::uint32_t recno, bool refind, State* s) const;
+
+  const NtxIndex* index_;
+  State cur_;
+  State tmp_;                     // a move works on this copy until proven consistent
+  bool positioned_ = false;       // a move has been made at all
+  std::uint64_t counter_ = 0;     // change counter cur_.path was read at
+  std::uint64_t generation_ = 0;  // index generation cur_.path belongs to
+};
+
+// Builds a complete index from (key, recno) pairs given in any order:
+// sorted inside (equal keys by recno), written bottom-up into a temporary
+// file in the target's directory and renamed over `path`, so other stations
+// never see a half-built file. The old file, if any, is marked superseded.
+// The caller keeps the table from changing while it collects the keys
+// (file lock), or the new index misses those changes.
+class NtxBuilder {
+ public:
+  explicit NtxBuilder(NtxInfo info);
+  NtxBuilder(const NtxBuilder&) = delete;
+  NtxBuilder& operator=(const NtxBuilder&) = delete;
+
+  void reserve(std::size_t items);
+  // REQUIRES: key.size() == info.key_size (a wrong size fails finish()).
+  void add(std::string_view key, std::uint32_t recno);
+  std::size_t size() const { return recnos_.size(); }
+
+  // Writes the index. With `out`, also opens it (read-write).
+  NtxStatus finish(const std::filesystem::path& path, std::unique_ptr<NtxIndex>* out = nullptr);
+
+ private:
+  NtxInfo info_;
+  std::string keys_;                  // key_size bytes per item, in add() order
+  std::vector<std::uint32_t> recnos_;
+  bool bad_key_ = false;
+};
+
+}  // namespace pelora::db

@@ -1,0 +1,125 @@
+#pragma once
+// Walking and changing the B-tree of one index file. Internal to the index
+// code: NtxIndex and NtxCursor decide about locks and the change counter,
+// these classes only follow and rewrite pages.
+//
+// Every page offset and item offset read from the file is checked before it
+// is followed, so a broken file gives Walk::Bad (or a Malformed status),
+// never a read outside the mapping. A reader may run while another station
+// writes (its result is then thrown away by the caller), so the checks must
+// also hold against pages changing under it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/ntx.h"
+#include "platform/db/ntx_file.h"
+#include "platform/db/ntx_format.h"
+
+namespace pelora::db::ntx {
+
+enum class Walk {
+  Ok,   // the path ends at an item
+  End,  // ran off the tree (past the last or before the first item)
+  Bad,  // a page or offset that cannot be right
+};
+
+// What a seek compares items against: the first `len` bytes of the key and,
+// with by_recno, then the record number.
+struct Target {
+  const std::uint8_t* key;
+  std::size_t len;
+  bool by_recno;
+  std::uint32_t recno;
+};
+
+// Follows paths through the tree. Paths hold offsets only, because a
+// refresh of the mapping moves every page.
+class TreeReader {
+ public:
+  TreeReader(NtxFile& file, const Geometry& g) : file_(file), g_(g) {}
+
+  std::uint32_t root() const { return rd32(file_.data() + kOffRoot); }
+  // The page at `off`, or nullptr when it is not a page of the file or its
+  // item count is too large.
+  const std::uint8_t* page(std::uint32_t off);
+  // Item i of a page from page(), or nullptr when its offset runs outside.
+  const std::uint8_t* item(const std::uint8_t* page, unsigned i) const;
+
+  // Positions `path` on the first item >= t (upper: > t). With settle, a
+  // position past the end of a leaf moves up to the next item (End if none);
+  // without, the path ends at that leaf position (where an insert goes).
+  Walk seek(const Target& t, bool upper, bool settle, std::vector<Level>& path);
+  // Appends the walk from page `off` down to its first (last) item.
+  Walk descend(std::uint32_t off, bool leftmost, std::vector<Level>& path);
+  Walk next(std::vector<Level>& path);
+  Walk prev(std::vector<Level>& path);
+  // The item the path ends at.
+  const std::uint8_t* current(const std::vector<Level>& path);
+
+  int compare(const std::uint8_t* item, const Target& t) const;
+
+ private:
+  Walk settle_next(std::vector<Level>& path);
+  Walk settle_prev(std::vector<Level>& path);
+
+  NtxFile& file_;
+  const Geometry& g_;
+};
+
+// Changes the tree. REQUIRES: the caller holds the exclusive lock, has
+// checked that the counter is even (`counter`), and the file is writable.
+// The writer marks the update in progress (odd counter) just before its
+// first change; the caller ends it with finish(). insert() and erase() check
+// every page they will touch before changing any, so a failure (broken page,
+// disk full) leaves the tree as it was.
+class TreeWriter {
+ public:
+  // `path` is scratch space the caller keeps between updates.
+  TreeWriter(NtxFile& file, const Geometry& g, std::uint64_t counter, std::vector<Level>& path);
+
+  NtxStatus insert(const std::uint8_t* key, std::uint32_t recno, bool unique);
+  NtxStatus erase(const std::uint8_t* key, std::uint32_t recno);
+  // Ends the update: version bumped, counter even again. No-op when
+  // nothing was changed.
+  void finish();
+
+ private:
+  std::uint8_t* hdr() { return file_.wdata(); }
+  // The page at `off` after a full check of its count and of all its item
+  // offsets (they must be the page's own distinct item slots), or nullptr.
+  std::uint8_t* wpage(std::uint32_t off);
+  std::uint8_t* at(std::uint32_t off) { return file_.wdata() + off; }
+  std::uint8_t* item(std::uint8_t* p, unsigned i) const { return p + rd16(p + 2 + 2 * i); }
+  std::uint32_t child(std::uint8_t* p, unsigned i) const { return rd32(item(p, i)); }
+  void set_child(std::uint8_t* p, unsigned i, std::uint32_t c) { wr32(item(p, i), c); }
+
+  // Inserts an item (child, then recno and key copied from `rk`) before
+  // slot i. REQUIRES: count < max_items.
+  void insert_at(std::uint8_t* p, unsigned i, std::uint32_t child, const std::uint8_t* rk);
+  // Removes item i; the slots after it move down. REQUIRES: i < count.
+  void remove_at(std::uint8_t* p, unsigned i);
+  // Writes a whole page: n items of item_size bytes, then the rightmost child.
+  void write_page(std::uint8_t* p, const std::uint8_t* items, unsigned n, std::uint32_t rightmost);
+
+  bool free_page_ok(std::uint32_t off);
+  // Makes sure the free list holds n pages, growing the file if needed.
+  NtxStatus ensure_free(unsigned n);
+  std::uint32_t alloc_page();  // REQUIRES: ensure_free() covered it
+  void free_page(std::uint32_t off);
+
+  void begin();
+  NtxStatus broken(std::uint32_t page);
+
+  NtxFile& file_;
+  const Geometry& g_;
+  TreeReader reader_;
+  std::uint64_t counter_;
+  bool begun_ = false;
+  std::vector<Level>& path_;
+  std::array<std::uint8_t, 2 * kPageSize> scratch_;  // a full page plus one item
+};
+
+}  // namespace pelora::db::ntx

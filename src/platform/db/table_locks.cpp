@@ -1,0 +1,100 @@
+#include "platform/db/table_locks.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/db/dbf_header.h"
+
+namespace pelora::db {
+
+namespace {
+
+constexpr std::int64_t kOpenByte = kLockBase;
+constexpr std::int64_t kAppendByte = kLockBase + 1;
+constexpr std::int64_t kIndexByte = kLockBase + 2;
+constexpr std::int64_t kRecordBase = kLockBase + 16;
+constexpr std::int64_t kRecordSpan = std::int64_t{1} << 32;
+
+}  // namespace
+
+bool TableLocks::set(short type, std::int64_t start, std::int64_t len, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  fl.l_pid = 0;  // required for open-file-description locks
+  for (;;) {
+    if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno == EINTR) continue;
+    if (!wait && (errno == EAGAIN || errno == EACCES)) return false;
+    throw DbError(std::string("lock failed: ") + std::strerror(errno));
+  }
+}
+
+bool TableLocks::acquire_open_lock() {
+  return set(exclusive_ ? F_WRLCK : F_RDLCK, kOpenByte, 1, false);
+}
+
+bool TableLocks::lock_file() {
+  if (file_locked_) return true;
+  if (!exclusive_ && !set(F_WRLCK, kRecordBase, kRecordSpan, false)) return false;
+  file_locked_ = true;
+  return true;
+}
+
+bool TableLocks::lock_record(std::uint32_t recno) {
+  if (records_.count(recno)) return true;
+  if (!exclusive_ && !file_locked_ && !set(F_WRLCK, kRecordBase + recno, 1, false)) return false;
+  records_.insert(recno);
+  return true;
+}
+
+void TableLocks::unlock_record(std::uint32_t recno) {
+  auto it = records_.find(recno);
+  if (it == records_.end()) return;
+  records_.erase(it);
+  if (!exclusive_ && !file_locked_) set(F_UNLCK, kRecordBase + recno, 1, false);
+}
+
+bool TableLocks::record_locked(std::uint32_t recno) const {
+  return file_locked_ || exclusive_ || records_.count(recno) != 0;
+}
+
+void TableLocks::unlock_all() {
+  if (!file_locked_ && records_.empty()) return;
+  if (!exclusive_) {
+    if (file_locked_ || records_.size() > 8) {
+      set(F_UNLCK, kRecordBase, kRecordSpan, false);
+    } else {
+      for (std::uint32_t r : records_) set(F_UNLCK, kRecordBase + r, 1, false);
+    }
+  }
+  records_.clear();
+  file_locked_ = false;
+}
+
+void TableLocks::lock_append() {
+  if (!exclusive_) set(F_WRLCK, kAppendByte, 1, true);
+}
+
+void TableLocks::unlock_append() {
+  if (!exclusive_) set(F_UNLCK, kAppendByte, 1, false);
+}
+
+void TableLocks::lock_index_write() {
+  if (!exclusive_) set(F_WRLCK, kIndexByte, 1, true);
+}
+
+void TableLocks::lock_index_read() {
+  if (!exclusive_) set(F_RDLCK, kIndexByte, 1, true);
+}
+
+void TableLocks::unlock_index() {
+  if (!exclusive_) set(F_UNLCK, kIndexByte, 1, false);
+}
+
+}  // namespace pelora::db

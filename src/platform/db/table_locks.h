@@ -1,0 +1,89 @@
+#pragma once
+// The locks one open table holds towards other opens of the same file, in
+// this process or another: the open mode, the file lock, record locks, and
+// two short internal locks (append, index update).
+//
+// They are open-file-description locks (F_OFD_SETLK) on byte ranges far
+// beyond any real table size, so they never touch data I/O, belong to the
+// open and not to the process, and vanish when the process dies.
+//
+// Layout from kLockBase:
+//   +0            open byte: a read lock per shared open, a write lock for an
+//                 exclusive open
+//   +1            append byte: write-locked for the few writes of one append
+//   +2            index byte: write-locked while indexes are changed, read-
+//                 locked while they are read
+//   +16 + recno   record lock (write), one byte per record number
+//   +16 .. +16+2^32  the file lock (write) covers every record byte, so it
+//                 conflicts with any other open's record or file lock.
+//
+// The same open's own record locks inside its file lock are kept only as
+// state here: the kernel merges ranges of one open, so unlocking such a
+// record byte would punch a hole into the file lock.
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace pelora::db {
+
+inline constexpr std::int64_t kLockBase = std::int64_t{1} << 40;
+
+class TableLocks {
+ public:
+  // `fd` stays owned by the caller and must outlive this object.
+  // With `exclusive`, no other open can exist, so every lock succeeds
+  // without asking the kernel.
+  TableLocks(int fd, bool exclusive) : fd_(fd), exclusive_(exclusive) {}
+  TableLocks(const TableLocks&) = delete;
+  TableLocks& operator=(const TableLocks&) = delete;
+
+  // Takes the open-mode lock: a read lock for a shared open, a write lock
+  // for an exclusive one. False when another open conflicts with it.
+  bool acquire_open_lock();
+
+  // The file lock. False when another open holds a record or the file lock.
+  bool lock_file();
+  bool file_locked() const { return file_locked_; }
+
+  // Locks one record in addition to those already held. Succeeds at once
+  // while this open holds the file lock. False when another open holds that
+  // record or the file lock.
+  bool lock_record(std::uint32_t recno);
+  void unlock_record(std::uint32_t recno);
+  bool record_locked(std::uint32_t recno) const;
+  const std::set<std::uint32_t>& locked_records() const { return records_; }
+
+  // Releases the file lock and every record lock.
+  void unlock_all();
+
+  // Internal short locks; they wait (these are held for a few writes only).
+  // Throws DbError when the kernel refuses for a reason other than a conflict.
+  void lock_append();
+  void unlock_append();
+  void lock_index_write();
+  void lock_index_read();
+  void unlock_index();
+
+  bool exclusive() const { return exclusive_; }
+
+  // Moves the locks to another descriptor of the same table (after a file
+  // was replaced under an exclusive open). Only the open lock is held in the
+  // kernel then; the caller has taken it on the new descriptor already.
+  // REQUIRES: exclusive()
+  void rebind(int fd) { fd_ = fd; }
+
+ private:
+  // Returns false on a conflict; throws on other errors.
+  bool set(short type, std::int64_t start, std::int64_t len, bool wait);
+
+  int fd_;
+  bool exclusive_;
+  bool file_locked_ = false;
+  // Record locks held by this open. Those taken while the file lock was held
+  // exist only here; the file lock is only ever released together with all
+  // record locks, so no unlock can cut into it.
+  std::set<std::uint32_t> records_;
+};
+
+}  // namespace pelora::db

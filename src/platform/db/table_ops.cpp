@@ -1,0 +1,258 @@
+#include "platform/db/table_ops.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/db/field_codec.h"
+#include "platform/db/work_areas.h"
+#include "platform/text/strings.h"
+
+namespace pelora::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<FieldSpec> specs_of(WorkArea& src, const std::vector<std::string>& names) {
+  std::vector<FieldSpec> out;
+  auto add = [&](const FieldDesc& d) {
+    out.push_back({d.name, d.type, d.width, d.decimals});
+  };
+  if (names.empty()) {
+    for (const FieldDesc& d : src.fields()) add(d);
+  } else {
+    for (const std::string& n : names) add(src.field_desc(src.field(n)));
+  }
+  return out;
+}
+
+// Writes a file under a temporary name next to the target and gives it the
+// target's name only when complete, so a crash or a cancel never leaves a
+// half-written file under that name.
+class TempFile {
+ public:
+  explicit TempFile(fs::path target) : target_(std::move(target)) {
+    tmp_ = target_;
+    tmp_ += ".tmp" + std::to_string(::getpid());
+    f_ = std::fopen(tmp_.c_str(), "w+b");
+    if (f_ == nullptr) throw DbError(target_.filename().string() + ": cannot create");
+    std::setvbuf(f_, nullptr, _IOFBF, 1 << 20);
+  }
+  ~TempFile() {
+    if (f_ != nullptr) {
+      std::fclose(f_);
+      std::remove(tmp_.c_str());
+    }
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  void write(const void* p, std::size_t n) { std::fwrite(p, 1, n, f_); }
+  void write_at(std::size_t at, const void* p, std::size_t n) {
+    std::fflush(f_);
+    std::fseek(f_, static_cast<long>(at), SEEK_SET);
+    std::fwrite(p, 1, n, f_);
+  }
+  void commit() {
+    bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
+    ok = std::fclose(f_) == 0 && ok;
+    f_ = nullptr;
+    if (!ok || std::rename(tmp_.c_str(), target_.c_str()) != 0) {
+      std::remove(tmp_.c_str());
+      throw DbError(target_.filename().string() + ": cannot write");
+    }
+  }
+
+ private:
+  fs::path target_, tmp_;
+  std::FILE* f_ = nullptr;
+};
+
+// Sort-key bytes of one field: texts and dates as stored (blank dates
+// first), numbers by value, descending keys with every byte inverted.
+void append_sort_key(const FieldDesc& d, const char* rec, bool descending, std::string& out) {
+  std::size_t start = out.size();
+  if (d.type == FieldType::Numeric) {
+    double v = parse_number({rec + d.offset, static_cast<std::size_t>(d.width)});
+    if (v == 0) v = 0;  // -0 sorts as 0
+    auto bits = std::bit_cast<std::uint64_t>(v);
+    bits = (bits & (std::uint64_t{1} << 63)) ? ~bits : bits | (std::uint64_t{1} << 63);
+    for (int i = 7; i >= 0; --i) out.push_back(static_cast<char>(bits >> (8 * i)));
+  } else {
+    out.append(rec + d.offset, static_cast<std::size_t>(d.width));
+  }
+  if (descending)
+    for (std::size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(~out[i]);
+}
+
+std::unique_ptr<expr::Expr> compile_condition(WorkArea& a, std::string_view condition) {
+  if (text::is_blank(condition)) return nullptr;
+  return std::make_unique<expr::Expr>(a.compile(condition));
+}
+
+}  // namespace
+
+void copy_structure(WorkArea& src, const fs::path& target, const std::vector<std::string>& fields) {
+  std::vector<FieldSpec> specs = specs_of(src, fields);
+  DbfFile::create(target, specs);
+}
+
+std::int64_t sort_to(WorkArea& src, const fs::path& target, const std::vector<SortKey>& keys,
+                     std::string_view condition, const std::function<bool()>& cancel) {
+  if (keys.empty()) throw DbError(src.table_name() + ": sort without a key");
+  std::vector<const FieldDesc*> key_fields;
+  for (const SortKey& k : keys) key_fields.push_back(&src.field_desc(src.field(k.field)));
+  std::unique_ptr<expr::Expr> cond = compile_condition(src, condition);
+  DbfFile::ensure_not_open(target);
+
+  // Collect (key, record number) of the records to write; ties keep the
+  // order they were read in.
+  std::string keybuf, k;
+  std::vector<std::uint32_t> recnos;
+  std::size_t key_size = 0;
+  bool cancelled = false;
+  WorkAreas::CurrentScope cur(src.owner(), src);
+  src.scan([&](const char* rec, std::uint32_t recno) {
+    if ((recnos.size() & 1023) == 1023 && cancel && cancel()) {
+      cancelled = true;
+      return false;
+    }
+    if (cond && !cond->eval_logical()) return true;
+    k.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      append_sort_key(*key_fields[i], rec, keys[i].descending, k);
+    key_size = k.size();
+    keybuf += k;
+    recnos.push_back(recno);
+    return true;
+  });
+  if (cancelled) return -1;
+  std::vector<std::uint32_t> order(recnos.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  const char* kb = keybuf.data();
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::memcmp(kb + std::size_t(a) * key_size, kb + std::size_t(b) * key_size, key_size) <
+           0;
+  });
+
+  std::vector<FieldSpec> specs = specs_of(src, {});
+  TempFile out(target);
+  std::vector<std::uint8_t> header = build_header(specs, 1900, 1, 1, target.filename().string());
+  const TableHeader& sh = src.file()->header();
+  encode_date_and_count(header.data() + kDateAndCountOffset, 0, sh.year, sh.month, sh.day);
+  out.write(header.data(), header.size());
+  std::vector<char> rec(src.file()->record_length());
+  std::uint32_t written = 0;
+  for (std::uint32_t i : order) {
+    if ((written & 1023) == 1023 && cancel && cancel()) return -1;
+    src.file()->read_record(recnos[i], rec.data());
+    out.write(rec.data(), rec.size());
+    ++written;
+  }
+  char eofb = static_cast<char>(kEndOfFile);
+  out.write(&eofb, 1);
+  std::uint8_t dc[kDateAndCountSize];
+  encode_date_and_count(dc, written, sh.year, sh.month, sh.day);
+  out.write_at(kDateAndCountOffset, dc, sizeof dc);
+  out.commit();
+  return written;
+}
+
+std::uint64_t append_from(WorkArea& dst, const fs::path& source, std::string_view condition,
+                          const std::vector<std::string>& fields) {
+  if (!dst.used()) throw DbError("APPEND FROM: no table open");
+  WorkArea src(dst.owner(), 0);
+  OpenResult r = src.open(source, OpenMode::Shared, "APPEND_SRC");
+  if (!r) throw DbError(r.message);
+  std::unique_ptr<expr::Expr> cond = compile_condition(src, condition);
+
+  // Fields matched by name; only fields of the same type are carried over.
+  struct Map {
+    const FieldDesc* from;
+    const FieldDesc* to;
+    bool reformat;
+  };
+  std::vector<Map> map;
+  for (const FieldDesc& d : dst.fields()) {
+    if (!fields.empty() &&
+        std::none_of(fields.begin(), fields.end(),
+                     [&](const std::string& n) { return field_name_key(n) == d.name; }))
+      continue;
+    int si = src.field_index(d.name);
+    if (si < 0) continue;
+    const FieldDesc& s = src.fields()[static_cast<std::size_t>(si)];
+    if (s.type != d.type) continue;
+    bool reformat =
+        d.type == FieldType::Numeric && (s.width != d.width || s.decimals != d.decimals);
+    map.push_back({&s, &d, reformat});
+  }
+
+  std::vector<char> rec(dst.file()->record_length());
+  std::uint64_t n = 0;
+  WorkAreas::CurrentScope cur(dst.owner(), src);
+  src.scan([&](const char* s, std::uint32_t) {
+    if (cond && !cond->eval_logical()) return true;
+    std::memcpy(rec.data(), dst.file()->blank_record().data(), rec.size());
+    rec[0] = s[0] == kDeletedMark ? kDeletedMark : kActiveMark;
+    for (const Map& m : map) {
+      std::string_view in(s + m.from->offset, static_cast<std::size_t>(m.from->width));
+      char* out = rec.data() + m.to->offset;
+      if (m.reformat)
+        format_number(parse_number(in), out, m.to->width, m.to->decimals);
+      else
+        format_text(in, out, m.to->width);
+    }
+    if (!dst.append_record({rec.data(), rec.size()}, false))
+      throw DbError(dst.table_name() + ": append refused (table locked by another station)");
+    ++n;
+    return true;
+  });
+  dst.commit();
+  return n;
+}
+
+std::uint64_t copy_to_delimited(WorkArea& src, const fs::path& target,
+                                const std::vector<std::string>& fields,
+                                std::string_view condition) {
+  std::vector<const FieldDesc*> cols;
+  if (fields.empty()) {
+    for (const FieldDesc& d : src.fields()) cols.push_back(&d);
+  } else {
+    for (const std::string& n : fields) cols.push_back(&src.field_desc(src.field(n)));
+  }
+  std::unique_ptr<expr::Expr> cond = compile_condition(src, condition);
+  TempFile out(target);
+  std::string line;
+  std::uint64_t n = 0;
+  WorkAreas::CurrentScope cur(src.owner(), src);
+  src.scan([&](const char* rec, std::uint32_t) {
+    if (cond && !cond->eval_logical()) return true;
+    line.clear();
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+      const FieldDesc& d = *cols[i];
+      std::string_view v(rec + d.offset, static_cast<std::size_t>(d.width));
+      if (i > 0) line += ',';
+      switch (d.type) {
+        case FieldType::Character:
+          line += '"';
+          line += text::rtrim(v);
+          line += '"';
+          break;
+        default: line += text::alltrim(v); break;
+      }
+    }
+    line += "\r\n";
+    out.write(line.data(), line.size());
+    ++n;
+    return true;
+  });
+  out.commit();
+  return n;
+}
+
+}  // namespace pelora::db

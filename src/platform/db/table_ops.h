@@ -1,0 +1,59 @@
+#pragma once
+// Operations that make new tables or files from an open work area: copy
+// structure, sort into a table, append from another table, copy to a
+// delimited text file. They read the source in its current order and
+// filter (deleted records included, as they are visible) and write the
+// target through a temporary file that takes the name only when complete.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/work_area.h"
+
+namespace pelora::db {
+
+// Creates an empty table with the structure of `src` (or only the named
+// fields, in that order), replacing a file of that name. Throws DbError
+// (unknown field, target held open).
+void copy_structure(WorkArea& src, const std::filesystem::path& target,
+                    const std::vector<std::string>& fields = {});
+
+struct SortKey {
+  std::string field;
+  bool descending = false;
+};
+
+// Writes the visible records of `src` (those for which `condition` holds,
+// when one is given) into a new table of the same structure at `target`,
+// ordered by `keys` (texts by their bytes, numbers by value, empty dates
+// first; ties keep the source order). `cancel` is asked now and then and
+// ends the sort without a target when it returns true. Returns the number
+// of records written, or -1 when cancelled. The source keeps its position.
+std::int64_t sort_to(WorkArea& src, const std::filesystem::path& target,
+                     const std::vector<SortKey>& keys, std::string_view condition = {},
+                     const std::function<bool()>& cancel = {});
+
+// Appends to `dst` the records of the table file `source` for which
+// `condition` (over the source's fields) holds, fields matched by name
+// (only those in `fields` when given), deletion marks kept. Every index
+// of `dst` is kept current. Returns the number of records appended.
+// Throws DbError when the source cannot be opened or a record lock of dst
+// cannot be had.
+std::uint64_t append_from(WorkArea& dst, const std::filesystem::path& source,
+                          std::string_view condition = {},
+                          const std::vector<std::string>& fields = {});
+
+// Writes the visible records of `src` for which `condition` holds as
+// comma-separated lines ended by CR LF: texts in double quotes with
+// trailing blanks removed, numbers without leading blanks, dates as
+// yyyymmdd, logicals T or F. Only the named fields when given. Returns
+// the number of lines. The source keeps its position.
+std::uint64_t copy_to_delimited(WorkArea& src, const std::filesystem::path& target,
+                                const std::vector<std::string>& fields = {},
+                                std::string_view condition = {});
+
+}  // namespace pelora::db

@@ -1,0 +1,1224 @@
+#include "platform/db/work_area.h"
+
+#include <algorithm>
+#include <set>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/db/field_codec.h"
+#include "platform/db/key_expr.h"
+#include "platform/db/work_areas.h"
+#include "platform/text/strings.h"
+
+namespace pelora::db {
+
+namespace fs = std::filesystem;
+
+// An attached index: its file, a cursor for the area's moves and the key.
+struct WorkArea::Index {
+  fs::path path;
+  std::unique_ptr<NtxIndex> ntx;
+  std::unique_ptr<NtxCursor> cursor;
+  std::unique_ptr<KeyExpr> key;
+  // The cursor stands on the area's current record (so a skip can go on
+  // from it without finding it first).
+  bool synced = false;
+  std::string old_key, new_key;  // scratch for commits
+};
+
+// Sequential read-ahead, valid for one navigation call only: what another
+// station writes between two calls is always read fresh. The first record
+// of a call is read alone; when the call goes on reading the neighbouring
+// record, a block is read in the direction of travel.
+class WorkArea::ReadAhead {
+ public:
+  static constexpr std::size_t kBlockBytes = 256 * 1024;
+
+  void begin_call() {
+    n_ = 0;
+    reads_ = 0;
+  }
+
+  void read(const DbfFile& f, std::uint32_t recno, char* out) {
+    std::size_t len = f.record_length();
+    if (n_ != 0 && recno >= first_ && recno < first_ + n_) {
+      std::memcpy(out, block_.data() + std::size_t(recno - first_) * len, len);
+      last_ = recno;
+      return;
+    }
+    bool forward = reads_ > 0 && recno == last_ + 1;
+    bool backward = reads_ > 0 && recno + 1 == last_;
+    ++reads_;
+    last_ = recno;
+    if (!forward && !backward) {
+      f.read_record(recno, out);
+      return;
+    }
+    auto cap = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / len));
+    std::uint32_t start = forward ? recno : (recno >= cap ? recno - cap + 1 : 1);
+    block_.resize(std::size_t(cap) * len);
+    first_ = start;
+    n_ = f.read_records(start, cap, block_.data());
+    if (recno >= first_ && recno < first_ + n_) {
+      std::memcpy(out, block_.data() + std::size_t(recno - first_) * len, len);
+    } else {
+      n_ = 0;
+      f.read_record(recno, out);
+    }
+  }
+
+ private:
+  std::vector<char> block_;
+  std::uint32_t first_ = 0, n_ = 0;
+  std::uint32_t last_ = 0;
+  std::uint64_t reads_ = 0;
+};
+
+namespace {
+
+// Thrown by check_index() after an index was reopened or rebuilt in the
+// middle of a move; guarded() catches it and starts the move again.
+struct RetryMove {};
+
+std::string describe(const WorkArea& a) {
+  return a.used() ? a.table_name() : "work area " + std::to_string(a.number());
+}
+
+}  // namespace
+
+WorkArea::WorkArea(WorkAreas& owner, int number)
+    : owner_(owner), number_(number), read_ahead_(std::make_unique<ReadAhead>()) {}
+
+WorkArea::~WorkArea() {
+  try {
+    close();
+  } catch (...) {
+    // A destructor must not throw; the owner closes areas explicitly first.
+  }
+}
+
+// ---- The open table --------------------------------------------------------
+
+std::string WorkArea::table_name() const { return file_ ? file_->name() : std::string(); }
+
+fs::path WorkArea::table_path() const { return file_ ? file_->path() : fs::path(); }
+
+bool WorkArea::exclusive() const { return file_ && file_->exclusive(); }
+
+OpenResult WorkArea::open(const fs::path& path, OpenMode mode, std::string alias) {
+  close();
+  std::unique_ptr<DbfFile> f;
+  OpenResult r = DbfFile::open(path, mode, &f);
+  if (!r) return r;
+  file_ = std::move(f);
+  alias_ = field_name_key(alias.empty() ? path.stem().string() : alias);
+  table_id_ = owner_.next_table_id();
+  buf_ = file_->blank_record();
+  orig_ = buf_;
+  go_top();
+  return r;
+}
+
+void WorkArea::close() {
+  if (!file_) return;
+  struct Reset {
+    WorkArea& a;
+    ~Reset() {
+      a.indexes_.clear();
+      a.order_ = 0;
+      a.filter_.reset();
+      a.filter_text_.clear();
+      a.locate_.reset();
+      a.file_.reset();  // closing the descriptor drops its locks
+      a.alias_.clear();
+      a.table_id_ = 0;
+      a.recno_ = 0;
+      a.loaded_ = false;
+      a.dirty_ = false;
+      a.unindexed_ = false;
+      a.eof_ = a.bof_ = true;
+      a.found_ = false;
+    }
+  } reset{*this};
+  commit();
+}
+
+void WorkArea::require_open(const char* what) const {
+  if (!file_) throw DbError(std::string(what) + ": no table open in work area " +
+                            std::to_string(number_));
+}
+
+// ---- Structure ---------------------------------------------------------------
+
+const std::vector<FieldDesc>& WorkArea::fields() const {
+  require_open("fields");
+  return file_->fields();
+}
+
+int WorkArea::field_count() const { return file_ ? static_cast<int>(file_->fields().size()) : 0; }
+
+int WorkArea::field_index(std::string_view name) const {
+  if (!file_) return -1;
+  std::string key = field_name_key(text::rtrim(text::ltrim(name)));
+  const auto& fs = file_->fields();
+  for (std::size_t i = 0; i < fs.size(); ++i)
+    if (fs[i].name == key) return static_cast<int>(i);
+  return -1;
+}
+
+FieldRef WorkArea::field(std::string_view name) const {
+  require_open("field");
+  int i = field_index(name);
+  if (i < 0) throw DbError(table_name() + ": no field " + std::string(name));
+  return FieldRef(i, table_id_);
+}
+
+FieldRef WorkArea::field(int index) const {
+  require_open("field");
+  if (index < 0 || index >= field_count())
+    throw DbError(table_name() + ": no field number " + std::to_string(index + 1));
+  return FieldRef(index, table_id_);
+}
+
+const FieldDesc& WorkArea::field_desc(const FieldRef& f) const {
+  check_ref(f);
+  return file_->fields()[static_cast<std::size_t>(f.index_)];
+}
+
+void WorkArea::check_ref(const FieldRef& f) const {
+  if (!file_ || f.table_id_ != table_id_ || f.index_ < 0)
+    throw DbError(describe(*this) + ": field handle of another table");
+}
+
+// ---- Record buffer -------------------------------------------------------------
+
+void WorkArea::load(std::uint32_t recno) {
+  if (recno > file_->record_count()) file_->refresh_count();
+  read_ahead_->read(*file_, recno, buf_.data());
+  loaded_ = true;
+}
+
+void WorkArea::ensure_loaded() {
+  if (!loaded_) load(recno_);
+}
+
+const char* WorkArea::eval_record() {
+  if (override_ != nullptr) return override_;
+  if (!file_) return nullptr;
+  ensure_loaded();
+  return buf_.data();
+}
+
+void WorkArea::start_move() {
+  commit();
+  read_ahead_->begin_call();
+  found_ = false;
+  for (auto& ix : indexes_) {
+    if (ix->ntx->stale()) {
+      NtxStatus st = ix->ntx->reopen();
+      if (!st) check_index(*ix, st);
+    }
+  }
+}
+
+void WorkArea::set_position(std::uint32_t recno) {
+  recno_ = recno;
+  loaded_ = false;
+  eof_ = false;
+  bof_ = false;
+}
+
+void WorkArea::set_eof() {
+  recno_ = file_->record_count() + 1;
+  std::memcpy(buf_.data(), file_->blank_record().data(), buf_.size());
+  loaded_ = true;
+  eof_ = true;
+  for (auto& ix : indexes_) ix->synced = false;
+}
+
+bool WorkArea::visible_now() {
+  if (!filter_) return true;
+  WorkAreas::CurrentScope cur(owner_, *this);
+  return filter_->eval_logical();
+}
+
+bool WorkArea::visible() {
+  if (!file_ || eof_) return false;
+  return visible_now();
+}
+
+// ---- Position -----------------------------------------------------------------
+
+std::uint32_t WorkArea::lastrec() {
+  require_open("LASTREC");
+  return file_->refresh_count();
+}
+
+bool WorkArea::natural_forward(std::uint32_t from) {
+  bool refreshed = false;
+  for (std::uint32_t r = from;; ++r) {
+    if (r > file_->record_count()) {
+      // At the end: another station may have appended since we looked.
+      if (refreshed) return false;
+      file_->refresh_count();
+      refreshed = true;
+      if (r > file_->record_count()) return false;
+    }
+    set_position(r);
+    if (visible_now()) return true;
+  }
+}
+
+bool WorkArea::natural_backward(std::uint32_t from) {
+  for (std::uint32_t r = std::min(from, file_->record_count()); r >= 1; --r) {
+    set_position(r);
+    if (visible_now()) return true;
+  }
+  return false;
+}
+
+bool WorkArea::index_forward(Index& ix, bool include_current) {
+  if (!include_current) check_index(ix, ix.cursor->next());
+  while (!ix.cursor->eof()) {
+    set_position(ix.cursor->recno());
+    if (visible_now()) {
+      ix.synced = true;
+      return true;
+    }
+    check_index(ix, ix.cursor->next());
+  }
+  return false;
+}
+
+bool WorkArea::index_backward(Index& ix, bool include_current) {
+  if (!include_current) {
+    check_index(ix, ix.cursor->prev());
+    if (ix.cursor->bof()) return false;
+  }
+  for (;;) {
+    if (ix.cursor->eof()) return false;
+    set_position(ix.cursor->recno());
+    if (visible_now()) {
+      ix.synced = true;
+      return true;
+    }
+    check_index(ix, ix.cursor->prev());
+    if (ix.cursor->bof()) return false;
+  }
+}
+
+void WorkArea::go_top() {
+  require_open("GO TOP");
+  return guarded([&] {
+    start_move();
+    bool any;
+    if (order_ == 0) {
+      any = natural_forward(1);
+    } else {
+      Index& ix = *indexes_[static_cast<std::size_t>(order_ - 1)];
+      check_index(ix, ix.cursor->first());
+      any = index_forward(ix, true);
+    }
+    if (!any) {
+      set_eof();
+      bof_ = true;
+    }
+  });
+}
+
+void WorkArea::go_bottom() {
+  require_open("GO BOTTOM");
+  return guarded([&] {
+    start_move();
+    bool any;
+    if (order_ == 0) {
+      file_->refresh_count();
+      any = natural_backward(file_->record_count());
+    } else {
+      Index& ix = *indexes_[static_cast<std::size_t>(order_ - 1)];
+      check_index(ix, ix.cursor->last());
+      any = index_backward(ix, true);
+    }
+    if (!any) {
+      set_eof();
+      bof_ = true;
+    }
+  });
+}
+
+void WorkArea::go_to(std::uint32_t recno) {
+  require_open("GOTO");
+  start_move();
+  for (auto& ix : indexes_) ix->synced = false;
+  if (recno == 0 || recno > file_->record_count()) {
+    if (recno != 0) file_->refresh_count();
+    if (recno == 0 || recno > file_->record_count()) {
+      set_eof();
+      return;
+    }
+  }
+  set_position(recno);
+}
+
+void WorkArea::skip(std::int64_t n) {
+  require_open("SKIP");
+  return guarded([&] {
+    start_move();
+    if (n == 0) {
+      // Re-reads the current record.
+      if (!eof_) loaded_ = false;
+      return;
+    }
+    if (order_ == 0) {
+      skip_natural(n);
+    } else {
+      skip_index(*indexes_[static_cast<std::size_t>(order_ - 1)], n);
+    }
+  });
+}
+
+void WorkArea::skip_natural(std::int64_t n) {
+  if (n > 0) {
+    if (eof_) return;
+    for (std::int64_t i = 0; i < n; ++i) {
+      if (!natural_forward(recno_ + 1)) {
+        set_eof();
+        return;
+      }
+    }
+    return;
+  }
+  std::uint32_t from = eof_ ? file_->refresh_count() : recno_ - 1;
+  for (std::int64_t i = 0; i < -n; ++i) {
+    if (from == 0 || !natural_backward(from)) {
+      // Before the first visible record: stay on it, BOF set.
+      if (natural_forward(1)) {
+        bof_ = true;
+      } else {
+        set_eof();
+        bof_ = true;
+      }
+      return;
+    }
+    from = recno_ - 1;
+  }
+}
+
+void WorkArea::sync_cursor(Index& ix) {
+  if (ix.synced && !ix.cursor->eof() && ix.cursor->recno() == recno_) return;
+  ensure_loaded();
+  std::string key;
+  ix.key->compute(buf_.data(), key);
+  check_index(ix, ix.cursor->seek(key, recno_));
+  ix.synced = ix.cursor->found();
+}
+
+void WorkArea::skip_index(Index& ix, std::int64_t n) {
+  if (n > 0) {
+    if (eof_) return;
+    sync_cursor(ix);
+    // A record missing from the index (broken index) goes on at the next
+    // greater key rather than skipping it.
+    bool include = !ix.synced;
+    for (std::int64_t i = 0; i < n; ++i) {
+      if (!index_forward(ix, include && i == 0)) {
+        set_eof();
+        return;
+      }
+    }
+    return;
+  }
+  bool ok;
+  if (eof_) {
+    check_index(ix, ix.cursor->last());
+    ok = index_backward(ix, true);
+  } else {
+    sync_cursor(ix);
+    ok = index_backward(ix, false);
+  }
+  for (std::int64_t i = 1; ok && i < -n; ++i) ok = index_backward(ix, false);
+  if (!ok) {
+    check_index(ix, ix.cursor->first());
+    if (index_forward(ix, true)) {
+      bof_ = true;
+    } else {
+      set_eof();
+      bof_ = true;
+    }
+  }
+}
+
+bool WorkArea::seek(std::string_view key, SeekMode mode) {
+  return seek(expr::Value(key), mode);
+}
+
+bool WorkArea::seek(const expr::Value& key, SeekMode mode) {
+  require_open("SEEK");
+  if (order_ == 0) throw DbError(table_name() + ": seek without an index order");
+  return guarded([&] {
+    start_move();
+    Index& ix = *indexes_[static_cast<std::size_t>(order_ - 1)];
+    std::string want = ix.key->seek_text(key);
+    check_index(ix, ix.cursor->seek(want));
+    bool landed = index_forward(ix, true);
+    if (!landed) {
+      set_eof();
+      found_ = false;
+      return false;
+    }
+    std::string_view k = ix.cursor->key();
+    found_ = k.size() >= want.size() && k.substr(0, want.size()) == want;
+    if (!found_ && mode == SeekMode::Exact) set_eof();
+    return found_;
+  });
+}
+
+// ---- Reading --------------------------------------------------------------------
+
+std::string_view WorkArea::text(const FieldRef& f) {
+  check_ref(f);
+  const FieldDesc& d = file_->fields()[static_cast<std::size_t>(f.index_)];
+  return {eval_record() + d.offset, static_cast<std::size_t>(d.width)};
+}
+
+double WorkArea::num(const FieldRef& f) { return parse_number(text(f)); }
+
+text::Date WorkArea::date(const FieldRef& f) { return parse_date(text(f)); }
+
+bool WorkArea::logical(const FieldRef& f) { return parse_logical(text(f)); }
+
+expr::Value WorkArea::get(const FieldRef& f) {
+  std::string_view raw = text(f);
+  switch (file_->fields()[static_cast<std::size_t>(f.index_)].type) {
+    case FieldType::Character: return expr::Value(raw);
+    case FieldType::Numeric: return expr::Value(parse_number(raw));
+    case FieldType::Date: return expr::Value(parse_date(raw));
+    case FieldType::Logical: return expr::Value(parse_logical(raw));
+  }
+  return {};
+}
+
+std::string_view WorkArea::raw_record() {
+  require_open("record");
+  return {eval_record(), buf_.size()};
+}
+
+bool WorkArea::deleted() {
+  if (!file_) return false;
+  return eval_record()[0] == kDeletedMark;
+}
+
+// ---- Writing --------------------------------------------------------------------
+
+char* WorkArea::writable(const FieldRef& f) {
+  check_ref(f);
+  if (eof_) throw DbError(table_name() + ": no current record to write (end of table)");
+  ensure_loaded();
+  if (!dirty_) {
+    orig_ = buf_;
+    dirty_ = true;
+  }
+  return buf_.data() + file_->fields()[static_cast<std::size_t>(f.index_)].offset;
+}
+
+void WorkArea::set_text(const FieldRef& f, std::string_view value) {
+  char* p = writable(f);
+  const FieldDesc& d = file_->fields()[static_cast<std::size_t>(f.index_)];
+  switch (d.type) {
+    case FieldType::Character: format_text(value, p, d.width); break;
+    default:
+      throw DbError(table_name() + ": field " + d.name + " is not a text field");
+  }
+}
+
+void WorkArea::set_num(const FieldRef& f, double value) {
+  char* p = writable(f);
+  const FieldDesc& d = file_->fields()[static_cast<std::size_t>(f.index_)];
+  if (d.type != FieldType::Numeric)
+    throw DbError(table_name() + ": field " + d.name + " is not a numeric field");
+  format_number(value, p, d.width, d.decimals);
+}
+
+void WorkArea::set_date(const FieldRef& f, text::Date value) {
+  char* p = writable(f);
+  const FieldDesc& d = file_->fields()[static_cast<std::size_t>(f.index_)];
+  if (d.type != FieldType::Date)
+    throw DbError(table_name() + ": field " + d.name + " is not a date field");
+  format_date(value, p);
+}
+
+void WorkArea::set_logical(const FieldRef& f, bool value) {
+  char* p = writable(f);
+  const FieldDesc& d = file_->fields()[static_cast<std::size_t>(f.index_)];
+  if (d.type != FieldType::Logical)
+    throw DbError(table_name() + ": field " + d.name + " is not a logical field");
+  format_logical(value, p);
+}
+
+void WorkArea::put(const FieldRef& f, const expr::Value& v) {
+  const FieldDesc& d = field_desc(f);
+  auto mismatch = [&] {
+    throw DbError(table_name() + ": field " + d.name + ": a " +
+                  std::string(expr::type_name(v.type())) + " does not fit");
+  };
+  switch (v.type()) {
+    case expr::Type::Nil: {
+      char* p = writable(f);
+      std::memset(p, ' ', static_cast<std::size_t>(d.width));
+      return;
+    }
+    case expr::Type::Text:
+      switch (d.type) {
+        case FieldType::Character: set_text(f, v.text()); return;
+        case FieldType::Numeric: set_num(f, parse_number(v.text())); return;
+        case FieldType::Date: {
+          std::string_view t = text::alltrim(v.text());
+          // The raw editor shows dates as dd.mm.yy; dtos form is taken too.
+          bool dtos = t.size() == 8 && t.find('.') == std::string_view::npos;
+          set_date(f, dtos ? text::from_dtos(t) : text::from_ctod(t));
+          return;
+        }
+        case FieldType::Logical: {
+          std::string_view t = text::alltrim(v.text());
+          char c = t.empty() ? 'F' : t[0];
+          set_logical(f, c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'J' || c == 'j');
+          return;
+        }
+      }
+      return;
+    case expr::Type::Number:
+      if (d.type != FieldType::Numeric) mismatch();
+      set_num(f, v.number());
+      return;
+    case expr::Type::Date:
+      if (d.type != FieldType::Date) mismatch();
+      set_date(f, v.date());
+      return;
+    case expr::Type::Logical:
+      if (d.type != FieldType::Logical) mismatch();
+      set_logical(f, v.logical());
+      return;
+  }
+}
+
+void WorkArea::delete_record() {
+  require_open("DELETE");
+  if (eof_) return;
+  ensure_loaded();
+  if (buf_[0] == kDeletedMark) return;
+  if (!dirty_) {
+    orig_ = buf_;
+    dirty_ = true;
+  }
+  buf_[0] = kDeletedMark;
+}
+
+void WorkArea::recall() {
+  require_open("RECALL");
+  if (eof_) return;
+  ensure_loaded();
+  if (buf_[0] != kDeletedMark) return;
+  if (!dirty_) {
+    orig_ = buf_;
+    dirty_ = true;
+  }
+  buf_[0] = kActiveMark;
+}
+
+bool WorkArea::append_blank() {
+  require_open("APPEND");
+  return append_record({file_->blank_record().data(), file_->blank_record().size()}, true);
+}
+
+bool WorkArea::append_record(std::string_view raw, bool keep_lock) {
+  require_open("APPEND");
+  if (raw.size() != buf_.size())
+    throw DbError(table_name() + ": appended record has the wrong length");
+  start_move();
+  std::uint32_t recno = file_->append(raw.data(), true);
+  if (recno == 0) return false;
+  std::memcpy(buf_.data(), raw.data(), buf_.size());
+  recno_ = recno;
+  loaded_ = true;
+  eof_ = bof_ = false;
+  unindexed_ = !indexes_.empty();
+  for (auto& ix : indexes_) ix->synced = false;
+  if (!keep_lock) {
+    commit();
+    if (!file_->locks().file_locked()) file_->locks().unlock_record(recno);
+  }
+  return true;
+}
+
+bool WorkArea::append_from_record(WorkArea& src) {
+  require_open("APPEND");
+  src.require_open("APPEND");
+  std::vector<char> rec(file_->blank_record());
+  const char* s = src.eval_record();
+  rec[0] = s[0] == kDeletedMark ? kDeletedMark : kActiveMark;
+  for (const FieldDesc& d : file_->fields()) {
+    int si = src.field_index(d.name);
+    if (si < 0) continue;
+    const FieldDesc& sd = src.fields()[static_cast<std::size_t>(si)];
+    if (sd.type != d.type) continue;
+    char* out = rec.data() + d.offset;
+    std::string_view in(s + sd.offset, static_cast<std::size_t>(sd.width));
+    if (d.type == FieldType::Numeric && (sd.width != d.width || sd.decimals != d.decimals))
+      format_number(parse_number(in), out, d.width, d.decimals);
+    else
+      format_text(in, out, d.width);
+  }
+  return append_record({rec.data(), rec.size()}, true);
+}
+
+void WorkArea::commit() {
+  if (!file_ || (!dirty_ && !unindexed_)) return;
+  if (dirty_) file_->write_record(recno_, buf_.data());
+  for (auto& ixp : indexes_) {
+    Index& ix = *ixp;
+    ix.key->compute(buf_.data(), ix.new_key);
+    if (!unindexed_) {
+      ix.key->compute(orig_.data(), ix.old_key);
+      if (ix.old_key == ix.new_key) continue;
+    }
+    ix.synced = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      // A missing old item (the index lacked it) still gets the new one.
+      NtxStatus st = unindexed_ ? ix.ntx->insert(ix.new_key, recno_)
+                                : ix.ntx->replace(ix.old_key, ix.new_key, recno_);
+      if (st.code() == NtxCode::NotFound) st = {};
+      if (st.code() == NtxCode::Duplicate) st = {};
+      if (st.code() == NtxCode::Stale && attempt == 0) {
+        st = ix.ntx->reopen();
+        if (st) continue;
+      }
+      if (st.needs_rebuild()) {
+        // The record is written already, so the rebuilt index holds it.
+        rebuild_damaged(ix, st);
+        break;
+      }
+      if (!st) throw DbError(st.message());
+      break;
+    }
+  }
+  dirty_ = false;
+  unindexed_ = false;
+}
+
+// ---- Locks ------------------------------------------------------------------------
+
+bool WorkArea::try_lock(const std::function<bool()>& attempt, int retries) {
+  for (int i = 0;; ++i) {
+    if (attempt()) return true;
+    if (i >= retries) return false;
+    owner_.clock().sleep_ms(WorkAreas::kLockRetryMs);
+  }
+}
+
+bool WorkArea::rlock(int retries) {
+  require_open("RLOCK");
+  if (eof_) return false;
+  commit();
+  TableLocks& l = file_->locks();
+  if (!l.file_locked()) {
+    std::vector<std::uint32_t> others;
+    for (std::uint32_t r : l.locked_records())
+      if (r != recno_) others.push_back(r);
+    for (std::uint32_t r : others) l.unlock_record(r);
+  }
+  std::uint32_t r = recno_;
+  if (!try_lock([&] { return l.lock_record(r); }, retries)) return false;
+  loaded_ = false;  // read what the last holder wrote
+  return true;
+}
+
+bool WorkArea::lock_record(std::uint32_t recno, int retries) {
+  require_open("RLOCK");
+  commit();
+  TableLocks& l = file_->locks();
+  if (!try_lock([&] { return l.lock_record(recno); }, retries)) return false;
+  if (recno == recno_ && !eof_) loaded_ = false;
+  return true;
+}
+
+bool WorkArea::flock(int retries) {
+  require_open("FLOCK");
+  commit();
+  TableLocks& l = file_->locks();
+  if (!try_lock([&] { return l.lock_file(); }, retries)) return false;
+  if (!eof_) loaded_ = false;
+  return true;
+}
+
+bool WorkArea::file_locked() const { return file_ && file_->locks().file_locked(); }
+
+bool WorkArea::record_locked(std::uint32_t recno) const {
+  return file_ && file_->locks().record_locked(recno);
+}
+
+void WorkArea::unlock_record(std::uint32_t recno) {
+  if (!file_) return;
+  commit();
+  file_->locks().unlock_record(recno);
+}
+
+void WorkArea::unlock() {
+  if (!file_) return;
+  commit();
+  file_->locks().unlock_all();
+}
+
+// ---- Indexes -----------------------------------------------------------------------
+
+int WorkArea::index_count() const { return static_cast<int>(indexes_.size()); }
+
+IndexInfo WorkArea::index_info(int order) const {
+  if (order < 1 || order > index_count())
+    throw DbError(describe(*this) + ": no index order " + std::to_string(order));
+  const Index& ix = *indexes_[static_cast<std::size_t>(order - 1)];
+  return {ix.path, ix.key->source(), ix.key->size()};
+}
+
+void WorkArea::set_order(int order) {
+  require_open("SET ORDER");
+  if (order < 0 || order > index_count())
+    throw DbError(table_name() + ": no index order " + std::to_string(order));
+  commit();
+  order_ = order;
+  for (auto& ix : indexes_) ix->synced = false;
+}
+
+std::string WorkArea::current_key() {
+  if (!file_ || order_ == 0) return {};
+  std::string k;
+  indexes_[static_cast<std::size_t>(order_ - 1)]->key->compute(eval_record(), k);
+  return k;
+}
+
+void WorkArea::clear_indexes() {
+  if (!file_) return;
+  commit();
+  indexes_.clear();
+  order_ = 0;
+}
+
+namespace {
+
+// The key expression in the header of an index that cannot be opened, so
+// that it can be rebuilt; empty when not even that is readable.
+std::string key_expr_of_broken(const fs::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return {};
+  char buf[22 + 256] = {};
+  std::size_t n = std::fread(buf, 1, sizeof buf, f);
+  std::fclose(f);
+  if (n < 23) return {};
+  std::string e;
+  for (std::size_t i = 22; i < n && buf[i] != '\0'; ++i) {
+    auto c = static_cast<unsigned char>(buf[i]);
+    if (c < 0x20 || c > 0x7E) return {};
+    e.push_back(buf[i]);
+  }
+  return e;
+}
+
+}  // namespace
+
+OpenResult WorkArea::add_index(const fs::path& path) {
+  require_open("SET INDEX");
+  commit();
+  std::unique_ptr<NtxIndex> ntx;
+  NtxStatus st = NtxIndex::open(path, false, &ntx);
+  std::string expr_text;
+  bool rebuild = false;
+  if (st) {
+    expr_text = ntx->info().key_expr;
+  } else if (st.needs_rebuild()) {
+    expr_text = key_expr_of_broken(path);
+    if (expr_text.empty()) return {OpenStatus::BadIndex, st.message()};
+    rebuild = true;
+  } else if (st.code() == NtxCode::NotFound) {
+    return {OpenStatus::NotFound, path.filename().string() + ": index not found"};
+  } else {
+    return {OpenStatus::BadIndex, st.message()};
+  }
+  auto ix = std::make_unique<Index>();
+  ix->path = path;
+  try {
+    ix->key = std::make_unique<KeyExpr>(*this, expr_text);
+  } catch (const std::exception& e) {
+    return {OpenStatus::BadIndex, path.filename().string() + ": key \"" + expr_text +
+                                      "\" does not fit the table: " + e.what()};
+  }
+  if (!rebuild && ntx->info().key_size != ix->key->size()) rebuild = true;
+  if (!rebuild) {
+    ix->ntx = std::move(ntx);
+    ix->cursor = std::make_unique<NtxCursor>(*ix->ntx);
+  }
+  indexes_.push_back(std::move(ix));
+  if (rebuild) {
+    // Rebuilding reads the whole table, which must not change meanwhile.
+    bool took = false;
+    if (!file_->locks().file_locked()) {
+      if (!file_->locks().lock_file()) {
+        indexes_.pop_back();
+        return {OpenStatus::BadIndex, path.filename().string() +
+                                          ": index is damaged and cannot be rebuilt while the "
+                                          "table is in use"};
+      }
+      took = true;
+    }
+    try {
+      rebuild_indexes({indexes_.back().get()});
+    } catch (...) {
+      if (took) file_->locks().unlock_all();
+      indexes_.pop_back();
+      throw;
+    }
+    if (took) file_->locks().unlock_all();
+  }
+  if (order_ == 0 && indexes_.size() == 1) order_ = 1;
+  return {};
+}
+
+void WorkArea::create_index(const fs::path& path, std::string_view key_expr) {
+  require_open("INDEX ON");
+  commit();
+  auto ix = std::make_unique<Index>();
+  ix->path = path;
+  ix->key = std::make_unique<KeyExpr>(*this, key_expr);
+  indexes_.push_back(std::move(ix));
+  try {
+    rebuild_indexes({indexes_.back().get()});
+  } catch (...) {
+    indexes_.pop_back();
+    throw;
+  }
+  order_ = index_count();
+}
+
+void WorkArea::reindex() {
+  require_open("REINDEX");
+  commit();
+  std::vector<Index*> all;
+  for (auto& ix : indexes_) all.push_back(ix.get());
+  rebuild_indexes(all);
+}
+
+void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
+  if (which.empty()) return;
+  std::vector<std::unique_ptr<NtxBuilder>> builders;
+  builders.reserve(which.size());
+  std::uint32_t count = file_->refresh_count();
+  for (Index* ix : which) {
+    NtxInfo info;
+    info.key_expr = ix->key->source();
+    info.key_size = static_cast<std::uint16_t>(ix->key->size());
+    info.key_decimals = static_cast<std::uint16_t>(ix->key->numeric() ? ix->key->decimals() : 0);
+    builders.push_back(std::make_unique<NtxBuilder>(info));
+    builders.back()->reserve(count);
+  }
+  // One pass over the table in large blocks for all indexes at once.
+  std::size_t len = file_->record_length();
+  auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1u << 20) / len));
+  std::vector<char> block(per_block * len);
+  std::string key;
+  for (std::uint32_t first = 1; first <= count; first += per_block) {
+    std::uint32_t got = file_->read_records(first, per_block, block.data());
+    if (got == 0) break;
+    for (std::uint32_t i = 0; i < got; ++i) {
+      const char* rec = block.data() + i * len;
+      for (std::size_t k = 0; k < which.size(); ++k) {
+        which[k]->key->compute(rec, key);
+        builders[k]->add(key, first + i);
+      }
+    }
+  }
+  for (std::size_t k = 0; k < which.size(); ++k) {
+    Index& ix = *which[k];
+    ix.cursor.reset();
+    ix.ntx.reset();
+    NtxStatus st = builders[k]->finish(ix.path, &ix.ntx);
+    if (!st) throw DbError(st.message());
+    ix.cursor = std::make_unique<NtxCursor>(*ix.ntx);
+    ix.synced = false;
+  }
+}
+
+void WorkArea::rebuild_damaged(Index& ix, const NtxStatus& st) {
+  // Rebuilt, never repaired; the table must hold still meanwhile.
+  TableLocks& l = file_->locks();
+  bool took = false;
+  if (!l.file_locked()) {
+    if (!l.lock_file())
+      throw DbError(ix.path.filename().string() +
+                    ": index is damaged and is rebuilt once the table is free (" + st.message() +
+                    ")");
+    took = true;
+  }
+  // Keep the record locks this open held before (the file lock covered
+  // them while it was held; releasing it releases them all).
+  std::set<std::uint32_t> held;
+  if (took) held = l.locked_records();
+  try {
+    rebuild_indexes({&ix});
+  } catch (...) {
+    if (took) {
+      l.unlock_all();
+      for (std::uint32_t r : held) l.lock_record(r);
+    }
+    throw;
+  }
+  if (took) {
+    l.unlock_all();
+    for (std::uint32_t r : held) l.lock_record(r);
+  }
+}
+
+void WorkArea::check_index(Index& ix, const NtxStatus& st) {
+  if (st) return;
+  NtxStatus why = st;
+  if (why.code() == NtxCode::Stale) {
+    why = ix.ntx->reopen();
+    if (why) throw RetryMove{};
+  }
+  if (why.needs_rebuild()) {
+    rebuild_damaged(ix, why);
+    throw RetryMove{};
+  }
+  throw DbError(why.message());
+}
+
+template <class F>
+auto WorkArea::guarded(F&& move) -> decltype(move()) {
+  const std::uint32_t recno = recno_;
+  const bool eof = eof_, bof = bof_;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return move();
+    } catch (const RetryMove&) {
+      if (attempt >= 2) throw DbError(table_name() + ": an index keeps failing; rebuild it");
+      for (auto& ix : indexes_) ix->synced = false;
+      if (eof) {
+        set_eof();
+      } else {
+        set_position(recno);
+      }
+      bof_ = bof;
+    }
+  }
+}
+
+// ---- Filter -------------------------------------------------------------------------
+
+void WorkArea::set_filter(std::string_view condition) {
+  require_open("SET FILTER");
+  if (text::is_blank(condition)) {
+    clear_filter();
+    return;
+  }
+  auto e = std::make_unique<expr::Expr>(compile(condition));
+  if (e->type() != expr::Type::Logical && e->type() != expr::Type::Nil)
+    throw expr::ExprError(expr::ExprError::Kind::Type, "filter is not a condition", condition);
+  filter_ = std::move(e);
+  filter_text_ = std::string(condition);
+}
+
+void WorkArea::clear_filter() {
+  filter_.reset();
+  filter_text_.clear();
+}
+
+// ---- Whole-table operations ------------------------------------------------------------
+
+void WorkArea::pack() {
+  require_open("PACK");
+  if (!file_->exclusive()) throw DbError(table_name() + ": pack needs an exclusive open");
+  commit();
+  std::uint32_t count = file_->refresh_count();
+  std::size_t len = file_->record_length();
+  const TableHeader& h = file_->header();
+  fs::path tmp = file_->path();
+  tmp += ".pack";
+  std::FILE* out = std::fopen(tmp.c_str(), "wb");
+  if (out == nullptr) throw DbError(table_name() + ": cannot write the packed copy");
+  struct Closer {
+    std::FILE*& f;
+    ~Closer() {
+      if (f) std::fclose(f);
+    }
+  } closer{out};
+  // The header as it is, with its extra bytes; the count is patched below.
+  std::vector<char> header(h.header_length);
+  {
+    std::FILE* in = std::fopen(file_->path().c_str(), "rb");
+    if (in == nullptr || std::fread(header.data(), 1, header.size(), in) != header.size()) {
+      if (in) std::fclose(in);
+      throw DbError(table_name() + ": cannot read the header");
+    }
+    std::fclose(in);
+  }
+  std::fwrite(header.data(), 1, header.size(), out);
+  auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1u << 20) / len));
+  std::vector<char> block(per_block * len);
+  std::uint32_t kept = 0;
+  for (std::uint32_t first = 1; first <= count; first += per_block) {
+    std::uint32_t got = file_->read_records(first, per_block, block.data());
+    if (got == 0) break;
+    for (std::uint32_t i = 0; i < got; ++i) {
+      const char* rec = block.data() + i * len;
+      if (rec[0] == kDeletedMark) continue;
+      std::fwrite(rec, 1, len, out);
+      ++kept;
+    }
+  }
+  char eofb = static_cast<char>(kEndOfFile);
+  std::fwrite(&eofb, 1, 1, out);
+  std::uint8_t dc[kDateAndCountSize];
+  encode_date_and_count(dc, kept, h.year, h.month, h.day);
+  std::fseek(out, static_cast<long>(kDateAndCountOffset), SEEK_SET);
+  std::fwrite(dc, 1, sizeof dc, out);
+  bool ok = std::fflush(out) == 0 && !std::ferror(out);
+  std::fclose(out);
+  out = nullptr;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    throw DbError(table_name() + ": cannot write the packed copy");
+  }
+  file_->replace_with(tmp);
+  reindex();
+  go_top();
+}
+
+void WorkArea::zap() {
+  require_open("ZAP");
+  if (!file_->exclusive()) throw DbError(table_name() + ": zap needs an exclusive open");
+  commit();
+  file_->zap();
+  reindex();
+  go_top();
+}
+
+bool WorkArea::locate(std::string_view condition) {
+  require_open("LOCATE");
+  locate_ = std::make_unique<expr::Expr>(compile(condition));
+  go_top();
+  return guarded([&] { return locate_from(true); });
+}
+
+bool WorkArea::continue_locate() {
+  require_open("CONTINUE");
+  if (!locate_) return false;
+  return guarded([&] {
+    start_move();
+    return locate_from(false);
+  });
+}
+
+bool WorkArea::locate_from(bool include_current) {
+  WorkAreas::CurrentScope cur(owner_, *this);
+  if (!include_current && !eof_) {
+    if (order_ == 0) skip_natural(1);
+    else skip_index(*indexes_[static_cast<std::size_t>(order_ - 1)], 1);
+  }
+  while (!eof_) {
+    if (locate_->eval_logical()) {
+      found_ = true;
+      return true;
+    }
+    if (order_ == 0) skip_natural(1);
+    else skip_index(*indexes_[static_cast<std::size_t>(order_ - 1)], 1);
+  }
+  found_ = false;
+  return false;
+}
+
+void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
+  require_open("scan");
+  commit();
+  std::uint32_t saved = recno_;
+  bool seof = eof_, sbof = bof_, sfound = found_;
+  read_ahead_->begin_call();
+  struct Restore {
+    WorkArea& a;
+    std::uint32_t recno;
+    bool eof, bof, found;
+    ~Restore() {
+      for (auto& ix : a.indexes_) ix->synced = false;
+      if (eof) {
+        a.set_eof();
+      } else {
+        a.set_position(recno);
+      }
+      a.bof_ = bof;
+      a.found_ = found;
+      a.read_ahead_->begin_call();
+    }
+  } restore{*this, saved, seof, sbof, sfound};
+  Index* ix = order_ == 0 ? nullptr : indexes_[static_cast<std::size_t>(order_ - 1)].get();
+  // Records appended while the scan runs (even by `fn` through another
+  // area on this table) are not part of it.
+  std::uint32_t limit = file_->refresh_count();
+  // An index reopened or rebuilt on the way: go on after the record last
+  // handed out, found again by its key.
+  auto index_step = [&](bool first) {
+    for (int attempt = 0;; ++attempt) {
+      try {
+        if (first) {
+          check_index(*ix, ix->cursor->first());
+          return index_forward(*ix, true);
+        }
+        sync_cursor(*ix);
+        return index_forward(*ix, !ix->synced);
+      } catch (const RetryMove&) {
+        if (attempt >= 2) throw DbError(table_name() + ": an index keeps failing; rebuild it");
+        ix->synced = false;
+      }
+    }
+  };
+  bool any = ix == nullptr ? natural_forward(1) : index_step(true);
+  while (any && !eof_) {
+    if (ix == nullptr && recno_ > limit) return;
+    ensure_loaded();
+    if (!fn(buf_.data(), recno_)) return;
+    any = ix == nullptr ? recno_ < limit && natural_forward(recno_ + 1) : index_step(false);
+  }
+}
+
+std::uint64_t WorkArea::count(std::string_view condition) {
+  require_open("COUNT");
+  std::unique_ptr<expr::Expr> cond;
+  if (!text::is_blank(condition)) cond = std::make_unique<expr::Expr>(compile(condition));
+  std::uint64_t n = 0;
+  WorkAreas::CurrentScope cur(owner_, *this);
+  scan([&](const char*, std::uint32_t) {
+    if (!cond || cond->eval_logical()) ++n;
+    return true;
+  });
+  return n;
+}
+
+void WorkArea::for_each(const std::function<bool()>& fn, bool from_current) {
+  require_open("for_each");
+  if (!from_current) go_top();
+  else if (!eof_ && !visible()) skip(1);
+  while (!eof_) {
+    if (!fn()) return;
+    skip(1);
+  }
+}
+
+expr::Expr WorkArea::compile(std::string_view text) const { return owner_.compile_for(*this, text); }
+
+void WorkArea::set_append_pause_hook(void (*hook)()) {
+  require_open("hook");
+  file_->set_append_pause_hook(hook);
+}
+
+void WorkArea::key_of(int order, const char* record, std::string& out) {
+  if (order < 1 || order > index_count())
+    throw DbError(describe(*this) + ": no index order " + std::to_string(order));
+  indexes_[static_cast<std::size_t>(order - 1)]->key->compute(record, out);
+}
+
+}  // namespace pelora::db

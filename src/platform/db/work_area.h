@@ -1,0 +1,370 @@
+#pragma once
+// WorkArea: one numbered place where a table is open, with everything the
+// language attaches to it: alias, current record, attached indexes and the
+// controlling order, a filter, found/EOF/BOF state and the locks of this
+// open. Business code reads and writes the current record through typed
+// accessors (`text("NAME")`, `num("NETTO")`), generic code through Values.
+//
+// Records are read lazily: a move only sets the position, the record is
+// read from the file the first time it is looked at afterwards (and again
+// when it is locked), so nothing older than the move is ever shown. Field
+// writes go into the record buffer and reach the file, together with every
+// attached index whose key they change, when the record is committed:
+// explicitly, or before any move, lock release, order change or close.
+//
+// Deleted records stay visible (DELETED() tells); a filter is evaluated on
+// every read, so go_top, skip and seek land only on records it shows.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/dbf_file.h"
+#include "platform/db/ntx.h"
+#include "platform/expr/expr.h"
+#include "platform/expr/value.h"
+#include "platform/text/date.h"
+
+namespace pelora::db {
+
+class WorkAreas;
+class KeyExpr;
+
+// A field resolved once by name, for fast repeated access. Valid for the
+// table that was open when it was made (checked: using it on another table
+// throws DbError).
+class FieldRef {
+ public:
+  FieldRef() = default;
+  int index() const { return index_; }
+  bool valid() const { return index_ >= 0; }
+
+ private:
+  friend class WorkArea;
+  FieldRef(int index, std::uint64_t table_id) : index_(index), table_id_(table_id) {}
+  int index_ = -1;
+  std::uint64_t table_id_ = 0;
+};
+
+enum class SeekMode {
+  Soft,   // a failed seek lands on the next greater key (EOF when none)
+  Exact,  // a failed seek goes to EOF
+};
+
+// One index of an area: its file and its compiled key.
+struct IndexInfo {
+  std::filesystem::path path;
+  std::string key_expr;
+  int key_size = 0;
+};
+
+class WorkArea {
+ public:
+  // `number` is the area number (0 for scratch areas used inside table
+  // operations). The owner outlives the area.
+  WorkArea(WorkAreas& owner, int number);
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  // ---- The open table -------------------------------------------------
+
+  int number() const { return number_; }
+  bool used() const { return file_ != nullptr; }
+  // Upper case; empty when no table is open.
+  const std::string& alias() const { return alias_; }
+  // The table's file name ("PL_2024.DBF"); empty when none is open.
+  std::string table_name() const;
+  std::filesystem::path table_path() const;
+  bool exclusive() const;
+
+  // Opens a table file here, closing whatever was open. Expected failures
+  // (missing, in use, not a table) are results.
+  OpenResult open(const std::filesystem::path& path, OpenMode mode, std::string alias);
+  // Commits and closes table and indexes, releasing every lock.
+  void close();
+
+  // ---- Structure --------------------------------------------------------
+
+  // REQUIRES: used()
+  const std::vector<FieldDesc>& fields() const;
+  int field_count() const;
+  // Index of a field by name (case ignored), -1 when there is none.
+  int field_index(std::string_view name) const;
+  // Throws DbError naming table and field when there is no such field.
+  FieldRef field(std::string_view name) const;
+  FieldRef field(int index) const;
+  const FieldDesc& field_desc(const FieldRef& f) const;
+
+  // ---- Position ---------------------------------------------------------
+
+  // 0 when no table is open; LASTREC()+1 at EOF.
+  std::uint32_t recno() const { return recno_; }
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool found() const { return found_; }
+  // The record count, read from the file again (other stations append).
+  // Deleted records count.
+  std::uint32_t lastrec();
+
+  void go_top();
+  void go_bottom();
+  // To a record number, whatever the filter. Beyond the last record: EOF.
+  void go_to(std::uint32_t recno);
+  // n records forward (negative: back) in the controlling order, over
+  // records the filter shows. Past the end: EOF; before the start: BOF on
+  // the first visible record.
+  void skip(std::int64_t n = 1);
+
+  // Searches the controlling index. Texts shorter than the key match its
+  // leading part; numbers and dates are turned into key text the way the
+  // key expression does. Returns found(). Soft: a failed seek rests on the
+  // next greater key (EOF when there is none); Exact: at EOF.
+  // Throws DbError when no index order is set.
+  bool seek(const expr::Value& key, SeekMode mode = SeekMode::Soft);
+  bool seek(std::string_view key, SeekMode mode = SeekMode::Soft);
+  bool seek(const char* key, SeekMode mode = SeekMode::Soft) {
+    return seek(std::string_view(key), mode);
+  }
+  bool seek(const std::string& key, SeekMode mode = SeekMode::Soft) {
+    return seek(std::string_view(key), mode);
+  }
+
+  // ---- Current record: reading -------------------------------------------
+
+  // The field's bytes as stored (texts with trailing blanks).
+  std::string_view text(const FieldRef& f);
+  double num(const FieldRef& f);
+  text::Date date(const FieldRef& f);
+  bool logical(const FieldRef& f);
+  expr::Value get(const FieldRef& f);
+  // By name (resolved on each call; use FieldRef in loops).
+  std::string_view text(std::string_view name) { return text(field(name)); }
+  double num(std::string_view name) { return num(field(name)); }
+  text::Date date(std::string_view name) { return date(field(name)); }
+  bool logical(std::string_view name) { return logical(field(name)); }
+  expr::Value get(std::string_view name) { return get(field(name)); }
+  // The whole record as stored, deletion byte first.
+  std::string_view raw_record();
+  bool deleted();
+
+  // ---- Current record: writing -------------------------------------------
+  // Writes go into the buffer; commit() (or any move) writes them out.
+  // Writing at EOF or with no table open throws DbError. Numbers are
+  // rounded half away from zero to the field's decimals; a number too wide
+  // for its field is stored as asterisks (reads back as 0), as the language
+  // does.
+
+  void set_text(const FieldRef& f, std::string_view value);
+  void set_num(const FieldRef& f, double value);
+  void set_date(const FieldRef& f, text::Date value);
+  void set_logical(const FieldRef& f, bool value);
+  // A Value of the field's type (a text for any field type is parsed the
+  // way the raw editor shows it); throws DbError on a type mismatch.
+  void put(const FieldRef& f, const expr::Value& value);
+  void set_text(std::string_view name, std::string_view value) { set_text(field(name), value); }
+  void set_num(std::string_view name, double value) { set_num(field(name), value); }
+  void set_date(std::string_view name, text::Date value) { set_date(field(name), value); }
+  void set_logical(std::string_view name, bool value) { set_logical(field(name), value); }
+  void put(std::string_view name, const expr::Value& value) { put(field(name), value); }
+
+  // Delete mark and recall (they are writes like the others).
+  void delete_record();
+  void recall();
+
+  // Appends a blank record, which becomes current and is locked for this
+  // open. False (nothing appended, position unchanged) when the lock cannot
+  // be had because another station holds the file lock.
+  bool append_blank();
+  // Appends a copy of the current record of `src`, fields matched by name
+  // (deletion mark included).
+  bool append_from_record(WorkArea& src);
+  // Appends a whole raw record (deletion byte first) of this table's layout.
+  // With keep_lock false the new record's lock is released once it is
+  // written (unless the file lock covers it anyway).
+  // REQUIRES: raw.size() == record length
+  bool append_record(std::string_view raw, bool keep_lock = true);
+
+  // Writes a changed record and updates every index whose key changed.
+  void commit();
+
+  // ---- Locks -------------------------------------------------------------
+  // A lock attempt does not wait; with `retries` it tries that many more
+  // times, pausing between tries on the station clock.
+
+  // Locks the current record, releasing this area's other record locks
+  // (kept while the file lock is held). The record is re-read.
+  bool rlock(int retries = 0);
+  // Locks one more record, keeping the others.
+  bool lock_record(std::uint32_t recno, int retries = 0);
+  bool flock(int retries = 0);
+  bool file_locked() const;
+  bool record_locked(std::uint32_t recno) const;
+  void unlock_record(std::uint32_t recno);
+  // Commits, then releases every record lock and the file lock.
+  void unlock();
+
+  // ---- Indexes -----------------------------------------------------------
+
+  // Opens index files and attaches them in this order (order 1, 2, ...),
+  // after those already attached; the order becomes 1 when it was 0 and
+  // none were attached. A missing file is a result; a broken or crashed
+  // one is rebuilt on the spot (and a stale key size too).
+  OpenResult add_index(const std::filesystem::path& path);
+  // Builds an index from a key expression, writes it to `path` (replacing
+  // it) and attaches it as the last order, which becomes controlling.
+  // Throws DbError, or expr::ExprError when the key does not compile.
+  void create_index(const std::filesystem::path& path, std::string_view key_expr);
+  // Closes every index (order 0).
+  void clear_indexes();
+  int index_count() const;
+  IndexInfo index_info(int order) const;  // REQUIRES: 1 <= order <= index_count()
+  // 0 = natural order; keeps the current record.
+  void set_order(int order);
+  int order() const { return order_; }
+  // The key of the current record in the controlling index ("" in order 0).
+  std::string current_key();
+  // Rebuilds every attached index from the table. On a shared open the
+  // caller holds the file lock, or changes made meanwhile may be missed.
+  void reindex();
+
+  // ---- Filter ------------------------------------------------------------
+
+  // Sets a filter (an expression over this area's fields and the memory
+  // variables, evaluated on every read). Does not move. Throws
+  // expr::ExprError when it does not compile or is not logical. An empty
+  // text clears it.
+  void set_filter(std::string_view condition);
+  void clear_filter();
+  const std::string& filter_text() const { return filter_text_; }
+  // Whether the current record is shown by the filter (true without one).
+  bool visible();
+
+  // ---- Operations on the whole table --------------------------------------
+
+  // Removes deleted records and rebuilds the indexes. REQUIRES: exclusive.
+  void pack();
+  // Removes every record. REQUIRES: exclusive.
+  void zap();
+  // From the top of the current order, the first visible record for which
+  // `condition` is true; false and EOF when none. continue_locate() goes on
+  // from the next record.
+  bool locate(std::string_view condition);
+  bool continue_locate();
+  // Visible records for which `condition` holds (all visible ones for an
+  // empty condition). The position is kept.
+  std::uint64_t count(std::string_view condition = {});
+  // Calls `fn` on each visible record in the current order, from the top
+  // (or from the current record with from_current), stopping when it
+  // returns false. The area is positioned on each record in turn and is
+  // left at EOF (or on the record where fn stopped).
+  void for_each(const std::function<bool()>& fn, bool from_current = false);
+
+  // Calls `fn` with each visible record (raw bytes, record number) in the
+  // current order, reading ahead in blocks, until it returns false. The
+  // position is kept. While `fn` runs, expressions over this area read the
+  // record handed to it. `fn` must not move or write this area.
+  void scan(const std::function<bool(const char* record, std::uint32_t recno)>& fn);
+
+  // Compiles an expression over this area's fields, the other areas'
+  // aliases and the memory variables. Throws expr::ExprError.
+  expr::Expr compile(std::string_view text) const;
+
+  // Test hook for crash tests: called between the record and the header
+  // count write of each append.
+  void set_append_pause_hook(void (*hook)());
+
+  // ---- For the expression bindings and table operations (internal) --------
+
+  // The record the field accessors read: an override set by bulk
+  // operations, else the current record (read now if needed).
+  const char* eval_record();
+  std::uint64_t table_id() const { return table_id_; }
+  DbfFile* file() { return file_.get(); }
+  WorkAreas& owner() { return owner_; }
+  // A key of the index at `order` (1-based) computed from `record`.
+  void key_of(int order, const char* record, std::string& out);
+  // Runs with eval_record() pointing at `record`.
+  class RecordOverride {
+   public:
+    RecordOverride(WorkArea& a, const char* record) : a_(a), saved_(a.override_) {
+      a_.override_ = record;
+    }
+    ~RecordOverride() { a_.override_ = saved_; }
+    RecordOverride(const RecordOverride&) = delete;
+    RecordOverride& operator=(const RecordOverride&) = delete;
+
+   private:
+    WorkArea& a_;
+    const char* saved_;
+  };
+
+ private:
+  struct Index;
+  class ReadAhead;
+
+  void require_open(const char* what) const;
+  void check_ref(const FieldRef& f) const;
+  char* writable(const FieldRef& f);
+  void ensure_loaded();
+  void load(std::uint32_t recno);
+  void start_move();                  // commit and begin one navigation call
+  void set_position(std::uint32_t recno);
+  void set_eof();
+  bool visible_now();                 // filter on the loaded record
+  bool try_lock(const std::function<bool()>& attempt, int retries);
+  // Turns a failed index operation into action: a replaced file is
+  // reopened, a damaged one rebuilt, and the move is started again
+  // (through guarded()); anything else throws DbError.
+  void check_index(Index& ix, const NtxStatus& st);
+  // Rebuilds one damaged index under the file lock (taken for the rebuild
+  // when this open does not hold it; DbError when it cannot be had).
+  void rebuild_damaged(Index& ix, const NtxStatus& st);
+  // Runs one navigation call; when an index had to be reopened or rebuilt
+  // on the way, puts the area back where it was and runs it again.
+  template <class F>
+  auto guarded(F&& move) -> decltype(move());
+  void rebuild_indexes(const std::vector<Index*>& which);
+  void sync_cursor(Index& ix);
+  // Natural-order moves over visible records; return false when none.
+  bool natural_forward(std::uint32_t from);
+  bool natural_backward(std::uint32_t from);
+  // Index-order moves over visible records from the cursor's item.
+  bool index_forward(Index& ix, bool include_current);
+  bool index_backward(Index& ix, bool include_current);
+  void skip_natural(std::int64_t n);
+  void skip_index(Index& ix, std::int64_t n);
+  bool locate_from(bool include_current);
+
+  WorkAreas& owner_;
+  int number_;
+  std::string alias_;
+  std::unique_ptr<DbfFile> file_;
+  std::uint64_t table_id_ = 0;  // changes with every open
+
+  // Current record.
+  std::vector<char> buf_;   // the record as read and written
+  std::vector<char> orig_;  // as read, kept once a write starts (old keys)
+  std::uint32_t recno_ = 0;
+  bool loaded_ = false;
+  bool dirty_ = false;
+  bool unindexed_ = false;  // appended, keys not yet in the indexes
+  bool eof_ = true, bof_ = true, found_ = false;
+  const char* override_ = nullptr;
+
+  std::vector<std::unique_ptr<Index>> indexes_;
+  int order_ = 0;
+
+  std::string filter_text_;
+  std::unique_ptr<expr::Expr> filter_;
+  std::unique_ptr<expr::Expr> locate_;
+
+  std::unique_ptr<ReadAhead> read_ahead_;
+};
+
+}  // namespace pelora::db

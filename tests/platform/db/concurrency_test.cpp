@@ -1,0 +1,347 @@
+// Several stations on one data directory: locks between processes,
+// concurrent appends, what one station sees of another's writes, and a
+// process killed in the middle of an append.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "db_fixture.h"
+
+namespace pelora::db {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::add_people;
+using testing::people_fields;
+using testing::Station;
+
+// A one-byte message channel between parent and child.
+struct Pipe {
+  Pipe() { EXPECT_EQ(::pipe(fd), 0); }
+  ~Pipe() {
+    ::close(fd[0]);
+    ::close(fd[1]);
+  }
+  void send(char c = 'x') { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
+  char wait() {
+    char c = 0;
+    if (::read(fd[0], &c, 1) != 1) return 0;
+    return c;
+  }
+  int fd[2];
+};
+
+// Runs `body` in a child process; its return value is the exit code.
+template <class F>
+pid_t spawn(F body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 1;
+    try {
+      rc = body();
+    } catch (...) {
+      rc = 99;
+    }
+    ::_exit(rc);
+  }
+  return pid;
+}
+
+int exit_code(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+class ConcurrencyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DbfFile::create(dir / "T.DBF", people_fields());
+    Station s(dir.path());
+    ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+    add_people(s.areas.area(1), {{"A", "", 1}, {"B", "", 2}, {"C", "", 3}});
+    s.areas.area(1).create_index(dir / "T_NAME.NTX", "NAME+VORNAME");
+    s.areas.area(1).create_index(dir / "T_NR.NTX", "NR");
+  }
+  OpenResult open(Station& s, OpenMode mode = OpenMode::Shared) {
+    OpenResult r = s.areas.use(1, "T", mode);
+    if (r) {
+      s.areas.area(1).add_index(dir / "T_NAME.NTX");
+      s.areas.area(1).add_index(dir / "T_NR.NTX");
+    }
+    return r;
+  }
+  pelora::testing::TempDir dir;
+};
+
+TEST_F(ConcurrencyTest, FileLockHeldByOneStationMakesTheOthersLocksFail) {
+  Station s(dir.path());
+  ASSERT_TRUE(open(s));
+  WorkArea& a = s.areas.area(1);
+  ASSERT_TRUE(a.flock());
+  Pipe to_child, to_parent;
+  pid_t pid = spawn([&] {
+    Station c(dir.path());
+    int bad = 0;
+    if (!open(c)) return 10;
+    WorkArea& b = c.areas.area(1);
+    b.go_to(1);
+    if (b.rlock()) bad |= 1;
+    if (b.flock()) bad |= 2;
+    if (b.append_blank()) bad |= 4;
+    Station e(dir.path());
+    if (e.areas.use(1, "T", OpenMode::Exclusive).status != OpenStatus::InUse) bad |= 8;
+    to_parent.send();
+    to_child.wait();  // the parent released its locks
+    if (!b.rlock()) bad |= 16;
+    if (b.flock()) bad |= 32;  // the parent holds record 2 now
+    return bad;
+  });
+  to_parent.wait();
+  // Own record locks under own file lock succeed.
+  a.go_to(2);
+  EXPECT_TRUE(a.rlock());
+  a.unlock();  // releases the file lock with the record locks
+  EXPECT_FALSE(a.file_locked());
+  ASSERT_TRUE(a.rlock());
+  to_child.send();
+  EXPECT_EQ(exit_code(pid), 0);
+}
+
+TEST_F(ConcurrencyTest, RecordLocksAreHeldPerOpenAndVanishWithTheProcess) {
+  Pipe to_parent;
+  pid_t pid = spawn([&] {
+    Station c(dir.path());
+    if (!open(c)) return 10;
+    c.areas.area(1).go_to(2);
+    if (!c.areas.area(1).rlock()) return 11;
+    to_parent.send();
+    ::pause();  // hold the lock until killed
+    return 0;
+  });
+  ASSERT_EQ(to_parent.wait(), 'x');
+  Station s(dir.path());
+  ASSERT_TRUE(open(s));
+  WorkArea& a = s.areas.area(1);
+  a.go_to(2);
+  EXPECT_FALSE(a.rlock());
+  EXPECT_FALSE(a.flock());
+  a.go_to(3);
+  EXPECT_TRUE(a.rlock());
+  a.unlock();
+
+  // Closing another open of the same table in this process does not drop
+  // the locks of the first.
+  ASSERT_TRUE(s.areas.use(2, "T", OpenMode::Shared, "T2"));
+  s.areas.area(2).go_to(3);
+  ASSERT_TRUE(s.areas.area(2).rlock());
+  ASSERT_TRUE(s.areas.use(3, "T", OpenMode::Shared, "T3"));
+  s.areas.close(3);
+  a.go_to(3);
+  EXPECT_FALSE(a.rlock());
+
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(exit_code(pid), -SIGKILL);
+  a.go_to(2);
+  EXPECT_TRUE(a.rlock()) << "a killed station's locks are gone";
+}
+
+TEST_F(ConcurrencyTest, ExclusiveOpenFailsWhileAnotherStationHasTheTableOpen) {
+  Pipe to_parent, to_child;
+  pid_t pid = spawn([&] {
+    Station c(dir.path());
+    if (!open(c)) return 10;
+    to_parent.send();
+    to_child.wait();
+    return 0;
+  });
+  to_parent.wait();
+  Station s(dir.path());
+  OpenResult r = s.areas.use(1, "T", OpenMode::Exclusive);
+  EXPECT_EQ(r.status, OpenStatus::InUse);
+  EXPECT_NE(r.message.find("T.DBF"), std::string::npos);
+  to_child.send();
+  EXPECT_EQ(exit_code(pid), 0);
+  EXPECT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+  // And while it is exclusive, nobody else gets in.
+  Station o(dir.path());
+  EXPECT_EQ(o.areas.use(1, "T", OpenMode::Shared).status, OpenStatus::InUse);
+}
+
+TEST_F(ConcurrencyTest, TwoProcessesAppendingNeverLoseOrDuplicateARecord) {
+  constexpr int kPerChild = 1500;
+  Pipe go;
+  auto appender = [&](int who) {
+    return [&, who] {
+      Station c(dir.path());
+      if (!open(c)) return 10;
+      WorkArea& b = c.areas.area(1);
+      FieldRef nr = b.field("NR"), name = b.field("NAME");
+      go.wait();
+      for (int i = 0; i < kPerChild; ++i) {
+        if (!b.append_blank()) return 11;
+        b.set_num(nr, who * 10000 + i);
+        b.set_text(name, std::string(1, static_cast<char>('K' + who)) + std::to_string(i));
+        b.unlock();
+      }
+      return 0;
+    };
+  };
+  pid_t p1 = spawn(appender(1));
+  pid_t p2 = spawn(appender(2));
+  go.send();
+  go.send();
+  EXPECT_EQ(exit_code(p1), 0);
+  EXPECT_EQ(exit_code(p2), 0);
+
+  Station s(dir.path());
+  ASSERT_TRUE(open(s));
+  WorkArea& a = s.areas.area(1);
+  EXPECT_EQ(a.lastrec(), 3u + 2 * kPerChild);
+  std::set<int> seen;
+  a.set_order(0);
+  for (a.go_top(); !a.eof(); a.skip()) {
+    int n = static_cast<int>(a.num("NR"));
+    EXPECT_TRUE(seen.insert(n).second) << "duplicate " << n;
+  }
+  EXPECT_EQ(seen.size(), 3u + 2 * kPerChild);
+  EXPECT_NTX_OK(dir / "T.DBF", dir / "T_NAME.NTX");
+  EXPECT_NTX_OK(dir / "T.DBF", dir / "T_NR.NTX");
+  a.set_order(2);
+  EXPECT_TRUE(a.seek(expr::Value(21499.0)));
+}
+
+TEST_F(ConcurrencyTest, AStationSeesAnotherStationsWritesAfterEachMove) {
+  Station s1(dir.path()), s2(dir.path());
+  ASSERT_TRUE(open(s1));
+  ASSERT_TRUE(open(s2));
+  WorkArea& a = s1.areas.area(1);
+  WorkArea& b = s2.areas.area(1);
+  a.set_order(0);
+  a.go_bottom();
+  EXPECT_EQ(a.recno(), 3u);
+  // Appends elsewhere show at the end of the table and in LASTREC().
+  add_people(b, {{"D", "", 4}, {"E", "", 5}});
+  EXPECT_EQ(a.lastrec(), 5u);
+  a.skip();
+  EXPECT_EQ(a.recno(), 4u);
+  EXPECT_EQ(a.text("NAME"), "D         ");
+  // A record changed elsewhere is read again when the area moves onto it
+  // or locks it.
+  b.go_to(4);
+  ASSERT_TRUE(b.rlock());
+  b.set_text("NAME", "DD");
+  b.unlock();
+  a.skip(0);
+  EXPECT_EQ(a.text("NAME"), "DD        ");
+  b.go_to(4);
+  ASSERT_TRUE(b.rlock());
+  b.set_text("NAME", "AAA");
+  b.unlock();
+  ASSERT_TRUE(a.rlock());
+  EXPECT_EQ(a.text("NAME"), "AAA       ");
+  a.unlock();
+  // Index order: the other station's key change is followed.
+  a.set_order(1);
+  a.go_top();
+  EXPECT_EQ(a.text("NAME"), "A         ");
+  a.skip();
+  EXPECT_EQ(a.text("NAME"), "AAA       ");
+  EXPECT_NTX_OK(dir / "T.DBF", dir / "T_NAME.NTX");
+  // A reindex elsewhere (under its file lock) replaces the index file; this
+  // station follows the new file.
+  ASSERT_TRUE(b.flock());
+  b.reindex();
+  b.unlock();
+  add_people(b, {{"AB", "", 6}});
+  a.go_top();
+  a.skip(2);
+  EXPECT_EQ(a.text("NAME"), "AB        ");
+}
+
+// The crash test's child kills itself between writing the record and the
+// header count of its third append.
+int g_appends_before_kill = 0;
+void kill_on_third_append() {
+  if (++g_appends_before_kill == 3) ::kill(::getpid(), SIGKILL);
+}
+
+TEST_F(ConcurrencyTest, AProcessKilledMidAppendLeavesAnIntactTable) {
+  pid_t pid = spawn([&] {
+    Station c(dir.path());
+    if (!open(c)) return 10;
+    WorkArea& b = c.areas.area(1);
+    b.set_append_pause_hook(&kill_on_third_append);
+    for (int i = 0; i < 5; ++i) {
+      b.append_blank();
+      b.set_text("NAME", "NEW" + std::to_string(i));
+      b.set_num("NR", 100 + i);
+      b.unlock();
+    }
+    return 0;
+  });
+  EXPECT_EQ(exit_code(pid), -SIGKILL);
+  Station s(dir.path());
+  ASSERT_TRUE(open(s));
+  WorkArea& a = s.areas.area(1);
+  EXPECT_EQ(a.lastrec(), 5u) << "the two finished appends are there, the third is not";
+  a.set_order(0);
+  a.go_to(5);
+  EXPECT_EQ(a.text("NAME"), "NEW1      ");
+  EXPECT_EQ(a.num("NR"), 101);
+  // The next append takes the place of the lost one.
+  add_people(a, {{"NEXT", "", 7}});
+  EXPECT_EQ(a.lastrec(), 6u);
+  a.go_to(6);
+  EXPECT_EQ(a.text("NAME"), "NEXT      ");
+}
+
+TEST_F(ConcurrencyTest, KilledAtAnyMomentEveryCountedRecordIsWhole) {
+  for (int round = 0; round < 5; ++round) {
+    Pipe started;
+    pid_t pid = spawn([&] {
+      Station c(dir.path());
+      if (!open(c)) return 10;
+      WorkArea& b = c.areas.area(1);
+      started.send();
+      for (int i = 0;; ++i) {
+        b.append_blank();
+        b.set_text("NAME", "R" + std::to_string(i));
+        b.set_num("NR", i);
+        b.set_text("VORNAME", "R" + std::to_string(i));
+        b.unlock();
+      }
+    });
+    started.wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * round));
+    ::kill(pid, SIGKILL);
+    exit_code(pid);
+    Station s(dir.path());
+    ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Shared));
+    WorkArea& a = s.areas.area(1);
+    std::uint32_t n = a.lastrec();
+    EXPECT_GT(n, 3u);
+    for (a.go_top(); !a.eof(); a.skip()) {
+      if (a.recno() <= 3) continue;
+      // Every counted record is one the child finished writing (the blank
+      // append and its field write are two writes of one record; a crash
+      // between them leaves a blank record, never a torn one).
+      std::string name(text::rtrim(a.text("NAME")));
+      std::string vorname(text::rtrim(a.text("VORNAME")));
+      EXPECT_EQ(name, vorname) << "record " << a.recno();
+      if (!name.empty()) {
+        EXPECT_EQ(name, "R" + std::to_string(static_cast<int>(a.num("NR")))) << a.recno();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelora::db
