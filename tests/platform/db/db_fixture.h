@@ -88,7 +88,7 @@ inline std::string python_with(const std::string& module) {
 // Runs ntxcheck on an index; returns its output, "" when it cannot run.
 inline std::string ntxcheck(const std::filesystem::path& dbf, const std::filesystem::path& ntx,
                             bool* ok) {
-  const char* tool = "/work/shared/tools/ntxcheck.py";
+  const char* tool = PELORA_NTXCHECK_PATH;
   *ok = false;
   if (!std::filesystem::exists(tool)) return {};
   std::string py = python_with("struct");
@@ -105,7 +105,7 @@ inline std::string ntxcheck(const std::filesystem::path& dbf, const std::filesys
 
 #define EXPECT_NTX_OK(dbf, ntx)                                              \
   do {                                                                       \
-    if (!std::filesystem::exists("/work/shared/tools/ntxcheck.py")) break;   \
+    if (!std::filesystem::exists(PELORA_NTXCHECK_PATH)) break;              \
     bool ntx_ok_ = false;                                                    \
     std::string ntx_out_ = ::pelora::db::testing::ntxcheck(dbf, ntx, &ntx_ok_); \
     EXPECT_TRUE(ntx_ok_) << ntx_out_;                                        \

@@ -110,7 +110,7 @@ void write_dbf(const fs::path& path, const std::vector<std::string>& keys, std::
 using CheckList = std::vector<std::pair<fs::path, fs::path>>;
 std::string ntxcheck(const CheckList& pairs) {
   const char* env = std::getenv("PELORA_NTXCHECK");
-  const std::string tool = env != nullptr ? env : "/work/shared/tools/ntxcheck.py";
+  const std::string tool = env != nullptr ? env : PELORA_NTXCHECK_PATH;
   if (!fs::exists(tool)) return "skip";
   std::string cmd =
       "python3 -c '\n"
