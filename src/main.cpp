@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/assembly.h"
+#include "core/startup.h"
+#include "core/station.h"
 #include "platform/console/console.h"
 #include "platform/console/frame.h"
 #include "platform/console/terminal_backend.h"
@@ -71,9 +74,13 @@ int main(int argc, char** argv) {
     sys::SystemClock clock;
     console::TerminalBackend terminal;
     console::Console con(terminal, clock);
-    (void)args;
-    key_test(con);
-    return 0;
+    if (args.key_test) {
+      key_test(con);
+      return 0;
+    }
+    core::Station station(con, clock, root.path);
+    app::assemble(station);
+    return core::PELORA(station);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelora: %s\n", e.what());
     return 1;

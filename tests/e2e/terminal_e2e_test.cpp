@@ -239,7 +239,14 @@ TEST_P(TerminalE2E, TerminationSignalRestoresTheTerminal) {
   ASSERT_GT(pid, 0);
   kill(pid, SIGTERM);
   ASSERT_TRUE(tmux_.wait_dead());
-  EXPECT_EQ(tmux_.format("#{pane_dead_signal}"), "15");
+  // tmux may mark the pane dead a moment before it has collected how the
+  // process ended; give it that moment.
+  std::string signal;
+  for (int i = 0; i < 100 && signal.empty(); ++i) {
+    signal = tmux_.format("#{pane_dead_signal}");
+    if (signal.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(signal, "15");
   EXPECT_FALSE(shows(tmux_.screen(), "PELORA")) << dump(tmux_.screen());
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The program's assembly: connects the core's start-up and login to the
+// screens of the subsystems (main menu, settings, preparation of the year's
+// files), so that the core never includes them.
+
+#include "core/station.h"
+
+namespace pelora::app {
+
+// Sets the station's hooks to the program's screens.
+void assemble(core::Station& st);
+
+// The main menu. Until the menu with its entries is built, a main frame
+// with the status line that Esc leaves.
+void PELORA_X(core::Station& st);
+
+}  // namespace pelora::app

@@ -1,0 +1,529 @@
+#include "core/startup.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/codes.h"
+#include "core/install.h"
+#include "core/printers.h"
+#include "core/toolkit.h"
+#include "platform/console/frame.h"
+#include "platform/console/keys.h"
+#include "platform/sys/files.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+
+namespace pelora::core {
+namespace {
+
+namespace key = console::key;
+
+constexpr int kCompanyArea = 70;
+constexpr int kAgencyArea = 50;
+constexpr int kPrinterArea = 8;
+constexpr int kMaskRow = 23, kMaskCol = 20;
+constexpr std::string_view kEndColour = "W/N,,N/N";
+constexpr std::string_view kPauseColour = "N+/N,,N/N";
+
+// A few tries (a tenth of a second apart) for the agency file lock: another
+// station starting at the same moment holds it only briefly.
+constexpr int kAgencyLockRetries = 30;
+
+// The two lines about the product on the start and the pause screen, and
+// the six of the login screen.
+constexpr std::string_view kAboutLines[2] = {
+    "PELORA - Reiseverwaltung im Mehrplatzbetrieb",
+    "fuer Veranstalter, Broker und Reisebueros",
+};
+constexpr std::string_view kLoginLines[6] = {
+    "P E L O R A",
+    "",
+    "Reiseverwaltung fuer Veranstalter,",
+    "Broker und Reisebueros",
+    "",
+    "Bitte melden Sie sich mit Ihrem Code an.",
+};
+
+// The product name in block letters: 7 columns a letter, 2 between.
+constexpr std::string_view kBlockLetters[5] = {
+    "######    #######   ##         #####    ######     #####  ",
+    "##   ##   ##        ##        ##   ##   ##   ##   ##   ## ",
+    "######    #####     ##        ##   ##   ######    ####### ",
+    "##        ##        ##        ##   ##   ##  ##    ##   ## ",
+    "##        #######   #######    #####    ##   ##   ##   ## ",
+};
+constexpr unsigned char kFullBlock = 0xDB;
+
+std::string centred(std::string_view text, int width) {
+  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, static_cast<std::size_t>(width)));
+  return text::padc(text, width);
+}
+
+std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); }
+
+// Ends the run as Esc at the login prompt does.
+[[noreturn]] void end_from_login(Station& st) {
+  DAT_SICH(st);
+  st.console.set_colour(kEndColour);
+  st.console.clear();
+  st.console.set_cursor_shape(console::CursorShape::normal);
+  st.areas.close_all();
+  throw ProgramEnd{0};
+}
+
+[[noreturn]] void end_after_failure(Station& st) {
+  st.console.clear();
+  st.console.set_colour(kEndColour);
+  st.console.clear();
+  st.areas.close_all();
+  throw ProgramEnd{1};
+}
+
+// The date of the file that stands for "PLR.EXE"; nullopt when it is missing.
+std::optional<text::Date> program_file_date(const Station& st) {
+  std::optional<sys::FileInfo> info =
+      st.options.program_file.empty() ? sys::program_file_info() : sys::file_info(st.options.program_file);
+  if (!info || info->is_directory) return std::nullopt;
+  return info->date;
+}
+
+// Draws the login screen and returns it saved for the pause screen.
+console::SavedRegion draw_login_screen(Station& st) {
+  console::Console& con = st.console;
+  FARBE(st, 1);
+  con.clear(6, 1, 21, 78);
+  FARBE(st, 3);
+  const console::Attr box = con.colours().standard();
+  con.box(8, 15, 15, 64, console::Line::single, box, true);
+  for (int i = 0; i < 6; ++i)
+    con.write(9 + i, 16, centred(kLoginLines[i], 48), box);
+  FARBE(st, 1);
+  con.clear(23, 1, 23, 78);
+  con.write(23, 4, st.say(startup_text::kPrompt), con.colours().standard());
+  con.set_cursor({kMaskRow, kMaskCol, console::CursorShape::normal});
+  return con.save();
+}
+
+void draw_pause_screen(Station& st) {
+  console::Console& con = st.console;
+  con.set_cursor_shape(console::CursorShape::hidden);
+  con.set_colour(kPauseColour);
+  con.clear();
+  const console::Attr attr = con.colours().standard();
+  draw_block_name(st, 10, 11, attr);
+  con.box(16, 14, 20, 62, console::Line::single, attr);
+  con.write(17, 15, centred(kAboutLines[0], 47), attr);
+  con.write(19, 15, centred(kAboutLines[1], 47), attr);
+  con.write(24, 11, st.say(startup_text::kPause), attr);
+}
+
+// Copies the printer codes of record P_PRT of DRUCKER (open in the current
+// area). A code that is not a valid expression is left empty, so that no
+// printout fails on it later.
+void copy_printer_codes(Station& st, db::WorkArea& prt) {
+  const double recno = st.g.P_PRT;
+  if (recno >= 1) prt.go_to(static_cast<std::uint32_t>(std::lround(recno)));
+  else prt.go_to(prt.lastrec() + 1);
+  struct Slot {
+    const char* field;
+    std::string Globals::*global;
+  };
+  static constexpr Slot kSlots[] = {
+      {"FETT_EIN", &Globals::P_FETT_EIN},     {"FETT_AUS", &Globals::P_FETT_AUS},
+      {"BREIT_EIN", &Globals::P_BREIT_EIN},   {"BREIT_AUS", &Globals::P_BREIT_AUS},
+      {"SCHMAL_EIN", &Globals::P_SCHMAL_EIN}, {"SCHMAL_AUS", &Globals::P_SCHMAL_AUS},
+      {"Z_SATZ", &Globals::P_Z_SATZ},
+  };
+  for (const Slot& s : kSlots) {
+    std::string code = prt.eof() ? std::string() : trimmed(prt.text(s.field));
+    if (!printer_code(code)) code.clear();
+    st.g.*s.global = std::move(code);
+  }
+}
+
+// Copies the user's record (current record of `u`) into the globals.
+void copy_user(Station& st, db::WorkArea& u) {
+  Globals& g = st.g;
+  g.P_BENUTZER = std::string(u.text("BENUTZER"));
+  g.P_SV = u.logical("SV");
+  // A user table of an older installation has no hash fields.
+  const std::string_view sv_hash = u.field_index("SVC_HASH") >= 0 ? u.text("SVC_HASH") : "";
+  g.P_SVC = is_code_hash(sv_hash) ? trimmed(sv_hash) : std::string(text::rtrim(u.text("SVC")));
+  g.P_JAHR = trimmed(u.text("JAHR"));
+  g.P_FARBEN = u.num("FARBEN");
+  g.P_ADR_Z = u.num("ADR_Z");
+  g.P_KOPF_Z = u.num("KOPF_Z");
+  g.P_FUSS_Z = u.num("FUSS_Z");
+  g.P_INFO_S = u.num("INFO_S");
+  g.P_MWST = u.num("MWST");
+  g.P_STEUER_NR = std::string(u.text("STEUER_NR"));
+  g.P_UST_ID_NR = std::string(u.text("UST_ID_NR"));
+  g.P_AGT = std::string(u.text("AGT_NR"));
+  g.P_TON = u.logical("TON");
+  g.P_PRT = u.num("PRT");
+  g.P_PRT_PF = std::string(u.text("PRT_PF"));
+  g.P_DP_STD = u.num("DP_STD");
+  g.P_DP_TIX = u.num("DP_TIX");
+  g.P_MAILAPP = std::string(u.text("MAILAPP"));
+  g.P_DOSPRN = std::string(u.text("DOSPRN"));
+  g.P_FAX_PFAD = std::string(u.text("FAX_PFAD"));
+  for (int n = 1; n <= 20; ++n) g.B(n) = u.logical("B" + std::to_string(n));
+}
+
+}  // namespace
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+void set_startup_globals(Station& st) {
+  Globals& g = st.g;
+  g = Globals{};
+  g.P_DOS = 64;
+  g.P_LANG = "DE";
+  if (g.P_LANG == "NL") {
+    g.P_T1 = 74, g.P_T2 = 71, g.P_T3 = 107;
+  } else {
+    g.P_T1 = 67, g.P_T2 = 68, g.P_T3 = 105;
+  }
+  // Tables open exclusively until the main menu first runs; the other
+  // settings of the run (epoch 1960, exact comparison, soft seek, deleted
+  // records visible, menu wrap, confirmation of fields) are how the table
+  // store and the widgets always behave.
+  st.areas.set_default_mode(db::OpenMode::Exclusive);
+  set_directories(g);
+  st.apply_directories();
+  g.P_FARBEN = kSchemeBeforeLogin;
+  FARBE(st, 2);
+  st.console.set_cursor_shape(console::CursorShape::hidden);
+  st.console.clear();
+}
+
+void FIRMA(Station& st) {
+  const int selected = st.areas.selected();
+  if (st.use(kCompanyArea, "PLR", db::OpenMode::Shared, "PLR")) {
+    db::WorkArea& a = st.areas.area(kCompanyArea);
+    a.go_top();
+    auto field = [&](const char* name) { return a.eof() ? std::string() : trimmed(a.text(name)); };
+    st.g.P_RB = field("T02");
+    st.g.P_VERSION = field("T13");
+    st.g.P_KND_ADR = field("T16") == "T";
+    st.g.P_RND = field("T21") == "T";
+    st.g.P_FAXM = field("T22");
+    st.g.P_SRT = field("T24");
+    st.areas.close(kCompanyArea);
+  }
+  st.areas.select(selected);
+}
+
+void AGT_NRX(Station& st) {
+  const int selected = st.areas.selected();
+  auto done = [&] {
+    st.areas.close(kAgencyArea);
+    st.areas.close(kCompanyArea);
+    st.areas.select(selected);
+  };
+  if (!st.use(kCompanyArea, "PLR", db::OpenMode::Shared, "PLR")) {
+    NF(st);
+    done();
+    return;
+  }
+  if (!st.use(kAgencyArea, "AGT", db::OpenMode::Shared, "AGT")) {
+    NF(st);
+    done();
+    return;
+  }
+  db::WorkArea& agt = st.areas.area(kAgencyArea);
+  const std::filesystem::path dir = st.data_dir();
+  const std::filesystem::path code_ntx = dir / "AGT.NTX", name_ntx = dir / "AGENTUR.NTX";
+  // Rebuilt under the file lock, so no agency written meanwhile is missed;
+  // each index is written beside the old one and renamed over it, so other
+  // stations never read a half-built file and notice the new one. When the
+  // lock stays refused (another station is writing agencies), existing
+  // indexes are attached as they are.
+  const bool locked = agt.flock(kAgencyLockRetries);
+  try {
+    if (locked || !sys::file_exists(code_ntx) || !sys::file_exists(name_ntx)) {
+      agt.create_index(code_ntx, "AGT_CODE");
+      agt.create_index(name_ntx, "AGENTUR");
+    } else {
+      agt.add_index(code_ntx);
+      agt.add_index(name_ntx);
+    }
+    agt.set_order(0);
+    if (locked && agt.lastrec() == 0 && agt.append_blank()) {
+      db::WorkArea& firm = st.areas.area(kCompanyArea);
+      firm.go_top();
+      auto company = [&](const char* name) { return firm.eof() ? std::string() : std::string(firm.text(name)); };
+      auto after = [](const std::string& s, std::size_t from, std::size_t to) {
+        return s.size() <= from ? std::string() : trimmed(std::string_view(s).substr(from, to - from));
+      };
+      agt.set_text("AGT_CODE", "001");
+      agt.set_text("AGENTUR", company("T02"));
+      agt.set_text("STRASSE", company("T04"));
+      agt.set_text("PLZ", company("T05"));
+      agt.set_text("ORT", company("T06"));
+      agt.set_text("TELEFON", after(company("T07"), 5, 39));
+      agt.set_text("TELEFAX", after(company("T09"), 5, 39));
+      agt.set_text("INTERNET", after(company("T11"), 10, 39));
+      agt.set_text("EMAIL", after(company("T12"), 8, 39));
+      agt.commit();
+    }
+  } catch (const std::exception&) {
+    // A broken table or index leaves the agencies as they are; the
+    // reorganisation rebuilds them.
+  }
+  agt.unlock();
+  done();
+}
+
+void EXP_CENT(Station& st) {
+  FARBE(st, 13);
+  const console::Attr attr = st.console.colours().standard();
+  std::string spaced;
+  for (char c : text::alltrim(st.g.P_RB)) {
+    spaced += c;
+    spaced += ' ';
+  }
+  st.console.write(23, 1, centred(spaced, 78), attr);
+  st.console.box(22, 0, 24, 79, console::Line::single, attr);
+  FARBE(st, 1);
+}
+
+void draw_block_name(Station& st, int row, int col, console::Attr attr) {
+  for (int r = 0; r < 5; ++r) {
+    std::string line(kBlockLetters[r]);
+    for (char& c : line) c = c == '#' ? static_cast<char>(kFullBlock) : ' ';
+    // Blanks between the letters keep what is under them.
+    for (std::size_t i = 0; i < line.size(); ++i)
+      if (line[i] != ' ') st.console.write(row + r, col + static_cast<int>(i), line.substr(i, 1), attr);
+  }
+}
+
+void start_screen(Station& st) {
+  console::Console& con = st.console;
+  FARBE(st, 2);
+  const console::Attr attr = con.colours().standard();
+  draw_block_name(st, 10, 11, attr);
+  con.box(9, 9, 15, 70, console::Line::doubled, attr);
+  const std::optional<text::Date> built = program_file_date(st);
+  const std::string version = std::string(st.say(startup_text::kVersion)) +
+                              text::to_dtoc(built.value_or(st.today())) + " [" + st.g.P_VERSION + "]";
+  con.write(16, 40, version, attr);
+  con.box(0, 14, 4, 62, console::Line::single, attr, true);
+  con.write(1, 15, centred(kAboutLines[0], 47), attr);
+  con.write(3, 15, centred(kAboutLines[1], 47), attr);
+  if (st.options.start_wait_s > 0) con.wait_key(st.options.start_wait_s);
+  con.clear(0, 14, 6, 66);
+  FARBE(st, 1);
+  con.box(22, 0, 24, 79, console::Line::doubled, con.colours().standard());
+  con.clear_typeahead();
+}
+
+void DAT_SICH(Station& st) {
+  const std::string& pl = st.g.P_PL;
+  std::optional<sys::FileInfo> copy;
+  if (!text::alltrim(pl).empty()) {
+    if (auto path = st.path_of(st.g.P_BAK + pl)) {
+      copy = sys::file_info(*path);
+      if (copy && copy->is_directory) copy.reset();
+    }
+  }
+  const text::Date backup = copy ? copy->date : st.today();
+  const int age = st.today().day_number() - backup.day_number();
+  if (age > kBackupReminderDays)
+    WARN(st, std::string(st.say(startup_text::kBackupAgeBefore)) + std::to_string(age) +
+                 std::string(st.say(startup_text::kBackupAgeAfter)));
+  if (!copy) WARN(st, st.say(startup_text::kBackupMissing));
+}
+
+// ---- Login ----------------------------------------------------------------------------------
+
+CodeEntry read_login_code(Station& st, std::vector<int>& keys) {
+  console::Console& con = st.console;
+  const console::SavedRegion login = draw_login_screen(st);
+  for (;;) {
+    keys.clear();
+    std::string mask;
+    for (;;) {
+      const int k = con.wait_key(st.options.login_idle_s);
+      if (k == key::kNone) {
+        draw_pause_screen(st);
+        const int wake = con.wait_key();
+        con.set_cursor_shape(console::CursorShape::normal);
+        FARBE(st, 1);
+        con.restore(login);
+        con.set_cursor({kMaskRow, kMaskCol, console::CursorShape::normal});
+        if (wake == key::kEsc) end_from_login(st);
+        break;  // the prompt begins again, empty
+      }
+      if (k == key::kEnter) {
+        con.set_cursor_shape(console::CursorShape::hidden);
+        return keys.empty() ? CodeEntry::Empty : CodeEntry::Code;
+      }
+      keys.push_back(k);
+      mask += static_cast<char>(ui::kMaskGlyph);
+      const console::Colours colours = con.colours();
+      FARBE(st, 2);
+      con.write(kMaskRow, kMaskCol, mask, con.colours().standard());
+      con.set_colours(colours);
+      TON(st, 0);
+      if (keys.size() == 8) {
+        con.set_cursor_shape(console::CursorShape::hidden);
+        return CodeEntry::Code;
+      }
+      if (k == key::kEsc) end_from_login(st);
+    }
+  }
+}
+
+std::uint32_t find_user(Station& st, std::span<const int> keys) {
+  db::WorkArea& u = st.areas.current();
+  // A user table of an older installation has no hash field; its codes are
+  // read in the per-key form and stay so.
+  const bool has_hash = u.field_index("BC_HASH") >= 0;
+  std::uint32_t found = 0;
+  bool legacy = false;
+  u.set_order(0);
+  u.go_top();
+  while (!u.eof()) {
+    if (!u.deleted()) {
+      const std::string_view hash = has_hash ? u.text("BC_HASH") : std::string_view();
+      if (is_code_hash(hash)) {
+        if (verify_hash(hash, code_bytes(keys))) {
+          found = u.recno();
+          break;
+        }
+      } else if (code_matches(u.text("BC"), keys)) {
+        found = u.recno();
+        legacy = true;
+        break;
+      }
+    }
+    u.skip(1);
+  }
+  if (found != 0 && legacy && has_hash) {
+    // The per-key form gives way to the hash. Without the record lock it
+    // stays as it is until a later login.
+    if (auto hash = hash_code(code_bytes(keys), st.options.hash_cost); hash && u.rlock()) {
+      u.set_text("BC_HASH", *hash);
+      u.set_text("BC", "");
+      u.commit();
+      u.unlock();
+    }
+  }
+  return found;
+}
+
+void draw_status_line(Station& st) {
+  FARBE(st, 2);
+  const console::Attr attr = st.console.colours().standard();
+  st.console.write(24, 1, text::alltrim(st.g.P_BENUTZER), attr);
+  st.console.write(24, 75, st.g.P_JAHR, attr);
+  FARBE(st, 0);
+}
+
+void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
+  console::Console& con = st.console;
+  Globals& g = st.g;
+  db::WorkArea& u = st.areas.current();
+  FARBE(st, 1);
+  con.clear(23, 1, 23, 78);
+  u.go_to(recno);
+  g.P_BC_NR = recno;
+  copy_user(st, u);
+  g.P_BC = legacy_form(keys);
+  draw_status_line(st);
+
+  if (!st.use(kPrinterArea, "DRUCKER", db::OpenMode::Shared, "DRUCKER")) {
+    NF(st);
+    end_from_login(st);
+  }
+  copy_printer_codes(st, st.areas.area(kPrinterArea));
+  st.areas.close(kPrinterArea);
+
+  set_year_names(g);
+  set_user_names(g);
+  g.P_KD = st.company.letterhead_off_by_default ? "N" : "J";
+
+  FARBE(st, 0);
+  console::draw_main_frame(con, con.colours().standard());
+  FARBE(st, 1);
+
+  st.areas.close_all();
+  st.areas.select(1);
+  if (!st.use(1, g.P_PL, db::OpenMode::Shared)) {
+    NF(st);
+    st.areas.close_all();
+    st.areas.select(1);
+    return;
+  }
+  st.areas.close_all();
+  st.areas.select(1);
+
+  const int year = std::atoi(g.P_JAHR.c_str());
+  if (year != st.current_year()) {
+    WARN(st, st.say(startup_text::kYearOutdated));
+    const expr::Value answer = FRAGE(st, st.say(startup_text::kYearQuestion), expr::Value("N"), "!");
+    if (answer.is_text() && (answer.text() == "J" || answer.text() == "E") && st.hooks.settings_menu)
+      st.hooks.settings_menu(st);
+    st.areas.close_all();
+    st.areas.select(1);
+  }
+
+  if (st.hooks.prepare_year) st.hooks.prepare_year(st);
+  st.areas.close_all();
+  st.areas.select(1);
+
+  if (const auto built = program_file_date(st);
+      built && st.today().day_number() - built->day_number() > kUpdateReminderDays)
+    WARN(st, st.say(startup_text::kUpdate));
+
+  if (st.hooks.main_menu) st.hooks.main_menu(st);
+  st.areas.close_all();
+  st.areas.select(1);
+}
+
+[[noreturn]] void login_loop(Station& st) {
+  std::vector<int> keys;
+  for (;;) {
+    if (read_login_code(st, keys) == CodeEntry::Empty) {
+      st.areas.close(st.areas.selected());
+      continue;
+    }
+    if (!st.use(st.areas.selected(), "EINSTELL", db::OpenMode::Shared, "EINSTELL")) {
+      NF(st);
+      TON(st, 4);
+      end_after_failure(st);
+    }
+    const std::uint32_t recno = find_user(st, keys);
+    if (recno == 0) {
+      st.areas.close_all();
+      continue;
+    }
+    login_user(st, recno, keys);
+  }
+}
+
+int PELORA(Station& st) {
+  try {
+    set_startup_globals(st);
+    if (!first_run_installation(st)) {
+      st.console.set_colour(kEndColour);
+      st.console.clear();
+      st.console.set_cursor_shape(console::CursorShape::normal);
+      return 0;
+    }
+    FARBE(st, 2);
+    st.console.clear();
+    FIRMA(st);
+    AGT_NRX(st);
+    if (st.company.remote_exchange_directory) st.g.P_AMS = "T:\\PELORA\\PLRAMS\\";
+    EXP_CENT(st);
+    start_screen(st);
+    login_loop(st);
+  } catch (const ProgramEnd& end) {
+    st.areas.close_all();
+    return end.code;
+  }
+}
+
+}  // namespace pelora::core

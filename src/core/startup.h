@@ -1,0 +1,98 @@
+#pragma once
+// Start-up and the login loop: the entry routine PELORA fixes the run
+// settings, fills the globals, installs a data tree on the first run, reads
+// the company settings, makes sure the own agency exists, shows the start
+// screen and then lets users log in with their codes, runs the main menu
+// for each of them and comes back to the login screen. The run ends only at
+// the login prompt (Esc, or in the pause screen) or when the user or printer
+// table cannot be opened.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/station.h"
+#include "core/texts.h"
+
+namespace pelora::core {
+
+// The program entry. Returns the exit code when the run ends.
+int PELORA(Station& st);
+
+// Steps of the start-up, in the order PELORA runs them; public for the
+// screens that run them again and for tests.
+
+// Run globals, run settings, directory globals and the scheme before login.
+void set_startup_globals(Station& st);
+// Reads the company table "PLR" into P_RB, P_VERSION, P_KND_ADR, P_RND,
+// P_FAXM, P_SRT. A table that cannot be opened leaves them as they are.
+void FIRMA(Station& st);
+// Rebuilds the two agency indexes and creates the own agency "001" from the
+// company data when the agency table is empty.
+void AGT_NRX(Station& st);
+// The company name letter-spaced in the bottom box of the start screen.
+void EXP_CENT(Station& st);
+// The start screen with the version line, shown for a moment.
+void start_screen(Station& st);
+// Backup reminder: the age of the backup copy of the passenger list.
+void DAT_SICH(Station& st);
+
+// The login loop; ends only by throwing ProgramEnd.
+[[noreturn]] void login_loop(Station& st);
+
+// What one pass of the login prompt gave.
+enum class CodeEntry { Code, Empty };
+// The login screen and the masked code entry with its pause screen. Ends
+// the program (ProgramEnd) on Esc. `keys` receives the code's keys.
+CodeEntry read_login_code(Station& st, std::vector<int>& keys);
+
+// Finds the first user record (table order, deleted records skipped) whose
+// stored code matches the keys, in the current work area holding EINSTELL.
+// Returns its record number, or 0. A record still in the per-key form gets
+// its hash written (under its record lock) when it matches.
+std::uint32_t find_user(Station& st, std::span<const int> keys);
+
+// Logs the found user in: globals, printer codes, file names, frame, the
+// availability test of the passenger list, the year question, the update
+// reminder; then the main menu. Returns when the main menu is left or the
+// passenger list cannot be opened.
+void login_user(Station& st, std::uint32_t recno, std::span<const int> keys);
+
+// The status line: user name at row 24 column 1, working year at column 75.
+void draw_status_line(Station& st);
+// The product name in block letters, five rows from (row, col).
+void draw_block_name(Station& st, int row, int col, console::Attr attr);
+
+// The screen texts of start-up and login.
+namespace startup_text {
+inline constexpr Text3 kPrompt{
+    "Benutzer-Code ? ........                                     [Esc]:Ende",
+    "Gebruikerscode? ........                                     [Esc]:Einde",
+    "Kullanici Kodu? ........                                     [Esc]:Cikis"};
+inline constexpr Text3 kPause{"          P A U S E   Bitte eine Taste druecken !     ",
+                              "          P A U S E     Een toets indrukken !         ",
+                              "          B E K L E M E   Herhangi bir tusa basin !   "};
+inline constexpr Text3 kVersion{" Version: ", "  Versie: ", "Versiyon: "};
+inline constexpr Text3 kYearOutdated{"Passagierliste nicht mehr aktuell ! Einstellung aendern !",
+                                     "Passagierlijst niet actueel ! Instelling veranderen !"};
+inline constexpr Text3 kYearQuestion{"Neue Passagierliste jetzt anlegen (J/N)?:",
+                                     "Nieuwe passagierlijst nu aanleggen (J/N)?:"};
+inline constexpr Text3 kUpdate{"Bitte ueberpruefen Sie, ob eine neue UPDATE verfuegbar ist !",
+                               "UPDATE downloaden niet vergeten !",
+                               "Programi guncellemeyi unutmayin (UPDATE) !"};
+// The age is put between the two parts.
+inline constexpr Text3 kBackupAgeBefore{"Datensicherung seit ", "Bestandbeveiliging sinds ",
+                                        "Bilgiler "};
+inline constexpr Text3 kBackupAgeAfter{" Tagen nicht gemacht !", " dagen niet uitvoerd !",
+                                       " gunden beri yedeklenmemis !"};
+inline constexpr Text3 kBackupMissing{"Datensicherung nicht vergessen !",
+                                      "Bestandbeveiliging niet vergeten !",
+                                      "Bilgi yedekleme islemini unutmayin !"};
+}  // namespace startup_text
+
+// Days after which the update and backup reminders appear.
+inline constexpr int kUpdateReminderDays = 90;
+inline constexpr int kBackupReminderDays = 7;
+
+}  // namespace pelora::core

@@ -1,0 +1,56 @@
+#include "core/station.h"
+
+#include <utility>
+
+namespace pelora::core {
+
+text::Date StationTime::today() const {
+  const sys::LocalTime t = clock_.local_now();
+  return text::Date::from_ymd(t.year, t.month, t.day).value_or(text::Date());
+}
+
+int StationTime::seconds_since_midnight() const {
+  const sys::LocalTime t = clock_.local_now();
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+Station::Station(console::Console& con, sys::Clock& clk, std::filesystem::path program_root,
+                 StationOptions opts)
+    : console(con),
+      clock(clk),
+      options(std::move(opts)),
+      paths(std::move(program_root)),
+      time(clk),
+      areas(clk, db::ExprContext{&vars, &functions, &time}) {
+  bind_globals(vars, g);
+  set_directories(g);
+  apply_directories();
+}
+
+Station::~Station() { areas.close_all(); }
+
+int Station::current_year() const { return clock.local_now().year; }
+
+std::optional<std::filesystem::path> Station::path_of(std::string_view original) const {
+  sys::PathResult r = paths.map(original);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.path);
+}
+
+std::filesystem::path Station::data_dir() const {
+  auto p = path_of(g.P_DAT);
+  return p ? *p : paths.dir(sys::Dir::Data);
+}
+
+void Station::apply_directories() { areas.set_search_path({data_dir()}); }
+
+db::OpenResult Station::use(int area, std::string_view name, db::OpenMode mode,
+                            std::string_view alias) {
+  const bool has_dir = name.find_first_of("\\/:") != std::string_view::npos;
+  if (!has_dir) return areas.use(area, name, mode, alias);
+  auto p = path_of(name);
+  if (!p) return db::OpenResult{db::OpenStatus::NotFound, std::string(name)};
+  return areas.use_file(area, *p, mode, alias);
+}
+
+}  // namespace pelora::core

@@ -1,0 +1,152 @@
+#pragma once
+// Station: everything one workstation has, in one object that every routine
+// gets by reference: the console, the clock, the program root with its path
+// mapping, the work areas, the expression variables with the public globals
+// bound by name, the company settings and the entry points of the other
+// subsystems. Nothing of a station is global, so two stations in one
+// process behave like two workstations on one data directory.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/reports.h"
+#include "core/texts.h"
+#include "platform/console/console.h"
+#include "platform/db/work_areas.h"
+#include "platform/expr/functions.h"
+#include "platform/expr/variables.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/paths.h"
+#include "platform/text/date.h"
+
+namespace pelora::core {
+
+class Station;
+
+// Cost of the slow hash of stored codes. Zero means the interactive default
+// of the hash library (about a tenth of a second and 64 MiB); tests choose
+// the minimum so they run fast.
+struct HashCost {
+  std::uint64_t ops = 0;
+  std::size_t mem = 0;
+};
+
+// Things that differ between a real run and a test run.
+struct StationOptions {
+  HashCost hash_cost;
+  // The file whose date stands for the program file "PLR.EXE" (start screen
+  // version line, update reminder). Empty: the running program's own file.
+  std::filesystem::path program_file;
+  // How long the start screen stays without a key, in seconds; 0: not at all.
+  double start_wait_s = 3;
+  // How long the login prompt waits for a key before the pause screen;
+  // 0: no pause screen.
+  double login_idle_s = 180;
+};
+
+// Installation-specific company settings the start-up and login read. Off
+// by default, which is the behaviour without the variant.
+struct CompanySettings {
+  bool remote_exchange_directory = false;
+  bool letterhead_off_by_default = false;
+  // Main menu.
+  bool booking_menu_starts_on_import = false;  // the booking menu starts on "Buchung [AMS]"
+  bool direct_camping_booking = false;         // BUCHUNG runs "Buchung [Camping]" at once
+  bool booking_package_exchange = false;       // the booking menu offers "Buchungen [Senden/Empfangen]"
+  // Output (letterhead, fax drop, printer).
+  bool compact_letterhead = false;              // one row less above the address lines
+  std::string letterhead_extra_line;            // replaces the WhatsApp line when set
+  bool printer_code_before_letterhead = false;  // the Z_SATZ code starts the letterhead
+  bool fax_drop_drive_question = false;         // ask the drive of the fax server's folder
+  // The print command for printer output without a DOSPRN path, as an
+  // argument vector (no shell); empty: "lp -o raw" where lp is installed.
+  std::vector<std::string> print_command;
+  // User names that carry built-in rights: raw editing of a browse cell and
+  // the printer name, and all refund slots of a line. Read only through
+  // core/permissions.h and changed only after the supervisor code; an empty
+  // name gives the right to nobody.
+  std::string raw_edit_user = "KORAX";
+  std::string all_refunds_user = "YQ";
+};
+
+// Entry points of screens outside the core, set by the program's assembly
+// (src/app) so that the core never includes them. Unset hooks do nothing.
+struct Hooks {
+  std::function<void(Station&)> main_menu;      // the main menu, until "ENDE"
+  std::function<void(Station&)> settings_menu;  // the settings menu (with the frame redrawn)
+  std::function<void(Station&)> prepare_year;   // missing indexes and cash books of the year
+};
+
+// Thrown to end the program from anywhere inside a run; the entry routine
+// catches it and returns the code.
+struct ProgramEnd {
+  int code = 0;
+};
+
+// The current date and time of the station's clock for DATE(), TIME().
+class StationTime final : public expr::TimeSource {
+ public:
+  explicit StationTime(const sys::Clock& clock) : clock_(clock) {}
+  text::Date today() const override;
+  int seconds_since_midnight() const override;
+
+ private:
+  const sys::Clock& clock_;
+};
+
+class Station {
+ public:
+  // REQUIRES: console and clock outlive the station.
+  Station(console::Console& console, sys::Clock& clock, std::filesystem::path program_root,
+          StationOptions options = {});
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+  ~Station();
+
+  console::Console& console;
+  sys::Clock& clock;
+  StationOptions options;
+  sys::PathMapper paths;
+  Globals g;
+  expr::Variables vars;        // memory variables; the globals are bound here
+  expr::Functions functions;   // the station's function table
+  StationTime time;
+  db::WorkAreas areas;
+  CompanySettings company;
+  Hooks hooks;
+  ReportRegistry reports;  // report functions the output dispatcher runs by name
+
+  // ---- Conveniences -------------------------------------------------------
+
+  text::Date today() const { return time.today(); }
+  int current_year() const;
+
+  // The Linux path of an original path text ("\PELORA\PLRDAT\PL_2026.DBF",
+  // a directory global plus a name); nullopt when it cannot be mapped.
+  std::optional<std::filesystem::path> path_of(std::string_view original) const;
+  // The data directory as a Linux path.
+  std::filesystem::path data_dir() const;
+
+  // Makes the data directory (P_DAT) the search path for tables again; call
+  // after the directory globals change.
+  void apply_directories();
+
+  // Opens a table in work area `area` (0: the lowest free one). A bare name
+  // is looked up in the data directory, a name with a directory is mapped
+  // from its original form first. The result says why an open failed.
+  db::OpenResult use(int area, std::string_view name, db::OpenMode mode,
+                     std::string_view alias = {});
+
+  // The wording of a text in the station's language.
+  std::string_view say(const Text3& t) const { return in_language(g.P_LANG, t); }
+};
+
+}  // namespace pelora::core

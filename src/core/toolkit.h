@@ -1,0 +1,120 @@
+#pragma once
+// The dialog toolkit every screen calls: colour roles, message boxes,
+// one-line questions, the open-error message, tones, the keyboard reset,
+// clearing the work area, the deleted-record marker of browses, umlaut
+// conversions, file date and size, the sheet-change pause of printouts, the
+// read-only text viewer, the standard browse key handler, box shadows and
+// day and month names. The routines keep no state of their own; they read
+// the station's globals (P_FARBEN, P_LANG, P_TON, AD, P_PRT_PF, P_DOSPRN).
+
+#include <string>
+#include <string_view>
+
+#include "core/station.h"
+#include "platform/expr/value.h"
+#include "platform/text/date.h"
+
+namespace pelora::core {
+
+// ---- Colours ------------------------------------------------------------------
+
+inline constexpr int kColourRoles = 19;   // roles 0-18
+inline constexpr int kColourSchemes = 7;  // schemes 1-7
+inline constexpr int kSchemeBeforeLogin = 3;
+
+// The colour string of a role in a scheme; the scheme before login for a
+// scheme outside 1-7. REQUIRES: 0 <= role <= 18.
+std::string_view colour_of(int role, int scheme);
+
+// Sets the console colour of `role` in the scheme P_FARBEN.
+void FARBE(Station& st, int role);
+
+// ---- Messages and questions ------------------------------------------------------
+
+// Message box on rows 21-23, centred, tone 4; waits for any key and puts the
+// screen back. A text longer than 78 characters is wrapped at blanks onto
+// more rows (the box grows upwards) and never drawn outside the screen.
+void WARN(Station& st, std::string_view text);
+// The same box, left standing; returns at once.
+void WARNX(Station& st, std::string_view text);
+
+// One-line question box on rows 21-23: `prompt`, then an input field that
+// edits `default_value` with `picture`. Enter takes the edit, Esc keeps the
+// value as it was. Callers look at console.last_key() for Esc.
+expr::Value FRAGE(Station& st, std::string_view prompt, const expr::Value& default_value,
+                  std::string_view picture);
+
+// WARN("Offene Datei, Zugriff zur Zeit nicht moeglich !") after a failed open.
+void NF(Station& st);
+inline constexpr std::string_view kOpenErrorText = "Offene Datei, Zugriff zur Zeit nicht moeglich !";
+
+// ---- Tones and keyboard -------------------------------------------------------------
+
+// Tone 0-4 of the tone table. It sounds only while the user's sound setting
+// P_TON is on (the console may still be silent).
+void TON(Station& st, int tone);
+struct ToneSpec {
+  double hz, ticks;
+};
+// REQUIRES: 0 <= tone <= 4.
+ToneSpec tone_spec(int tone);
+
+// Empties the type-ahead buffer and puts one Ctrl+U key into it.
+void KB(Station& st);
+
+// ---- Screen helpers --------------------------------------------------------------------
+
+// Clears row 3, rows 5-21 and row 23, each between columns 1 and 78.
+void CLSX(Station& st);
+
+// Browse column routine: "*" for a deleted record, else a blank, at column 1
+// of screen row `row` in colour role 1; colour and cursor restored.
+void DELMARK(Station& st, int row, bool deleted);
+
+// Box shadow: the cells below and right of the box keep their characters
+// and get grey on black.
+void BSX(Station& st, int top, int left, int bottom, int right);
+
+// ---- Texts and files ----------------------------------------------------------------------
+
+// With P_LANG "DE" only: lower-case umlauts to upper case (SZ), umlauts to
+// two letters (SZX), umlauts to the plain letter (SZY). Code page 850.
+std::string SZ(const Station& st, std::string_view text);
+std::string SZX(const Station& st, std::string_view text);
+std::string SZY(const Station& st, std::string_view text);
+
+// Date and size of the last directory entry matching an original path or
+// pattern ("\PELORA\PLRDAT.BAK\PL_2026.DBF", "\PELORA\PLRTXT\*.TXT");
+// today and 0 when nothing matches.
+text::Date DAT_DATE(const Station& st, std::string_view path);
+double DAT_SIZE(const Station& st, std::string_view path);
+
+// Day name by day of week 1-7 (1 = Sunday); month name 1-12 ("July").
+std::string_view TAG(int dow);
+std::string_view MONAT(int month);
+
+// ---- Printing ---------------------------------------------------------------------------------
+
+// Sheet change: only for printer output (AD "D") with manual paper feed
+// (P_PRT_PF "M"): WARN("Neues Blatt einlegen und eine Taste druecken !").
+void PRTP(Station& st);
+// Printer-ready test of the accounts list: always true.
+bool PRTX(Station& st);
+// Hot key Shift+F9: asks "DOSPRN-Pfad :" and keeps the answer in P_DOSPRN
+// for the rest of the run.
+void DOSPRNX(Station& st);
+
+// ---- Viewer and browse handler ----------------------------------------------------------------
+
+// Read-only viewer of a text file (original path text) over the work area;
+// Esc leaves. A missing file shows an empty window.
+void ANZEIGEN(Station& st, std::string_view file);
+// Key handler of the viewer: every key does its default and nothing else.
+inline void NICHTS() {}
+
+// Standard browse key handler. Mode as the browse passes it (0 idle, 1 top,
+// 2 bottom, 3 empty, 4 key not handled). Returns 0 on Enter or Esc (after
+// KB), else 1; modes 1-3 sound tone 4.
+int DB_ED(Station& st, int mode, int column);
+
+}  // namespace pelora::core

@@ -1,0 +1,138 @@
+#include "core/booking_number.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "platform/db/dbf_file.h"
+#include "platform/db/work_areas.h"
+#include "platform/expr/functions.h"
+#include "platform/expr/variables.h"
+#include "platform/sys/clock.h"
+#include "support/temp_dir.h"
+
+namespace pelora::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One station's table store on the data directory, with the real clock so
+// that lock retries wait.
+struct Store {
+  explicit Store(const fs::path& dir) : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {
+    areas.set_search_path({dir});
+  }
+  sys::SystemClock clock;
+  expr::Variables vars;
+  expr::Functions functions;
+  db::WorkAreas areas;
+
+  db::WorkArea& open_pl() {
+    EXPECT_TRUE(areas.use(1, "PL_2026", db::OpenMode::Shared, "PL"));
+    EXPECT_TRUE(areas.set_index(1, {"PL_B2026"}));
+    return areas.area(1);
+  }
+};
+
+// An empty passenger list of 2026 with its booking-number index.
+void make_pl(const fs::path& dir) {
+  const TableDef* pl = find_table("PL_");
+  db::DbfFile::create(dir / "PL_2026.DBF", to_field_specs(pl->fields));
+  Store s(dir);
+  ASSERT_TRUE(s.areas.use(1, "PL_2026", db::OpenMode::Exclusive));
+  s.areas.area(1).create_index(dir / "PL_B2026.NTX", pl->indexes[0].key);
+}
+
+// Draws a number and appends one line with it, as a booking commit does.
+std::int64_t book_one(db::WorkArea& pl, bool deleted = false) {
+  const auto n = draw_booking_number(pl);
+  if (!n) return 0;
+  if (!pl.append_blank()) return 0;
+  pl.set_num("BCH_NR", static_cast<double>(*n));
+  if (deleted) pl.delete_record();
+  pl.commit();
+  pl.unlock();
+  return *n;
+}
+
+TEST(BookingNumber, EmptyListGivesOneAndTheLockIsHeld) {
+  testing::TempDir dir;
+  make_pl(dir.path());
+  Store s(dir.path());
+  db::WorkArea& pl = s.open_pl();
+  const auto n = draw_booking_number(pl);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(*n, 1);
+  EXPECT_TRUE(pl.file_locked());
+  // Another station cannot draw while the lock is held.
+  Store other(dir.path());
+  EXPECT_FALSE(draw_booking_number(other.open_pl(), 0));
+  pl.unlock();
+  EXPECT_TRUE(draw_booking_number(other.open_pl(), 0));
+}
+
+TEST(BookingNumber, ContinuesAboveADeletedSeedLine) {
+  testing::TempDir dir;
+  make_pl(dir.path());
+  Store s(dir.path());
+  db::WorkArea& pl = s.open_pl();
+  // The year rollover's seed: one deleted line at the old last number + 1000.
+  ASSERT_TRUE(pl.append_blank());
+  pl.set_num("BCH_NR", 4711 + 1000);
+  pl.delete_record();
+  pl.unlock();
+  EXPECT_EQ(book_one(pl), 5712);
+  EXPECT_EQ(book_one(pl), 5713);
+  // Without an index every record is read.
+  pl.clear_indexes();
+  EXPECT_EQ(*draw_booking_number(pl), 5714);
+  pl.unlock();
+}
+
+TEST(BookingNumber, TwoProcessesNeverDrawTheSameNumber) {
+  testing::TempDir dir;
+  make_pl(dir.path());
+  constexpr int kPerProcess = 40;
+  std::vector<pid_t> children;
+  for (int c = 0; c < 2; ++c) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      {
+        Store s(dir.path());
+        db::WorkArea& pl = s.open_pl();
+        for (int i = 0; i < kPerProcess; ++i)
+          if (book_one(pl) == 0) status = 1;
+      }
+      _exit(status);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Store s(dir.path());
+  db::WorkArea& pl = s.open_pl();
+  std::set<std::int64_t> seen;
+  int lines = 0;
+  pl.set_order(0);
+  pl.for_each([&] {
+    seen.insert(static_cast<std::int64_t>(pl.num("BCH_NR")));
+    ++lines;
+    return true;
+  });
+  EXPECT_EQ(lines, 2 * kPerProcess);
+  EXPECT_EQ(static_cast<int>(seen.size()), 2 * kPerProcess);
+  EXPECT_EQ(*seen.rbegin(), 2 * kPerProcess);
+}
+
+}  // namespace
+}  // namespace pelora::core
