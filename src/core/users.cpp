@@ -1,0 +1,423 @@
+#include "core/users.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/codes.h"
+#include "core/permissions.h"
+#include "core/toolkit.h"
+#include "platform/console/keys.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+
+namespace pelora::core {
+namespace {
+
+namespace key = console::key;
+namespace ut = users_text;
+
+constexpr int kNameWidth = 18;
+constexpr unsigned char kCodeDot = '.';
+
+// The fields that hold the same value in every user record. A new user
+// takes them from an existing record, not from the session, whose working
+// year may have been switched for this run only.
+constexpr std::string_view kCompanyFields[] = {
+    "SVC",     "SVC_HASH", "JAHR",   "MWST",   "STEUER_NR", "UST_ID_NR", "AGT_NR", "MAILAPP",
+    "M_SRV",   "M_PORT",   "M_PROT", "M_USER", "M_PASS",    "M_AUTH",    "M_FROM", "M_BCC",
+};
+
+std::string flag_field(int n) { return "B" + std::to_string(n); }
+
+// The masked code entry of every code prompt: eight dots, then one glyph
+// and a click per key.
+ui::MaskedEntry read_code(Station& st, int row, int col) {
+  ui::MaskedEntryOptions o;
+  o.placeholder = kCodeDot;
+  o.on_key = [&st] { TON(st, 0); };
+  return ui::read_masked(st.console, row, col, o);
+}
+
+// An entry counts only when something was typed and it was not left by Esc.
+bool usable(const ui::MaskedEntry& e) { return !e.keys.empty() && e.last_key != key::kEsc; }
+
+// Whether the keys are the code of the current user record.
+bool record_code_matches(db::WorkArea& u, std::span<const int> keys) {
+  const std::string hash(u.text("BC_HASH"));
+  if (is_code_hash(hash)) return verify_hash(hash, code_bytes(keys));
+  return code_matches(std::string(u.text("BC")), keys);
+}
+
+// Tone 3 and the filled dialog box in colour role 12; returns its colour.
+console::Attr open_dialog(Station& st, int top, int left, int bottom, int right) {
+  TON(st, 3);
+  FARBE(st, 12);
+  const console::Attr attr = st.console.colours().standard();
+  st.console.box(top, left, bottom, right, console::Line::single, attr, true);
+  return attr;
+}
+
+std::string user_name(db::WorkArea& u) { return std::string(text::rtrim(u.text("BENUTZER"))); }
+
+// The company-wide values for a new record: from the first active record,
+// else (no active record left) from the session.
+std::vector<std::pair<std::string, expr::Value>> company_values(Station& st, db::WorkArea& u) {
+  std::vector<std::pair<std::string, expr::Value>> out;
+  for (u.go_top(); !u.eof(); u.skip(1)) {
+    if (u.deleted()) continue;
+    for (std::string_view f : kCompanyFields) out.emplace_back(std::string(f), u.get(f));
+    return out;
+  }
+  const Globals& g = st.g;
+  const bool hashed = is_code_hash(g.P_SVC);
+  out.emplace_back("SVC", expr::Value(hashed ? std::string() : g.P_SVC));
+  out.emplace_back("SVC_HASH", expr::Value(hashed ? g.P_SVC : std::string()));
+  out.emplace_back("JAHR", expr::Value(g.P_JAHR));
+  out.emplace_back("MWST", expr::Value(g.P_MWST));
+  out.emplace_back("STEUER_NR", expr::Value(g.P_STEUER_NR));
+  out.emplace_back("UST_ID_NR", expr::Value(g.P_UST_ID_NR));
+  out.emplace_back("AGT_NR", expr::Value(g.P_AGT));
+  out.emplace_back("MAILAPP", expr::Value(g.P_MAILAPP));
+  return out;
+}
+
+// The creator's own settings and permissions, which a new user starts with.
+void write_session_settings(const Globals& g, db::WorkArea& u) {
+  u.set_logical("SV", g.P_SV);
+  u.set_num("FARBEN", g.P_FARBEN);
+  u.set_num("ADR_Z", g.P_ADR_Z);
+  u.set_num("KOPF_Z", g.P_KOPF_Z);
+  u.set_num("FUSS_Z", g.P_FUSS_Z);
+  u.set_num("INFO_S", g.P_INFO_S);
+  u.set_logical("TON", g.P_TON);
+  u.set_num("PRT", g.P_PRT);
+  u.set_text("PRT_PF", g.P_PRT_PF);
+  u.set_num("DP_STD", g.P_DP_STD);
+  u.set_num("DP_TIX", g.P_DP_TIX);
+  u.set_text("DOSPRN", g.P_DOSPRN);
+  u.set_text("FAX_PFAD", g.P_FAX_PFAD);
+  for (int n = 1; n <= kPermissionFlags; ++n) u.set_logical(flag_field(n), g.B(n));
+}
+
+// ---- "Neu" ----------------------------------------------------------------------------------
+
+void new_user(Station& st, db::WorkArea& u) {
+  if (!may(st, Right::CreateUsers)) return;
+  const console::Attr attr = open_dialog(st, 13, 20, 16, 55);
+  st.console.write(14, 21, ut::kName, attr);
+  st.console.write(15, 21, ut::kCode, attr);
+  std::string name(kNameWidth, ' ');
+  ui::Form form(st.console);
+  form.get(14, 37, name, "@!");
+  const ui::ReadResult read = form.read();
+  name = std::string(text::alltrim(name));
+  if (read.escaped || name.empty()) {
+    WARN(st, ut::kNotSaved);
+    return;
+  }
+  const ui::MaskedEntry code = read_code(st, 15, 37);
+  if (!usable(code)) {
+    WARN(st, ut::kNotSaved);
+    return;
+  }
+  // A name with built-in rights is handed out only with the supervisor code.
+  if (is_privileged_name(st, name) && !SV_CODE(st)) {
+    WARN(st, ut::kNotSaved);
+    return;
+  }
+  if (user_with_code(u, code.keys) != 0) {
+    WARN(st, ut::kDuplicateCode);
+    return;
+  }
+  const std::optional<std::string> hash = hash_code(code_bytes(code.keys), st.options.hash_cost);
+  if (!hash) {
+    WARN(st, ut::kNotSaved);
+    return;
+  }
+  const auto company = company_values(st, u);
+  // The record is appended only when everything is at hand, so a refused
+  // lock never leaves an empty user behind.
+  if (!u.append_blank()) {
+    WARN(st, ut::kNotSaved);
+    return;
+  }
+  TON(st, 2);
+  u.set_text("BENUTZER", name);
+  u.set_text("BC_HASH", *hash);
+  for (const auto& [field, value] : company) u.put(field, value);
+  write_session_settings(st.g, u);
+  u.unlock();
+  WARN(st, ut::kSaved);
+}
+
+// ---- "Aendern" ------------------------------------------------------------------------------
+
+// Only the code changes: the record keeps its own settings and permissions,
+// and the session stays the logged-in user.
+void change_code(Station& st, db::WorkArea& u) {
+  const console::Attr attr = open_dialog(st, 13, 20, 16, 61);
+  st.console.write(14, 21, ut::kChangeName, attr);
+  st.console.write(15, 21, ut::kOldCode, attr);
+  const ui::MaskedEntry old_code = read_code(st, 15, 43);
+  if (!usable(old_code)) return;
+  const std::uint32_t recno = user_with_code(u, old_code.keys);
+  if (recno == 0) {
+    WARN(st, ut::kNotFound);
+    return;
+  }
+  u.go_to(recno);
+  st.console.write(14, 43, user_name(u), attr);
+  st.console.write(15, 21, ut::kNewCode, attr);
+  const ui::MaskedEntry new_code = read_code(st, 15, 43);
+  if (!usable(new_code)) return;
+  if (user_with_code(u, new_code.keys, recno) != 0) {
+    WARN(st, ut::kDuplicateCode);
+    return;
+  }
+  const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
+  u.go_to(recno);
+  if (!hash || !u.rlock() || u.deleted()) {
+    u.unlock();
+    WARN(st, ut::kNotSaved);
+    return;
+  }
+  TON(st, 2);
+  u.set_text("BC_HASH", *hash);
+  u.set_text("BC", "");
+  u.unlock();
+  if (static_cast<double>(recno) == st.g.P_BC_NR) st.g.P_BC = legacy_form(new_code.keys);
+  WARN(st, ut::kSaved);
+}
+
+// ---- "Loeschen" -----------------------------------------------------------------------------
+
+// The record is marked and its code cleared; the other users keep their
+// record numbers (and with them their work files). The pack is left to the
+// reorganisation, when nobody is logged in.
+void delete_user(Station& st, db::WorkArea& u) {
+  if (!may(st, Right::SupervisorRights)) return;
+  const console::Attr attr = open_dialog(st, 13, 20, 16, 55);
+  st.console.write(14, 21, ut::kName, attr);
+  st.console.write(15, 21, ut::kCode, attr);
+  const ui::MaskedEntry code = read_code(st, 15, 37);
+  if (!usable(code)) return;
+  const std::uint32_t recno = user_with_code(u, code.keys);
+  if (recno == 0) return;
+  u.go_to(recno);
+  st.console.write(14, 37, user_name(u), attr);
+  const expr::Value answer = FRAGE(st, ut::kConfirmDelete, expr::Value("N"), "!");
+  if (!answer.is_text() || answer.text() != "J") return;
+  u.go_to(recno);
+  if (!u.rlock() || u.deleted()) {
+    u.unlock();
+    WARN(st, ut::kNotDeleted);
+    return;
+  }
+  u.set_text("BC", "");
+  u.set_text("BC_HASH", "");
+  u.delete_record();
+  u.unlock();
+  WARN(st, ut::kDeleted);
+}
+
+// ---- "Berechtigung" -------------------------------------------------------------------------
+
+constexpr int kGridTop = 7, kGridBottom = 20, kGridLeft = 1, kGridRight = 77;
+constexpr int kLeftLabelCol = 2, kRightLabelCol = 41, kLeftFlagCol = 36, kRightFlagCol = 73;
+constexpr int kFirstFlagRow = 10;
+
+int flag_row(int n) { return kFirstFlagRow + (n - 1) % 10; }
+int flag_col(int n) { return n <= 10 ? kLeftFlagCol : kRightFlagCol; }
+
+// The next active record from the current one in `direction`; 0 when none.
+std::uint32_t neighbour(db::WorkArea& u, std::uint32_t from, int direction) {
+  u.go_to(from);
+  for (;;) {
+    u.skip(direction);
+    if (u.eof() || u.bof()) return 0;
+    if (!u.deleted()) return u.recno();
+  }
+}
+
+void draw_grid(Station& st, bool variant_a) {
+  console::Console& con = st.console;
+  FARBE(st, 1);
+  const console::Attr plain = con.colours().standard();
+  con.write(21, 60, ut::kGridLegend, plain);
+  con.clear(23, 1, 23, 78);
+  con.write(23, 4, ut::kGridHelp, plain);
+  FARBE(st, 16);
+  const console::Attr attr = con.colours().standard();
+  con.box(kGridTop, kGridLeft, kGridBottom, kGridRight, console::Line::single, attr, true);
+  con.write(8, 2, ut::kGridHeader, attr);
+  con.write(9, 2, std::string(75, '-'), attr);
+  for (int n = 1; n <= kPermissionFlags; ++n)
+    con.write(flag_row(n), n <= 10 ? kLeftLabelCol : kRightLabelCol, flag_label(n), attr);
+  // Variant "A" keeps agencies apart from the user rights: no label, no flag.
+  if (variant_a) con.write(flag_row(1), kLeftLabelCol, std::string(32, '-'), attr);
+}
+
+void draw_flags(Station& st, db::WorkArea& u, bool variant_a) {
+  console::Console& con = st.console;
+  FARBE(st, 2);
+  con.write(5, 2, text::padr(std::string(ut::kGridUser) + user_name(u), 11 + kNameWidth),
+            con.colours().standard());
+  FARBE(st, 12);
+  const console::Attr attr = con.colours().standard();
+  for (int n = 1; n <= kPermissionFlags; ++n) {
+    if (variant_a && n == 1) continue;
+    con.write(flag_row(n), flag_col(n), u.logical(flag_field(n)) ? "T" : "F", attr);
+  }
+}
+
+// Edits the flags of the locked current record in place.
+void edit_flags(Station& st, db::WorkArea& u, bool variant_a) {
+  FARBE(st, 12);
+  ui::Form form(st.console);
+  for (int n = 1; n <= kPermissionFlags; ++n) {
+    if (variant_a && n == 1) continue;
+    const db::FieldRef ref = u.field(flag_field(n));
+    ui::FieldBinding b;
+    b.type = expr::Type::Logical;
+    b.get = [&u, ref] { return expr::Value(u.logical(ref)); };
+    b.set = [&u, ref](const expr::Value& v) { u.set_logical(ref, v.is_logical() && v.logical()); };
+    form.get(flag_row(n), flag_col(n), std::move(b));
+  }
+  form.read();
+  if (u.logical("B20")) {
+    const expr::Value answer = FRAGE(st, ut::kAllFlagsQuestion, expr::Value("N"), "!");
+    if (answer.is_text() && answer.text() == "J")
+      for (int n = 1; n <= kPermissionFlags; ++n) u.set_logical(flag_field(n), true);
+  }
+}
+
+void permission_grid(Station& st, db::WorkArea& u) {
+  if (!may(st, Right::SupervisorRights)) return;
+  TON(st, 3);
+  if (!SV_CODE(st)) return;
+  std::uint32_t current = 0;
+  for (u.go_top(); !u.eof(); u.skip(1)) {
+    if (!u.deleted()) {
+      current = u.recno();
+      break;
+    }
+  }
+  if (current == 0) return;
+  console::Console& con = st.console;
+  const console::SavedRegion saved = con.save(5, 1, 21, 78);
+  const bool variant_a = text::alltrim(st.g.P_VERSION) == "A";
+  draw_grid(st, variant_a);
+  for (;;) {
+    u.go_to(current);
+    draw_flags(st, u, variant_a);
+    const int k = con.wait_key();
+    if (k == key::kEsc) break;
+    if (k == key::kUp || k == key::kDown) {
+      if (const std::uint32_t next = neighbour(u, current, k == key::kUp ? -1 : 1); next != 0)
+        current = next;
+    } else if (k == key::kEnter) {
+      u.go_to(current);
+      if (u.rlock()) {
+        if (!u.deleted()) edit_flags(st, u, variant_a);
+        u.unlock();
+      }
+    }
+  }
+  FARBE(st, 1);
+  con.clear(23, 1, 23, 78);
+  con.restore(saved);
+}
+
+// ---- "Supervisorcode" -----------------------------------------------------------------------
+
+void change_supervisor_code(Station& st, db::WorkArea& u) {
+  if (!may(st, Right::Supervisor)) return;
+  const console::Attr attr = open_dialog(st, 14, 20, 16, 61);
+  st.console.write(15, 21, ut::kOldSupervisor, attr);
+  const ui::MaskedEntry old_code = read_code(st, 15, 45);
+  if (!usable(old_code)) return;
+  if (!code_matches(st.g.P_SVC, old_code.keys)) {
+    WARN(st, ut::kSupervisorWrong);
+    return;
+  }
+  st.console.write(15, 21, ut::kNewSupervisor, attr);
+  const ui::MaskedEntry new_code = read_code(st, 15, 45);
+  if (!usable(new_code)) return;
+  const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
+  // Every record carries the code, so all of them change under one file
+  // lock or none does.
+  if (!hash || !u.flock()) {
+    WARN(st, ut::kSupervisorNotChanged);
+    return;
+  }
+  TON(st, 2);
+  for (u.go_top(); !u.eof(); u.skip(1)) {
+    u.set_text("SVC_HASH", *hash);
+    u.set_text("SVC", "");
+  }
+  u.unlock();
+  st.g.P_SVC = *hash;
+  WARN(st, ut::kSupervisorChanged);
+}
+
+}  // namespace
+
+std::uint32_t user_with_code(db::WorkArea& users, std::span<const int> keys, std::uint32_t except) {
+  if (keys.empty()) return 0;
+  users.set_order(0);
+  for (users.go_top(); !users.eof(); users.skip(1)) {
+    if (users.recno() == except || users.deleted()) continue;
+    if (record_code_matches(users, keys)) return users.recno();
+  }
+  return 0;
+}
+
+bool SV_CODE(Station& st) {
+  console::Console& con = st.console;
+  const console::Colours colours = con.colours();
+  const console::CursorState cursor = con.cursor();
+  KB(st);
+  const console::SavedRegion saved = con.save(20, 20, 22, 48);
+  FARBE(st, 12);
+  const console::Attr attr = con.colours().standard();
+  con.box(20, 20, 22, 48, console::Line::single, attr, true);
+  con.write(21, 21, ut::kSupervisorPrompt, attr);
+  con.wait_key();  // the Ctrl+U the keyboard reset left
+  con.set_cursor_shape(console::CursorShape::normal);
+  const ui::MaskedEntry entry = read_code(st, 21, 39);
+  con.restore(saved);
+  con.set_colours(colours);
+  con.set_cursor(cursor);
+  if (code_matches(st.g.P_SVC, entry.keys)) return true;
+  WARN(st, st.say(ut::kCodeInvalid));
+  return false;
+}
+
+void BC(Station& st) {
+  if (!st.use(kUserArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL")) {
+    NF(st);
+    return;
+  }
+  db::WorkArea& u = st.areas.area(kUserArea);
+  FARBE(st, 5);
+  std::vector<std::pair<std::string, std::string>> items;
+  for (std::string_view label : ut::kMenu) items.emplace_back(std::string(label), std::string());
+  ui::Menu menu = ui::vertical_menu(st.console, ui::MenuBox{5, 19, 11, 34}, items, false);
+  const int choice = menu.run();
+  FARBE(st, 1);
+  st.console.clear(5, 1, 21, 78);
+  switch (choice) {
+    case 1: new_user(st, u); break;
+    case 2: change_code(st, u); break;
+    case 3: delete_user(st, u); break;
+    case 4: permission_grid(st, u); break;
+    case 5: change_supervisor_code(st, u); break;
+    default: break;
+  }
+  FARBE(st, 1);
+  st.areas.close_all();
+}
+
+}  // namespace pelora::core
