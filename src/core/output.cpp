@@ -1,0 +1,673 @@
+#include "core/output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/letterhead.h"
+#include "core/mail_secret.h"
+#include "core/output_detail.h"
+#include "core/toolkit.h"
+#include "platform/console/colour.h"
+#include "platform/print/drop_files.h"
+#include "platform/print/header_values.h"
+#include "platform/print/pdf.h"
+#include "platform/print/printer.h"
+#include "platform/print/smtp.h"
+#include "platform/text/strings.h"
+
+namespace pelora::core {
+
+namespace fs = std::filesystem;
+using print::Destination;
+
+namespace {
+
+// ---- Texts ------------------------------------------------------------------------------
+
+constexpr Text3 kTooBig{
+    "Text zu gross fuer die Bildschirmanzeige. Bitte eine Taste druecken !",
+    "Tekst is te lang voor het scherm. Een toets indrukken a.u.b !",
+    "Metin dosyasi ekran iccok buyuk. Lutfen bir tusa basin !"};
+constexpr Text3 kPdfMade{"PDF wurde erstellt : '", "PDF was gemaakt : '", "PDF olusturuldu '"};
+constexpr Text3 kPdfFailed{"PDF konnte nicht erstellt werden ! ",
+                           "Het pdf-bestand kan niet worden gemaakt !", "PDF olusturulamadi !"};
+constexpr Text3 kFaxDrive{"DAVID-Ordner (Laufwerk) ? :"};
+constexpr Text3 kAsPdf{"Per E-Mail als PDF-Dokument senden ? (J/N):",
+                       "Per e-mail verzenden als pdf-document ? (J/N):"};
+
+constexpr Text3 kMailTo{"E-Mail wird gesendet an: ", "E-Mail wordt verstuurd: "};
+constexpr Text3 kMailToEnd{" Bitte eine Taste druecken.", " Een toets indrukken a.u.b."};
+constexpr Text3 kMailAddress{"E-Mail-Adresse:", "E-Mail-Adres:"};
+constexpr Text3 kMailImpossible{"E-Mail kann nicht gesendet werden. Bitte eine Taste druecken !",
+                                "E-Mail kan niet verstuurd worden. Een toets indrukken a.u.b. !"};
+
+constexpr Text3 kFaxMissing{"FAX-Modul nicht installiert !", "FAX-Modul niet geinstalleerd !"};
+constexpr Text3 kFaxNumber{"Fax-Nr.:"};
+constexpr Text3 kFaxTo{"FAX wird gesendet an: ", "FAX wordt verstuurd: "};
+constexpr Text3 kFaxToEnd{" Bitte eine Taste druecken !", " Een toets indrukken a.u.b. !"};
+constexpr Text3 kFaxImpossible{"FAX kann nicht gesendet werden. Bitte eine Taste druecken !",
+                               "FAX kan niet verstuurd worden. Een toets indrukken a.u.b. !"};
+
+constexpr Text3 kMailSending{"E-Mail wird gesendet. Bitte warten !",
+                             "E-Mail wordt verstuurd. Even geduld a.u.b. !"};
+constexpr Text3 kMailDone{"Fertig. Bitte eine Taste druecken !",
+                          "Gereed. Een toets indrukken a.u.b. !"};
+constexpr Text3 kBodyPdf{
+    "E-Mail beinhaltet eine Anlage (PDF) / De e-mail bevat een bijlage (PDF)"};
+constexpr Text3 kBodyTxt{
+    "E-Mail beinhaltet eine Anlage (TXT) / De e-mail bevat een bijlage (TXT)"};
+
+// Messages of our own for what the old program passed over in silence.
+constexpr Text3 kUnknownReport{"Druckfunktion nicht vorhanden: ",
+                               "Afdrukfunctie niet aanwezig: "};
+constexpr Text3 kSpoolFailed{"Druckdatei nicht schreibbar: ", "Afdrukbestand niet schrijfbaar: "};
+constexpr Text3 kNoPrinter{"Kein Drucker eingerichtet (DOSPRN-Pfad oder Druckbefehl) !",
+                           "Geen printer ingesteld (DOSPRN-pad of afdrukopdracht) !"};
+constexpr Text3 kPrintFailed{"Drucken fehlgeschlagen: ", "Afdrukken mislukt: "};
+constexpr Text3 kFaxFailed{"FAX-Datei nicht geschrieben: ", "FAX-bestand niet geschreven: "};
+constexpr Text3 kQueueFailed{"E-Mail-Datei nicht geschrieben: ",
+                             "E-Mail-bestand niet geschreven: "};
+constexpr Text3 kMailFailed{"E-Mail NICHT gesendet: ", "E-Mail NIET verstuurd: "};
+constexpr Text3 kPressKey{"Bitte eine Taste druecken !", "Een toets indrukken a.u.b. !"};
+constexpr Text3 kNoTransport{"Kein E-Mail-Versand eingerichtet !",
+                             "Geen e-mailverzending ingesteld !"};
+constexpr Text3 kRefusedAddress{"E-Mail-Adresse ungueltig: ", "E-Mail-adres ongeldig: "};
+constexpr Text3 kRefusedSubject{"E-Mail-Betreff ungueltig: ", "E-Mail-onderwerp ongeldig: "};
+constexpr Text3 kRefusedFax{"Fax-Nr. ungueltig: ", "Faxnummer ongeldig: "};
+
+constexpr std::string_view kLogoFax = "\\PELORA\\PLRFAX\\LOGO.PCX";
+constexpr std::string_view kLogoUtl = "\\PELORA\\PLRUTL\\LOGO.PCX";
+constexpr int kEinstellArea = 4;
+
+std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); }
+
+// The screen is shown only below this size; larger spools would take the
+// viewer too long to page through.
+constexpr std::uintmax_t kScreenLimit = 60000;
+
+// ---- Printer codes during fax and e-mail ------------------------------------------------
+
+// Fax and e-mail documents go to programs that know one code set, whatever
+// the user's printer: the wide and condensed codes and the printer number
+// are replaced for the run of the report and put back on every way out.
+class FaxCodes {
+ public:
+  explicit FaxCodes(Globals& g)
+      : g_(g),
+        prt_(g.P_PRT),
+        breit_ein_(g.P_BREIT_EIN),
+        breit_aus_(g.P_BREIT_AUS),
+        schmal_ein_(g.P_SCHMAL_EIN),
+        schmal_aus_(g.P_SCHMAL_AUS),
+        z_satz_(g.P_Z_SATZ) {
+    g.P_BREIT_EIN = "chr(27)+chr(87)+chr(1)";
+    g.P_BREIT_AUS = "chr(27)+chr(87)+chr(0)";
+    g.P_SCHMAL_EIN = "chr(15)";
+    g.P_SCHMAL_AUS = "chr(18)";
+    g.P_PRT = 1;
+  }
+  ~FaxCodes() {
+    g_.P_PRT = prt_;
+    g_.P_BREIT_EIN = std::move(breit_ein_);
+    g_.P_BREIT_AUS = std::move(breit_aus_);
+    g_.P_SCHMAL_EIN = std::move(schmal_ein_);
+    g_.P_SCHMAL_AUS = std::move(schmal_aus_);
+    g_.P_Z_SATZ = std::move(z_satz_);
+  }
+  FaxCodes(const FaxCodes&) = delete;
+  FaxCodes& operator=(const FaxCodes&) = delete;
+
+ private:
+  Globals& g_;
+  double prt_;
+  std::string breit_ein_, breit_aus_, schmal_ein_, schmal_aus_, z_satz_;
+};
+
+// ---- Control lines -----------------------------------------------------------------------
+
+// `text` with "@@" broken up in every line except those that are exactly
+// one of `keep` (a form feed before and a CR after a line are not part of
+// it). The addressing steps print their control or header lines into the
+// spool; only lines equal to the ones the request's own values give
+// survive, so no name or remark in the document can pass as one.
+std::string neutralise_except(std::string_view text, const std::vector<std::string>& keep) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t begin = 0;
+  while (begin <= text.size()) {
+    std::size_t end = text.find('\n', begin);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    const std::string_view line = text.substr(begin, end - begin);
+    std::string_view body = line;
+    while (!body.empty() && body.front() == '\f') body.remove_prefix(1);
+    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+    bool kept = false;
+    for (const std::string& k : keep) kept = kept || (!k.empty() && body == k);
+    out += kept ? std::string(line) : print::neutralise_control_marks(line);
+    if (last) break;
+    out += '\n';
+    begin = end + 1;
+  }
+  return out;
+}
+
+int fax_mode(const Station& st) {
+  const std::string m = trimmed(st.g.P_FAXM);
+  return m.size() == 1 && m[0] >= '0' && m[0] <= '9' ? m[0] - '0' : 0;
+}
+
+// The logo line's file as the fax server names it, when the file exists.
+std::string fax_logo(const Station& st) {
+  for (std::string_view logo : {kLogoFax, kLogoUtl}) {
+    const auto p = st.path_of(logo);
+    std::error_code ec;
+    if (p && fs::is_regular_file(*p, ec)) return std::string(logo);
+  }
+  return {};
+}
+
+// The control lines the request's fax number and mode give (empty when the
+// number is refused or the mode has none).
+std::vector<std::string> expected_fax_lines(const Station& st) {
+  print::FaxLines f = print::fax_control_lines(st.g.F_FAX_NR, fax_mode(st), fax_logo(st));
+  return f.error.empty() ? std::move(f.lines) : std::vector<std::string>{};
+}
+
+std::vector<std::string> expected_header_lines(const Station& st) {
+  print::QueueHeader h = print::mail_queue_header(st.g.E_EML_S, st.g.E_EML_E, st.g.E_EML_SB);
+  if (!h.error.empty() || h.lines.size() < 3) return {};
+  h.lines.resize(3);  // the blank lines after them need no protection
+  return h.lines;
+}
+
+// ---- Files -------------------------------------------------------------------------------
+
+std::optional<fs::path> mapped(Station& st, std::string_view original) {
+  return st.path_of(original);
+}
+
+bool exists(const std::optional<fs::path>& p) {
+  std::error_code ec;
+  return p && fs::exists(*p, ec);
+}
+
+// Creates `p` empty if no such file exists yet; false when it exists.
+bool reserve(const fs::path& p) {
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+std::string pdf_name(const Station& st, std::string_view tag) {
+  return st.g.P_PDF + "P_" + user_number(st) + "_" + std::string(tag) + ".PDF";
+}
+std::string queue_name(const Station& st, std::string_view tag) {
+  return st.g.P_EML + "E_" + user_number(st) + "_" + std::string(tag) + ".PQX";
+}
+
+// The spool text prepared for a program outside: with "DE" the umlauts
+// turned into plain letters, blanks at the very start removed; written back.
+std::string prepare_for_transfer(Station& st, const fs::path& spool, bool plain_letters) {
+  std::string text;
+  if (!print::read_file_bytes(spool, text).ok()) return text;
+  if (plain_letters) text = SZY(st, text);
+  const std::size_t first = text.find_first_not_of(' ');
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  (void)print::write_file_atomically(spool, text);
+  return text;
+}
+
+// Converts the spool into the PDF `name` (already reserved); false, with the
+// reserved file removed, when no PDF came out.
+bool make_pdf(Station& st, const fs::path& spool, const std::string& name) {
+  const auto pdf = mapped(st, name);
+  if (!pdf) return false;
+  const print::Result r = print::convert_spool_to_pdf(spool, *pdf);
+  std::error_code ec;
+  if (!r.ok() || fs::file_size(*pdf, ec) == 0) {
+    fs::remove(*pdf, ec);
+    return false;
+  }
+  return true;
+}
+
+// ---- Destinations ------------------------------------------------------------------------
+
+void to_printer(Station& st, const fs::path& spool) {
+  print::PrinterTarget target;
+  const std::string dosprn = trimmed(st.g.P_DOSPRN);
+  if (!dosprn.empty()) {
+    auto p = mapped(st, dosprn);
+    if (!p && dosprn.front() == '/') {
+      // A Linux device or file ("/dev/usb/lp0"); the settings field may
+      // have upper-cased it.
+      std::error_code ec;
+      p = fs::path(dosprn);
+      if (!fs::exists(*p, ec) && fs::exists(text::lower(dosprn), ec)) p = fs::path(text::lower(dosprn));
+    }
+    if (!p) {
+      WARN(st, std::string(st.say(kPrintFailed)) + dosprn);
+      return;
+    }
+    target.path = *p;
+  } else if (!st.company.print_command.empty()) {
+    target.command = st.company.print_command;
+  } else if (auto cmd = print::default_print_command()) {
+    target.command = std::move(*cmd);
+  } else {
+    WARN(st, st.say(kNoPrinter));
+    return;
+  }
+  print::CopyOptions options;
+  options.copies = static_cast<int>(std::lround(st.g.AC));
+  options.pause = [&st](std::int64_t ms) { st.console.wait_key(static_cast<double>(ms) / 1000.0); };
+  const print::Result r = print::print_copies(spool, target, options, st.clock);
+  if (!r.ok()) WARN(st, std::string(st.say(kPrintFailed)) + r.error);
+}
+
+void to_fax(Station& st, const fs::path& spool) {
+  std::string drop = st.g.P_TMPF;
+  if (st.company.fax_drop_drive_question) {
+    const expr::Value answer = FRAGE(st, st.say(kFaxDrive), expr::Value("C"), "!");
+    const std::string letter = answer.is_text() ? trimmed(answer.text()) : "";
+    if (letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0])))
+      drop = letter + ":" + drop;
+  }
+  const auto target = mapped(st, drop);
+  if (!target) {
+    WARN(st, std::string(st.say(kFaxFailed)) + drop);
+    return;
+  }
+  std::string text;
+  print::Result r = print::read_file_bytes(spool, text);
+  if (r.ok()) {
+    std::string doc = neutralise_except(text, expected_fax_lines(st));
+    if (!doc.empty() && doc.back() != '\n') doc += print::kCrLf;
+    r = print::write_file_atomically(*target, doc);
+  }
+  if (!r.ok()) WARN(st, std::string(st.say(kFaxFailed)) + r.error);
+}
+
+void to_screen(Station& st, const fs::path& spool) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(spool, ec);
+  if (!ec && size >= kScreenLimit) {
+    WARN(st, st.say(kTooBig));
+    return;
+  }
+  st.console.wait_key(2);
+  ANZEIGEN(st, st.g.P_TMPT);
+}
+
+void to_pdf(Station& st, const fs::path& spool) {
+  const std::string tag = free_time_tag(st);
+  st.g.P_TMPP = pdf_name(st, tag);
+  // Our converter sets umlauts and box characters itself, so the text
+  // keeps them (plain letters were for converters that could not).
+  prepare_for_transfer(st, spool, false);
+  const auto pdf = mapped(st, st.g.P_TMPP);
+  if (pdf && reserve(*pdf) && make_pdf(st, spool, st.g.P_TMPP)) {
+    WARN(st, std::string(st.say(kPdfMade)) + st.g.P_TMPP + "' ");
+  } else {
+    WARN(st, st.say(kPdfFailed));
+  }
+}
+
+void to_mail(Station& st, const fs::path& spool) {
+  const std::string tag = free_time_tag(st);
+  st.g.P_TMPE = queue_name(st, tag);
+  st.clock.sleep_ms(2000);
+  const std::string transport = text::upper(trimmed(st.g.P_MAILAPP));
+  if (transport == "PQX") {
+    // The transfer program reads plain letters only.
+    const std::string text = prepare_for_transfer(st, spool, true);
+    std::vector<std::string> keep = expected_header_lines(st);
+    for (std::string& line : keep) line = SZY(st, line);
+    const auto queue = mapped(st, st.g.P_TMPE);
+    print::Result r = queue ? print::write_file_atomically(*queue, neutralise_except(text, keep))
+                            : print::Result::failure(st.g.P_TMPE);
+    if (!r.ok()) WARN(st, std::string(st.say(kQueueFailed)) + r.error);
+    return;
+  }
+  if (transport != "CLM1" && transport != "CLM2" && transport != "CLM3" && transport != "CLM4") {
+    WARN(st, st.say(kNoTransport));
+    return;
+  }
+  prepare_for_transfer(st, spool, false);  // the mailer carries umlauts as UTF-8
+  const expr::Value answer = FRAGE(st, st.say(kAsPdf), expr::Value("N"), "!");
+  const bool as_pdf = answer.is_text() && trimmed(answer.text()) == "J";
+  if (as_pdf) {
+    st.g.P_TMPP = pdf_name(st, tag);
+    const auto pdf = mapped(st, st.g.P_TMPP);
+    if (!pdf || !reserve(*pdf) || !make_pdf(st, spool, st.g.P_TMPP)) {
+      WARN(st, st.say(kPdfFailed));
+      return;
+    }
+    CMD_EML(st, *pdf, true);
+  } else {
+    CMD_EML(st, spool, false);
+  }
+}
+
+}  // namespace
+
+// ---- Shared helpers ----------------------------------------------------------------------
+
+namespace detail {
+
+db::WorkArea* open_agency(Station& st) {
+  if (!st.use(kLetterheadAgencyArea, "AGT", db::OpenMode::Shared, "AGT")) return nullptr;
+  (void)st.areas.set_index(kLetterheadAgencyArea, {"AGT"});  // without it: a scan
+  return &st.areas.area(kLetterheadAgencyArea);
+}
+
+bool seek_own_agency(Station& st, db::WorkArea& agt) {
+  const std::string code = trimmed(st.g.P_AGT);
+  if (code.empty()) return false;
+  if (agt.index_count() > 0) return agt.seek(code, db::SeekMode::Exact);
+  for (agt.go_top(); !agt.eof(); agt.skip()) {
+    if (!agt.deleted() && trimmed(agt.text("AGT_CODE")) == code) return true;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+// ---- The request -------------------------------------------------------------------------
+
+std::optional<Destination> destination_of(std::string_view lang, std::string_view letter) {
+  const std::string l = text::upper(text::alltrim(letter));
+  if (l.size() != 1) return std::nullopt;
+  const bool nl = text::upper(text::alltrim(lang)) == "NL";
+  switch (l[0]) {
+    case 'A': return nl ? Destination::Printer : Destination::Screen;
+    case 'D': return nl ? std::nullopt : std::optional(Destination::Printer);
+    case 'O': return nl ? std::optional(Destination::Screen) : std::nullopt;
+    case 'F': return Destination::Fax;
+    case 'E': return Destination::Email;
+    case 'P': return Destination::Pdf;
+    default: return std::nullopt;
+  }
+}
+
+std::string_view destination_letter(std::string_view lang, Destination d) {
+  const bool nl = text::upper(text::alltrim(lang)) == "NL";
+  switch (d) {
+    case Destination::Screen: return nl ? "O" : "A";
+    case Destination::Printer: return nl ? "A" : "D";
+    case Destination::Fax: return "F";
+    case Destination::Email: return "E";
+    case Destination::Pdf: return "P";
+  }
+  return "";
+}
+
+std::string user_number(const Station& st) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", st.g.P_BC_NR);
+  return buf;
+}
+
+std::string free_time_tag(Station& st) {
+  const sys::LocalTime now = st.clock.local_now();
+  int seconds = now.minute * 60 + now.second;
+  for (int tries = 0; tries < 3600; ++tries, seconds = (seconds + 1) % 3600) {
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "%02d%02d", seconds / 60, seconds % 60);
+    if (!exists(mapped(st, pdf_name(st, tag))) && !exists(mapped(st, queue_name(st, tag))))
+      return tag;
+  }
+  char tag[24];
+  std::snprintf(tag, sizeof tag, "%02d%02d", now.minute % 60, now.second % 60);
+  return tag;  // every name of the hour taken: the old behaviour
+}
+
+// ---- The dispatcher ----------------------------------------------------------------------
+
+void PLR_ADF(Station& st) {
+  const std::optional<Destination> dest = destination_of(st.g.P_LANG, st.g.AD);
+  if (!dest) return;
+  const ReportFunction* report = st.reports.find(st.g.ADF);
+  if (report == nullptr) {
+    WARN(st, std::string(st.say(kUnknownReport)) + trimmed(st.g.ADF));
+    return;
+  }
+  const auto spool = mapped(st, st.g.P_TMPT);
+  if (!spool) {
+    WARN(st, std::string(st.say(kSpoolFailed)) + st.g.P_TMPT);
+    return;
+  }
+  {
+    std::error_code ec;
+    fs::create_directories(spool->parent_path(), ec);
+    print::PrintJob job(*dest, *spool);
+    if (!job.status().ok()) {
+      WARN(st, std::string(st.say(kSpoolFailed)) + job.status().error);
+      return;
+    }
+    {
+      std::optional<FaxCodes> swapped;
+      if (*dest == Destination::Fax || *dest == Destination::Email) swapped.emplace(st.g);
+      (*report)(st, job);
+    }
+    const print::Result r = job.finish();
+    if (!r.ok()) {
+      WARN(st, std::string(st.say(kSpoolFailed)) + r.error);
+      return;
+    }
+  }
+  switch (*dest) {
+    case Destination::Printer: to_printer(st, *spool); break;
+    case Destination::Fax: to_fax(st, *spool); break;
+    case Destination::Screen: to_screen(st, *spool); break;
+    case Destination::Pdf: to_pdf(st, *spool); break;
+    case Destination::Email: to_mail(st, *spool); break;
+  }
+}
+
+// ---- Addressing --------------------------------------------------------------------------
+
+bool PLR_EML(Station& st, print::PrintJob& job) {
+  bool flag = false;
+  const int selected = st.areas.selected();
+  db::WorkArea* agt = detail::open_agency(st);
+  if (agt == nullptr) {
+    NF(st);
+    st.areas.select(selected);
+    return false;
+  }
+  if (detail::seek_own_agency(st, *agt)) st.g.E_EML_S = trimmed(agt->text("EMAIL"));
+  st.areas.select(selected);  // the agency table stays open in its area
+
+  std::string recipient = trimmed(st.g.E_EML_E);
+  const std::string sender = trimmed(st.g.E_EML_S);
+  if (!sender.empty()) {
+    if (recipient.empty()) {
+      const expr::Value answer =
+          FRAGE(st, st.say(kMailAddress), expr::Value(std::string(40, ' ')), std::string(40, 'X'));
+      if (answer.is_text()) recipient = trimmed(answer.text());
+      if (!recipient.empty()) st.g.E_EML_E = recipient;
+    }
+    if (recipient.empty()) {
+      WARN(st, st.say(kMailImpossible));
+    } else if (std::string p = print::mail_address_problem(recipient); !p.empty()) {
+      WARN(st, std::string(st.say(kRefusedAddress)) + p);
+    } else if (std::string ps = print::mail_address_problem(sender); !ps.empty()) {
+      WARN(st, std::string(st.say(kRefusedAddress)) + ps);
+    } else if (std::string pb = print::header_value_problem(text::alltrim(st.g.E_EML_SB));
+               !pb.empty()) {
+      WARN(st, std::string(st.say(kRefusedSubject)) + pb);
+    } else {
+      WARN(st, std::string(st.say(kMailTo)) + recipient + std::string(st.say(kMailToEnd)));
+      flag = true;
+    }
+  } else if (recipient.empty()) {
+    WARN(st, st.say(kMailImpossible));
+  }
+
+  const std::string transport = text::upper(trimmed(st.g.P_MAILAPP));
+  if (transport == "PQX") {
+    if (flag) {
+      const print::QueueHeader h = print::mail_queue_header(sender, recipient, st.g.E_EML_SB);
+      int row = job.row();
+      for (const std::string& line : h.lines) job.at(row++, 0, line);
+    }
+  } else if (transport.starts_with("CLM")) {
+    job.at(0, 0, " ");
+  }
+  return flag;
+}
+
+bool PLR_FAX(Station& st, print::PrintJob& job) {
+  const int mode = fax_mode(st);
+  if (mode == 0) {
+    WARN(st, st.say(kFaxMissing));
+    return false;
+  }
+  bool flag = false;
+  std::string number = trimmed(st.g.F_FAX_NR);
+  if (number.empty()) {
+    const expr::Value answer =
+        FRAGE(st, st.say(kFaxNumber), expr::Value(std::string(18, ' ')), std::string(18, '!'));
+    if (answer.is_text()) number = trimmed(answer.text());
+    if (!number.empty()) st.g.F_FAX_NR = number;
+  }
+  if (number.empty()) {
+    WARN(st, st.say(kFaxImpossible));
+  } else if (std::string p = print::header_value_problem(number); !p.empty()) {
+    WARN(st, std::string(st.say(kRefusedFax)) + p);
+  } else {
+    WARN(st, std::string(st.say(kFaxTo)) + number + std::string(st.say(kFaxToEnd)));
+    flag = true;
+  }
+  if (flag && (mode == 1 || mode == 2)) {
+    const print::FaxLines lines = print::fax_control_lines(number, mode, fax_logo(st));
+    job.set_margin(0);
+    for (const std::string& line : lines.lines) job.at(job.row() + 1, 0, line);
+  }
+  return flag;
+}
+
+// ---- The mailer --------------------------------------------------------------------------
+
+bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
+  console::Console& con = st.console;
+  const console::SavedRegion screen = con.save();
+  const console::CursorState cursor = con.cursor();
+  const console::Colours colours = con.colours();
+  auto restore = [&] {
+    con.set_colours(colours);
+    con.restore(screen);
+    con.set_cursor(cursor);
+  };
+  con.set_cursor_shape(console::CursorShape::hidden);
+  con.set_colour("N+/N,,N/N");
+  con.clear();
+  const std::string recipient = text::lower(trimmed(st.g.E_EML_E));
+
+  // The user's mail settings.
+  struct Settings {
+    std::string server, port, protocol, user, password_stored, auth, from, bcc;
+  } s;
+  const int selected = st.areas.selected();
+  if (!st.use(kEinstellArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL")) {
+    NF(st);
+    st.areas.select(selected);
+    restore();
+    return false;
+  }
+  db::WorkArea& u = st.areas.area(kEinstellArea);
+  const auto recno = static_cast<std::uint32_t>(std::lround(st.g.P_BC_NR));
+  bool found = false;
+  if (recno >= 1 && recno <= u.lastrec()) {
+    u.go_to(recno);
+    found = !u.eof() && text::rtrim(u.text("BENUTZER")) == text::rtrim(st.g.P_BENUTZER);
+  }
+  if (found) {
+    s = {trimmed(u.text("M_SRV")),  trimmed(u.text("M_PORT")), trimmed(u.text("M_PROT")),
+         trimmed(u.text("M_USER")), trimmed(u.text("M_PASS")), trimmed(u.text("M_AUTH")),
+         trimmed(u.text("M_FROM")), trimmed(u.text("M_BCC"))};
+    // A clear password from an older table is sealed now that it is read.
+    if (!s.password_stored.empty() && !is_sealed_password(s.password_stored)) {
+      const SecretResult sealed = seal_mail_password(st.paths.root(), s.password_stored);
+      if (sealed.ok() && u.rlock()) {
+        u.set_text("M_PASS", sealed.value);
+        u.commit();
+        u.unlock_record(recno);
+      }
+    }
+    const console::Attr attr = con.colours().standard();
+    con.box(4, 9, 12, 56, console::Line::single, attr, true);
+    const std::array<std::pair<std::string_view, std::string>, 7> rows = {{
+        {"Mailserver  : ", s.server},
+        {"SMTP-Port   : ", s.port},
+        {"Protokol    : ", s.protocol},
+        {"User        : ", s.user},
+        {"Password    : ", "**********"},
+        {"From/Sender : ", s.from},
+        {"BCC         : ", s.bcc},
+    }};
+    int row = 5;
+    for (const auto& [label, value] : rows) con.write(row++, 10, std::string(label) + value);
+  }
+  st.areas.close(kEinstellArea);
+  st.areas.select(selected);
+
+  con.write(13, 10, st.say(kMailSending));
+  con.flush();
+  st.clock.sleep_ms(3000);
+  con.clear();
+
+  print::Result r;
+  SecretResult password = open_mail_password(st.paths.root(), s.password_stored);
+  if (!password.ok()) {
+    r = print::Result::failure(password.error);
+  } else {
+    print::MailServer server;
+    server.host = s.server;
+    server.port = std::atoi(s.port.c_str());
+    server.security = print::mail_security_from_setting(s.protocol, server.port);
+    const std::string auth = text::upper(s.auth);
+    server.authenticate = auth == "J" || auth == "Y" || auth == "T";
+    server.user = s.user;
+    server.password = std::move(password.value);
+    print::MailMessage m;
+    m.sender = s.from.empty() ? trimmed(st.g.E_EML_S) : s.from;
+    m.recipient = recipient;
+    m.blind_copy = s.bcc;
+    m.subject = trimmed(st.g.E_EML_SB);
+    m.body = std::string(st.say(pdf ? kBodyPdf : kBodyTxt));
+    m.attachment = file;
+    const auto log = mapped(st, st.g.P_EML + "PQX_LOG.TXT");
+    r = print::send_mail(server, m, log.value_or(st.paths.dir(sys::Dir::Mail) / "PQX_LOG.TXT"),
+                         st.clock);
+    std::fill(server.password.begin(), server.password.end(), '\0');
+  }
+
+  con.clear(13, 10, 19, 74);
+  if (r.ok()) {
+    con.write(13, 10, st.say(kMailDone));
+  } else {
+    con.write(13, 10, std::string(st.say(kMailFailed)) + r.error);
+    con.write(15, 10, st.say(kPressKey));
+  }
+  con.wait_key();
+  restore();
+  return r.ok();
+}
+
+}  // namespace pelora::core

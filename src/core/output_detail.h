@@ -1,0 +1,17 @@
+#pragma once
+// Helpers shared by the letterhead and the output dispatcher; not for other
+// callers.
+
+#include "core/station.h"
+#include "platform/db/work_area.h"
+
+namespace pelora::core::detail {
+
+// Opens the agency table shared in work area 50 (with its code index when
+// there is one) and selects it. nullptr when it cannot be opened.
+db::WorkArea* open_agency(Station& st);
+
+// Positions `agt` on the own agency P_AGT; false when there is none.
+bool seek_own_agency(Station& st, db::WorkArea& agt);
+
+}  // namespace pelora::core::detail
