@@ -335,12 +335,26 @@ std::optional<SetupAnswers> setup_screen(Station& st) {
     form.get(11, kFieldCol, fax);
     form.get(12, kFieldCol, internet);
     form.get(13, kFieldCol, email);
-    form.get(14, kFieldCol, variant, "!!");
+    // The fields that can be wrong are checked as they are left, so the
+    // cursor stays where the mistake is.
+    const auto refuse = [&st](std::string_view fault) {
+      WARN(st, fault);
+      return false;
+    };
+    form.get(14, kFieldCol, variant, "!!").valid([&] {
+      const std::string v = trimmed(variant);
+      return v == "A" || v == "V1" || v == "V2" || v == "V3" ||
+             refuse("Betriebsart: A, V1, V2 oder V3 eingeben !");
+    });
     form.get(16, kFieldCol, user, "@!");
     form.get(17, kFieldCol, code1).masked();
-    form.get(17, 52, code2).masked();
+    form.get(17, 52, code2).masked().valid([&] {
+      return code1 == code2 || refuse("Benutzer-Code und Wiederholung sind verschieden !");
+    });
     form.get(18, kFieldCol, sv1).masked();
-    form.get(18, 52, sv2).masked();
+    form.get(18, 52, sv2).masked().valid([&] {
+      return sv1 == sv2 || refuse("Supervisor-Code und Wiederholung sind verschieden !");
+    });
     con.set_cursor_shape(console::CursorShape::normal);
     const ui::ReadResult r = form.read();
     con.set_cursor_shape(console::CursorShape::hidden);

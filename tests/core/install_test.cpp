@@ -185,17 +185,18 @@ TEST(Installation, RunningAgainCreatesNothingAndTouchesNoTable) {
 
 TEST(Installation, SetupFaultsAreShownAndCanBeCorrected) {
   // The repetition of the user code differs.
-  std::string wrong(kSetupKeys);
+  const std::string keys(kSetupKeys);
   const std::string both = "geheim1{Enter}geheim1{Enter}";
-  wrong.replace(wrong.find(both), both.size(), "geheim1{Enter}geheim2{Enter}");
+  const std::size_t at = keys.find(both);
+  const std::string wrong = keys.substr(0, at) + "geheim1{Enter}geheim2{Enter}";
 
   CoreStation look(wrong);  // stops at the message
   EXPECT_THROW(setup_screen(look.st), console::ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(look.hs, "Benutzer-Code und Wiederholung sind verschieden !");
 
-  // After the message the user goes down to the repetition and types it
-  // again; everything else was kept.
-  CoreStation fix(wrong + "x{Down*12}geheim1{Enter}{Enter}{Enter}{Enter}");
+  // After the message the cursor is still on the repetition: the user types
+  // it again and goes on; everything else was kept.
+  CoreStation fix(wrong + "x{Home}{Ctrl+Y}geheim1{Enter}" + keys.substr(at + both.size()) + "{Enter}");
   const std::optional<SetupAnswers> answers = setup_screen(fix.st);
   ASSERT_TRUE(answers);
   EXPECT_EQ(fix.hs.backend.keys_left(), 0u);
