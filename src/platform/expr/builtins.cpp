@@ -35,22 +35,8 @@ std::size_t to_length(double x) {
 
 int clamp_decimals(double x) { return static_cast<int>(std::clamp<long long>(to_int(x), 0, 15)); }
 
-struct Ymd {
-  int y, m, d;
-};
-
-// Gregorian calendar from a Julian day number, once per date (DTOS in index
-// keys runs for every record).
-Ymd civil(std::int32_t jd) {
-  std::int64_t a = std::int64_t{jd} + 32044;
-  std::int64_t b = (4 * a + 3) / 146097;
-  std::int64_t c = a - 146097 * b / 4;
-  std::int64_t d = (4 * c + 3) / 1461;
-  std::int64_t e = c - 1461 * d / 4;
-  std::int64_t m = (5 * e + 2) / 153;
-  return Ymd{static_cast<int>(100 * b + d - 4800 + m / 10), static_cast<int>(m + 3 - 12 * (m / 10)),
-             static_cast<int>(e - (153 * m + 2) / 5 + 1)};
-}
+using text::Ymd;
+using text::civil;
 
 void put2(char* p, int v) {
   p[0] = static_cast<char>('0' + v / 10 % 10);

@@ -5,11 +5,14 @@
 namespace pelora::text {
 namespace {
 
-struct Ymd {
-  int y, m, d;
-};
+bool all_blank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ') return false;
+  return true;
+}
 
-// Gregorian calendar from a Julian day number.
+}  // namespace
+
 Ymd civil(std::int32_t jd) {
   std::int64_t a = std::int64_t{jd} + 32044;
   std::int64_t b = (4 * a + 3) / 146097;
@@ -22,13 +25,6 @@ Ymd civil(std::int32_t jd) {
              static_cast<int>(e - (153 * m + 2) / 5 + 1)};
 }
 
-bool all_blank(std::string_view s) {
-  for (char c : s)
-    if (c != ' ') return false;
-  return true;
-}
-
-}  // namespace
 
 bool is_leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

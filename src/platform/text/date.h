@@ -42,6 +42,14 @@ class Date {
   std::int32_t jd_ = 0;
 };
 
+// Year, month and day of a day number in one step, for code that needs all
+// three per record (DTOS in index keys).
+struct Ymd {
+  int y, m, d;
+};
+// REQUIRES: jd is a day number of a real date (not 0).
+Ymd civil(std::int32_t jd);
+
 // "yyyymmdd" as stored in DBF date fields and index keys; eight blanks for the
 // empty date.
 std::string to_dtos(Date d);
