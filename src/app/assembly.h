@@ -10,8 +10,7 @@ namespace pelora::app {
 // Sets the station's hooks to the program's screens.
 void assemble(core::Station& st);
 
-// The main menu. Until the menu with its entries is built, a main frame
-// with the status line that Esc leaves.
+// The main menu with the program's entry table (app/main_menu.h).
 void PELORA_X(core::Station& st);
 
 }  // namespace pelora::app

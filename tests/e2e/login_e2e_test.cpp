@@ -174,7 +174,28 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
   EXPECT_EQ(status_line.substr(corner - 4, 4).find_first_not_of("0123456789"), std::string::npos)
       << status_line;
 
+  // The option question of the first pass ("N"); then through the menus
+  // with arrows and a function key, and out with ENDE.
+  ASSERT_TRUE(office.wait_for("Buchungen mit Option listen (J/N) ?")) << office.screen();
+  office.key("Enter");
+  ASSERT_TRUE(office.wait_for("Passagierlisten, Rechnungen, Abrechnungen etc.")) << office.screen();
+  office.key("Home");
+  office.key("Enter");
+  ASSERT_TRUE(office.wait_for("Agenturen Veranstalter Flugges.")) << office.screen();
+  office.key("Right");
+  office.key("Enter");
+  ASSERT_TRUE(office.wait_for("Diese Funktion ist noch nicht verfuegbar !")) << office.screen();
+  office.key("Enter");
   office.key("Escape");
+  // Back on the main bar (a key right behind Esc could be read as Alt+key).
+  ASSERT_TRUE(office.wait_for("Adressen von Agenturen, Veranstalter, Kunden etc.")) << office.screen();
+  office.key("F3");
+  ASSERT_TRUE(office.wait_for("Diese Funktion ist noch nicht verfuegbar !")) << office.screen();
+  office.key("Enter");
+  ASSERT_TRUE(office.wait_for("Adressen von Agenturen, Veranstalter, Kunden etc.")) << office.screen();
+  office.key("Escape");
+  ASSERT_TRUE(office.wait_for("Programm-Ausgang")) << office.screen();
+  office.key("Enter");
   ASSERT_TRUE(office.wait_for("Benutzer-Code ? ........")) << office.screen();
   office.key("Escape");
   ASSERT_TRUE(office.wait_for("Datensicherung nicht vergessen !")) << office.screen();

@@ -1,0 +1,83 @@
+#pragma once
+// The global hot keys: look-ups and desk tools reachable from every menu,
+// form and browse once the main menu has started. They take precedence over
+// the keys of the screen below (the console runs a bound key before the
+// screen sees it). Every window unbinds its own key while it is open, binds
+// it again on every way out, and leaves the caller's work area as it found
+// it: same area selected, same record, order and filter.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/entries.h"
+#include "core/station.h"
+#include "platform/console/console.h"
+#include "platform/db/work_areas.h"
+
+namespace pelora::app {
+
+// One hot key and the entry it opens.
+struct HotKeyBinding {
+  int key = 0;
+  std::string_view entry;
+};
+
+// The hot keys of a business variant ("A", "V1", "V2", "V3"; any other
+// value is treated like "V3", the variant without the tour-operator keys).
+std::vector<HotKeyBinding> hot_keys_for(std::string_view variant);
+
+// Every key any variant binds.
+std::vector<int> all_hot_keys();
+
+// Binds the hot keys of the variant P_VERSION to their entries in
+// `entries` and unbinds the keys of the other variants. The bindings keep
+// `entries` alive and stay until the next call (they outlast the main menu).
+void bind_hot_keys(core::Station& st, std::shared_ptr<const Entries> entries);
+
+// Unbinds every hot key of every variant.
+void unbind_hot_keys(core::Station& st);
+
+// Unbinds a hot key for as long as it lives and binds it again to the
+// handler it had, however the scope is left. Does nothing for a key that
+// was not bound.
+class HotKeyPause {
+ public:
+  // REQUIRES: console outlives the pause.
+  HotKeyPause(console::Console& console, int key, console::Console::HotKeyHandler handler);
+  ~HotKeyPause();
+  HotKeyPause(const HotKeyPause&) = delete;
+  HotKeyPause& operator=(const HotKeyPause&) = delete;
+
+ private:
+  console::Console& console_;
+  int key_;
+  console::Console::HotKeyHandler handler_;
+  bool was_bound_;
+};
+
+// Remembers the selected work area and, when a table is open there, its
+// record, order and filter; puts them back when it goes out of scope. A
+// window that closed or replaced the caller's table leaves only the area
+// selected again. Never throws from the destructor.
+class SelectionGuard {
+ public:
+  explicit SelectionGuard(db::WorkAreas& areas);
+  ~SelectionGuard();
+  SelectionGuard(const SelectionGuard&) = delete;
+  SelectionGuard& operator=(const SelectionGuard&) = delete;
+
+ private:
+  db::WorkAreas& areas_;
+  int area_;
+  bool used_ = false;
+  std::uint64_t table_id_ = 0;
+  std::uint32_t recno_ = 0;
+  bool eof_ = false;
+  int order_ = 0;
+  std::string filter_;
+};
+
+}  // namespace pelora::app
