@@ -247,7 +247,9 @@ TEST_P(TerminalE2E, TerminationSignalRestoresTheTerminal) {
     signal = tmux_.format("#{pane_dead_signal}");
     if (signal.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (!signal.empty()) EXPECT_EQ(signal, "15");
+  if (!signal.empty()) {
+    EXPECT_EQ(signal, "15");
+  }
   EXPECT_FALSE(shows(tmux_.screen(), "PELORA")) << dump(tmux_.screen());
 }
 
