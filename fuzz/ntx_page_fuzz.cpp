@@ -23,11 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/ntx.cpp"
 #include "platform/db/ntx.h"
-#include "platform/db/ntx_file.cpp"
 #include "platform/db/ntx_format.h"
-#include "platform/db/ntx_tree.cpp"
 
 namespace {
 
