@@ -37,6 +37,17 @@ constexpr FieldDef kPlr[] = {
     {"T24", 'C', 1, 0},   // sort digit: 2 = agency and operator lists by name
 };
 
+// Installation-specific company settings "PLR_OPT.DBF": one record per
+// setting that differs from its default, the setting's name in NAME and its
+// value as text in WERT (see core/company_settings.h). A table of its own,
+// so that a new setting needs no new field in the company record and tables
+// written elsewhere keep their layout. NAME 60 holds the longest setting
+// name with room; WERT 200 holds a print command with full paths.
+constexpr FieldDef kPlrOpt[] = {
+    {"NAME", 'C', 60, 0},
+    {"WERT", 'C', 200, 0},
+};
+
 // ---------------------------------------------------------------------------
 // Users `EINSTELL`: one record per user; the company-wide values repeat in
 // every record. Widths the user table leaves open:
@@ -1075,6 +1086,8 @@ constexpr TableDef kTables[] = {
     // name, file, kind, directory, alias, area, structure of, fields, indexes, purpose
     {"PLR", "PLR", K::Fixed, D::Data, "", 70, "", kPlr, kNoIndex,
      "company settings and letterhead"},
+    {"PLR_OPT", "PLR_OPT", K::Fixed, D::Data, "PLR_OPT", 0, "", kPlrOpt, kNoIndex,
+     "installation-specific company settings by name"},
     {"EINSTELL", "EINSTELL", K::Fixed, D::Data, "EINSTELL", 4, "", kEinstell, kNoIndex,
      "users, their settings and permissions, company-wide constants"},
     {"DRUCKER", "DRUCKER", K::Fixed, D::Data, "DRUCKER", 8, "", kDrucker, kNoIndex,
