@@ -610,6 +610,9 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
         u.unlock_record(recno);
       }
     }
+  }
+  // The box stands either way; without the user's record its values are empty.
+  {
     const console::Attr attr = con.colours().standard();
     con.box(4, 9, 12, 56, console::Line::single, attr, true);
     const std::array<std::pair<std::string_view, std::string>, 7> rows = {{

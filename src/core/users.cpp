@@ -103,6 +103,9 @@ void write_session_settings(const Globals& g, db::WorkArea& u) {
 
 // ---- "Neu" ----------------------------------------------------------------------------------
 
+// The session stays the creator's: going on under the new user's name, code
+// and record number (while keeping the creator's rights) would mix two
+// users' work files and make the log of who did what wrong.
 void new_user(Station& st, db::WorkArea& u) {
   if (!may(st, Right::CreateUsers)) return;
   const console::Attr attr = open_dialog(st, 13, 20, 16, 55);
@@ -195,7 +198,8 @@ void change_code(Station& st, db::WorkArea& u) {
 
 // The record is marked and its code cleared; the other users keep their
 // record numbers (and with them their work files). The pack is left to the
-// reorganisation, when nobody is logged in.
+// reorganisation, when nobody is logged in. A deleted user cannot be brought
+// back from here, so the deletion is asked for once more.
 void delete_user(Station& st, db::WorkArea& u) {
   if (!may(st, Right::SupervisorRights)) return;
   const console::Attr attr = open_dialog(st, 13, 20, 16, 55);
