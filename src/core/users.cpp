@@ -104,8 +104,9 @@ void write_session_settings(const Globals& g, db::WorkArea& u) {
 // ---- "Neu" ----------------------------------------------------------------------------------
 
 // The session stays the creator's: going on under the new user's name, code
-// and record number (while keeping the creator's rights) would mix two
-// users' work files and make the log of who did what wrong.
+// and record number (while keeping the creator's rights) would make this
+// station share the new user's work files with any station the new user
+// logs in at.
 void new_user(Station& st, db::WorkArea& u) {
   if (!may(st, Right::CreateUsers)) return;
   const console::Attr attr = open_dialog(st, 13, 20, 16, 55);
