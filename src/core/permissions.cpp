@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/company_settings.h"
 #include "core/users.h"
 #include "platform/text/strings.h"
 
@@ -86,9 +87,11 @@ bool may(const Station& st, Right r) {
 bool set_privileged_names(Station& st, std::string_view raw_edit_user,
                           std::string_view all_refunds_user) {
   if (!SV_CODE(st)) return false;
-  st.company.raw_edit_user = normal_name(raw_edit_user);
-  st.company.all_refunds_user = normal_name(all_refunds_user);
-  return true;
+  // Each name takes effect once it is stored; both must be for success.
+  const bool raw = save_company_setting(st, "raw cell edit user", normal_name(raw_edit_user));
+  const bool refunds =
+      save_company_setting(st, "all refund slots user", normal_name(all_refunds_user));
+  return raw && refunds;
 }
 
 bool may_with_code(Station& st, Right r) { return may(st, r) && SV_CODE(st); }

@@ -61,8 +61,11 @@ bool is_privileged_name(const Station& st, std::string_view user_name);
 std::string_view privileged_name(const Station& st, Right r);
 
 // Changes the two named-right settings of the company after asking the
-// supervisor code (SV_CODE). False, and nothing changed, when the code is
-// refused. Names are stored trimmed and upper case.
+// supervisor code (SV_CODE) and stores them in the company settings table.
+// False, and nothing changed, when the code is refused; false as well when
+// a name could not be stored (no table, lock refused, longer than a user
+// name), and only a name that was stored takes effect. Names are stored
+// trimmed and upper case.
 bool set_privileged_names(Station& st, std::string_view raw_edit_user,
                           std::string_view all_refunds_user);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/codes.h"
+#include "core/company_settings.h"
 #include "core/install.h"
 #include "core/printers.h"
 #include "core/toolkit.h"
@@ -211,6 +212,9 @@ void FIRMA(Station& st) {
     st.g.P_SRT = field("T24");
     st.areas.close(kCompanyArea);
   }
+  // Installations made before the settings table existed get it empty now.
+  ensure_company_settings_table(st);
+  load_company_settings(st);
   st.areas.select(selected);
 }
 

@@ -90,6 +90,7 @@ TEST(Permissions, ChangingTheNamedRightSettingsNeedsTheSupervisorCode) {
   EXPECT_EQ(wrong->st.company.all_refunds_user, "YQ");
 
   auto right = station("chef2024");
+  testing::install_sample(right->st);  // the names are stored in its settings table
   EXPECT_TRUE(set_privileged_names(right->st, " root", "refund"));
   EXPECT_EQ(right->st.company.raw_edit_user, "ROOT");
   EXPECT_EQ(right->st.company.all_refunds_user, "REFUND");
