@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -56,9 +58,23 @@ class SmtpSink {
   SmtpSink& operator=(const SmtpSink&) = delete;
 
   int port() const { return port_; }
+  // The finished conversations. The client may return before the sink has
+  // seen its connection close, so a conversation still running is waited for.
   std::vector<Session> sessions() {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait_for(lock, std::chrono::seconds(10), [this] { return !conversing_; });
     return sessions_;
+  }
+  // The conversations once `n` have been filed (or after ten seconds): under
+  // load the sink's thread may not even have taken the connection yet when
+  // the client has given up on it.
+  std::vector<Session> wait_for_sessions(std::size_t n) {
+    for (int i = 0; i < 1000; ++i) {
+      std::vector<Session> s = sessions();
+      if (s.size() >= n) return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return sessions();
   }
 
  private:
@@ -68,10 +84,18 @@ class SmtpSink {
       if (::poll(&p, 1, 50) <= 0) continue;
       const int fd = ::accept(listen_fd_, nullptr, nullptr);
       if (fd < 0) continue;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        conversing_ = true;
+      }
       Session s = converse(fd);
       ::close(fd);
-      std::lock_guard<std::mutex> lock(mu_);
-      sessions_.push_back(std::move(s));
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        sessions_.push_back(std::move(s));
+        conversing_ = false;
+      }
+      done_.notify_all();
     }
   }
 
@@ -164,6 +188,8 @@ class SmtpSink {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::mutex mu_;
+  std::condition_variable done_;
+  bool conversing_ = false;
   std::vector<Session> sessions_;
 };
 
@@ -229,7 +255,7 @@ TEST_F(SmtpTest, SendsTextAndAttachmentWithBlindCopyOnlyInTheEnvelope) {
   const Result r = send_mail(server_for(sink.port()), message(), log_, clock_);
   ASSERT_TRUE(r.ok()) << r.error;
 
-  const std::vector<Session> sessions = sink.sessions();
+  const std::vector<Session> sessions = sink.wait_for_sessions(1);
   ASSERT_EQ(sessions.size(), 1u);
   const Session& s = sessions[0];
   EXPECT_EQ(s.auth, std::string("\0reisen\0Geheim#2026", 19));  // the password did its job
@@ -272,7 +298,7 @@ TEST_F(SmtpTest, PlainSubjectAndPdfAttachment) {
   server.authenticate = false;
   ASSERT_TRUE(send_mail(server, m, log_, clock_).ok());
 
-  const Session s = sink.sessions().at(0);
+  const Session s = sink.wait_for_sessions(1).at(0);
   EXPECT_EQ(s.auth, "");
   EXPECT_EQ(s.rcpt, (std::vector<std::string>{"<kunde@example.com>"}));
   EXPECT_NE(s.data.find("Subject: Rechnung \"Nr. 12\"  fuer Familie Mueller\r\n"),
@@ -287,7 +313,9 @@ TEST_F(SmtpTest, RefusedSendsAreErrorsAndLogged) {
     const Result r = send_mail(server_for(sink.port()), message(), log_, clock_);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("550"), std::string::npos) << r.error;
-    EXPECT_TRUE(sink.sessions().at(0).data.empty());
+    const std::vector<Session> seen = sink.wait_for_sessions(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].data.empty());
   }
   // Nothing listening: a port that was just free.
   int port;
