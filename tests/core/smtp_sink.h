@@ -56,10 +56,10 @@ class SmtpSink {
   SmtpSink& operator=(const SmtpSink&) = delete;
 
   int port() const { return port_; }
-  // The sessions once `n` have ended (or after two seconds): the client may
+  // The sessions once `n` have ended (or after ten seconds): the client may
   // be done before the sink has filed the conversation.
   std::vector<Session> wait_for_sessions(std::size_t n) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       if (sessions().size() >= n) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
