@@ -40,7 +40,7 @@ bool name_char_ok(unsigned char c, bool first) {
 }
 
 // Versions with the dBASE III record layout: plain, with memo flags, and the
-// later dBASE and FoxPro variants that keep the same descriptor layout.
+// later variants of the format that keep the same descriptor layout.
 bool version_ok(std::uint8_t v) {
   if ((v & 0x07) == 0x03) return true;  // 0x03, 0x83, 0x8B, 0xF5 ...
   return v == 0x04 || v == 0x05 || v == 0x30 || v == 0x31 || v == 0x32;

@@ -1,6 +1,5 @@
 #pragma once
-// TextEditor: a text in a window, edited or only looked at (the language's
-// MEMOEDIT). The free texts, the footnote and condition lines in their long
+// TextEditor: a text in a window, edited or only looked at. The free texts, the footnote and condition lines in their long
 // form and every read-only look at a short text use it; large files are
 // shown by FileViewer (viewer.h) instead, which does not load them.
 //
