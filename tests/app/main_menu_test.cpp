@@ -382,6 +382,14 @@ TEST(ProgramTest, LoginRunsTheMainMenuAndEndeGoesBackToTheLogin) {
   EXPECT_TRUE(cs.st.console.hot_key_bound(console::key::kCtrlF4));  // variant V1
 }
 
+TEST(ProgramTest, SettingsNotBuiltYetSaySoInsteadOfDoingNothing) {
+  CoreStation cs("");
+  assemble(cs.st);
+  ASSERT_TRUE(cs.st.hooks.settings_menu);
+  EXPECT_THROW(cs.st.hooks.settings_menu(cs.st), console::ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs.hs, "Diese Funktion ist noch nicht verfuegbar !");
+}
+
 TEST(EntriesTest, UnknownNamesAreRefusedAndBuiltRoutinesAreMarked) {
   Entries e;
   EXPECT_THROW(e.set("NO_SUCH", not_available), std::invalid_argument);
