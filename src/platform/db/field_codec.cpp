@@ -94,17 +94,6 @@ void format_text(std::string_view value, char* out, int width) {
   std::memset(out + n, ' ', w - n);
 }
 
-double round_half_away(double value, int decimals) {
-  char buf[64];
-  if (decimals < 0) decimals = 0;
-  if (decimals > 18) decimals = 18;
-  int len = decimal_text(value, decimals, buf);
-  if (len == 0) return value;
-  double r = 0;
-  std::from_chars(buf, buf + len, r);
-  return value < 0 ? -r : r;
-}
-
 bool fits_number(double value, int width, int decimals) {
   char buf[64];
   int len = decimal_text(value, decimals, buf);

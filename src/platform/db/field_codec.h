@@ -32,8 +32,4 @@ void format_date(text::Date value, char* out);
 // REQUIRES: out holds 1 byte.
 void format_logical(bool value, char* out);
 
-// Rounds half away from zero to `decimals` places, working on the shortest
-// decimal form of the double so that 2.675 rounds to 2.68 as a user expects.
-double round_half_away(double value, int decimals);
-
 }  // namespace pelora::db

@@ -110,22 +110,27 @@ KeyExpr::KeyExpr(WorkArea& area, std::string_view source) : area_(area), source_
 
 KeyExpr::~KeyExpr() = default;
 
-void KeyExpr::to_key(const expr::Value& v, std::string& out) const {
-  char buf[32];
+void KeyExpr::value_bytes(const expr::Value& v, std::string& out) const {
+  char buf[32];  // numeric widths are 1-20
   switch (v.type()) {
-    case expr::Type::Text: out.assign(v.text()); break;
+    case expr::Type::Text: out.assign(v.text()); return;
     case expr::Type::Number:
       format_number(v.number(), buf, width_, decimals_);
       out.assign(buf, static_cast<std::size_t>(width_));
-      break;
+      return;
     case expr::Type::Date:
       format_date(v.date(), buf);
       out.assign(buf, 8);
-      break;
-    case expr::Type::Logical: out.assign(v.logical() ? "T" : "F"); break;
-    case expr::Type::Nil:
-      throw DbError(area_.table_name() + ": index key \"" + source_ + "\" gives no value");
+      return;
+    case expr::Type::Logical: out.assign(v.logical() ? "T" : "F"); return;
+    case expr::Type::Nil: out.clear(); return;
   }
+}
+
+void KeyExpr::to_key(const expr::Value& v, std::string& out) const {
+  if (v.type() == expr::Type::Nil)
+    throw DbError(area_.table_name() + ": index key \"" + source_ + "\" gives no value");
+  value_bytes(v, out);
   if (out.size() != static_cast<std::size_t>(size_) && size_ != 0x7FFFFFFF)
     out.resize(static_cast<std::size_t>(size_), ' ');
 }
@@ -147,25 +152,10 @@ void KeyExpr::compute(const char* record, std::string& out) const {
 }
 
 std::string KeyExpr::seek_text(const expr::Value& v) const {
+  if (v.type() == expr::Type::Number && !numeric_)
+    throw DbError(area_.table_name() + ": a number is sought in the text key \"" + source_ + "\"");
   std::string out;
-  char buf[32];
-  switch (v.type()) {
-    case expr::Type::Text: out = v.text(); break;
-    case expr::Type::Number: {
-      if (!numeric_)
-        throw DbError(area_.table_name() + ": a number is sought in the text key \"" + source_ +
-                      "\"");
-      format_number(v.number(), buf, width_, decimals_);
-      out.assign(buf, static_cast<std::size_t>(width_));
-      break;
-    }
-    case expr::Type::Date:
-      format_date(v.date(), buf);
-      out.assign(buf, 8);
-      break;
-    case expr::Type::Logical: out = v.logical() ? "T" : "F"; break;
-    case expr::Type::Nil: break;
-  }
+  value_bytes(v, out);
   if (out.size() > static_cast<std::size_t>(size_)) out.resize(static_cast<std::size_t>(size_));
   return out;
 }

@@ -50,6 +50,8 @@ class KeyExpr {
     int offset;
     int width;
   };
+  // The bytes a value stands for in a key, unpadded; Nil gives none.
+  void value_bytes(const expr::Value& v, std::string& out) const;
   void to_key(const expr::Value& v, std::string& out) const;
 
   WorkArea& area_;

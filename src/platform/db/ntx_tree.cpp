@@ -276,6 +276,35 @@ NtxStatus TreeWriter::broken(std::uint32_t page) {
   return file_.error(NtxCode::Malformed, "page at " + std::to_string(page) + " is broken; rebuild the index");
 }
 
+NtxStatus TreeWriter::descend(const Target& t, bool after_equal, bool* found) {
+  path_.clear();
+  if (found != nullptr) *found = false;
+  std::uint32_t off = rd32(hdr() + kOffRoot);
+  for (;;) {
+    if (path_.size() >= kMaxDepth) return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
+    std::uint8_t* p = wpage(off);
+    if (p == nullptr) return broken(off);
+    const unsigned n = rd16(p);
+    unsigned lo = 0, hi = n;
+    while (lo < hi) {
+      const unsigned mid = (lo + hi) / 2;
+      const int c = reader_.compare(item(p, mid), t);
+      if (after_equal ? c <= 0 : c < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    path_.push_back({off, static_cast<std::uint16_t>(lo)});
+    if (found != nullptr && lo < n && reader_.compare(item(p, lo), t) == 0) {
+      *found = true;
+      return {};
+    }
+    const std::uint32_t c = child(p, lo);
+    if (c == 0) return {};
+    off = c;
+  }
+}
+
 NtxStatus TreeWriter::insert(const std::uint8_t* key, std::uint32_t recno, bool unique) {
   if (unique) {
     const Target t{key, g_.key_size, false, 0};
@@ -289,27 +318,7 @@ NtxStatus TreeWriter::insert(const std::uint8_t* key, std::uint32_t recno, bool 
   }
 
   // Down to the leaf where (key, recno) belongs, after equal items.
-  const Target t{key, g_.key_size, true, recno};
-  path_.clear();
-  std::uint32_t off = rd32(hdr() + kOffRoot);
-  for (;;) {
-    if (path_.size() >= kMaxDepth) return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
-    std::uint8_t* p = wpage(off);
-    if (p == nullptr) return broken(off);
-    const unsigned n = rd16(p);
-    unsigned lo = 0, hi = n;
-    while (lo < hi) {
-      const unsigned mid = (lo + hi) / 2;
-      if (reader_.compare(item(p, mid), t) <= 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    path_.push_back({off, static_cast<std::uint16_t>(lo)});
-    const std::uint32_t c = child(p, lo);
-    if (c == 0) break;
-    off = c;
-  }
+  if (NtxStatus st = descend({key, g_.key_size, true, recno}, true, nullptr); !st) return st;
 
   // Pages a split will take: one per full page from the leaf up, plus a new
   // root when the root splits too. Taken before the first change, so a full
@@ -374,32 +383,8 @@ NtxStatus TreeWriter::insert(const std::uint8_t* key, std::uint32_t recno, bool 
 }
 
 NtxStatus TreeWriter::erase(const std::uint8_t* key, std::uint32_t recno) {
-  const Target t{key, g_.key_size, true, recno};
   bool found = false;
-  path_.clear();
-  std::uint32_t off = rd32(hdr() + kOffRoot);
-  for (;;) {
-    if (path_.size() >= kMaxDepth) return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
-    std::uint8_t* p = wpage(off);
-    if (p == nullptr) return broken(off);
-    const unsigned n = rd16(p);
-    unsigned lo = 0, hi = n;
-    while (lo < hi) {
-      const unsigned mid = (lo + hi) / 2;
-      if (reader_.compare(item(p, mid), t) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    path_.push_back({off, static_cast<std::uint16_t>(lo)});
-    if (lo < n && reader_.compare(item(p, lo), t) == 0) {
-      found = true;
-      break;
-    }
-    const std::uint32_t c = child(p, lo);
-    if (c == 0) break;
-    off = c;
-  }
+  if (NtxStatus st = descend({key, g_.key_size, true, recno}, false, &found); !st) return st;
   if (!found) {
     // A file written elsewhere may keep equal keys out of record order:
     // look through the whole run of equal keys.

@@ -112,6 +112,11 @@ class TreeWriter {
 
   void begin();
   NtxStatus broken(std::uint32_t page);
+  // Fills path_ from the root down to a leaf for `t`: each slot is the first
+  // item after those equal to t (after_equal, where an insert goes) or the
+  // first item not below t. With `found` the walk stops at an item equal to
+  // t and says so.
+  NtxStatus descend(const Target& t, bool after_equal, bool* found);
 
   NtxFile& file_;
   const Geometry& g_;

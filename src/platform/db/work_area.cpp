@@ -936,10 +936,13 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
   }
   for (std::size_t k = 0; k < which.size(); ++k) {
     Index& ix = *which[k];
-    ix.cursor.reset();
-    ix.ntx.reset();
-    NtxStatus st = builders[k]->finish(ix.path, &ix.ntx);
+    // A failed build leaves the old file and keeps the old open, so the area
+    // stays usable (and the failure is reported) instead of losing its index.
+    std::unique_ptr<NtxIndex> built;
+    NtxStatus st = builders[k]->finish(ix.path, &built);
     if (!st) throw DbError(st.message());
+    ix.cursor.reset();
+    ix.ntx = std::move(built);
     ix.cursor = std::make_unique<NtxCursor>(*ix.ntx);
     ix.synced = false;
   }

@@ -409,6 +409,20 @@ TEST_F(WorkAreaTest, BrokenIndexIsRebuiltNotRepaired) {
   EXPECT_EQ(a().add_index(dir / "NONE.NTX").status, OpenStatus::NotFound);
 }
 
+TEST_F(WorkAreaTest, FailedRebuildKeepsTheOldIndexInUse) {
+  fs::create_directory(dir / "IX");
+  a().create_index(dir / "IX" / "P_NAME.NTX", "NAME+VORNAME");
+  // The new file cannot be written: the rebuild fails and says so.
+  fs::remove_all(dir / "IX");
+  EXPECT_THROW(a().reindex(), DbError);
+  // The area goes on with the index it had, for reading and writing.
+  EXPECT_EQ(names(), "ABEL/ANNA,MEIER/ANNA,MEIER/HANS,MEIERHOF/KARL,ZANDER/ZOE");
+  ASSERT_TRUE(a().append_blank());
+  a().set_text(a().field("NAME"), "BAUER");
+  a().unlock();
+  EXPECT_EQ(names(), "ABEL/ANNA,BAUER/,MEIER/ANNA,MEIER/HANS,MEIERHOF/KARL,ZANDER/ZOE");
+}
+
 TEST_F(WorkAreaTest, OpeningAndAliases) {
   WorkAreas& w = st.areas;
   EXPECT_EQ(w.area(1).alias(), "PEOPLE");
