@@ -59,10 +59,7 @@ const std::array<CompanySettingDef, kEntries.size()> kDefs = [] {
 }();
 
 bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return low(x) == low(y);
-         });
+  return a.size() == b.size() && text::upper(a) == text::upper(b);
 }
 
 const Entry* find_entry(std::string_view name) {

@@ -1,6 +1,7 @@
 #include "core/install.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/catalogue.h"
@@ -62,7 +63,7 @@ class ScratchOpen {
 
 void seed_printers(db::WorkArea& a) {
   for (const PrinterType& p : shipped_printers()) {
-    if (!a.append_blank()) return;
+    if (!a.append_blank()) throw std::runtime_error("DRUCKER: Satz nicht anlegbar");
     a.set_text("DRUCKER", p.name);
     a.set_text("INIT", p.init);
     a.set_text("FETT_EIN", p.fett_ein);
@@ -85,7 +86,7 @@ std::string labelled(std::string_view label, const std::string& value) {
 }
 
 void seed_company(db::WorkArea& a, const SetupAnswers& s) {
-  if (!a.append_blank()) return;
+  if (!a.append_blank()) throw std::runtime_error("PLR: Satz nicht anlegbar");
   a.set_text("T02", s.company);
   a.set_text("T03", s.extra_line);
   a.set_text("T04", s.street);
@@ -107,7 +108,7 @@ void seed_company(db::WorkArea& a, const SetupAnswers& s) {
 }
 
 // Creates one table file when it is missing; then builds its missing
-// indexes. `seed` fills a table created now.
+// indexes. `seed` fills a table created now; it throws when it cannot.
 void ensure_table(Station& st, const TableDef& t, const NameArgs& args, InstallResult& result,
                   const std::function<void(db::WorkArea&)>& seed = {}) {
   if (!result.ok() || t.fields.empty()) return;
@@ -217,16 +218,12 @@ bool install_first_user(Station& st, int year, const SetupAnswers& s, std::strin
   const fs::path target = dir / "EINSTELL.DBF";
   try {
     db::DbfFile::create(temp, to_field_specs(t->fields));
+    // A failure throws, so the handler removes the half-written file
+    // (after `open` has closed it).
     ScratchOpen open(st, temp, db::OpenMode::Exclusive);
-    if (!open.result()) {
-      error = open.result().message;
-      return false;
-    }
+    if (!open.result()) throw std::runtime_error(open.result().message);
     db::WorkArea& a = open.area();
-    if (!a.append_blank()) {
-      error = "EINSTELL: Satz nicht anlegbar";
-      return false;
-    }
+    if (!a.append_blank()) throw std::runtime_error("EINSTELL: Satz nicht anlegbar");
     a.set_text("BENUTZER", s.user_name);
     a.set_text("BC_HASH", *user_hash);
     a.set_logical("SV", true);

@@ -193,10 +193,6 @@ std::vector<std::string> expected_header_lines(const Station& st) {
 
 // ---- Files -------------------------------------------------------------------------------
 
-std::optional<fs::path> mapped(Station& st, std::string_view original) {
-  return st.path_of(original);
-}
-
 bool exists(const std::optional<fs::path>& p) {
   std::error_code ec;
   return p && fs::exists(*p, ec);
@@ -234,7 +230,7 @@ std::string prepare_for_transfer(Station& st, const fs::path& spool, bool plain_
 // Converts the spool into the PDF `name` (already reserved); false, with the
 // reserved file removed, when no PDF came out.
 bool make_pdf(Station& st, const fs::path& spool, const std::string& name) {
-  const auto pdf = mapped(st, name);
+  const auto pdf = st.path_of(name);
   if (!pdf) return false;
   const print::Result r = print::convert_spool_to_pdf(spool, *pdf);
   std::error_code ec;
@@ -251,7 +247,7 @@ void to_printer(Station& st, const fs::path& spool) {
   print::PrinterTarget target;
   const std::string dosprn = trimmed(st.g.P_DOSPRN);
   if (!dosprn.empty()) {
-    auto p = mapped(st, dosprn);
+    auto p = st.path_of(dosprn);
     if (!p && dosprn.front() == '/') {
       // A Linux device or file ("/dev/usb/lp0"); the settings field may
       // have upper-cased it.
@@ -287,7 +283,7 @@ void to_fax(Station& st, const fs::path& spool) {
     if (letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0])))
       drop = letter + ":" + drop;
   }
-  const auto target = mapped(st, drop);
+  const auto target = st.path_of(drop);
   if (!target) {
     WARN(st, std::string(st.say(kFaxFailed)) + drop);
     return;
@@ -319,7 +315,7 @@ void to_pdf(Station& st, const fs::path& spool) {
   // Our converter sets umlauts and box characters itself, so the text
   // keeps them (plain letters were for converters that could not).
   prepare_for_transfer(st, spool, false);
-  const auto pdf = mapped(st, st.g.P_TMPP);
+  const auto pdf = st.path_of(st.g.P_TMPP);
   if (pdf && reserve(*pdf) && make_pdf(st, spool, st.g.P_TMPP)) {
     WARN(st, std::string(st.say(kPdfMade)) + st.g.P_TMPP + "' ");
   } else {
@@ -337,7 +333,7 @@ void to_mail(Station& st, const fs::path& spool) {
     const std::string text = prepare_for_transfer(st, spool, true);
     std::vector<std::string> keep = expected_header_lines(st);
     for (std::string& line : keep) line = SZY(st, line);
-    const auto queue = mapped(st, st.g.P_TMPE);
+    const auto queue = st.path_of(st.g.P_TMPE);
     print::Result r = queue ? print::write_file_atomically(*queue, neutralise_except(text, keep))
                             : print::Result::failure(st.g.P_TMPE);
     if (!r.ok()) WARN(st, std::string(st.say(kQueueFailed)) + r.error);
@@ -352,7 +348,7 @@ void to_mail(Station& st, const fs::path& spool) {
   const bool as_pdf = answer.is_text() && trimmed(answer.text()) == "J";
   if (as_pdf) {
     st.g.P_TMPP = pdf_name(st, tag);
-    const auto pdf = mapped(st, st.g.P_TMPP);
+    const auto pdf = st.path_of(st.g.P_TMPP);
     if (!pdf || !reserve(*pdf) || !make_pdf(st, spool, st.g.P_TMPP)) {
       WARN(st, st.say(kPdfFailed));
       return;
@@ -428,7 +424,7 @@ std::string free_time_tag(Station& st) {
   for (int tries = 0; tries < 3600; ++tries, seconds = (seconds + 1) % 3600) {
     char tag[24];
     std::snprintf(tag, sizeof tag, "%02d%02d", seconds / 60, seconds % 60);
-    if (!exists(mapped(st, pdf_name(st, tag))) && !exists(mapped(st, queue_name(st, tag))))
+    if (!exists(st.path_of(pdf_name(st, tag))) && !exists(st.path_of(queue_name(st, tag))))
       return tag;
   }
   char tag[24];
@@ -446,7 +442,7 @@ void PLR_ADF(Station& st) {
     WARN(st, std::string(st.say(kUnknownReport)) + trimmed(st.g.ADF));
     return;
   }
-  const auto spool = mapped(st, st.g.P_TMPT);
+  const auto spool = st.path_of(st.g.P_TMPT);
   if (!spool) {
     WARN(st, std::string(st.say(kSpoolFailed)) + st.g.P_TMPT);
     return;
@@ -481,6 +477,23 @@ void PLR_ADF(Station& st) {
 
 // ---- Addressing --------------------------------------------------------------------------
 
+namespace {
+
+// The kept value, or when there is none the one asked for in a field of
+// `width` with `picture`; an answer is kept for the next output.
+std::string kept_or_asked(Station& st, std::string& kept, std::string_view prompt,
+                          std::size_t width, char picture) {
+  std::string value = trimmed(kept);
+  if (!value.empty()) return value;
+  const expr::Value answer =
+      FRAGE(st, prompt, expr::Value(std::string(width, ' ')), std::string(width, picture));
+  if (answer.is_text()) value = trimmed(answer.text());
+  if (!value.empty()) kept = value;
+  return value;
+}
+
+}  // namespace
+
 bool PLR_EML(Station& st, print::PrintJob& job) {
   bool flag = false;
   const int selected = st.areas.selected();
@@ -493,15 +506,12 @@ bool PLR_EML(Station& st, print::PrintJob& job) {
   if (detail::seek_own_agency(st, *agt)) st.g.E_EML_S = trimmed(agt->text("EMAIL"));
   st.areas.select(selected);  // the agency table stays open in its area
 
-  std::string recipient = trimmed(st.g.E_EML_E);
   const std::string sender = trimmed(st.g.E_EML_S);
+  // Without a sender there is nothing to send, so no address is asked.
+  const std::string recipient = sender.empty()
+                                    ? trimmed(st.g.E_EML_E)
+                                    : kept_or_asked(st, st.g.E_EML_E, st.say(kMailAddress), 40, 'X');
   if (!sender.empty()) {
-    if (recipient.empty()) {
-      const expr::Value answer =
-          FRAGE(st, st.say(kMailAddress), expr::Value(std::string(40, ' ')), std::string(40, 'X'));
-      if (answer.is_text()) recipient = trimmed(answer.text());
-      if (!recipient.empty()) st.g.E_EML_E = recipient;
-    }
     if (recipient.empty()) {
       WARN(st, st.say(kMailImpossible));
     } else if (std::string p = print::mail_address_problem(recipient); !p.empty()) {
@@ -539,13 +549,7 @@ bool PLR_FAX(Station& st, print::PrintJob& job) {
     return false;
   }
   bool flag = false;
-  std::string number = trimmed(st.g.F_FAX_NR);
-  if (number.empty()) {
-    const expr::Value answer =
-        FRAGE(st, st.say(kFaxNumber), expr::Value(std::string(18, ' ')), std::string(18, '!'));
-    if (answer.is_text()) number = trimmed(answer.text());
-    if (!number.empty()) st.g.F_FAX_NR = number;
-  }
+  const std::string number = kept_or_asked(st, st.g.F_FAX_NR, st.say(kFaxNumber), 18, '!');
   if (number.empty()) {
     WARN(st, st.say(kFaxImpossible));
   } else if (std::string p = print::header_value_problem(number); !p.empty()) {
@@ -655,7 +659,7 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
     m.subject = trimmed(st.g.E_EML_SB);
     m.body = std::string(st.say(pdf ? kBodyPdf : kBodyTxt));
     m.attachment = file;
-    const auto log = mapped(st, st.g.P_EML + "PQX_LOG.TXT");
+    const auto log = st.path_of(st.g.P_EML + "PQX_LOG.TXT");
     r = print::send_mail(server, m, log.value_or(st.paths.dir(sys::Dir::Mail) / "PQX_LOG.TXT"),
                          st.clock);
     std::fill(server.password.begin(), server.password.end(), '\0');

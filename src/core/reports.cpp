@@ -19,8 +19,7 @@ void ReportRegistry::add(std::string_view name, ReportFunction fn) {
 }
 
 void ReportRegistry::remove(std::string_view name) {
-  const auto it = functions_.find(key_of(name));
-  if (it != functions_.end()) functions_.erase(it);
+  functions_.erase(key_of(name));
 }
 
 const ReportFunction* ReportRegistry::find(std::string_view name) const {

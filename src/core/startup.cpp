@@ -8,6 +8,7 @@
 #include "core/install.h"
 #include "core/printers.h"
 #include "core/toolkit.h"
+#include "core/users.h"
 #include "platform/console/frame.h"
 #include "platform/console/keys.h"
 #include "platform/sys/files.h"
@@ -381,32 +382,11 @@ CodeEntry read_login_code(Station& st, std::vector<int>& keys) {
 
 std::uint32_t find_user(Station& st, std::span<const int> keys) {
   db::WorkArea& u = st.areas.current();
-  // A user table of an older installation has no hash field; its codes are
-  // read in the per-key form and stay so.
-  const bool has_hash = u.field_index("BC_HASH") >= 0;
-  std::uint32_t found = 0;
-  bool legacy = false;
-  u.set_order(0);
-  u.go_top();
-  while (!u.eof()) {
-    if (!u.deleted()) {
-      const std::string_view hash = has_hash ? u.text("BC_HASH") : std::string_view();
-      if (is_code_hash(hash)) {
-        if (verify_hash(hash, code_bytes(keys))) {
-          found = u.recno();
-          break;
-        }
-      } else if (code_matches(u.text("BC"), keys)) {
-        found = u.recno();
-        legacy = true;
-        break;
-      }
-    }
-    u.skip(1);
-  }
-  if (found != 0 && legacy && has_hash) {
-    // The per-key form gives way to the hash. Without the record lock it
-    // stays as it is until a later login.
+  const std::uint32_t found = user_with_code(u, keys);
+  // A code found in the per-key form gives way to the hash (a user table of
+  // an older installation has no hash field and stays so). Without the
+  // record lock it stays as it is until a later login.
+  if (found != 0 && u.field_index("BC_HASH") >= 0 && !is_code_hash(u.text("BC_HASH"))) {
     if (auto hash = hash_code(code_bytes(keys), st.options.hash_cost); hash && u.rlock()) {
       u.set_text("BC_HASH", *hash);
       u.set_text("BC", "");

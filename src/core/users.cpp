@@ -43,11 +43,13 @@ ui::MaskedEntry read_code(Station& st, int row, int col) {
 // An entry counts only when something was typed and it was not left by Esc.
 bool usable(const ui::MaskedEntry& e) { return !e.keys.empty() && e.last_key != key::kEsc; }
 
-// Whether the keys are the code of the current user record.
-bool record_code_matches(db::WorkArea& u, std::span<const int> keys) {
-  const std::string hash(u.text("BC_HASH"));
+// Whether the keys are the code of the current user record. A record not
+// yet converted, or a user table of an older installation without the hash
+// field, holds the code in the per-key form.
+bool record_code_matches(db::WorkArea& u, std::span<const int> keys, bool has_hash) {
+  const std::string_view hash = has_hash ? u.text("BC_HASH") : std::string_view();
   if (is_code_hash(hash)) return verify_hash(hash, code_bytes(keys));
-  return code_matches(std::string(u.text("BC")), keys);
+  return code_matches(u.text("BC"), keys);
 }
 
 // Tone 3 and the filled dialog box in colour role 12; returns its colour.
@@ -371,10 +373,11 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
 
 std::uint32_t user_with_code(db::WorkArea& users, std::span<const int> keys, std::uint32_t except) {
   if (keys.empty()) return 0;
+  const bool has_hash = users.field_index("BC_HASH") >= 0;
   users.set_order(0);
   for (users.go_top(); !users.eof(); users.skip(1)) {
     if (users.recno() == except || users.deleted()) continue;
-    if (record_code_matches(users, keys)) return users.recno();
+    if (record_code_matches(users, keys, has_hash)) return users.recno();
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,5 +84,15 @@ struct OtherStation {
   expr::Functions functions;
   db::WorkAreas areas;
 };
+
+// Changes the user table of the data directory `data` with exclusive access,
+// as another workstation would.
+inline void edit_users(const std::filesystem::path& data,
+                       const std::function<void(db::WorkArea&)>& fn) {
+  OtherStation o(data);
+  ASSERT_TRUE(o.areas.use(1, "EINSTELL", db::OpenMode::Exclusive));
+  fn(o.areas.area(1));
+  o.areas.close_all();
+}
 
 }  // namespace pelora::core::testing

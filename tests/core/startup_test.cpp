@@ -59,13 +59,7 @@ class StartupTest : public ::testing::Test {
 
   fs::path data() const { return root_ / "PLRDAT"; }
 
-  // Changes the user table with exclusive access.
-  void edit_users(const std::function<void(db::WorkArea&)>& fn) {
-    OtherStation o(data());
-    ASSERT_TRUE(o.areas.use(1, "EINSTELL", db::OpenMode::Exclusive));
-    fn(o.areas.area(1));
-    o.areas.close_all();
-  }
+  void edit_users(const std::function<void(db::WorkArea&)>& fn) { testing::edit_users(data(), fn); }
 
   fs::path root_;
   std::unique_ptr<CoreStation> keep_;

@@ -64,12 +64,7 @@ class UsersTest : public ::testing::Test {
 
   fs::path data() const { return office_->st.paths.root() / "PLRDAT"; }
 
-  void edit_users(const std::function<void(db::WorkArea&)>& fn) {
-    OtherStation o(data());
-    ASSERT_TRUE(o.areas.use(1, "EINSTELL", db::OpenMode::Exclusive));
-    fn(o.areas.area(1));
-    o.areas.close_all();
-  }
+  void edit_users(const std::function<void(db::WorkArea&)>& fn) { testing::edit_users(data(), fn); }
 
   std::vector<UserRow> users() {
     OtherStation o(data());
