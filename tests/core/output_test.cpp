@@ -16,7 +16,7 @@
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
-#include "smtp_sink.h"
+#include "support/smtp_sink.h"
 
 namespace pelora::core {
 namespace {

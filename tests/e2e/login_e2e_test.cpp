@@ -4,10 +4,6 @@
 // is back at the login prompt and ends the program there.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,39 +13,13 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace {
 
-// Runs a program (no shell); its output when `capture`. A command that may
-// start the tmux server must not capture, or the read would never end.
-std::string run(const std::vector<std::string>& args, bool capture, int* status = nullptr) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (capture) posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  int st = -1;
-  if (rc == 0) {
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    waitpid(pid, &st, 0);
-    st = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  close(fds[0]);
-  if (status != nullptr) *status = st;
-  return out;
-}
+using pelora::testing::dump;
+using pelora::testing::TmuxSession;
 
 // Whether a process has ended: gone, or a zombie its parent has not
 // collected yet.
@@ -61,88 +31,20 @@ bool ended(int pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
-class Office {
- public:
-  Office() : socket_("pelora-login-e2e-" + std::to_string(getpid())) {
-    std::string pattern = "/tmp/pelora-office-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-  }
-  ~Office() {
-    run({"tmux", "-L", socket_, "kill-server"}, false);
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  Office(const Office&) = delete;
-  Office& operator=(const Office&) = delete;
-
-  std::filesystem::path root() const { return std::filesystem::path(dir_) / "PELORA"; }
-
-  bool start() {
-    int status = -1;
-    run({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", "80", "-y", "25",
-         "--", "env", "TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", PELORA_BINARY, "--root",
-         root().string()},
-        false, &status);
-    if (status != 0) return false;
-    tmux({"set-option", "-t", "t", "remain-on-exit", "on"});
-    return true;
-  }
-
-  std::string tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
-    return run(args, true);
-  }
-  // Literal text, then named keys.
-  void type(const std::string& text) const { tmux({"send-keys", "-t", "t", "-l", text}); }
-  void key(const std::string& name) const { tmux({"send-keys", "-t", "t", name}); }
-
-  std::string screen() const { return tmux({"capture-pane", "-p", "-t", "t"}); }
-  std::string line(int row) const {
-    const std::string s = screen();
-    std::size_t at = 0;
-    for (int r = 0; r < row && at != std::string::npos; ++r) {
-      at = s.find('\n', at);
-      if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos) return {};
-    return s.substr(at, s.find('\n', at) - at);
-  }
-  std::string format(const std::string& fmt) const {
-    std::string s = tmux({"display-message", "-p", "-t", "t", fmt});
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-  }
-
-  // Polls until the text shows (up to 15 s).
-  bool wait_for(const std::string& text) const {
-    for (int i = 0; i < 300; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool wait_dead() const {
-    for (int i = 0; i < 200; ++i) {
-      if (format("#{pane_dead}") == "1") return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
-  std::string dir_;
-};
+// Setting up an office hashes codes and creates every table: more patience
+// than a plain screen change needs.
+bool wait_for(const TmuxSession& office, const std::string& text) {
+  return pelora::testing::shows(office.wait_for_text(text, -1, std::chrono::seconds(15)), text);
+}
 
 TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
-  unsetenv("TMUX");
-  int status = -1;
-  run({"tmux", "-V"}, true, &status);
-  if (status != 0) GTEST_SKIP() << "tmux is not installed";
-  Office office;
-  if (!office.start()) GTEST_SKIP() << "tmux cannot start a session here";
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  const pelora::testing::TempDir dir;
+  const std::filesystem::path root = dir / "PELORA";
+  TmuxSession office("login-e2e");
+  if (!office.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
-  ASSERT_TRUE(office.wait_for("Ersteinrichtung")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Ersteinrichtung")) << dump(office.screen());
   const std::vector<std::string> fields = {
       "Reisebuero Sonne GmbH", "", "Hauptstr. 1", "40210", "Duesseldorf", "0211 123456", "", "",
       "info@sonne.de", "V1", "anna", "geheim1", "geheim1", "chef2024", "chef2024"};
@@ -150,22 +52,22 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
     if (!f.empty()) office.type(f);
     office.key("Enter");
   }
-  ASSERT_TRUE(office.wait_for("Angaben speichern und Datenbestand anlegen (J/N) ? J")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Angaben speichern und Datenbestand anlegen (J/N) ? J")) << dump(office.screen());
   office.key("Enter");
-  ASSERT_TRUE(office.wait_for("Einrichtung abgeschlossen !")) << office.screen();
-  EXPECT_TRUE(std::filesystem::exists(office.root() / "PLRDAT" / "EINSTELL.DBF"));
+  ASSERT_TRUE(wait_for(office, "Einrichtung abgeschlossen !")) << dump(office.screen());
+  EXPECT_TRUE(std::filesystem::exists(root / "PLRDAT" / "EINSTELL.DBF"));
   office.key("Space");
 
   // The start screen with the company name, then the login prompt.
-  ASSERT_TRUE(office.wait_for("R e i s e b u e r o   S o n n e")) << office.screen();
-  ASSERT_TRUE(office.wait_for("Benutzer-Code ? ........")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "R e i s e b u e r o   S o n n e")) << dump(office.screen());
+  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
   office.type("geheim1");
-  EXPECT_TRUE(office.wait_for("Benutzer-Code ? ¦¦¦¦¦¦¦.")) << office.screen();
-  EXPECT_EQ(office.screen().find("geheim1"), std::string::npos);  // never shown
+  EXPECT_TRUE(wait_for(office, "Benutzer-Code ? ¦¦¦¦¦¦¦.")) << dump(office.screen());
+  EXPECT_FALSE(pelora::testing::shows(office.screen(), "geheim1"));  // never shown
   office.key("Enter");
 
-  ASSERT_TRUE(office.wait_for("KONTAKTE KONTINGENTE PREISE")) << office.screen();
-  EXPECT_EQ(office.line(24).find("╚ANNA═"), 0u) << office.screen();
+  ASSERT_TRUE(wait_for(office, "KONTAKTE KONTINGENTE PREISE")) << dump(office.screen());
+  EXPECT_EQ(office.line(24).find("╚ANNA═"), 0u) << dump(office.screen());
   // The working year (the calendar year of the installation) at column 75.
   const std::string status_line = office.line(24);
   const std::size_t corner = status_line.find("╝");
@@ -176,33 +78,33 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
 
   // The option question of the first pass ("N"); then through the menus
   // with arrows and a function key, and out with ENDE.
-  ASSERT_TRUE(office.wait_for("Buchungen mit Option listen (J/N) ?")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Buchungen mit Option listen (J/N) ?")) << dump(office.screen());
   office.key("Enter");
-  ASSERT_TRUE(office.wait_for("Passagierlisten, Rechnungen, Abrechnungen etc.")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(office.screen());
   office.key("Home");
   office.key("Enter");
-  ASSERT_TRUE(office.wait_for("Agenturen Veranstalter Flugges.")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Agenturen Veranstalter Flugges.")) << dump(office.screen());
   office.key("Right");
   office.key("Enter");
-  ASSERT_TRUE(office.wait_for("Diese Funktion ist noch nicht verfuegbar !")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Diese Funktion ist noch nicht verfuegbar !")) << dump(office.screen());
   office.key("Enter");
   office.key("Escape");
   // Back on the main bar (a key right behind Esc could be read as Alt+key).
-  ASSERT_TRUE(office.wait_for("Adressen von Agenturen, Veranstalter, Kunden etc.")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
   office.key("F3");
-  ASSERT_TRUE(office.wait_for("Diese Funktion ist noch nicht verfuegbar !")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Diese Funktion ist noch nicht verfuegbar !")) << dump(office.screen());
   office.key("Enter");
-  ASSERT_TRUE(office.wait_for("Adressen von Agenturen, Veranstalter, Kunden etc.")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
   office.key("Escape");
-  ASSERT_TRUE(office.wait_for("Programm-Ausgang")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Programm-Ausgang")) << dump(office.screen());
   office.key("Enter");
-  ASSERT_TRUE(office.wait_for("Benutzer-Code ? ........")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
   office.key("Escape");
-  ASSERT_TRUE(office.wait_for("Datensicherung nicht vergessen !")) << office.screen();
+  ASSERT_TRUE(wait_for(office, "Datensicherung nicht vergessen !")) << dump(office.screen());
   const int pid = std::atoi(office.format("#{pane_pid}").c_str());
   ASSERT_GT(pid, 0);
   office.key("Space");
-  ASSERT_TRUE(office.wait_dead()) << office.screen();
+  ASSERT_TRUE(office.wait_dead()) << dump(office.screen());
   // tmux may mark the pane dead before it has collected the exit status;
   // then at least the program must be gone.
   std::string exit_status;

@@ -1,5 +1,5 @@
 #pragma once
-// A tiny SMTP server on 127.0.0.1 for tests of the mailer: it answers
+// A tiny plain SMTP server on 127.0.0.1 for tests of the mailer: it answers
 // EHLO, AUTH PLAIN, MAIL, RCPT, DATA and QUIT and keeps what it was sent.
 
 #include <arpa/inet.h>
@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -27,23 +28,23 @@ struct Session {
   std::string data;  // the message, without the closing "."
 };
 
-// A tiny plain SMTP server on 127.0.0.1: answers EHLO, AUTH PLAIN, MAIL,
-// RCPT, DATA and QUIT and keeps what it was sent. With reject_rcpt every
-// RCPT is answered 550.
+// Serves one conversation at a time on its own thread. With reject_rcpt
+// every RCPT is answered 550.
 class SmtpSink {
  public:
   explicit SmtpSink(bool reject_rcpt = false) : reject_rcpt_(reject_rcpt) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd_, 4) != 0) {
+    socklen_t len = sizeof addr;
+    if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listen_fd_, 4) != 0 ||
+        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      if (listen_fd_ >= 0) ::close(listen_fd_);
       throw std::runtime_error("sink cannot listen");
     }
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
@@ -56,31 +57,65 @@ class SmtpSink {
   SmtpSink& operator=(const SmtpSink&) = delete;
 
   int port() const { return port_; }
-  // The sessions once `n` have ended (or after ten seconds): the client may
-  // be done before the sink has filed the conversation.
-  std::vector<Session> wait_for_sessions(std::size_t n) {
-    for (int i = 0; i < 1000; ++i) {
-      if (sessions().size() >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return sessions();
-  }
+
+  // The finished conversations. The client may return before the sink has
+  // seen its connection close, so a conversation still running is waited
+  // for (up to ten seconds).
   std::vector<Session> sessions() {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait_for(lock, kPatience, [this] { return !conversing_; });
     return sessions_;
   }
 
+  // The conversations once `n` have been filed and none is running (or
+  // after ten seconds): under load the sink's thread may not even have taken
+  // the connection yet when the client has given up on it.
+  std::vector<Session> wait_for_sessions(std::size_t n) {
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait_for(lock, kPatience, [&] { return sessions_.size() >= n && !conversing_; });
+    return sessions_;
+  }
+
+  static std::string base64_decode(std::string_view in) {
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : in) {
+      const std::size_t v = kAlphabet.find(c);
+      if (v == std::string_view::npos) continue;  // line ends, padding
+      bits = (bits << 6) | static_cast<unsigned>(v);
+      count += 6;
+      if (count >= 8) {
+        count -= 8;
+        out.push_back(static_cast<char>((bits >> count) & 0xFF));
+      }
+    }
+    return out;
+  }
+
  private:
+  static constexpr std::chrono::seconds kPatience{10};
+
   void serve() {
     while (!stop_) {
       pollfd p{listen_fd_, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) continue;
-      const int fd = ::accept(listen_fd_, nullptr, nullptr);
+      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        conversing_ = true;
+      }
       Session s = converse(fd);
       ::close(fd);
-      std::lock_guard<std::mutex> lock(mu_);
-      sessions_.push_back(std::move(s));
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        sessions_.push_back(std::move(s));
+        conversing_ = false;
+      }
+      done_.notify_all();
     }
   }
 
@@ -89,7 +124,7 @@ class SmtpSink {
   }
 
   // The next line without its CR LF; false when the client has gone.
-  bool read_line(int fd, std::string& buf, std::string& line) {
+  static bool read_line(int fd, std::string& buf, std::string& line) {
     while (true) {
       const std::size_t end = buf.find("\r\n");
       if (end != std::string::npos) {
@@ -106,7 +141,7 @@ class SmtpSink {
     }
   }
 
-  Session converse(int fd) {
+  Session converse(int fd) const {
     Session s;
     std::string buf, line;
     send_text(fd, "220 sink ESMTP\r\n");
@@ -146,33 +181,14 @@ class SmtpSink {
     return s;
   }
 
- public:
-  static std::string base64_decode(std::string_view in) {
-    static const std::string kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : in) {
-      const std::size_t v = kAlphabet.find(c);
-      if (v == std::string::npos) continue;  // line ends, padding
-      bits = (bits << 6) | static_cast<unsigned>(v);
-      count += 6;
-      if (count >= 8) {
-        count -= 8;
-        out.push_back(static_cast<char>((bits >> count) & 0xFF));
-      }
-    }
-    return out;
-  }
-
- private:
-  bool reject_rcpt_;
+  const bool reject_rcpt_;
   int listen_fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::mutex mu_;
+  std::condition_variable done_;
+  bool conversing_ = false;  // a conversation has been accepted and is not filed yet
   std::vector<Session> sessions_;
 };
 
