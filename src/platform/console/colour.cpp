@@ -11,7 +11,8 @@ struct Letter {
   int colour;
 };
 
-// Longest spellings first, so "BG" is not read as "B" then "G".
+// The colour names a side may spell (its letters are compared whole; "RG" is
+// another spelling of "GR").
 constexpr Letter kLetters[] = {
     {"BG", colour::BG}, {"RB", colour::RB}, {"GR", colour::GR}, {"RG", colour::GR},
     {"N", colour::N},   {"B", colour::B},   {"G", colour::G},   {"R", colour::R},

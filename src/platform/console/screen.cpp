@@ -6,12 +6,6 @@
 
 namespace pelora::console {
 
-std::string glyph_utf8(std::uint8_t ch) {
-  std::string out;
-  text::append_utf8(out, text::cp850_glyph(ch));
-  return out;
-}
-
 std::string ScreenBuffer::row_text(int row) const {
   std::string out;
   out.reserve(kCols + 16);

@@ -63,8 +63,4 @@ struct SavedRegion {
   std::vector<Cell> cells;                         // row by row
 };
 
-// The screen glyph of a code-page-850 byte as UTF-8, the control bytes
-// 0x00-0x1F and 0x7F included (0x10 is "►").
-std::string glyph_utf8(std::uint8_t ch);
-
 }  // namespace pelora::console

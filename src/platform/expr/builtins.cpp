@@ -35,40 +35,8 @@ std::size_t to_length(double x) {
 
 int clamp_decimals(double x) { return static_cast<int>(std::clamp<long long>(to_int(x), 0, 15)); }
 
-using text::Ymd;
-using text::civil;
-
-void put2(char* p, int v) {
-  p[0] = static_cast<char>('0' + v / 10 % 10);
-  p[1] = static_cast<char>('0' + v % 10);
-}
-
-void write_dtos(text::Date d, std::string& out) {
-  if (d.empty()) {
-    out.assign(8, ' ');
-    return;
-  }
-  const Ymd c = civil(d.day_number());
-  out.resize(8);
-  char* p = out.data();
-  put2(p, c.y / 100);
-  put2(p + 2, c.y % 100);
-  put2(p + 4, c.m);
-  put2(p + 6, c.d);
-}
-
-void write_dtoc(text::Date d, std::string& out) {
-  if (d.empty()) {
-    out.assign("  .  .  ");
-    return;
-  }
-  const Ymd c = civil(d.day_number());
-  out.assign("dd.mm.yy");
-  char* p = out.data();
-  put2(p, c.d);
-  put2(p + 3, c.m);
-  put2(p + 6, c.y % 100);
-}
+using text::write_dtoc;
+using text::write_dtos;
 
 std::string str_of(double x, NumberFormat f, Args args) {
   int decimals = 0;

@@ -1,6 +1,7 @@
 #include "platform/expr/compiler.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/expr/builtins.h"
 #include "platform/expr/lexer.h"
@@ -121,62 +122,61 @@ class Compiler {
     return parse_rel();
   }
 
-  NodePtr parse_rel() {
-    NodePtr l = parse_add();
-    for (;;) {
-      Op op;
-      switch (tok_.kind) {
-        case Tok::Eq: op = Op::Eq; break;
-        case Tok::ExactEq: op = Op::ExactEq; break;
-        case Tok::Ne: op = Op::Ne; break;
-        case Tok::Lt: op = Op::Lt; break;
-        case Tok::Le: op = Op::Le; break;
-        case Tok::Gt: op = Op::Gt; break;
-        case Tok::Ge: op = Op::Ge; break;
-        case Tok::Dollar: op = Op::Contains; break;
-        default: return l;
-      }
-      std::size_t pos = tok_.pos;
+  // One level of left-associative binary operators: `op_of` gives the operator
+  // a token stands for at this level, or nothing to end the level.
+  template <class OpOf>
+  NodePtr binary_level(NodePtr (Compiler::*operand)(), OpOf op_of) {
+    NodePtr l = (this->*operand)();
+    while (const std::optional<Op> op = op_of(tok_.kind)) {
+      const std::size_t pos = tok_.pos;
       advance();
-      l = binary(op, std::move(l), parse_add(), pos);
+      l = binary(*op, std::move(l), (this->*operand)(), pos);
     }
+    return l;
+  }
+
+  NodePtr parse_rel() {
+    return binary_level(&Compiler::parse_add, [](Tok t) -> std::optional<Op> {
+      switch (t) {
+        case Tok::Eq: return Op::Eq;
+        case Tok::ExactEq: return Op::ExactEq;
+        case Tok::Ne: return Op::Ne;
+        case Tok::Lt: return Op::Lt;
+        case Tok::Le: return Op::Le;
+        case Tok::Gt: return Op::Gt;
+        case Tok::Ge: return Op::Ge;
+        case Tok::Dollar: return Op::Contains;
+        default: return std::nullopt;
+      }
+    });
   }
 
   NodePtr parse_add() {
-    NodePtr l = parse_mul();
-    while (tok_.kind == Tok::Plus || tok_.kind == Tok::Minus) {
-      Op op = tok_.kind == Tok::Plus ? Op::Add : Op::Sub;
-      std::size_t pos = tok_.pos;
-      advance();
-      l = binary(op, std::move(l), parse_mul(), pos);
-    }
-    return l;
+    return binary_level(&Compiler::parse_mul, [](Tok t) -> std::optional<Op> {
+      switch (t) {
+        case Tok::Plus: return Op::Add;
+        case Tok::Minus: return Op::Sub;
+        default: return std::nullopt;
+      }
+    });
   }
 
   NodePtr parse_mul() {
-    NodePtr l = parse_pow();
-    for (;;) {
-      Op op;
-      switch (tok_.kind) {
-        case Tok::Star: op = Op::Mul; break;
-        case Tok::Slash: op = Op::Div; break;
-        case Tok::Percent: op = Op::Mod; break;
-        default: return l;
+    return binary_level(&Compiler::parse_pow, [](Tok t) -> std::optional<Op> {
+      switch (t) {
+        case Tok::Star: return Op::Mul;
+        case Tok::Slash: return Op::Div;
+        case Tok::Percent: return Op::Mod;
+        default: return std::nullopt;
       }
-      std::size_t pos = tok_.pos;
-      advance();
-      l = binary(op, std::move(l), parse_pow(), pos);
-    }
+    });
   }
 
   NodePtr parse_pow() {
-    NodePtr l = parse_unary();
-    while (tok_.kind == Tok::Power) {
-      std::size_t pos = tok_.pos;
-      advance();
-      l = binary(Op::Pow, std::move(l), parse_unary(), pos);
-    }
-    return l;
+    return binary_level(&Compiler::parse_unary, [](Tok t) -> std::optional<Op> {
+      if (t == Tok::Power) return Op::Pow;
+      return std::nullopt;
+    });
   }
 
   NodePtr parse_unary() {

@@ -74,8 +74,6 @@ class Expr {
   const std::string& source() const { return source_; }
   // The type of the (last) value, Type::Nil when it is only known at run time.
   Type type() const;
-  // Number of expressions in the list ("a, b" has 2).
-  std::size_t list_size() const { return list_.size(); }
 
   // Evaluation (REQUIRES: not moved from). Each throws ExprError on a run-time fault; the typed ones also
   // when the value is of another type. A list gives its last value (the others

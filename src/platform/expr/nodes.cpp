@@ -289,12 +289,12 @@ const Value& Expect::fetch() const {
   return v_;
 }
 
-Concat::Concat(std::vector<NodePtr> parts) : Node(Type::Text), parts_(std::move(parts)) {
+NaryNode::NaryNode(Type t, std::vector<NodePtr> parts) : Node(t), parts_(std::move(parts)) {
   depth = max_depth(parts_);
   constant = std::all_of(parts_.begin(), parts_.end(), [](const NodePtr& p) { return p->constant; });
 }
 
-void Concat::append(NodePtr part) {
+void NaryNode::append(NodePtr part) {
   depth = std::max(depth, part->depth + 1);
   constant = constant && part->constant;
   parts_.push_back(std::move(part));
@@ -390,18 +390,6 @@ Contains::Contains(NodePtr l, NodePtr r) : Node(Type::Logical), l_(std::move(l))
 Not::Not(NodePtr child) : Node(Type::Logical), child_(std::move(child)) {
   depth = child_->depth + 1;
   constant = child_->constant;
-}
-
-Logic::Logic(bool is_and, std::vector<NodePtr> parts)
-    : Node(Type::Logical), is_and_(is_and), parts_(std::move(parts)) {
-  depth = max_depth(parts_);
-  constant = std::all_of(parts_.begin(), parts_.end(), [](const NodePtr& p) { return p->constant; });
-}
-
-void Logic::append(NodePtr part) {
-  depth = std::max(depth, part->depth + 1);
-  constant = constant && part->constant;
-  parts_.push_back(std::move(part));
 }
 
 bool Logic::logical() const {

@@ -137,15 +137,24 @@ class Expect final : public Node {
 };
 
 // text + text + ...
-class Concat final : public Node {
+// A node over a list of operands, so a chain "a + b + c" or "a .AND. b .AND. c"
+// is one node and not a tree as deep as the chain is long.
+class NaryNode : public Node {
  public:
-  explicit Concat(std::vector<NodePtr> parts);
-  std::string_view text() const override;
-  // Adds one more part at the end (a + b + c builds one node).
+  // Adds one more operand at the end.
   void append(NodePtr part);
 
- private:
+ protected:
+  NaryNode(Type t, std::vector<NodePtr> parts);
   std::vector<NodePtr> parts_;
+};
+
+class Concat final : public NaryNode {
+ public:
+  explicit Concat(std::vector<NodePtr> parts) : NaryNode(Type::Text, std::move(parts)) {}
+  std::string_view text() const override;
+
+ private:
   mutable std::string buf_;
 };
 
@@ -231,16 +240,15 @@ class Not final : public Node {
 };
 
 // a .AND. b .AND. ... (or .OR.), evaluated left to right until decided.
-class Logic final : public Node {
+class Logic final : public NaryNode {
  public:
-  Logic(bool is_and, std::vector<NodePtr> parts);
+  Logic(bool is_and, std::vector<NodePtr> parts)
+      : NaryNode(Type::Logical, std::move(parts)), is_and_(is_and) {}
   bool logical() const override;
   bool is_and() const { return is_and_; }
-  void append(NodePtr part);
 
  private:
   bool is_and_;
-  std::vector<NodePtr> parts_;
 };
 
 // Any binary operator on operands whose types are known only at run time.

@@ -6,17 +6,6 @@
 
 namespace pelora::expr {
 
-std::string_view type_letter(Type t) {
-  switch (t) {
-    case Type::Text: return "C";
-    case Type::Number: return "N";
-    case Type::Date: return "D";
-    case Type::Logical: return "L";
-    case Type::Nil: break;
-  }
-  return "U";
-}
-
 std::string_view type_name(Type t) {
   switch (t) {
     case Type::Text: return "text";

@@ -23,8 +23,6 @@ enum class Type : std::uint8_t {
   Logical,
 };
 
-// The language's one-letter type code: "C", "N", "D", "L", "U" (nil).
-std::string_view type_letter(Type t);
 // A readable name for messages: "text", "number", "date", "logical", "nil".
 std::string_view type_name(Type t);
 

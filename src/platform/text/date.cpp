@@ -1,6 +1,5 @@
 #include "platform/text/date.h"
 
-#include <cstdio>
 
 namespace pelora::text {
 namespace {
@@ -54,12 +53,32 @@ int Date::dow() const {
   return (r < 0 ? r + 7 : r) + 1;
 }
 
-std::string to_dtos(Date d) {
-  if (d.empty()) return std::string(8, ' ');
+namespace {
+// Two decimal digits of v at p.
+void put2(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
+}
+}  // namespace
+
+void write_dtos(Date d, std::string& out) {
+  if (d.empty()) {
+    out.assign(8, ' ');
+    return;
+  }
   const Ymd c = civil(d.day_number());
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", c.y, c.m, c.d);
-  return buf;
+  out.resize(8);
+  char* p = out.data();
+  put2(p, c.y / 100);
+  put2(p + 2, c.y % 100);
+  put2(p + 4, c.m);
+  put2(p + 6, c.d);
+}
+
+std::string to_dtos(Date d) {
+  std::string out;
+  write_dtos(d, out);
+  return out;
 }
 
 Date from_dtos(std::string_view s) {
@@ -77,15 +96,28 @@ Date from_dtos(std::string_view s) {
   return Date::from_ymd(v[0], v[1], v[2]).value_or(Date());
 }
 
-std::string to_dtoc(Date d, bool century) {
-  if (d.empty()) return century ? "  .  .    " : "  .  .  ";
+void write_dtoc(Date d, std::string& out, bool century) {
+  if (d.empty()) {
+    out.assign(century ? "  .  .    " : "  .  .  ");
+    return;
+  }
   const Ymd c = civil(d.day_number());
-  char buf[16];
-  if (century)
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", c.d, c.m, c.y);
-  else
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", c.d, c.m, c.y % 100);
-  return buf;
+  out.assign(century ? "dd.mm.yyyy" : "dd.mm.yy");
+  char* p = out.data();
+  put2(p, c.d);
+  put2(p + 3, c.m);
+  if (century) {
+    put2(p + 6, c.y / 100);
+    put2(p + 8, c.y % 100);
+  } else {
+    put2(p + 6, c.y % 100);
+  }
+}
+
+std::string to_dtoc(Date d, bool century) {
+  std::string out;
+  write_dtoc(d, out, century);
+  return out;
 }
 
 int apply_epoch(int two_digit_year, int epoch) {

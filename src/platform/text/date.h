@@ -59,6 +59,10 @@ Date from_dtos(std::string_view s);
 // "dd.mm.yy" (two-digit year, epoch 1960: "59" is 2059, "60" is 1960);
 // "  .  .  " for the empty date. With century: "dd.mm.yyyy".
 std::string to_dtoc(Date d, bool century = false);
+// to_dtos / to_dtoc written into `out`, reusing its buffer: no allocation once
+// it has grown, for index keys and expression evaluation.
+void write_dtos(Date d, std::string& out);
+void write_dtoc(Date d, std::string& out, bool century = false);
 // Parses "dd.mm.yy" or "dd.mm.yyyy" with the 1960 epoch; anything that is not
 // a valid date gives the empty date.
 Date from_ctod(std::string_view s, int epoch = 1960);

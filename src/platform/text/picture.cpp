@@ -1,5 +1,6 @@
 #include "platform/text/picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/text/decimal.h"
@@ -8,8 +9,6 @@
 
 namespace pelora::text {
 namespace {
-
-bool is_digit_position(char c) { return c == '9' || c == '#' || c == '*' || c == '$'; }
 
 // "@B" moves the leading blanks behind the text.
 std::string left_justified(const std::string& s) {
@@ -41,7 +40,7 @@ std::string number_by_template(double x, const Picture& pic) {
   if (needed > int_positions) {
     std::string out = t;
     for (std::size_t i = 0; i < out.size(); ++i)
-      if (is_digit_position(out[i]) || out[i] == ',') out[i] = '*';
+      if (Picture::is_digit_position(out[i]) || out[i] == ',') out[i] = '*';
     return out;
   }
   if (ds.empty() && needed < int_positions) ds = "0";
@@ -53,7 +52,7 @@ std::string number_by_template(double x, const Picture& pic) {
   std::size_t next = ds.size();  // ds is consumed from the right
   for (std::size_t i = int_end; i-- > 0;) {
     const char c = t[i];
-    if (is_digit_position(c)) {
+    if (Picture::is_digit_position(c)) {
       if (next > 0) {
         const char ch = ds[--next];
         if (ch != '-') --digits_left;
@@ -73,7 +72,7 @@ std::string number_by_template(double x, const Picture& pic) {
   }
   std::size_t f = 0;
   for (std::size_t i = int_end + 1; i < t.size(); ++i)
-    if (is_digit_position(t[i])) out[i] = f < d.frac_digits.size() ? d.frac_digits[f++] : '0';
+    if (Picture::is_digit_position(t[i])) out[i] = f < d.frac_digits.size() ? d.frac_digits[f++] : '0';
   return out;
 }
 
@@ -93,7 +92,7 @@ int Picture::integer_digits() const {
   int n = 0;
   for (char c : templ) {
     if (c == '.') break;
-    if (is_digit_position(c)) ++n;
+    if (Picture::is_digit_position(c)) ++n;
   }
   return n;
 }
@@ -103,8 +102,16 @@ int Picture::decimal_digits() const {
   if (point == std::string::npos) return 0;
   int n = 0;
   for (std::size_t i = point + 1; i < templ.size(); ++i)
-    if (is_digit_position(templ[i])) ++n;
+    if (Picture::is_digit_position(templ[i])) ++n;
   return n;
+}
+
+std::string number_template(int width, int decimals) {
+  if (width <= 0) width = 10;
+  if (decimals <= 0) return std::string(static_cast<std::size_t>(width), '9');
+  const int int_digits = std::max(1, width - decimals - 1);
+  return std::string(static_cast<std::size_t>(int_digits), '9') + "." +
+         std::string(static_cast<std::size_t>(decimals), '9');
 }
 
 Picture parse_picture(std::string_view picture) {
@@ -243,10 +250,13 @@ std::string transform(Date date, std::string_view picture) {
 
 std::string transform(Date date, const Picture& pic) { return with_window(to_dtoc(date), pic); }
 
-std::string transform_logical(bool value, std::string_view picture) {
-  const Picture pic = parse_picture(picture);
+std::string transform_logical(bool value, const Picture& pic) {
   if (pic.templ.find('Y') != std::string::npos) return value ? "Y" : "N";
   return value ? "T" : "F";
+}
+
+std::string transform_logical(bool value, std::string_view picture) {
+  return transform_logical(value, parse_picture(picture));
 }
 
 }  // namespace pelora::text

@@ -36,6 +36,8 @@ struct Picture {
 
   // Template positions that take a character.
   static bool is_template_char(char c);
+  // Digit positions of a number template ("9 # * $").
+  static bool is_digit_position(char c) { return c == '9' || c == '#' || c == '*' || c == '$'; }
   // Number template: digit positions before and after the point.
   int integer_digits() const;
   int decimal_digits() const;
@@ -46,6 +48,10 @@ struct Picture {
 // are ignored. A run of 9s glued to the function part ("@B999999") is read as
 // the template.
 Picture parse_picture(std::string_view picture);
+
+// The number template STR(n, width, decimals) lays a number out in: "999999"
+// or "9999.99" (the point counts in the width). A width <= 0 means 10.
+std::string number_template(int width, int decimals);
 
 // Whether template character `t` accepts byte `c` as typed, and the byte it
 // stores (upper-cased for "!", "L", "Y", and for any position under "@!").
@@ -63,5 +69,6 @@ std::string transform(double number, const Picture& picture, int width = 10, int
 std::string transform(Date date, std::string_view picture);
 std::string transform(Date date, const Picture& picture);
 std::string transform_logical(bool value, std::string_view picture);
+std::string transform_logical(bool value, const Picture& picture);
 
 }  // namespace pelora::text

@@ -68,7 +68,7 @@ std::string Browse::format_cell(const BrowseColumn& c, const expr::Value& v, int
       s = text::transform(v.date(), pic);
       break;
     case expr::Type::Logical:
-      s = text::transform_logical(v.logical(), c.picture);
+      s = text::transform_logical(v.logical(), pic);
       break;
     case expr::Type::Nil:
       break;
@@ -485,20 +485,14 @@ int Browse::run(Handler handler) {
       case key::kPgUp:
         if (!empty && !(moved = page_up())) hit = kHitTop;
         break;
-      case key::kCtrlPgDn: {
-        if (empty) break;
-        const std::uint64_t was = rows_[static_cast<std::size_t>(cur_row_)].mark;
-        go_bottom_rows();
-        moved = !rows_.empty() && rows_[static_cast<std::size_t>(cur_row_)].mark != was;
-        if (!moved) hit = kHitBottom;
-        break;
-      }
+      case key::kCtrlPgDn:
       case key::kCtrlPgUp: {
         if (empty) break;
+        const bool down = k == key::kCtrlPgDn;
         const std::uint64_t was = rows_[static_cast<std::size_t>(cur_row_)].mark;
-        go_top_rows();
+        if (down) go_bottom_rows(); else go_top_rows();
         moved = !rows_.empty() && rows_[static_cast<std::size_t>(cur_row_)].mark != was;
-        if (!moved) hit = kHitTop;
+        if (!moved) hit = down ? kHitBottom : kHitTop;
         break;
       }
       case key::kRight: cur_col_ = std::min(cur_col_ + 1, column_count() - 1); break;

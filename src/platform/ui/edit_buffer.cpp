@@ -8,21 +8,6 @@
 #include "platform/text/strings.h"
 
 namespace pelora::ui {
-namespace {
-
-bool digit_position(char t) { return t == '9' || t == '#' || t == '*' || t == '$'; }
-
-// A number template from width and decimals, as STR() lays the number out.
-std::string number_mask(int width, int decimals) {
-  if (width <= 0) width = 10;
-  if (decimals < 0) decimals = 0;
-  if (decimals == 0) return std::string(static_cast<std::size_t>(width), '9');
-  const int int_digits = std::max(1, width - decimals - 1);
-  return std::string(static_cast<std::size_t>(int_digits), '9') + "." +
-         std::string(static_cast<std::size_t>(decimals), '9');
-}
-
-}  // namespace
 
 EditBuffer::EditBuffer(const text::Picture& picture, expr::Type type, const expr::Value& initial,
                        int width, int decimals)
@@ -32,9 +17,8 @@ EditBuffer::EditBuffer(const text::Picture& picture, expr::Type type, const expr
     case expr::Type::Number:
       mask_ = picture_.has_template() && picture_.integer_digits() + picture_.decimal_digits() > 0
                   ? picture_.templ
-                  : number_mask(width_, decimals_);
-      point_ = static_cast<int>(mask_.find('.'));
-      if (mask_.find('.') == std::string::npos) point_ = -1;
+                  : text::number_template(width_, decimals_);
+      if (const std::size_t point = mask_.find('.'); point != std::string::npos) point_ = static_cast<int>(point);
       break;
     case expr::Type::Date:
       mask_ = "99.99.99";
@@ -67,7 +51,7 @@ EditBuffer::EditBuffer(const text::Picture& picture, expr::Type type, const expr
 bool EditBuffer::is_edit(int i) const {
   if (i < 0 || i >= static_cast<int>(mask_.size())) return false;
   const char t = mask_[static_cast<std::size_t>(i)];
-  if (type_ == expr::Type::Number) return digit_position(t);
+  if (type_ == expr::Type::Number) return text::Picture::is_digit_position(t);
   return text::Picture::is_template_char(t);
 }
 
@@ -102,11 +86,9 @@ void EditBuffer::load(const expr::Value& v) {
     case expr::Type::Date:
       buffer_ = text::to_dtoc(v.is_date() ? v.date() : text::Date());
       break;
-    case expr::Type::Logical: {
-      const bool b = v.is_logical() && v.logical();
-      buffer_ = mask_ == "Y" ? (b ? "Y" : "N") : (b ? "T" : "F");
+    case expr::Type::Logical:
+      buffer_ = text::transform_logical(v.is_logical() && v.logical(), picture_);
       break;
-    }
     default: {
       const std::string_view s = v.is_text() ? std::string_view(v.text()) : std::string_view();
       buffer_.assign(mask_.size(), ' ');

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/picture.h"
 #include "platform/ui/work_area_source.h"
 
 namespace pelora::ui {
@@ -24,12 +25,7 @@ expr::Type value_type(db::FieldType t) {
 // The picture a field is shown and edited with.
 std::string field_picture(const db::FieldDesc& f) {
   switch (f.type) {
-    case db::FieldType::Numeric: {
-      if (f.decimals <= 0) return std::string(static_cast<std::size_t>(f.width), '9');
-      const int int_digits = std::max(1, f.width - f.decimals - 1);
-      return std::string(static_cast<std::size_t>(int_digits), '9') + "." +
-             std::string(static_cast<std::size_t>(f.decimals), '9');
-    }
+    case db::FieldType::Numeric: return text::number_template(f.width, f.decimals);
     case db::FieldType::Date: return "@D";
     case db::FieldType::Logical: return "L";
     default: return {};

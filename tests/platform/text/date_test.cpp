@@ -1,5 +1,7 @@
 #include "platform/text/date.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace pelora::text {
@@ -62,6 +64,15 @@ TEST(Date, DtosKeys) {
   EXPECT_TRUE(from_dtos("2026 105").empty());
   // Key order is date order.
   EXPECT_LT(to_dtos(ymd(2025, 12, 31)), to_dtos(ymd(2026, 1, 1)));
+  EXPECT_EQ(to_dtos(ymd(987, 6, 5)), "09870605");
+  // The writers reuse one buffer whatever it held before.
+  std::string buf = "a much longer text than a date";
+  write_dtos(ymd(2026, 1, 5), buf);
+  EXPECT_EQ(buf, "20260105");
+  write_dtoc(ymd(2026, 1, 5), buf, true);
+  EXPECT_EQ(buf, "05.01.2026");
+  write_dtoc(Date(), buf);
+  EXPECT_EQ(buf, "  .  .  ");
 }
 
 TEST(Date, DtocAndCtodWithTheEpoch) {
