@@ -1,0 +1,85 @@
+#include "settlements/credits.h"
+
+#include <string>
+
+#include "settlements/line_reader.h"
+
+namespace pelora::settlements {
+
+std::string slot_amount_field(SlotKind kind, int slot) {
+  return (kind == SlotKind::Credit ? "RCKERST" : "PRS_DIF") + std::to_string(slot + 1);
+}
+
+std::string slot_number_field(SlotKind kind, Side side, int slot) {
+  std::string name = kind == SlotKind::Credit ? "RCK_" : "PDF_";
+  name += side == Side::Agency ? "ANR" : "VNR";
+  return name + std::to_string(slot + 1);
+}
+
+Collection collect_slots(db::WorkArea& pl, db::WorkArea* copy, Side side, SlotKind kind,
+                         std::string_view party, std::int64_t target) {
+  Collection c;
+  c.side = side;
+  c.kind = kind;
+  const std::uint32_t remembered = pl.recno();
+  const std::string filter = pl.filter_text();
+  pl.clear_filter();
+
+  const LineReader reader(pl);
+  Line line;
+  const db::FieldDesc& last = pl.fields().back();
+  const std::size_t record_length = static_cast<std::size_t>(last.offset + last.width);
+  try {
+    pl.scan([&](const char* record, std::uint32_t recno) {
+      reader.read(record, line);
+      const unsigned mask = slots_to_collect(line, side, kind, party, target);
+      if (mask == 0) return true;
+      const auto slots = slots_of(line, kind);
+      for (int i = 0; i < kSlots; ++i) {
+        if (!(mask & (1u << i))) continue;
+        const Cents amount = slots[static_cast<std::size_t>(i)].amount;
+        c.slots.push_back({recno, i, amount});
+        c.total += amount;
+      }
+      ++c.lines;
+      if (copy) copy->append_record(std::string_view(record, record_length), false);
+      return true;
+    });
+  } catch (...) {
+    pl.set_filter(filter);
+    throw;
+  }
+
+  pl.set_filter(filter);
+  pl.go_top();
+  if (remembered != 0) pl.go_to(remembered);
+  return c;
+}
+
+StampResult stamp_slots(db::WorkArea& pl, const Collection& c, std::int64_t number,
+                        int lock_retries) {
+  StampResult r;
+  for (const CollectedSlot& s : c.slots) {
+    const db::FieldRef amount = pl.field(slot_amount_field(c.kind, s.slot));
+    const db::FieldRef taken = pl.field(slot_number_field(c.kind, c.side, s.slot));
+    const bool held_before = pl.record_locked(s.recno);
+    pl.go_to(s.recno);
+    if (!held_before && !pl.lock_record(s.recno, lock_retries)) {
+      r.not_stamped.push_back(s);
+      continue;
+    }
+    // Read under the lock: another station may have settled the slot since
+    // the collection; its number stays.
+    if (pl.num(taken) == 0 && to_cents(pl.num(amount)) > 0) {
+      pl.set_num(taken, static_cast<double>(number));
+      pl.commit();
+      ++r.stamped;
+    } else {
+      r.not_stamped.push_back(s);
+    }
+    if (!held_before) pl.unlock_record(s.recno);
+  }
+  return r;
+}
+
+}  // namespace pelora::settlements

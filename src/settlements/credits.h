@@ -1,0 +1,67 @@
+#pragma once
+// Collecting and stamping the refund credits and price differences of one
+// agency or operator over the whole passenger list.
+//
+// A collection remembers every slot it counted (record number and slot), so
+// that the stamping marks exactly those slots as taken by the new settlement:
+// a credit deducted from a settlement is always stamped with it, and a slot
+// that came later, or that the collector did not count, stays open for the
+// next settlement instead of being marked taken without being deducted.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/work_area.h"
+#include "settlements/calculation.h"
+
+namespace pelora::settlements {
+
+// One counted slot: the line by record number, the slot 0-2, its amount.
+struct CollectedSlot {
+  std::uint32_t recno = 0;
+  int slot = 0;
+  Cents amount = 0;
+  friend bool operator==(const CollectedSlot&, const CollectedSlot&) = default;
+};
+
+struct Collection {
+  Side side = Side::Agency;
+  SlotKind kind = SlotKind::Credit;
+  Cents total = 0;                   // RCK_GES or PDF_GES
+  std::vector<CollectedSlot> slots;  // in record order
+  std::uint64_t lines = 0;           // lines with at least one counted slot
+};
+
+// Reads every line of the passenger list in `pl`, whatever its filter (the
+// filter is cleared for the scan and put back, and the area returns to the
+// record it was on), and counts the slots of the kind that belong to
+// `party` with side number `target` (0: the open ones; a settlement number:
+// those it took). Each line with a counted slot is appended to `copy` when
+// given (an open table of the passenger-line structure).
+// REQUIRES: pl.used(); copy, when given, has pl's record layout.
+Collection collect_slots(db::WorkArea& pl, db::WorkArea* copy, Side side, SlotKind kind,
+                         std::string_view party, std::int64_t target);
+
+struct StampResult {
+  int stamped = 0;
+  // Counted slots that were not stamped: the line could not be locked, or
+  // another station's settlement took the slot in the meantime.
+  std::vector<CollectedSlot> not_stamped;
+};
+
+// Stamps `number` into the side's settlement number of each slot of the
+// collection, each under its own record lock (tried 1 + lock_retries
+// times), when the slot is still open on that side; a record this area had
+// locked before stays locked. The area's position afterwards is left to
+// the caller.
+// REQUIRES: pl.used(), number > 0.
+StampResult stamp_slots(db::WorkArea& pl, const Collection& c, std::int64_t number,
+                        int lock_retries);
+
+// The field names of a slot: amount and side number. slot is 0-2.
+std::string slot_amount_field(SlotKind kind, int slot);
+std::string slot_number_field(SlotKind kind, Side side, int slot);
+
+}  // namespace pelora::settlements
