@@ -27,10 +27,13 @@ Collection collect_slots(db::WorkArea& pl, db::WorkArea* copy, Side side, SlotKi
 
   const LineReader reader(pl);
   Line line;
+  std::string_view wanted = party;
+  while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
   const db::FieldDesc& last = pl.fields().back();
   const std::size_t record_length = static_cast<std::size_t>(last.offset + last.width);
   try {
     pl.scan([&](const char* record, std::uint32_t recno) {
+      if (reader.party(record, side) != wanted) return true;
       reader.read(record, line);
       const unsigned mask = slots_to_collect(line, side, kind, party, target);
       if (mask == 0) return true;

@@ -22,6 +22,11 @@ class LineReader {
 
   // `record` is one whole record as stored (deletion byte first).
   void read(const char* record, Line& out) const;
+  // The side's party code of a record, without trailing blanks: a cheap
+  // test before reading the whole line.
+  std::string_view party(const char* record, Side side) const {
+    return text(record, side == Side::Agency ? agt_code_ : ver_code_);
+  }
 
  private:
   struct Field {
