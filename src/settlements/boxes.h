@@ -1,0 +1,54 @@
+#pragma once
+// What the settlement boxes show, as data: the rectangle, its colour role
+// and every text with its place and role. The screens paint these (and the
+// tests read them) without any arithmetic of their own.
+
+#include <string>
+#include <vector>
+
+#include "settlements/calculation.h"
+
+namespace pelora::settlements {
+
+struct BoxText {
+  int row = 0, col = 0;
+  std::string text;  // code page 850
+  int role = 0;      // colour role
+};
+
+struct BoxLayout {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  int role = 0;
+  std::vector<BoxText> texts;
+};
+
+// The picture of amounts in the boxes.
+inline constexpr const char* kBoxAmountPicture = "9,999,999.99";
+std::string box_amount(Cents c);
+
+// The totals box of a side: the parts of the price on the left (its
+// "ENDSUMME" is the settlement amount, not the sum of the column), the
+// direct-collection amount on the right, and the final amount with the
+// collected price differences and credits, rounded once.
+BoxLayout totals_box(Side side, const Totals& t, Cents price_diffs, Cents credits,
+                     bool round_whole);
+
+// The box of a collector: the credits or price-difference total.
+BoxLayout collector_box(SlotKind kind, Cents total);
+
+// The agency amount box of a settlement run before its two questions.
+struct AmountBox {
+  Cents amount = 0;       // the settlement amount (direct collection or sales prices)
+  Cents price_diffs = 0;  // as collected
+  Cents credits = 0;      // as collected
+  bool round_whole = false;
+};
+BoxLayout amount_box(const AmountBox& a);
+// Where the two questions and the amount to pay stand in it.
+inline constexpr int kAmountQuestionRow1 = 16, kAmountQuestionRow2 = 17, kAmountPayRow = 19;
+inline constexpr int kAmountTextCol = 4, kAmountValueCol = 25;
+inline constexpr const char* kAskPriceDiffs = "PREISDIFFERENZ beruecksichtigen (J/N) ? :";
+inline constexpr const char* kAskCredits = "GUTHABEN beruecksichtigen (J/N) ? ......:";
+inline constexpr const char* kAmountToPay = "Zu zahlender Betrag :";
+
+}  // namespace pelora::settlements
