@@ -2,15 +2,9 @@
 
 #include <cmath>
 
+#include "platform/text/strings.h"
+
 namespace pelora::settlements {
-namespace {
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 Cents to_cents(double units) { return static_cast<Cents>(std::llround(units * 100.0)); }
 
@@ -91,7 +85,7 @@ Cents final_amount(Cents base, Cents price_diffs, Cents credits, bool round_whol
 
 unsigned slots_to_collect(const Line& line, Side side, SlotKind kind, std::string_view party,
                           std::int64_t target) {
-  if (trim_right(line.party(side)) != trim_right(party)) return 0;
+  if (text::rtrim(line.party(side)) != text::rtrim(party)) return 0;
   const auto slots = slots_of(line, kind);
   Cents sum = 0;
   for (const Slot& s : slots) sum += s.amount;

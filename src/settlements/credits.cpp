@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/text/strings.h"
 #include "settlements/line_reader.h"
 
 namespace pelora::settlements {
@@ -27,8 +28,7 @@ Collection collect_slots(db::WorkArea& pl, db::WorkArea* copy, Side side, SlotKi
 
   const LineReader reader(pl);
   Line line;
-  std::string_view wanted = party;
-  while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
+  const std::string_view wanted = text::rtrim(party);
   const db::FieldDesc& last = pl.fields().back();
   const std::size_t record_length = static_cast<std::size_t>(last.offset + last.width);
   try {

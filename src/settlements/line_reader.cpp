@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/db/field_codec.h"
+#include "platform/text/strings.h"
 
 namespace pelora::settlements {
 namespace {
@@ -84,9 +85,7 @@ LineReader::LineReader(const db::WorkArea& a) {
 
 std::string_view LineReader::text(const char* rec, Field f) const {
   if (f.offset < 0) return {};
-  std::string_view s(rec + f.offset, static_cast<std::size_t>(f.width));
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
+  return text::rtrim(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
 }
 
 Cents LineReader::money(const char* rec, Field f) const {

@@ -5,16 +5,14 @@
 #include <variant>
 #include <vector>
 
+#include "platform/text/strings.h"
+
 namespace pelora::settlements {
 namespace {
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
+std::string_view trimmed(std::string_view s) { return text::alltrim(s); }
 
 }  // namespace
 
