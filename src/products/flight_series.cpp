@@ -1,0 +1,116 @@
+#include "products/flight_series.h"
+
+#include <cmath>
+
+#include "core/toolkit.h"
+#include "platform/db/field_codec.h"
+#include "platform/text/strings.h"
+#include "products/key_scope.h"
+
+namespace pelora::products {
+
+FlightSeries series_of(db::WorkArea& a) {
+  FlightSeries s;
+  s.id = flight_id_of(a);
+  s.weekday = std::string(a.text("FLG_TAG"));
+  s.abflug = a.num("ABFLUG");
+  s.ankunft = a.num("ANKUNFT");
+  s.von = a.date("G_DAT_V");
+  s.bis = a.date("G_DAT_B");
+  s.seats = static_cast<int>(std::lround(a.num("KONT_G")));
+  s.klasse = std::string(a.text("KLASSE"));
+  s.bemerkung = std::string(a.text("BEMERKUNG"));
+  return s;
+}
+
+std::vector<text::Date> operating_days(std::string_view weekday, text::Date von,
+                                       text::Date bis) {
+  std::vector<text::Date> days;
+  if (von.empty() || bis.empty() || bis < von) return days;
+  int step = 1;
+  text::Date d = von;
+  if (!text::is_blank(weekday)) {
+    const int dow = text::weekday_from_code(text::rtrim(weekday));
+    if (dow == 0) return days;
+    d = d + (dow - d.dow() + 7) % 7;
+    step = 7;
+  }
+  days.reserve(static_cast<std::size_t>((bis.day_number() - d.day_number()) / step + 1));
+  for (; d <= bis; d = d + step) days.push_back(d);
+  return days;
+}
+
+namespace {
+
+// One dated flight built whole in a record buffer, so that it reaches the
+// table in a single write: a station killed halfway leaves either no record
+// or a complete one, never a blank flight with a blank key.
+class FlightRecord {
+ public:
+  explicit FlightRecord(db::WorkArea& a) : a_(a), raw_(a.file()->blank_record().begin(),
+                                                       a.file()->blank_record().end()) {}
+
+  void text(std::string_view name, std::string_view v) {
+    const db::FieldDesc& f = desc(name);
+    db::format_text(v, raw_.data() + f.offset, f.width);
+  }
+  void num(std::string_view name, double v) {
+    const db::FieldDesc& f = desc(name);
+    db::format_number(v, raw_.data() + f.offset, f.width, f.decimals);
+  }
+  void date(std::string_view name, text::Date v) {
+    db::format_date(v, raw_.data() + desc(name).offset);
+  }
+  std::string_view bytes() const { return {raw_.data(), raw_.size()}; }
+
+ private:
+  const db::FieldDesc& desc(std::string_view name) {
+    return a_.field_desc(a_.field(name));
+  }
+  db::WorkArea& a_;
+  std::vector<char> raw_;
+};
+
+}  // namespace
+
+ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
+                              const std::function<void()>& on_added) {
+  ExpansionResult r;
+  const std::vector<text::Date> days = operating_days(s.weekday, s.von, s.bis);
+  if (days.empty()) return r;
+  KeyScope scope(&flights);
+  FlightRecord rec(flights);
+  rec.text("FLG_CODE", s.id.code);
+  rec.text("FLG_NR", s.id.nr);
+  rec.text("VON", s.id.von);
+  rec.text("NACH", s.id.nach);
+  rec.text("VIA", s.id.via);
+  rec.num("ABFLUG", s.abflug);
+  rec.num("ANKUNFT", s.ankunft);
+  rec.num("KONT_G", s.seats);
+  rec.num("KONT_R", s.seats);
+  rec.text("KLASSE", s.klasse);
+  rec.text("BEMERKUNG", s.bemerkung);
+  for (const text::Date d : days) {
+    if (flights.seek(flight_key(d, s.id), db::SeekMode::Exact)) {
+      ++r.present;
+      continue;
+    }
+    rec.date("G_DAT", d);
+    rec.text("FLG_TAG", text::weekday_code(d));
+    if (!flights.append_record(rec.bytes(), false)) {
+      ++r.refused;
+      continue;
+    }
+    ++r.added;
+    if (on_added) on_added();
+  }
+  return r;
+}
+
+ExpansionResult FKONTG_E(core::Station& st, const FlightSeries& s) {
+  st.areas.select(kFlightsArea);
+  return expand_series(st.areas.area(kFlightsArea), s, [&] { core::TON(st, 1); });
+}
+
+}  // namespace pelora::products
