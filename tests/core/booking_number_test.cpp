@@ -1,9 +1,6 @@
 #include "core/booking_number.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "platform/expr/functions.h"
 #include "platform/expr/variables.h"
 #include "platform/sys/clock.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace pelora::core {
@@ -98,27 +96,14 @@ TEST(BookingNumber, TwoProcessesNeverDrawTheSameNumber) {
   testing::TempDir dir;
   make_pl(dir.path());
   constexpr int kPerProcess = 40;
-  std::vector<pid_t> children;
-  for (int c = 0; c < 2; ++c) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int status = 0;
-      {
-        Store s(dir.path());
-        db::WorkArea& pl = s.open_pl();
-        for (int i = 0; i < kPerProcess; ++i)
-          if (book_one(pl) == 0) status = 1;
-      }
-      _exit(status);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
+  EXPECT_TRUE(pelora::testing::run_in_processes(2, [&](int) {
     int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    Store s(dir.path());
+    db::WorkArea& pl = s.open_pl();
+    for (int i = 0; i < kPerProcess; ++i)
+      if (book_one(pl) == 0) status = 1;
+    return status;
+  }));
   Store s(dir.path());
   db::WorkArea& pl = s.open_pl();
   std::set<std::int64_t> seen;

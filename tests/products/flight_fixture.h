@@ -67,16 +67,20 @@ struct FlightStore {
     return SeatTables{flights(), &allotments(), retries};
   }
 
-  // Appends a dated flight with `total` seats and `left` left.
-  void add_flight(text::Date date, const FlightId& id, int total, int left) {
-    db::WorkArea& a = flights();
-    ASSERT_TRUE(a.append_blank());
+  static void set_flight(db::WorkArea& a, text::Date date, const FlightId& id) {
     a.set_text("FLG_CODE", id.code);
     a.set_text("FLG_NR", id.nr);
     a.set_text("VON", id.von);
     a.set_text("NACH", id.nach);
     a.set_text("VIA", id.via);
     a.set_date("G_DAT", date);
+  }
+
+  // Appends a dated flight with `total` seats and `left` left.
+  void add_flight(text::Date date, const FlightId& id, int total, int left) {
+    db::WorkArea& a = flights();
+    ASSERT_TRUE(a.append_blank());
+    set_flight(a, date, id);
     a.set_text("FLG_TAG", text::weekday_code(date));
     a.set_num("KONT_G", total);
     a.set_num("KONT_R", left);
@@ -87,12 +91,7 @@ struct FlightStore {
     db::WorkArea& a = allotments();
     ASSERT_TRUE(a.append_blank());
     a.set_text("AGT_CODE", agt);
-    a.set_text("FLG_CODE", id.code);
-    a.set_text("FLG_NR", id.nr);
-    a.set_text("VON", id.von);
-    a.set_text("NACH", id.nach);
-    a.set_text("VIA", id.via);
-    a.set_date("G_DAT", date);
+    set_flight(a, date, id);
     a.set_num("KONT_G", total);
     a.set_num("KONT_R", left);
     a.unlock();

@@ -4,14 +4,12 @@
 #include "products/seats.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "flight_fixture.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace pelora::products {
@@ -271,45 +269,32 @@ TEST(Seats, FourProcessesLoseNoUpdate) {
   {
     FlightStore s(dir.path());
     for (int f = 0; f < kFlights; ++f) s.add_flight(kDates[f], kIds[f], 500, 500);
-    s.add_allotment(kDates[kOut], kIds[kOut], "001", 100, 100);
+    s.add_allotment(kDates[kOut], kIds[kOut], "001", 1000, 1000);
   }
   constexpr int kProcesses = 4;
-  constexpr int kRounds = 60;
-  std::vector<pid_t> children;
-  for (int c = 0; c < kProcesses; ++c) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int status = 0;
-      {
-        FlightStore s(dir.path(), true);
-        SeatTables t = s.tables(1000);
-        for (int i = 0; i < kRounds; ++i) {
-          // Per round: out -2 (allotment), via 0, back -2, other -1, out +1.
-          SeatReport r = book_seats(t, adult(), 2);
-          r.add(give_back_leg(t, adult(), 1));
-          r.add(take_seats_again(t, [] {
-            SeatLine l = adult("STORNO");
-            l.legs[0] = SeatLeg{};
-            l.legs[7] = SeatLeg{};
-            return l;
-          }()));
-          r.add(move_flight_seat(t, adult(), 0, leg(kOther)));
-          if (!r.ok() || !r.missing.empty() || r.changed != 6) status = 1;
-        }
-      }
-      _exit(status);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
+  constexpr int kRounds = 150;
+  EXPECT_TRUE(pelora::testing::run_in_processes(kProcesses, [&](int) {
     int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    FlightStore s(dir.path(), true);
+    SeatTables t = s.tables(1000);
+    for (int i = 0; i < kRounds; ++i) {
+      // Per round: out -2 (allotment) and +1 (flight), back -2, other -1.
+      SeatReport r = book_seats(t, adult(), 2);
+      r.add(give_back_leg(t, adult(), 1));
+      r.add(take_seats_again(t, [] {
+        SeatLine l = adult("STORNO");
+        l.legs[0] = SeatLeg{};
+        l.legs[7] = SeatLeg{};
+        return l;
+      }()));
+      r.add(move_flight_seat(t, adult(), 0, leg(kOther)));
+      if (!r.ok() || !r.missing.empty() || r.changed != 6) status = 1;
+    }
+    return status;
+  }));
   FlightStore s(dir.path());
   const int n = kProcesses * kRounds;
-  EXPECT_EQ(s.allotment(kDates[kOut], kIds[kOut], "001"), (Counts{100, 100 - 2 * n}));
+  EXPECT_EQ(s.allotment(kDates[kOut], kIds[kOut], "001"), (Counts{1000, 1000 - 2 * n}));
   EXPECT_EQ(s.flight(kDates[kOut], kIds[kOut]), (Counts{500, 500 + n}));
   EXPECT_EQ(s.flight(kDates[kVia], kIds[kVia]), (Counts{500, 500}));
   EXPECT_EQ(s.flight(kDates[kBack], kIds[kBack]), (Counts{500, 500 - 2 * n}));
