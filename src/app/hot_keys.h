@@ -34,7 +34,8 @@ std::vector<int> all_hot_keys();
 
 // Binds the hot keys of the variant P_VERSION to their entries in
 // `entries` and unbinds the keys of the other variants. The bindings keep
-// `entries` alive and stay until the next call (they outlast the main menu).
+// `entries` alive and stay until the next call or unbind_hot_keys (the
+// main menu unbinds them when it is left).
 void bind_hot_keys(core::Station& st, std::shared_ptr<const Entries> entries);
 
 // Unbinds every hot key of every variant.

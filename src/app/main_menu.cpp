@@ -255,6 +255,13 @@ void PELORA_X(core::Station& st) { run_main_menu(st, std::make_shared<const Entr
 void run_main_menu(core::Station& st, std::shared_ptr<const Entries> entries) {
   console::Console& con = st.console;
   bind_hot_keys(st, entries);
+  // The hot keys run with the rights of the user who is logged in; once the
+  // main menu is left nobody is, and every key at the login prompt (or in
+  // its pause) belongs to the code entry.
+  struct Unbind {
+    core::Station& st;
+    ~Unbind() { unbind_hot_keys(st); }
+  } unbind{st};
   const Run r{st, *entries, std::string(text::alltrim(st.g.P_VERSION))};
 
   core::FARBE(st, 0);

@@ -13,7 +13,8 @@
 
 namespace pelora::app {
 
-// The main menu with the program's entry table; returns on "ENDE".
+// The main menu with the program's entry table; returns on "ENDE", with
+// every hot key unbound again.
 void PELORA_X(core::Station& st);
 
 // The same with a given entry table (tests put recorders in).

@@ -1,5 +1,11 @@
 #include "core/install.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -12,6 +18,7 @@
 #include "platform/db/work_area.h"
 #include "platform/expr/error.h"
 #include "platform/sys/files.h"
+#include "platform/sys/paths.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 
@@ -28,6 +35,8 @@ constexpr std::string_view kYearBooks[] = {"BAR_", "S_U_", "BANK", "FPOS"};
 constexpr double kDefaultAdrZ = 9, kDefaultKopfZ = 24, kDefaultFussZ = 58, kDefaultInfoS = 50;
 constexpr double kDefaultMwst = 19;
 constexpr std::string_view kOwnAgency = "001";
+// The width of the agency name (AGT.AGENTUR), which the company name seeds.
+constexpr int kAgencyNameWidth = 24;
 
 // Whether a file of that name exists in `dir`, in any letter case.
 bool exists_in(const fs::path& dir, const std::string& name) {
@@ -154,7 +163,60 @@ void ensure_table(Station& st, const TableDef& t, const NameArgs& args, InstallR
   }
 }
 
+// Lets the group of `dir` in: read, write and search for the group, and
+// the set-group-ID bit so that everything made inside belongs to the same
+// group. Given `gid`, the folder is handed to that group first. A folder of
+// another owner is left as it is (only its owner may change it).
+void open_to_group(const fs::path& dir, const struct stat* group_of) {
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+  if (group_of != nullptr && info.st_gid != group_of->st_gid &&
+      ::chown(dir.c_str(), static_cast<uid_t>(-1), group_of->st_gid) == 0)
+    info.st_gid = group_of->st_gid;
+  ::chmod(dir.c_str(), (info.st_mode & 07777) | S_IRWXG | S_ISGID);
+}
+
 }  // namespace
+
+void share_files_with_group() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask & ~static_cast<mode_t>(S_IRWXG));
+}
+
+std::error_code create_group_tree(const sys::PathMapper& paths) {
+  if (std::error_code ec = sys::make_directories(paths.root())) return ec;
+  open_to_group(paths.root(), nullptr);
+  struct stat root {};
+  if (::stat(paths.root().c_str(), &root) != 0) return std::error_code(errno, std::generic_category());
+  if (std::error_code ec = paths.create_tree()) return ec;
+  for (sys::Dir d : sys::kAllDirs) open_to_group(paths.dir(d), &root);
+  return {};
+}
+
+// ---- Installation lock ------------------------------------------------------------
+
+SetupLock::SetupLock(const fs::path& root) {
+  const fs::path file = root / std::string(kSetupLockFile);
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd_ < 0) error_ = file.filename().string() + ": " + std::strerror(errno);
+}
+
+SetupLock::~SetupLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the description releases its lock
+}
+
+bool SetupLock::lock(bool wait) {
+  if (fd_ < 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  for (;;) {
+    if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EACCES && errno != EAGAIN) error_ = std::strerror(errno);
+    return false;
+  }
+}
 
 bool needs_installation(const Station& st) {
   const fs::path root = st.paths.root();
@@ -166,7 +228,7 @@ bool needs_installation(const Station& st) {
 
 InstallResult install_tables(Station& st, int year, const SetupAnswers& answers) {
   InstallResult result;
-  if (std::error_code ec = st.paths.create_tree()) {
+  if (std::error_code ec = create_group_tree(st.paths)) {
     result.error = "Verzeichnisse nicht anlegbar: " + ec.message();
     return result;
   }
@@ -304,7 +366,9 @@ std::optional<SetupAnswers> setup_screen(Station& st) {
   con.write(21, kLabelCol, "Der erste Benutzer erhaelt alle Rechte und ist Supervisor.", attr);
   con.write(23, kLabelCol, "[Enter]:Weiter  [Esc]:Abbruch (es wird nichts angelegt)", attr);
 
-  std::string company(40, ' '), extra(40, ' '), street(40, ' '), postcode(8, ' '),
+  // Each field is no wider than the narrowest place it is stored in: the
+  // own agency takes name, address, numbers and addresses from here.
+  std::string company(kAgencyNameWidth, ' '), extra(40, ' '), street(40, ' '), postcode(8, ' '),
       town(31, ' '), phone(24, ' '), fax(24, ' '), internet(40, ' '), email(40, ' '),
       variant(2, ' '), user(18, ' '), code1(8, ' '), code2(8, ' '), sv1(8, ' '), sv2(8, ' ');
   for (;;) {
@@ -383,24 +447,66 @@ std::optional<SetupAnswers> setup_screen(Station& st) {
   }
 }
 
+namespace {
+
+void row_23(Station& st, std::string_view text) {
+  FARBE(st, 1);
+  st.console.clear(23, 1, 23, 78);
+  if (!text.empty()) st.console.write(23, 2, text);
+  st.console.flush();
+}
+
+enum class Installed { Now, Elsewhere, Failed };
+
+// The tables and the first user, under the installation lock: another
+// station confirming at the same moment waits, then finds the data tree
+// there and stores nothing of its own.
+Installed install_locked(Station& st, const SetupAnswers& answers, std::string& error) {
+  if (std::error_code ec = create_group_tree(st.paths)) {
+    error = "Verzeichnisse nicht anlegbar: " + ec.message();
+    return Installed::Failed;
+  }
+  SetupLock lock(st.paths.root());
+  if (!lock.lock(false)) {
+    if (!lock.error().empty()) {
+      error = lock.error();
+      return Installed::Failed;
+    }
+    row_23(st, setup_text::kRunningElsewhere);
+    if (!lock.lock(true)) {
+      error = lock.error();
+      return Installed::Failed;
+    }
+  }
+  if (!needs_installation(st)) return Installed::Elsewhere;
+  row_23(st, setup_text::kInstalling);
+  const int year = st.current_year();
+  const InstallResult r = install_tables(st, year, answers);
+  error = r.error;
+  if (r.ok()) install_first_user(st, year, answers, error);
+  return error.empty() || !needs_installation(st) ? Installed::Now : Installed::Failed;
+}
+
+}  // namespace
+
 bool first_run_installation(Station& st) {
   if (!needs_installation(st)) return true;
   const auto answers = setup_screen(st);
   if (!answers) return false;
-  FARBE(st, 1);
-  st.console.clear(23, 1, 23, 78);
-  st.console.write(23, 2, "Datenbestand wird angelegt ! Bitte warten !");
-  st.console.flush();
-  const int year = st.current_year();
-  InstallResult r = install_tables(st, year, *answers);
-  std::string error = r.error;
-  if (r.ok()) install_first_user(st, year, *answers, error);
-  st.console.clear(23, 1, 23, 78);
-  if (!error.empty() && needs_installation(st)) {
-    WARN(st, "Einrichtung fehlgeschlagen: " + error);
-    return false;
+  std::string error;
+  const Installed done = install_locked(st, *answers, error);
+  row_23(st, "");
+  switch (done) {
+    case Installed::Failed:
+      WARN(st, std::string(setup_text::kFailed) + error);
+      return false;
+    case Installed::Elsewhere:
+      WARN(st, setup_text::kDoneElsewhere);
+      return true;
+    case Installed::Now:
+      break;
   }
-  WARN(st, "Einrichtung abgeschlossen ! Bitte eine Taste druecken !");
+  WARN(st, setup_text::kDone);
   return true;
 }
 

@@ -12,11 +12,15 @@
 // appears complete under its name (written beside it and renamed), so an
 // interrupted set-up leaves a root that asks again.
 
+#include <filesystem>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <string>
 #include <vector>
 
 #include "core/station.h"
+#include "platform/sys/paths.h"
 
 namespace pelora::core {
 
@@ -35,6 +39,36 @@ struct SetupAnswers {
   std::string user_name;   // upper case, not empty
   std::string user_code;   // 1-8 characters, as typed
   std::string supervisor_code;
+};
+
+// Files this process creates are writable by its group (the umask keeps
+// its bits for others): the clerks of an office share one group.
+void share_files_with_group();
+
+// The program root and its folders, made for the group of the root: group
+// read, write and search, the set-group-ID bit, and the root's group on
+// every folder this account owns. Folders that exist are opened up too.
+std::error_code create_group_tree(const sys::PathMapper& paths);
+
+// The installation lock: an open-file-description lock on kSetupLockFile in
+// the program root, held while one station writes the data tree, released
+// when the object goes.
+inline constexpr std::string_view kSetupLockFile = "SETUP.LCK";
+class SetupLock {
+ public:
+  explicit SetupLock(const std::filesystem::path& root);
+  ~SetupLock();
+  SetupLock(const SetupLock&) = delete;
+  SetupLock& operator=(const SetupLock&) = delete;
+
+  // Takes the lock; `wait`: until another station has let it go. False
+  // when it is held elsewhere (not waiting) or on an error (error()).
+  bool lock(bool wait);
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
 };
 
 // Whether the program root of the station holds no usable data tree.
@@ -60,8 +94,22 @@ bool install_first_user(Station& st, int year, const SetupAnswers& answers, std:
 std::optional<SetupAnswers> setup_screen(Station& st);
 
 // The whole first run when needs_installation(): the set-up screen, then
-// the tables and the first user. False when the user left the set-up
-// screen or the data could not be written (the program ends then).
+// the tables and the first user under the installation lock. A station
+// that finds the installation done by another one when it confirms says so,
+// stores nothing and goes on to the login. False when the user left the
+// set-up screen or the data could not be written (the program ends then).
 bool first_run_installation(Station& st);
+
+namespace setup_text {
+inline constexpr std::string_view kInstalling = "Datenbestand wird angelegt ! Bitte warten !";
+inline constexpr std::string_view kRunningElsewhere =
+    "Einrichtung laeuft an einer anderen Station ! Bitte warten !";
+inline constexpr std::string_view kDone = "Einrichtung abgeschlossen ! Bitte eine Taste druecken !";
+// Wrapped over two rows of the message box.
+inline constexpr std::string_view kDoneElsewhere =
+    "Einrichtung wurde an einer anderen Station abgeschlossen ! Ihre Angaben wurden "
+    "nicht gespeichert. Bitte mit dem dort gewaehlten Code anmelden.";
+inline constexpr std::string_view kFailed = "Einrichtung fehlgeschlagen: ";
+}  // namespace setup_text
 
 }  // namespace pelora::core

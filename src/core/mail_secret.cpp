@@ -57,7 +57,8 @@ bool create_key(const fs::path& path, std::string& error) {
   }
   Key key;
   randombytes_buf(key.data(), key.size());
-  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+  // The clerks of the office (one group) read it; nobody else does.
+  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP) == 0 &&
             ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
             ::fsync(fd) == 0;
   sodium_memzero(key.data(), key.size());

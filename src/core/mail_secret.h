@@ -2,9 +2,10 @@
 // The mail password at rest. M_PASS of EINSTELL holds it sealed
 // (libsodium secretbox: XSalsa20-Poly1305 with a random nonce) under a key
 // that is not in any table: the key file "PELORA.KEY" in the program root,
-// 32 random bytes, created with mode 0600 at first use. Whoever copies the
-// data directory alone cannot read the password; whoever has the program
-// root can, which is what the mailer needs to log in.
+// 32 random bytes, created at first use with mode 0640: the office group
+// reads it, nobody else. Whoever copies the data directory alone cannot read
+// the password; whoever has the program root can, which is what the mailer
+// needs to log in.
 //
 // Stored form: kSealedPrefix followed by nonce, MAC and cipher text in
 // URL-safe base64 without padding. A value without the prefix is a clear
@@ -35,7 +36,7 @@ struct SecretResult {
 // Whether a stored value (trailing blanks ignored) is in the sealed form.
 bool is_sealed_password(std::string_view stored);
 
-// The key file of a program root; created (0600, never replaced) when
+// The key file of a program root; created (0640, never replaced) when
 // missing. Error when it cannot be read or created or has the wrong size.
 SecretResult mail_key(const std::filesystem::path& program_root);
 

@@ -16,6 +16,7 @@
 #include "core/letterhead.h"
 #include "core/mail_secret.h"
 #include "core/output_detail.h"
+#include "core/program_log.h"
 #include "core/toolkit.h"
 #include "platform/console/colour.h"
 #include "platform/print/drop_files.h"
@@ -23,6 +24,7 @@
 #include "platform/print/pdf.h"
 #include "platform/print/printer.h"
 #include "platform/print/smtp.h"
+#include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
@@ -272,7 +274,9 @@ void to_printer(Station& st, const fs::path& spool) {
   options.copies = static_cast<int>(std::lround(st.g.AC));
   options.pause = [&st](std::int64_t ms) { st.console.wait_key(static_cast<double>(ms) / 1000.0); };
   const print::Result r = print::print_copies(spool, target, options, st.clock);
-  if (!r.ok()) WARN(st, std::string(st.say(kPrintFailed)) + r.error);
+  if (!r.ok())
+    report_failure(st, std::string(st.say(kPrintFailed)) + (dosprn.empty() ? target.command.front() : dosprn),
+                   r.error);
 }
 
 void to_fax(Station& st, const fs::path& spool) {
@@ -295,7 +299,7 @@ void to_fax(Station& st, const fs::path& spool) {
     if (!doc.empty() && doc.back() != '\n') doc += print::kCrLf;
     r = print::write_file_atomically(*target, doc);
   }
-  if (!r.ok()) WARN(st, std::string(st.say(kFaxFailed)) + r.error);
+  if (!r.ok()) report_failure(st, std::string(st.say(kFaxFailed)) + drop, r.error);
 }
 
 void to_screen(Station& st, const fs::path& spool) {
@@ -317,7 +321,8 @@ void to_pdf(Station& st, const fs::path& spool) {
   prepare_for_transfer(st, spool, false);
   const auto pdf = st.path_of(st.g.P_TMPP);
   if (pdf && reserve(*pdf) && make_pdf(st, spool, st.g.P_TMPP)) {
-    WARN(st, std::string(st.say(kPdfMade)) + st.g.P_TMPP + "' ");
+    // Where the file really is, not the name in the original's form.
+    WARN(st, std::string(st.say(kPdfMade)) + text::utf8_to_cp850(pdf->string()) + "' ");
   } else {
     WARN(st, st.say(kPdfFailed));
   }
@@ -336,7 +341,7 @@ void to_mail(Station& st, const fs::path& spool) {
     const auto queue = st.path_of(st.g.P_TMPE);
     print::Result r = queue ? print::write_file_atomically(*queue, neutralise_except(text, keep))
                             : print::Result::failure(st.g.P_TMPE);
-    if (!r.ok()) WARN(st, std::string(st.say(kQueueFailed)) + r.error);
+    if (!r.ok()) report_failure(st, std::string(st.say(kQueueFailed)) + st.g.P_TMPE, r.error);
     return;
   }
   if (transport != "CLM1" && transport != "CLM2" && transport != "CLM3" && transport != "CLM4") {
@@ -452,7 +457,7 @@ void PLR_ADF(Station& st) {
     fs::create_directories(spool->parent_path(), ec);
     print::PrintJob job(*dest, *spool);
     if (!job.status().ok()) {
-      WARN(st, std::string(st.say(kSpoolFailed)) + job.status().error);
+      report_failure(st, std::string(st.say(kSpoolFailed)) + st.g.P_TMPT, job.status().error);
       return;
     }
     {
@@ -462,7 +467,7 @@ void PLR_ADF(Station& st) {
     }
     const print::Result r = job.finish();
     if (!r.ok()) {
-      WARN(st, std::string(st.say(kSpoolFailed)) + r.error);
+      report_failure(st, std::string(st.say(kSpoolFailed)) + st.g.P_TMPT, r.error);
       return;
     }
   }
@@ -669,7 +674,9 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
   if (r.ok()) {
     con.write(13, 10, st.say(kMailDone));
   } else {
-    con.write(13, 10, std::string(st.say(kMailFailed)) + r.error);
+    // The server's answer goes to the log; the screen says it in a few words.
+    log_failure(st, std::string(st.say(kMailFailed)) + recipient + ": " + r.error);
+    con.write(13, 10, std::string(st.say(kMailFailed)) + short_reason(st, r.error));
     con.write(15, 10, st.say(kPressKey));
   }
   con.wait_key();

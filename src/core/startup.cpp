@@ -258,18 +258,20 @@ void AGT_NRX(Station& st) {
       db::WorkArea& firm = st.areas.area(kCompanyArea);
       firm.go_top();
       auto company = [&](const char* name) { return firm.eof() ? std::string() : std::string(firm.text(name)); };
-      auto after = [](const std::string& s, std::size_t from, std::size_t to) {
-        return s.size() <= from ? std::string() : trimmed(std::string_view(s).substr(from, to - from));
+      // The number or address is the rest of the line after its label,
+      // whole: a cut e-mail address would be the sender of every mail.
+      auto after = [](const std::string& s, std::size_t from) {
+        return s.size() <= from ? std::string() : trimmed(std::string_view(s).substr(from));
       };
       agt.set_text("AGT_CODE", "001");
       agt.set_text("AGENTUR", company("T02"));
       agt.set_text("STRASSE", company("T04"));
       agt.set_text("PLZ", company("T05"));
       agt.set_text("ORT", company("T06"));
-      agt.set_text("TELEFON", after(company("T07"), 5, 39));
-      agt.set_text("TELEFAX", after(company("T09"), 5, 39));
-      agt.set_text("INTERNET", after(company("T11"), 10, 39));
-      agt.set_text("EMAIL", after(company("T12"), 8, 39));
+      agt.set_text("TELEFON", after(company("T07"), 5));
+      agt.set_text("TELEFAX", after(company("T09"), 5));
+      agt.set_text("INTERNET", after(company("T11"), 10));
+      agt.set_text("EMAIL", after(company("T12"), 8));
       agt.commit();
     }
   } catch (const std::exception&) {
@@ -405,6 +407,12 @@ void draw_status_line(Station& st) {
   FARBE(st, 0);
 }
 
+void clear_status_line(Station& st) {
+  FARBE(st, 0);
+  st.console.hline(24, 0, console::kCols - 1, console::Line::doubled, st.console.colours().standard());
+  FARBE(st, 1);
+}
+
 void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   console::Console& con = st.console;
   Globals& g = st.g;
@@ -464,6 +472,7 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   if (st.hooks.main_menu) st.hooks.main_menu(st);
   st.areas.close_all();
   st.areas.select(1);
+  clear_status_line(st);
 }
 
 [[noreturn]] void login_loop(Station& st) {
@@ -488,6 +497,7 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
 }
 
 int PELORA(Station& st) {
+  share_files_with_group();
   try {
     set_startup_globals(st);
     if (!first_run_installation(st)) {

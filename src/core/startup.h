@@ -61,6 +61,8 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys);
 
 // The status line: user name at row 24 column 1, working year at column 75.
 void draw_status_line(Station& st);
+// The bottom line of the frame without user and year: nobody is logged in.
+void clear_status_line(Station& st);
 // The product name in block letters, five rows from (row, col).
 void draw_block_name(Station& st, int row, int col, console::Attr attr);
 

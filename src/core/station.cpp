@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/toolkit.h"
+#include "platform/sys/files.h"
+
 namespace pelora::core {
 
 text::Date StationTime::today() const {
@@ -47,10 +50,25 @@ void Station::apply_directories() { areas.set_search_path({data_dir()}); }
 db::OpenResult Station::use(int area, std::string_view name, db::OpenMode mode,
                             std::string_view alias) {
   const bool has_dir = name.find_first_of("\\/:") != std::string_view::npos;
-  if (!has_dir) return areas.use(area, name, mode, alias);
-  auto p = path_of(name);
-  if (!p) return db::OpenResult{db::OpenStatus::NotFound, std::string(name)};
-  return areas.use_file(area, *p, mode, alias);
+  std::filesystem::path dir = data_dir();
+  db::OpenResult r;
+  if (!has_dir) {
+    r = areas.use(area, name, mode, alias);
+  } else {
+    auto p = path_of(name);
+    if (!p) return db::OpenResult{db::OpenStatus::NotFound, std::string(name)};
+    dir = p->parent_path();
+    r = areas.use_file(area, *p, mode, alias);
+  }
+  // A table or index this account may not write (a shared office whose
+  // files lack the group's rights) is named with the reason, so that the
+  // administrator knows what to mend; the caller's message follows.
+  if (r.status == db::OpenStatus::IoError || r.status == db::OpenStatus::BadIndex) {
+    const std::string file = r.message.substr(0, r.message.find(':'));
+    if (auto why = unwritable_reason(dir / sys::find_name_ignoring_case(dir, file).value_or(file)))
+      WARN(*this, *why);
+  }
+  return r;
 }
 
 }  // namespace pelora::core

@@ -1,5 +1,12 @@
 #include "core/toolkit.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -46,7 +53,9 @@ constexpr ToneSpec kTones[] = {
     {400, 5},     // 4 every message box and question; each index build
 };
 
-constexpr int kMaxBoxText = 78;  // columns inside a box across the screen
+// Columns of text in a message box that stays inside the main frame (its
+// edges on columns 1 and 78, the frame's on 0 and 79).
+constexpr int kMaxBoxText = 76;
 constexpr int kMaxMessageRows = 6;
 
 // Splits a message into lines of at most `width` characters, at blanks
@@ -183,6 +192,26 @@ expr::Value FRAGE(Station& st, std::string_view prompt_text, const expr::Value& 
 
 void NF(Station& st) { WARN(st, kOpenErrorText); }
 
+std::optional<std::string> unwritable_reason(const std::filesystem::path& file) {
+  if (::access(file.c_str(), R_OK | W_OK) == 0) return std::nullopt;
+  const int err = errno;
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+  // The folder and the file's name, as an administrator looks for it.
+  const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
+  if (err == EROFS) return name + ": Dateisystem nur lesbar !";
+  if (err != EACCES && err != EPERM) return std::nullopt;
+  std::string rights = "---------";
+  constexpr mode_t kBits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP, S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+  for (std::size_t i = 0; i < rights.size(); ++i)
+    if (info.st_mode & kBits[i]) rights[i] = "rwx"[i % 3];
+  const struct passwd* owner = ::getpwuid(info.st_uid);
+  const struct group* grp = ::getgrgid(info.st_gid);
+  return "Keine Schreibberechtigung fuer " + name + " (" +
+         (owner ? std::string(owner->pw_name) : std::to_string(info.st_uid)) + ":" +
+         (grp ? std::string(grp->gr_name) : std::to_string(info.st_gid)) + " " + rights + ") !";
+}
+
 ToneSpec tone_spec(int tone) { return kTones[tone]; }
 
 void TON(Station& st, int tone) {
@@ -279,8 +308,15 @@ void PRTP(Station& st) {
 bool PRTX(Station&) { return true; }
 
 void DOSPRNX(Station& st) {
-  const expr::Value answer = FRAGE(st, "DOSPRN-Pfad :", expr::Value(st.g.P_DOSPRN), std::string(18, '!'));
-  if (answer.is_text()) st.g.P_DOSPRN = answer.text();
+  // Linux paths keep their case ("/srv/Druck/out.prn" is another file than
+  // "/SRV/DRUCK/OUT.PRN"); only a DOS-style path ("LPT1", "C:\PRN\OUT") is
+  // upper-cased as before, which the path mapping reads in any case.
+  const expr::Value answer = FRAGE(st, "DOSPRN-Pfad :", expr::Value(st.g.P_DOSPRN), std::string(18, 'X'));
+  if (!answer.is_text()) return;
+  const std::string& path = answer.text();
+  const std::string_view typed = text::alltrim(path);
+  const bool linux_path = typed.starts_with('/') || typed.starts_with("./") || typed.starts_with("~/");
+  st.g.P_DOSPRN = linux_path ? path : text::upper(path);
 }
 
 void ANZEIGEN(Station& st, std::string_view file) {

@@ -7,6 +7,8 @@
 // day and month names. The routines keep no state of their own; they read
 // the station's globals (P_FARBEN, P_LANG, P_TON, AD, P_PRT_PF, P_DOSPRN).
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,11 @@ expr::Value FRAGE(Station& st, std::string_view prompt, const expr::Value& defau
 
 // WARN("Offene Datei, Zugriff zur Zeit nicht moeglich !") after a failed open.
 void NF(Station& st);
+
+// Why this account cannot write `file` (no right, read-only file system),
+// naming the file with its owner, group and rights; nullopt when it can, or
+// when the file is missing. The text fits the message box.
+std::optional<std::string> unwritable_reason(const std::filesystem::path& file);
 inline constexpr std::string_view kOpenErrorText = "Offene Datei, Zugriff zur Zeit nicht moeglich !";
 
 // ---- Tones and keyboard -------------------------------------------------------------

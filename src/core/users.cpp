@@ -19,6 +19,9 @@ namespace key = console::key;
 namespace ut = users_text;
 
 constexpr int kNameWidth = 18;
+// Tries (a tenth of a second apart) for the user table's file lock: another
+// station holds it only while it checks the codes and writes one record.
+constexpr int kUserLockRetries = 50;
 constexpr unsigned char kCodeDot = '.';
 
 // The fields that hold the same value in every user record. A new user
@@ -133,19 +136,24 @@ void new_user(Station& st, db::WorkArea& u) {
     WARN(st, ut::kNotSaved);
     return;
   }
-  if (user_with_code(u, code.keys) != 0) {
-    WARN(st, ut::kDuplicateCode);
+  const std::optional<std::string> hash = hash_code(code_bytes(code.keys), st.options.hash_cost);
+  // The check for the code and the append happen under one file lock: two
+  // stations creating the same code at the same moment would otherwise both
+  // pass the check, and the second user could never log in.
+  if (!hash || !u.flock(kUserLockRetries)) {
+    WARN(st, ut::kNotSaved);
     return;
   }
-  const std::optional<std::string> hash = hash_code(code_bytes(code.keys), st.options.hash_cost);
-  if (!hash) {
-    WARN(st, ut::kNotSaved);
+  if (user_with_code(u, code.keys) != 0) {
+    u.unlock();
+    WARN(st, ut::kDuplicateCode);
     return;
   }
   const auto company = company_values(st, u);
   // The record is appended only when everything is at hand, so a refused
   // lock never leaves an empty user behind.
   if (!u.append_blank()) {
+    u.unlock();
     WARN(st, ut::kNotSaved);
     return;
   }
@@ -178,13 +186,19 @@ void change_code(Station& st, db::WorkArea& u) {
   st.console.write(15, 21, ut::kNewCode, attr);
   const ui::MaskedEntry new_code = read_code(st, 15, 43);
   if (!usable(new_code)) return;
+  const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
+  // As in "Neu": the check for the code and the write under one file lock.
+  if (!hash || !u.flock(kUserLockRetries)) {
+    WARN(st, ut::kNotSaved);
+    return;
+  }
   if (user_with_code(u, new_code.keys, recno) != 0) {
+    u.unlock();
     WARN(st, ut::kDuplicateCode);
     return;
   }
-  const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
   u.go_to(recno);
-  if (!hash || !u.rlock() || u.deleted()) {
+  if (!u.rlock() || u.deleted()) {
     u.unlock();
     WARN(st, ut::kNotSaved);
     return;
@@ -352,6 +366,14 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
   st.console.write(15, 21, ut::kNewSupervisor, attr);
   const ui::MaskedEntry new_code = read_code(st, 15, 45);
   if (!usable(new_code)) return;
+  // Typed twice: a typo nobody can see would lock every supervisor action.
+  st.console.write(15, 21, ut::kRepeatSupervisor, attr);
+  const ui::MaskedEntry repeated = read_code(st, 15, 45);
+  if (!usable(repeated)) return;
+  if (repeated.keys != new_code.keys) {
+    WARN(st, ut::kSupervisorRepeatDiffers);
+    return;
+  }
   const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
   // Every record carries the code, so all of them change under one file
   // lock or none does.

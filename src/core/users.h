@@ -47,6 +47,7 @@ inline constexpr std::string_view kOldCode = "Alter BENUTZER-CODE :";
 inline constexpr std::string_view kNewCode = "Neuer BENUTZER-CODE :";
 inline constexpr std::string_view kOldSupervisor = "Alter SUPERVISOR-CODE :";
 inline constexpr std::string_view kNewSupervisor = "Neuer SUPERVISOR-CODE :";
+inline constexpr std::string_view kRepeatSupervisor = "Wiederholung          :";
 inline constexpr std::string_view kSupervisorPrompt = "SUPERVISOR-CODE :";
 inline constexpr std::string_view kSaved = "Benutzerdaten gespeichert !";
 inline constexpr std::string_view kNotSaved = "Benutzerdaten nicht gespeichert !";
@@ -60,6 +61,8 @@ inline constexpr std::string_view kDuplicateCode =
 inline constexpr std::string_view kSupervisorWrong = "Supervisorcode falsch !";
 inline constexpr std::string_view kSupervisorChanged = "Supervisorcode geaendert !";
 inline constexpr std::string_view kSupervisorNotChanged = "Supervisorcode nicht geaendert !";
+inline constexpr std::string_view kSupervisorRepeatDiffers =
+    "Wiederholung verschieden ! Supervisorcode nicht geaendert !";
 inline constexpr std::string_view kGridUser = "BENUTZER : ";
 inline constexpr std::string_view kGridLegend = "( T:Ja   F:Nein )";
 // The arrows are code page 850 0x18 and 0x19.

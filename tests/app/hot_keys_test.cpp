@@ -70,6 +70,7 @@ TEST_F(MenuTest, HotKeysPerVariantLeaveTheCallersAreaAsItWas) {
     auto cs = station(kAnswerOption + choose_main(1) + choose_sub(2) + keys + "x{Esc}" + kLeave, kVariants[v]);
     make_names_table(cs->st);
     std::vector<std::string> opened, states, own_key_bound;
+    std::vector<bool> bound_after;
     auto screen = [&](core::Station& st, const EntryArgs&) {
       ASSERT_TRUE(st.use(50, "NAMEN", db::OpenMode::Shared));
       ASSERT_TRUE(st.areas.set_index(50, {"NAMEN"}));
@@ -81,7 +82,10 @@ TEST_F(MenuTest, HotKeysPerVariantLeaveTheCallersAreaAsItWas) {
       std::size_t before_key = calls_.size();
       for (;;) {
         const int k = st.console.wait_key();
-        if (k == 'x') break;
+        if (k == 'x') {
+          for (int key_code : kKeys) bound_after.push_back(st.console.hot_key_bound(key_code));
+          break;
+        }
         if (k != '.') continue;  // a key no window took
         states.push_back(area_state(st));
         opened.push_back(calls_.size() > before_key ? calls_.back().name : "-");
@@ -109,9 +113,10 @@ TEST_F(MenuTest, HotKeysPerVariantLeaveTheCallersAreaAsItWas) {
     EXPECT_THAT(states, ::testing::Each(std::string("50 rec 4 order 1 filter NAME <> 'DORA'")));
     EXPECT_EQ(states.size(), std::size(kKeys));
     EXPECT_THAT(own_key_bound, ::testing::Each(std::string("unbound")));
-    // Every key bound again afterwards.
+    // Every key bound again after its window.
+    ASSERT_EQ(bound_after.size(), std::size(kKeys));
     for (std::size_t i = 0; i < std::size(kKeys); ++i)
-      EXPECT_EQ(cs->st.console.hot_key_bound(kKeys[i]), kOpens[v][i] != "-") << key::key_name(kKeys[i]);
+      EXPECT_EQ(bound_after[i], kOpens[v][i] != "-") << key::key_name(kKeys[i]);
   }
 }
 
@@ -132,17 +137,11 @@ TEST_F(MenuTest, AWindowGetsItsOwnKeyAndStillReachesTheOthers) {
   EXPECT_THAT(window_keys, ElementsAre(key::kF3));
 }
 
-TEST_F(MenuTest, HotKeysStayBoundAfterTheMainMenuAndFollowTheVariant) {
-  auto cs = station(kAnswerOption + kLeave, "A");
+TEST_F(MenuTest, HotKeysAreUnboundWhenTheMainMenuIsLeft) {
+  auto cs = station(kAnswerOption + kLeave, "V1");
+  // Nobody is logged in after ENDE: no hot key may run with the last rights.
   run(*cs, recorder());
-  EXPECT_TRUE(cs->st.console.hot_key_bound(key::kF3));
-  EXPECT_FALSE(cs->st.console.hot_key_bound(key::kCtrlF3));
-  // The next login of a station of another variant binds its own keys.
-  cs->st.g.P_VERSION = "V2";
-  cs->hs.type(kAnswerOption + kLeave);
-  run(*cs, recorder());
-  EXPECT_TRUE(cs->st.console.hot_key_bound(key::kCtrlF3));
-  EXPECT_TRUE(cs->st.console.hot_key_bound(key::kCtrlF4));
+  for (int k : all_hot_keys()) EXPECT_FALSE(cs->st.console.hot_key_bound(k)) << key::key_name(k);
 }
 
 TEST(HotKeyPauseTest, BindsTheKeyAgainOnEveryWayOut) {
@@ -216,9 +215,15 @@ TEST_F(MenuTest, HelpShowsTheHelpTextAndPutsTheScreenBack) {
 }
 
 TEST_F(MenuTest, PrinterPathForTheRun) {
-  auto cs = station(kAnswerOption + "{Shift+F9}/tmp/lp0{Enter}" + kLeave);
-  run(*cs, std::make_shared<Entries>(standard_entries()));
-  EXPECT_EQ(text::rtrim(cs->st.g.P_DOSPRN), "/TMP/LP0");
+  // A Linux path keeps its case; a DOS-style one is upper-cased as before.
+  const struct {
+    std::string_view typed, path;
+  } cases[] = {{"/tmp/Druck/lp0", "/tmp/Druck/lp0"}, {"c:\\prn\\out", "C:\\PRN\\OUT"}, {"lpt1", "LPT1"}};
+  for (const auto& c : cases) {
+    auto cs = station(kAnswerOption + "{Shift+F9}" + std::string(c.typed) + "{Enter}" + kLeave);
+    run(*cs, std::make_shared<Entries>(standard_entries()));
+    EXPECT_EQ(text::rtrim(cs->st.g.P_DOSPRN), c.path);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -379,7 +380,36 @@ TEST(ProgramTest, LoginRunsTheMainMenuAndEndeGoesBackToTheLogin) {
   assemble(cs.st);
   EXPECT_EQ(core::PELORA(cs.st), 0);
   EXPECT_EQ(cs.hs.backend.keys_left(), 0u);
-  EXPECT_TRUE(cs.st.console.hot_key_bound(console::key::kCtrlF4));  // variant V1
+}
+
+TEST(ProgramTest, AfterEndeNoHotKeyRunsAndEveryKeyBelongsToTheCodeOrEndsThePause) {
+  CoreStation office;
+  core::testing::install_sample(office.st);
+  // Log in, "N" to the option question, ENDE; then the keys at the prompt.
+  const std::string logout = "geheim1{Enter}{Enter}{Esc}{Enter}";
+  // F12 (no hot key of the program) takes a look at the screen.
+  const auto at_prompt = [&](const std::string& keys) {
+    CoreStation cs(office, logout + keys + "{F12}");
+    assemble(cs.st);
+    std::optional<ScreenText> seen;
+    cs.hs.console.bind_hot_key(console::key::kF12, [&] { seen = cs.hs.screen(); });
+    EXPECT_THROW(core::PELORA(cs.st), console::ScriptExhausted);
+    EXPECT_TRUE(seen);
+    return seen.value_or(cs.hs.screen());
+  };
+  const ScreenText typed = at_prompt("{F1}{F3}{Alt+F10}");
+  EXPECT_EQ(typed.text_at(23, 4, 24), "Benutzer-Code ? ¦¦¦.....") << typed.dump();
+  // No window (help text, look-up message, year box) and no name of the
+  // user who left on the status line.
+  EXPECT_EQ(typed.trimmed(24), "╚" + repeat("═", 78) + "╝") << typed.dump();
+  EXPECT_FALSE(typed.contains("verfuegbar")) << typed.dump();
+  EXPECT_FALSE(typed.contains("PASSAGIERLISTE")) << typed.dump();
+
+  // In the pause F3 ends the pause; the prompt begins again, empty.
+  const ScreenText woken = at_prompt("{Timeout}{F3}");
+  EXPECT_EQ(woken.text_at(23, 4, 24), "Benutzer-Code ? ........") << woken.dump();
+  EXPECT_FALSE(woken.contains("P A U S E")) << woken.dump();
+  EXPECT_FALSE(woken.contains("verfuegbar")) << woken.dump();
 }
 
 TEST(ProgramTest, SettingsNotBuiltYetSaySoInsteadOfDoingNothing) {

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
 #include "app/assembly.h"
 #include "core/catalogue.h"
 #include "core/codes.h"
+#include "core/mail_secret.h"
 #include "core/printers.h"
 #include "core/startup.h"
 #include "core_fixture.h"
@@ -194,9 +202,9 @@ TEST(Installation, SetupFaultsAreShownAndCanBeCorrected) {
   EXPECT_THROW(setup_screen(look.st), console::ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(look.hs, "Benutzer-Code und Wiederholung sind verschieden !");
 
-  // After the message the cursor is still on the repetition: the user types
-  // it again and goes on; everything else was kept.
-  CoreStation fix(wrong + "x{Home}{Ctrl+Y}geheim1{Enter}" + keys.substr(at + both.size()) + "{Enter}");
+  // After the message the cursor is still on the repetition, which starts
+  // empty: the user types it again and goes on; everything else was kept.
+  CoreStation fix(wrong + "xgeheim1{Enter}" + keys.substr(at + both.size()) + "{Enter}");
   const std::optional<SetupAnswers> answers = setup_screen(fix.st);
   ASSERT_TRUE(answers);
   EXPECT_EQ(fix.hs.backend.keys_left(), 0u);
@@ -206,6 +214,256 @@ TEST(Installation, SetupFaultsAreShownAndCanBeCorrected) {
   EXPECT_EQ(answers->variant, "V1");
   EXPECT_EQ(answers->postcode, "40210");
   EXPECT_EQ(answers->company, "Reisebuero Sonne GmbH");
+}
+
+// The set-up keys with another company and first user.
+std::string other_setup_keys() {
+  std::string keys(kSetupKeys);
+  auto swap = [&](std::string_view from, std::string_view to) { keys.replace(keys.find(from), from.size(), to); };
+  swap("Reisebuero Sonne GmbH", "Mond Reisen KG");
+  swap("anna{Enter}geheim1{Enter}geheim1", "bert{Enter}bert1234{Enter}bert1234");
+  return keys;
+}
+
+// The company name and the users' names of an installed root.
+std::pair<std::string, std::vector<std::string>> installed_office(const fs::path& root) {
+  testing::OtherStation o(root / "PLRDAT");
+  std::pair<std::string, std::vector<std::string>> out;
+  if (!o.areas.use(1, "PLR", db::OpenMode::Shared)) return out;
+  o.areas.area(1).go_top();
+  out.first = std::string(text::rtrim(o.areas.area(1).text("T02")));
+  if (!o.areas.use(2, "EINSTELL", db::OpenMode::Shared)) return out;
+  db::WorkArea& u = o.areas.area(2);
+  for (u.go_top(); !u.eof(); u.skip(1)) out.second.emplace_back(text::rtrim(u.text("BENUTZER")));
+  return out;
+}
+
+TEST(Installation, ASetupFinishedElsewhereMeanwhileStoresNothingAndGoesToTheLogin) {
+  // BERT fills in the set-up form; before he confirms, ANNA's station
+  // completes the installation (F12 here stands for that moment; F11 takes
+  // a look at the screen).
+  CoreStation anna;
+  std::string script = other_setup_keys() + "{F12}{Enter}";  // confirms
+  script += "{F11}x";              // the message that nothing was stored
+  script += "geheim1{Enter}";      // logs in with the code chosen there
+  script += "{Esc}x";              // and ends
+  CoreStation bert(anna, script);
+  std::optional<pelora::testing::ScreenText> message;
+  bert.hs.console.bind_hot_key(console::key::kF12, [&] { testing::install_sample(anna.st); });
+  bert.hs.console.bind_hot_key(console::key::kF11, [&] { message = bert.hs.screen(); });
+  std::string logged_in;
+  bert.st.hooks.main_menu = [&](Station& st) { logged_in = text::rtrim(st.g.P_BENUTZER); };
+  EXPECT_EQ(PELORA(bert.st), 0);
+  EXPECT_EQ(bert.hs.backend.keys_left(), 0u);
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(message->contains("Einrichtung wurde an einer anderen Station abgeschlossen !")) << message->dump();
+  EXPECT_TRUE(message->contains("nicht gespeichert")) << message->dump();
+  EXPECT_FALSE(message->contains("Einrichtung abgeschlossen")) << message->dump();
+  EXPECT_EQ(logged_in, "ANNA");
+  const auto [company, users] = installed_office(anna.st.paths.root());
+  EXPECT_EQ(company, "Reisebuero Sonne GmbH");
+  EXPECT_EQ(users, std::vector<std::string>{"ANNA"});
+}
+
+TEST(Installation, TwoStationsConfirmingAtOnceInstallOneOfficeWhole) {
+  pelora::testing::TempDir office;
+  const fs::path root = office.path() / "PELORA";
+  // Both processes wait at a pipe and confirm at the same moment.
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (const std::string keys : {std::string(kSetupKeys), other_setup_keys()}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(gate[1]);
+      int code = 3;
+      {
+        pelora::testing::HeadlessStation hs(keys + "{Enter}");
+        Station st(hs.console, hs.clock, root, testing::test_options());
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(gate[0], &c, 1);
+        try {
+          first_run_installation(st);
+        } catch (const console::ScriptExhausted&) {
+          // The last message waits for a key: which one is it?
+          const pelora::testing::ScreenText s = hs.screen();
+          code = s.contains("Einrichtung abgeschlossen") ? 0 : s.contains("anderen Station") ? 1 : 2;
+        }
+      }
+      _exit(code);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  std::vector<int> outcomes;
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    outcomes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  std::sort(outcomes.begin(), outcomes.end());
+  EXPECT_EQ(outcomes, (std::vector<int>{0, 1}));  // one installed, one was told
+  // Company and first user come from the same station.
+  const auto [company, users] = installed_office(root);
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(company, users[0] == "ANNA" ? "Reisebuero Sonne GmbH" : "Mond Reisen KG");
+}
+
+TEST(Installation, WhatTheSetupAcceptsReachesTheOwnAgencyWhole) {
+  // A company name longer than the agency's, and addresses of 40 and 36
+  // characters.
+  const std::string company(30, 'F'), internet = "www." + std::string(32, 'w') + ".de",
+                    email = std::string(26, 'e') + "@sonne.de";
+  std::string keys(kSetupKeys);
+  keys.replace(keys.find("Reisebuero Sonne GmbH"), 21, company);
+  keys.replace(keys.find("0211 123456{Enter}{Enter}{Enter}"), 32, "0211 123456{Enter}{Enter}" + internet + "{Enter}");
+  keys.replace(keys.find("info@sonne.de"), 13, email);
+  CoreStation cs(keys + "{Enter}");
+  const std::optional<SetupAnswers> answers = setup_screen(cs.st);
+  ASSERT_TRUE(answers);
+  EXPECT_EQ(answers->company, company.substr(0, 24));  // the form takes no more
+  EXPECT_EQ(answers->internet, internet);
+  EXPECT_EQ(answers->email, email);
+  testing::install_sample(cs.st, 2026, *answers);
+  AGT_NRX(cs.st);
+  ASSERT_TRUE(cs.st.use(1, "AGT", db::OpenMode::Shared));
+  db::WorkArea& a = cs.st.areas.area(1);
+  a.go_top();
+  EXPECT_EQ(text::rtrim(a.text("AGENTUR")), answers->company);
+  EXPECT_EQ(text::rtrim(a.text("INTERNET")), internet);
+  EXPECT_EQ(text::rtrim(a.text("EMAIL")), email);
+  EXPECT_EQ(text::rtrim(a.text("TELEFON")), "0211 123456");
+}
+
+// ---- A shared office: one group, several accounts ------------------------------------
+
+bool group_shared_dir(const fs::path& p) {
+  struct stat info {};
+  return ::stat(p.c_str(), &info) == 0 && (info.st_mode & S_ISGID) && (info.st_mode & S_IRWXG) == S_IRWXG;
+}
+mode_t mode_of(const fs::path& p) {
+  struct stat info {};
+  return ::stat(p.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Restores the process's umask when the test ends.
+struct UmaskScope {
+  explicit UmaskScope(mode_t m) : old(::umask(m)) {}
+  ~UmaskScope() { ::umask(old); }
+  mode_t old;
+};
+
+TEST(Installation, TheSetupMakesTheRootForTheGroupOfTheOffice) {
+  const UmaskScope clerk(022);  // what a clerk's login usually sets
+  CoreStation cs(std::string(kSetupKeys) + "{Enter}x{Esc}x");
+  ASSERT_EQ(PELORA(cs.st), 0);
+  const fs::path root = cs.st.paths.root();
+  EXPECT_TRUE(group_shared_dir(root));
+  for (sys::Dir d : sys::kAllDirs) EXPECT_TRUE(group_shared_dir(cs.st.paths.dir(d))) << sys::dir_name(d);
+  // Tables and indexes, from the set-up and from the start after it.
+  for (std::string_view file : {"EINSTELL.DBF", "PL_2026.DBF", "PL_B2026.NTX", "AGT.DBF", "AGT.NTX"})
+    EXPECT_EQ(mode_of(cs.st.data_dir() / std::string(file)) & 0060, 0060u) << file;
+  // The mail key: the group reads it, others nothing.
+  ASSERT_TRUE(seal_mail_password(root, "geheim").ok());
+  EXPECT_EQ(mode_of(root / "PELORA.KEY"), 0640u);
+}
+
+TEST(Installation, TwoAccountsOfOneGroupWorkOnOneOffice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as several accounts";
+  constexpr gid_t kOffice = 61000;
+  constexpr uid_t kAnna = 61001, kBert = 61002;
+  pelora::testing::TempDir base;
+  ::chmod(base.path().c_str(), 0755);
+  // What the administrator does: the root folder belongs to the office group.
+  const fs::path root = base.path() / "buero";
+  ASSERT_TRUE(fs::create_directory(root));
+  ASSERT_EQ(::chown(root.c_str(), 0, kOffice), 0);
+  ASSERT_EQ(::chmod(root.c_str(), 02770), 0);
+
+  // Runs `fn` in a process of account `uid` (own group, member of the
+  // office group, umask 022); its result is the exit code.
+  const auto as_clerk = [&](uid_t uid, const std::function<int()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const gid_t groups[] = {kOffice};
+      if (::setgroups(1, groups) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) _exit(90);
+      ::umask(022);
+      _exit(fn());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  // A station of the office with a key script; `menu` runs as its main menu.
+  const auto station_run = [&](std::string_view keys, const std::function<int(Station&)>& menu) {
+    pelora::testing::HeadlessStation hs(keys);
+    Station st(hs.console, hs.clock, root, testing::test_options());
+    int result = 0;
+    st.hooks.main_menu = [&](Station& s) { result = menu ? menu(s) : 0; };
+    try {
+      if (PELORA(st) != 0) return 10;
+    } catch (const console::ScriptExhausted&) {
+      return 11;
+    }
+    return result;
+  };
+  // Appends one record to a table with its indexes; 0 on success.
+  const auto append = [](Station& st, std::string_view table, std::vector<std::string> indexes,
+                         std::string_view field, std::string_view value) {
+    if (!st.use(1, table, db::OpenMode::Shared)) return 20;
+    if (!indexes.empty() && !st.areas.set_index(1, indexes)) return 21;
+    db::WorkArea& a = st.areas.area(1);
+    if (!a.append_blank()) return 22;
+    a.set_text(field, value);
+    a.unlock();
+    st.areas.close_all();
+    return 0;
+  };
+
+  // ANNA installs the office.
+  EXPECT_EQ(as_clerk(kAnna, [&] { return station_run(std::string(kSetupKeys) + "{Enter}x{Esc}x", {}); }), 0);
+  // BERT starts on it (the start rebuilds the agency indexes: now his
+  // files), writes to tables ANNA made and reads the mail key.
+  EXPECT_EQ(as_clerk(kBert,
+                     [&] {
+                       return station_run("geheim1{Enter}{Esc}x", [&](Station& st) {
+                         if (int r = append(st, "AGT", {"AGT", "AGENTUR"}, "AGT_CODE", "002")) return r;
+                         if (int r = append(st, "EINSTELL", {}, "BENUTZER", "BERT")) return r;
+                         return seal_mail_password(st.paths.root(), "geheim").ok() ? 0 : 23;
+                       });
+                     }),
+            0);
+  // ANNA writes through the indexes BERT made.
+  EXPECT_EQ(as_clerk(kAnna,
+                     [&] {
+                       return station_run("geheim1{Enter}{Esc}x", [&](Station& st) {
+                         return append(st, "AGT", {"AGT", "AGENTUR"}, "AGT_CODE", "003");
+                       });
+                     }),
+            0);
+  // A table of ANNA's without the group's write right (made before the
+  // office was shared): BERT's station says which file and why.
+  ASSERT_EQ(::chmod((root / "PLRDAT" / "VER.DBF").c_str(), 0644), 0);
+  EXPECT_EQ(as_clerk(kBert,
+                     [&] {
+                       pelora::testing::HeadlessStation hs;
+                       Station st(hs.console, hs.clock, root, testing::test_options());
+                       try {
+                         st.use(1, "VER", db::OpenMode::Shared);
+                       } catch (const console::ScriptExhausted&) {
+                         const pelora::testing::ScreenText s = hs.screen();
+                         return s.contains("Keine Schreibberechtigung fuer PLRDAT/VER.DBF (61001:") &&
+                                        s.contains("rw-r--r--")
+                                    ? 0
+                                    : 31;
+                       }
+                       return 30;
+                     }),
+            0);
+  const auto [company, users] = installed_office(root);
+  EXPECT_EQ(company, "Reisebuero Sonne GmbH");
 }
 
 TEST(Installation, EscOnTheSetupScreenCreatesNothing) {

@@ -9,9 +9,11 @@
 
 #include "core/letterhead.h"
 #include "core/mail_secret.h"
+#include "core/program_log.h"
 #include "core/startup.h"
 #include "core/toolkit.h"
 #include "core_fixture.h"
+#include "platform/console/frame.h"
 #include "platform/console/headless_backend.h"
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
@@ -263,6 +265,42 @@ TEST_F(Output, ThreeCopiesToTheDosprnPathWithPauses) {
   EXPECT_SCREEN_CONTAINS(cs.hs, "Drucken fehlgeschlagen");
 }
 
+TEST_F(Output, FailuresAreToldInGermanInsideTheFrameAndTheReasonIsLogged) {
+  // A printer path into a folder that does not exist, long enough to need
+  // shortening; a fax drop over a file where its folder should be.
+  const std::string missing = "/nicht/vorhanden/" + std::string(60, 'x') + "/lp0";
+  fs::remove_all(st().paths.dir(sys::Dir::Fax));
+  std::ofstream(st().paths.dir(sys::Dir::Fax)) << "a file where the folder should be";
+  const struct {
+    std::string ad, dosprn, keys, message, reason, logged;
+  } cases[] = {
+      {"D", missing, "", "Drucken fehlgeschlagen: /nicht/vo...xxx", "xxx/lp0 (nicht vorhanden) !",
+       "No such file or directory"},
+      {"F", "", "x", "FAX-Datei nicht geschrieben: ", "_1.FAX (Verzeichnis nicht vorhanden) !",
+       "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    cs.hs.type(c.keys);
+    st().g.AD = c.ad;
+    st().g.P_DOSPRN = c.dosprn;
+    st().g.F_FAX_NR = "0211 99";
+    cs.hs.console.clear();
+    console::draw_main_frame(cs.hs.console, cs.hs.console.colours().standard());
+    EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+    const auto s = cs.hs.screen();
+    const auto at = s.find(c.message);
+    ASSERT_TRUE(at) << s.dump();
+    EXPECT_TRUE(s.contains(c.reason)) << s.dump();
+    // German words only, and the box leaves the frame's edges alone.
+    EXPECT_FALSE(s.contains("No such") || s.contains("cannot") || s.contains("directory")) << s.dump();
+    for (int row = 0; row < 25; ++row) {
+      EXPECT_EQ(s.text_at(row, 0, 1), row == 0 ? "╔" : row == 24 ? "╚" : row == 2 || row == 4 || row == 22 ? "╠" : "║") << s.dump();
+      EXPECT_EQ(s.text_at(row, 79, 1), row == 0 ? "╗" : row == 24 ? "╝" : row == 2 || row == 4 || row == 22 ? "╣" : "║") << s.dump();
+    }
+    EXPECT_NE(slurp(program_log_path(st())).find(c.logged), std::string::npos) << c.ad;
+  }
+}
+
 // ---- Fax ----------------------------------------------------------------------------------
 
 TEST_F(Output, FaxDropWithControlLinesOfModeOneAndTwo) {
@@ -390,8 +428,10 @@ TEST_F(Output, PrinterCodesRestoredAfterAFailingReport) {
 TEST_F(Output, PdfCreatedWithUmlautsAndNamedByMinuteAndSecond) {
   st().g.AD = "P";
   EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
-  EXPECT_SCREEN_CONTAINS(cs.hs, "PDF wurde erstellt : '\\PELORA\\PLRPDF\\P_1_0705.PDF'");
+  // The message names the file where it really is.
   const fs::path pdf = st().paths.dir(sys::Dir::Pdf) / "P_1_0705.PDF";
+  EXPECT_SCREEN_CONTAINS(cs.hs, "PDF wurde erstellt : '" + pdf.string() + "'");
+  EXPECT_SCREEN_LACKS(cs.hs, "\\PELORA");
   ASSERT_TRUE(fs::exists(pdf));
   const std::vector<std::string> argv = {"pdftotext", "-enc", "UTF-8", pdf.string(), "-"};
   const sys::ProcessResult r = sys::run_process(argv);
@@ -524,7 +564,7 @@ TEST(MailSecret, SealedUnderAKeyFileOfTheProgramRoot) {
   EXPECT_LE(sealed.value.size(), kMailPasswordField);
   struct stat info {};
   ASSERT_EQ(::stat((root.path() / "PELORA.KEY").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);  // the office group reads it, nobody else
 
   EXPECT_EQ(open_mail_password(root.path(), sealed.value + "   ").value, "s3cret!");
   // A fresh seal differs (random nonce) but opens the same.

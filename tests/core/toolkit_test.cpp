@@ -77,9 +77,9 @@ TEST(Warn, WarnxLeavesTheBoxWithoutWaiting) {
 
 TEST(Warn, LongMessageIsWrappedInsideTheScreen) {
   CoreStation cs;
-  const std::string recipient(40, 'x');
+  const std::string recipient(36, 'x');
   const std::string msg = "E-Mail wird gesendet an: " + recipient + "@example.com Bitte eine Taste druecken.";
-  ASSERT_GT(msg.size(), 78u);
+  ASSERT_GT(msg.size(), 76u);
   EXPECT_THROW(WARN(cs.st, msg), ScriptExhausted);
   auto s = cs.hs.screen();
   EXPECT_SCREEN_CONTAINS(cs.hs, "Bitte eine Taste druecken.");
@@ -94,9 +94,10 @@ TEST(Warn, OverlongWordIsCutAtTheBoxWidth) {
   CoreStation cs;
   EXPECT_THROW(WARN(cs.st, std::string(200, 'A')), ScriptExhausted);
   auto s = cs.hs.screen();
+  // The box stays inside the main frame, whose edges are columns 0 and 79.
   ASSERT_TRUE(s.find("┌").has_value());
-  EXPECT_EQ(s.find("┌")->col, 0);
-  EXPECT_EQ(s.find("┐")->col, 79);
+  EXPECT_EQ(s.find("┌")->col, 1);
+  EXPECT_EQ(s.find("┐")->col, 78);
 }
 
 TEST(Frage, AnswersOfAOneLetterQuestion) {
@@ -129,10 +130,10 @@ TEST(Frage, BoxHoldsPromptBlankAndPicture) {
 }
 
 TEST(Frage, DosprnxKeepsTheAnswerForTheRun) {
-  CoreStation cs("/dev/lp1{Enter}");
+  CoreStation cs("/dev/Lp1{Enter}");
   cs.st.g.P_DOSPRN = std::string(32, ' ');
   DOSPRNX(cs.st);
-  EXPECT_EQ(text::rtrim(cs.st.g.P_DOSPRN), "/DEV/LP1");
+  EXPECT_EQ(text::rtrim(cs.st.g.P_DOSPRN), "/dev/Lp1");
 }
 
 TEST(Umlauts, ConversionsInGermanAndNotOtherwise) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/codes.h"
 #include "core/permissions.h"
 #include "core/startup.h"
@@ -239,6 +242,54 @@ TEST_F(UsersTest, NewUserWithoutTheLockIsNotSavedAndLeavesNoEmptyRecord) {
   EXPECT_SCREEN_LACKS(cs->hs, "Benutzerdaten gespeichert !");
   other.areas.close_all();
   EXPECT_EQ(users().size(), 3u);
+}
+
+TEST_F(UsersTest, TwoStationsCreatingTheSameCodesAtOnceStoreEachCodeOnce) {
+  // Two processes, let go at the same moment, create the same users one
+  // after the other; each code must end up in exactly one record. A code
+  // hash that takes a while (as in real use) keeps the two close together.
+  constexpr int kUsers = 6;
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int c = 0; c < 2; ++c) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(gate[1]);
+      char go;
+      [[maybe_unused]] const ssize_t n = ::read(gate[0], &go, 1);
+      int status = 0;
+      for (int i = 0; i < kUsers; ++i) {
+        const std::string n = std::to_string(i);
+        // While the other station holds the lock a little too long (this
+        // clock does not wait between tries), nothing is saved: try again.
+        for (int attempt = 0; attempt < 200; ++attempt) {
+          auto cs = station(1, std::string(kNeu) + "u" + n + "{Enter}code" + n + "{Enter}");
+          cs->st.options.hash_cost = HashCost{1, 4u << 20};
+          if (run(*cs)) status = 1;
+          const pelora::testing::ScreenText screen = cs->hs.screen();
+          if (screen.contains("Benutzerdaten gespeichert") || screen.contains("Code bereits vergeben")) break;
+        }
+      }
+      _exit(status);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto rows = users();
+  EXPECT_EQ(rows.size(), 3u + kUsers);
+  for (int i = 0; i < kUsers; ++i) {
+    const std::string code = "code" + std::to_string(i);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const UserRow& r) { return r.code_is(code); }), 1)
+        << code;
+  }
 }
 
 TEST_F(UsersTest, PrivilegedNamesNeedTheSupervisorCode) {
@@ -474,7 +525,7 @@ TEST_F(UsersTest, GridWithoutTheLockOrTheCodeEditsNothing) {
 
 TEST_F(UsersTest, SupervisorCodeChangesInEveryRecord) {
   // Eight keys end each entry.
-  auto cs = station(1, std::string(kSupervisor) + "chef2024neu12345");
+  auto cs = station(1, std::string(kSupervisor) + "chef2024neu12345neu12345");
   EXPECT_FALSE(run(*cs));
   EXPECT_SCREEN_CONTAINS(cs->hs, "Supervisorcode geaendert !");
   for (const UserRow& r : users()) EXPECT_TRUE(verify_hash(r.svc_hash, code_bytes("neu12345"))) << r.name;
@@ -483,12 +534,21 @@ TEST_F(UsersTest, SupervisorCodeChangesInEveryRecord) {
   EXPECT_TRUE(SV_CODE(later->st));
 }
 
-TEST_F(UsersTest, SupervisorCodeWrongOldCode) {
+TEST_F(UsersTest, SupervisorCodeWrongOldCodeOrRepetition) {
   const auto before = users();
-  auto cs = station(1, std::string(kSupervisor) + "falsch{Enter}");
-  EXPECT_FALSE(run(*cs));
-  EXPECT_SCREEN_CONTAINS(cs->hs, "Supervisorcode falsch !");
-  EXPECT_EQ(users()[0].svc_hash, before[0].svc_hash);
+  const struct {
+    std::string_view keys, message;
+  } cases[] = {
+      {"falsch{Enter}", "Supervisorcode falsch !"},
+      // The new code is typed twice; a typo in either changes nothing.
+      {"chef2024neu12345neu12354", "Wiederholung verschieden ! Supervisorcode nicht geaendert !"},
+  };
+  for (const auto& c : cases) {
+    auto cs = station(1, std::string(kSupervisor) + std::string(c.keys));
+    EXPECT_FALSE(run(*cs));
+    EXPECT_SCREEN_CONTAINS(cs->hs, c.message);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(users()[i].svc_hash, before[i].svc_hash);
+  }
 }
 
 TEST_F(UsersTest, SupervisorCodeIsRefusedWhileAnotherStationHoldsTheFileLock) {
@@ -499,7 +559,7 @@ TEST_F(UsersTest, SupervisorCodeIsRefusedWhileAnotherStationHoldsTheFileLock) {
   ASSERT_TRUE(second->st.areas.area(1).flock());
   const auto before = users();
 
-  auto cs = station(1, std::string(kSupervisor) + "chef2024neu12345");
+  auto cs = station(1, std::string(kSupervisor) + "chef2024neu12345neu12345");
   EXPECT_FALSE(run(*cs));
   EXPECT_SCREEN_CONTAINS(cs->hs, "Supervisorcode nicht geaendert !");
   EXPECT_SCREEN_LACKS(cs->hs, "Supervisorcode geaendert !");
@@ -507,7 +567,7 @@ TEST_F(UsersTest, SupervisorCodeIsRefusedWhileAnotherStationHoldsTheFileLock) {
   EXPECT_TRUE(code_matches(cs->st.g.P_SVC, std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'}));
 
   second->st.areas.close_all();
-  auto again = station(1, std::string(kSupervisor) + "chef2024neu12345");
+  auto again = station(1, std::string(kSupervisor) + "chef2024neu12345neu12345");
   EXPECT_FALSE(run(*again));
   EXPECT_SCREEN_CONTAINS(again->hs, "Supervisorcode geaendert !");
   EXPECT_TRUE(verify_hash(users()[2].svc_hash, code_bytes("neu12345")));

@@ -1,7 +1,8 @@
 // A new office in a real terminal: the program starts on an empty program
 // root in tmux, the set-up screen is filled in as a user would, the first
 // user logs in with the code chosen there, leaves the main frame with Esc,
-// is back at the login prompt and ends the program there.
+// is back at the login prompt (where the hot keys no longer open anything)
+// and ends the program there.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,19 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
   office.key("Escape");
   ASSERT_TRUE(wait_for(office, "Programm-Ausgang")) << dump(office.screen());
   office.key("Enter");
+  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
+  // Nobody is logged in now: the hot keys open nothing and are keys of the
+  // code, and the status line no longer names ANNA.
+  EXPECT_EQ(office.line(24).find("ANNA"), std::string::npos) << dump(office.screen());
+  office.key("F1");
+  office.key("F3");
+  office.key("M-F10");
+  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ¦¦¦.....")) << dump(office.screen());
+  const auto after_keys = office.screen();
+  for (const char* window : {"HILFE", "verfuegbar", "PASSAGIERLISTE"})
+    EXPECT_FALSE(pelora::testing::shows(after_keys, window)) << window << dump(after_keys);
+  // Five more keys make eight: looked up, no match, the prompt empty again.
+  office.type("xxxxx");
   ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
   office.key("Escape");
   ASSERT_TRUE(wait_for(office, "Datensicherung nicht vergessen !")) << dump(office.screen());

@@ -203,7 +203,14 @@ bool Form::leave_ok(Field& f, EditBuffer& buf, bool& assigned, ReadResult& resul
     if (!(typed == old)) result.updated = true;
     buf.reset(f.binding_.get());
   }
-  if (f.valid_ && !f.valid_()) return false;
+  if (f.valid_ && !f.valid_()) {
+    // A hidden entry cannot be corrected in place: it is typed again whole.
+    if (f.mask_glyph_) {
+      buf.home();
+      buf.clear_to_end();
+    }
+    return false;
+  }
   return true;
 }
 
@@ -212,6 +219,12 @@ Form::Move Form::edit(std::size_t i, ReadResult& result) {
   const expr::Value entry_value = f.binding_.get();
   EditBuffer buf = make_buffer(f.binding_, f.picture_, entry_value);
   if (f.start_at_end_) buf.to_last();
+  // What was typed into a masked field cannot be seen, so it cannot be
+  // edited either: each visit types it anew.
+  if (f.mask_glyph_) {
+    buf.home();
+    buf.clear_to_end();
+  }
   bool assigned = false;
   int scroll = 0;
   const int width = f.display_width();

@@ -36,6 +36,8 @@
 //   the field being edited shows in the enhanced slot, the others in the
 //   unselected slot. Labels take the standard slot.
 // - A masked field shows one glyph per character typed instead of the text.
+//   It starts empty each time it is entered and again after a failed
+//   valid-check: a hidden entry cannot be corrected in place.
 // - Hot keys fire from the key wait as everywhere; other unknown keys are
 //   ignored. Ctrl+U undoes the current field's edit.
 // - The key that ended the read is returned and stays the console's last key.

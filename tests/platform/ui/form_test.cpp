@@ -363,6 +363,24 @@ TEST(FormRead, MaskedFieldShowsGlyphs) {
   EXPECT_EQ(st.screen().text_at(5, 10, 8), "¦¦¦¦¦¦  ");
 }
 
+TEST(FormRead, MaskedFieldIsTypedAnewOnEveryVisitAndAfterAFailedCheck) {
+  // Two entries that must agree: the repetition is refused once ("ab"), then
+  // typed again; Up goes back to the first entry, which starts empty too.
+  HeadlessStation st("abc{Enter}ab{Enter}abc{Up}xy{Enter}xy{Enter}");
+  std::string first(8, ' '), again(8, ' ');
+  int refused = 0;
+  Form form(st.console);
+  form.get(5, 10, first).masked();
+  form.get(6, 10, again).masked().valid([&] { return first == again || (++refused, false); });
+  const ReadResult r = form.read();
+  EXPECT_FALSE(r.escaped);
+  EXPECT_EQ(st.backend.keys_left(), 0u);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(first, "xy      ");
+  EXPECT_EQ(again, "xy      ");
+  EXPECT_EQ(st.screen().text_at(6, 10, 8), "¦¦      ");
+}
+
 TEST(FormRead, HotKeysFireWhileEditing) {
   HeadlessStation st("a{F1}b{Enter}");
   int help = 0;
