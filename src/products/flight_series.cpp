@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/toolkit.h"
-#include "platform/db/field_codec.h"
 #include "platform/text/strings.h"
 #include "products/key_scope.h"
+#include "products/record_image.h"
 
 namespace pelora::products {
 
@@ -40,46 +40,13 @@ std::vector<text::Date> operating_days(std::string_view weekday, text::Date von,
   return days;
 }
 
-namespace {
-
-// One dated flight built whole in a record buffer, so that it reaches the
-// table in a single write: a station killed halfway leaves either no record
-// or a complete one, never a blank flight with a blank key.
-class FlightRecord {
- public:
-  explicit FlightRecord(db::WorkArea& a) : a_(a), raw_(a.file()->blank_record().begin(),
-                                                       a.file()->blank_record().end()) {}
-
-  void text(std::string_view name, std::string_view v) {
-    const db::FieldDesc& f = desc(name);
-    db::format_text(v, raw_.data() + f.offset, f.width);
-  }
-  void num(std::string_view name, double v) {
-    const db::FieldDesc& f = desc(name);
-    db::format_number(v, raw_.data() + f.offset, f.width, f.decimals);
-  }
-  void date(std::string_view name, text::Date v) {
-    db::format_date(v, raw_.data() + desc(name).offset);
-  }
-  std::string_view bytes() const { return {raw_.data(), raw_.size()}; }
-
- private:
-  const db::FieldDesc& desc(std::string_view name) {
-    return a_.field_desc(a_.field(name));
-  }
-  db::WorkArea& a_;
-  std::vector<char> raw_;
-};
-
-}  // namespace
-
 ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
                               const std::function<void()>& on_added) {
   ExpansionResult r;
   const std::vector<text::Date> days = operating_days(s.weekday, s.von, s.bis);
   if (days.empty()) return r;
   KeyScope scope(&flights);
-  FlightRecord rec(flights);
+  RecordImage rec(flights);
   rec.text("FLG_CODE", s.id.code);
   rec.text("FLG_NR", s.id.nr);
   rec.text("VON", s.id.von);
@@ -98,7 +65,7 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
     }
     rec.date("G_DAT", d);
     rec.text("FLG_TAG", text::weekday_code(d));
-    if (!flights.append_record(rec.bytes(), false)) {
+    if (!rec.append()) {
       ++r.refused;
       continue;
     }

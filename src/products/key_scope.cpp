@@ -2,12 +2,12 @@
 
 namespace pelora::products {
 
-KeyScope::KeyScope(db::WorkArea* a) : a_(a) {
+KeyScope::KeyScope(db::WorkArea* a, int order) : a_(a) {
   if (!a_) return;
   order_ = a_->order();
   filter_ = a_->filter_text();
   recno_ = a_->recno();
-  a_->set_order(1);
+  a_->set_order(order);
   if (!filter_.empty()) a_->clear_filter();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// KeyScope: puts a flight or allotment area on its key index (order 1)
-// without a filter for the length of one operation, and back afterwards.
-// A grid or a chooser may be running on the area with a filter that would
-// hide the record an operation looks for; they find it as they left it.
-// Private to the products folder.
+// KeyScope: puts an area on one order (a flight or allotment area on its
+// key index, order 1; the series table on its natural order) without a
+// filter for the length of one operation, and back afterwards. A grid or a
+// chooser may be running on the area with a filter that would hide the
+// record an operation looks for; they find it as they left it. Private to
+// the products folder.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,8 @@ namespace pelora::products {
 class KeyScope {
  public:
   // A null area is allowed and left alone.
-  // REQUIRES: the area has its key index attached as order 1.
-  explicit KeyScope(db::WorkArea* a);
+  // REQUIRES: the area has at least `order` indexes attached.
+  explicit KeyScope(db::WorkArea* a, int order = 1);
   ~KeyScope();
   KeyScope(const KeyScope&) = delete;
   KeyScope& operator=(const KeyScope&) = delete;

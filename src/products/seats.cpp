@@ -78,12 +78,9 @@ int counter(db::WorkArea& a, std::string_view field) {
   return static_cast<int>(std::lround(a.num(field)));
 }
 
-enum class Outcome { Changed, Unchanged, Missing, Refused };
+using Outcome = LockedChange;
 
-// Finds the record with exactly `key`, locks it (unless this open holds
-// its lock already) and lets `change` read and write it; `change` returns
-// whether it wrote. A record that moved to another key between the seek and
-// the lock (another station changed it) is sought again.
+// change_locked() for an area already in its key scope.
 Outcome update(db::WorkArea& a, std::string_view key, int retries,
                const std::function<bool(db::WorkArea&)>& change) {
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -233,6 +230,12 @@ SeatReport change_flight_total(SeatTables& t, std::string_view flight_key, int n
               }),
        flight_key, r);
   return r;
+}
+
+LockedChange change_locked(db::WorkArea& area, std::string_view key, int retries,
+                           const std::function<bool(db::WorkArea&)>& change) {
+  KeyScope s(&area);
+  return update(area, key, retries, change);
 }
 
 SeatReport add_seats(db::WorkArea& area, std::string_view key, int delta, int retries) {

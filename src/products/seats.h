@@ -27,6 +27,7 @@
 // recount repairs it, so it is kept.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,22 @@ SeatReport change_allotment_total(SeatTables& t, std::string_view allotment_key,
 // The total of the dated flight `flight_key` changes to `new_total`:
 // KONT_R := new total minus (KONT_G minus KONT_R), then KONT_G := new total.
 SeatReport change_flight_total(SeatTables& t, std::string_view flight_key, int new_total);
+
+// How a change of one record under its lock went.
+enum class LockedChange {
+  Changed,    // written
+  Unchanged,  // found and locked, but the change chose not to write
+  Missing,    // no record has that key
+  Refused,    // its lock could not be had in time; nothing written
+};
+
+// Finds the record with exactly `key` in `area` (its key index as order 1;
+// the area's filter, order and position are put back afterwards), locks it
+// unless this open holds its lock already, and lets `change` read and write
+// it; `change` returns whether it wrote. A record that moved to another key
+// before the lock was had is sought again.
+LockedChange change_locked(db::WorkArea& area, std::string_view key, int retries,
+                           const std::function<bool(db::WorkArea&)>& change);
 
 // Adds `delta` to KONT_R of the record with exactly this key in `area`
 // (a flight or an allotment table with its key index as order 1), under
