@@ -1,22 +1,12 @@
 #include "products/price_printouts.h"
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "core/letterhead.h"
-#include "core/output.h"
-#include "core/toolkit.h"
-#include "platform/text/strings.h"
+#include "platform/text/date.h"
 #include "products/fare_lookup.h"
 
 namespace pelora::products {
 namespace {
-
-using print::Destination;
-
-// Printer and fax pages hold records up to this row; the heading starts the next.
-constexpr int kLastRow = 57;
 
 constexpr PrintAmount kFareAmounts[] = {
     {"K1_ERW_RT", 41, "999.99"}, {"K1_ERW_OW", 50, "999.99"}, {"K1_CHD_RT", 59, "999.99"},
@@ -56,11 +46,6 @@ const PriceListLayout kSurchargeList{
     kSurchargeAmounts,
     79};
 
-void print_heading(print::PrintJob& job, const PriceListLayout& l, int row) {
-  job.at(row, 0, l.heading);
-  job.at(job.row() + 1, 0, l.underline);
-}
-
 }  // namespace
 
 const PriceListLayout& fare_list_layout() { return kFareList; }
@@ -68,57 +53,21 @@ const PriceListLayout& tax_list_layout() { return kTaxList; }
 const PriceListLayout& surcharge_list_layout() { return kSurchargeList; }
 
 void print_price_list(core::Station& st, print::PrintJob& job, const PriceListLayout& l) {
-  const Destination dest = job.destination();
-  const bool paper = job.codes_enabled();  // printer or fax: pitch, margin, pages
-  if (dest == Destination::Email) {
-    st.g.E_EML_SB = std::string(l.subject);
-    core::PLR_EML(st, job);
-  }
-  const bool letterhead = l.letterhead == LetterheadRule::Always ||
-                          text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(4);
-  }
-  job.at(job.row() + 6, 0, l.title);
-  job.at(job.row() + 1, 0, std::string(l.title.size(), '-'));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(6);
-  }
-  print_heading(job, l, job.row() + 3);
-
+  const ListFrame frame{l.subject, l.letterhead, l.title, l.heading, l.underline, 17, 6,
+                        l.closing_width};
   db::WorkArea& a = st.areas.area(l.area);
   const db::FieldRef ver = a.field("VER_CODE"), von = a.field("VON"), nach = a.field("NACH"),
                      from = a.field("G_DAT_V"), to = a.field("G_DAT_B");
   std::vector<db::FieldRef> amounts;
   for (const PrintAmount& p : l.amounts) amounts.push_back(a.field(p.field));
-  const std::uint32_t kept = a.recno();
-  a.go_top();
-  while (!a.eof()) {
-    if (paper && job.row() >= kLastRow) {
-      core::PRTP(st);
-      job.eject();
-      print_heading(job, l, 1);
-    }
-    const int row = job.row() + 1;
+  print_list(st, job, frame, a, [&](int row) {
     job.at(row, 3, a.text(ver));
     job.at(row, 11, a.text(von));
     job.at(row, 17, a.text(nach));
     job.at(row, 22, text::to_dtoc(a.date(from)) + "-" + text::to_dtoc(a.date(to)));
     for (std::size_t i = 0; i < amounts.size(); ++i)
       job.at(row, l.amounts[i].col, a.num(amounts[i]), l.amounts[i].picture);
-    a.skip();
-  }
-  if (kept > 0) a.go_to(kept);  // the grid goes on where it was
-  job.at(job.row() + 1, 0, std::string(static_cast<std::size_t>(l.closing_width), '-'));
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  });
 }
 
 void FLGPRS_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kFareList); }

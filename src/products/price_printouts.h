@@ -9,6 +9,7 @@
 
 #include "core/station.h"
 #include "platform/print/print_job.h"
+#include "products/list_printout.h"
 
 namespace pelora::products {
 
@@ -17,12 +18,6 @@ struct PrintAmount {
   std::string_view field;
   int col;
   std::string_view picture;
-};
-
-// When a price list prints the company letterhead.
-enum class LetterheadRule {
-  Always,                // every destination, whatever the answer
-  AnsweredOrNotPrinter,  // the answer "J", or any destination but the printer
 };
 
 struct PriceListLayout {

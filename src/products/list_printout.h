@@ -1,0 +1,43 @@
+#pragma once
+// The frame the product lists print in (price lists, flight series): the
+// e-mail subject and addressing, the letterhead, the spaced-out title with
+// its underline, the column heading repeated on every printer page, one
+// line per record the grid shows, the closing line, and the fax hand-over.
+// Each list gives its texts and how one record's line is printed.
+
+#include <functional>
+#include <string_view>
+
+#include "core/station.h"
+#include "platform/db/work_area.h"
+#include "platform/print/print_job.h"
+
+namespace pelora::products {
+
+// When a list prints the company letterhead.
+enum class LetterheadRule {
+  Always,                // every destination, whatever the answer
+  AnsweredOrNotPrinter,  // the answer "J", or any destination but the printer
+};
+
+struct ListFrame {
+  std::string_view subject;  // e-mail subject
+  LetterheadRule letterhead;
+  std::string_view title;      // printed six rows down, then a dashed line of its length
+  std::string_view heading;    // column heading, three rows further down
+  std::string_view underline;  // the line under it
+  // Printer and fax: the title is printed at 10 characters per inch with a
+  // margin of 4; heading and lines at this pitch and margin.
+  int pitch = 10;
+  int margin = 4;
+  int closing_width = 0;  // "-" of the closing line
+};
+
+// Prints the visible records of `area` in its current order, one call of
+// `line` each with the printer row to print on; on printer and fax a page
+// that passes row 57 is followed by a new sheet and the heading again. The
+// area is put back on the record it was on.
+void print_list(core::Station& st, print::PrintJob& job, const ListFrame& frame,
+                db::WorkArea& area, const std::function<void(int row)>& line);
+
+}  // namespace pelora::products
