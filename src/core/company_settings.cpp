@@ -37,13 +37,14 @@ struct Entry {
 using K = SettingKind;
 using CS = CompanySettings;
 
-const std::array<Entry, 12> kEntries = {{
+const std::array<Entry, 13> kEntries = {{
     {{"all refund slots user", K::UserName}, &CS::all_refunds_user},
     {{"booking menu starts on import", K::Flag}, &CS::booking_menu_starts_on_import},
     {{"booking package exchange", K::Flag}, &CS::booking_package_exchange},
     {{"compact letterhead", K::Flag}, &CS::compact_letterhead},
     {{"direct camping booking", K::Flag}, &CS::direct_camping_booking},
     {{"fax drop drive question", K::Flag}, &CS::fax_drop_drive_question},
+    {{"hide blocked agencies", K::Flag}, &CS::hide_blocked_agencies},
     {{"letterhead extra line", K::Text}, &CS::letterhead_extra_line},
     {{"letterhead off by default", K::Flag}, &CS::letterhead_off_by_default},
     {{"print command", K::Words}, &CS::print_command},

@@ -69,6 +69,8 @@ struct CompanySettings {
   // The print command for printer output without a DOSPRN path, as an
   // argument vector (no shell); empty: "lp -o raw" where lp is installed.
   std::vector<std::string> print_command;
+  // Master data: the agency look-up and picker leave out blocked agencies.
+  bool hide_blocked_agencies = false;
   // User names that carry built-in rights: raw editing of a browse cell and
   // the printer name, and all refund slots of a line. Read only through
   // core/permissions.h and changed only after the supervisor code; an empty

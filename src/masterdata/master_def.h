@@ -1,0 +1,123 @@
+#pragma once
+// MasterDef: one master table's screen described as data. Every master
+// table (operators, agencies, incoming agencies, hotels, customers,
+// private addresses, airlines, airports) is kept through the same screen:
+// a form on the left of the work area, a side menu of six entries, a
+// search form that becomes a filter, a record viewer, editing under a
+// record lock, insertion, deletion by mark and exclusive pack, reindexing
+// and the address list. run_master() is that screen; a table's MasterDef
+// says only what differs: its form, its search fields, its rights, how a
+// new record gets its code, its texts, and a few hooks for the rest.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/station.h"
+#include "masterdata/search_filter.h"
+#include "platform/db/work_area.h"
+
+namespace pelora::masterdata {
+
+// A fixed text of the form.
+struct FormLabel {
+  int row = 0, col = 0;
+  std::string_view text;
+};
+
+// A value of the form: shown in the viewer, offered in the edit and insert
+// forms in the order of the table.
+struct FormItem {
+  std::string_view field;
+  int row = 0, col = 0;
+  std::string_view picture;         // shown and edited with it
+  std::string_view insert_picture;  // in the insert form; "" = picture
+  // Shown in the viewer only, never offered for input (a code that cannot
+  // be changed, a field another screen maintains).
+  bool shown_only = false;
+};
+
+// An item offered for input (with its own picture in the insert form).
+constexpr FormItem input(std::string_view field, int row, int col, std::string_view picture,
+                         std::string_view insert_picture = {}) {
+  return FormItem{field, row, col, picture, insert_picture, false};
+}
+// An item that is shown only.
+constexpr FormItem shown(std::string_view field, int row, int col, std::string_view picture) {
+  return FormItem{field, row, col, picture, {}, true};
+}
+
+// How "Aendern" writes.
+enum class EditKind {
+  // Fields bound to the record under the record lock held while the form
+  // is open; each is written when it is left after a change.
+  Direct,
+  // The record copied into form variables; the values are written under the
+  // record lock after the form.
+  Variables,
+};
+
+struct MasterDef;
+
+// What a table adds to the engine at a few points; every hook may be empty.
+struct MasterHooks {
+  // Draws what the form shows besides the values (the own-agency mark) for
+  // the current record, or blanks it when `area` is null.
+  std::function<void(core::Station&, db::WorkArea* area)> decorate;
+  // Whether a field of the current record is offered in "Aendern" (the own
+  // agency's identity fields are shown, not offered).
+  std::function<bool(core::Station&, db::WorkArea&, std::string_view field)> editable;
+  // Turns a value typed in "Aendern" into the one stored (SZ on a name).
+  std::function<std::string(core::Station&, std::string_view field, std::string_view value)>
+      edit_value;
+};
+
+struct MasterDef {
+  // ---- Table -----------------------------------------------------------
+  std::string_view table;  // catalogue name and alias ("VER")
+  int area = 0;            // fixed work area
+  std::string_view dat;    // table name handed to the address list
+
+  // ---- Form --------------------------------------------------------------
+  int frame_top = 5, frame_left = 3, frame_bottom = 21, frame_right = 63;
+  std::span<const FormLabel> labels;
+  std::span<const FormItem> items;  // in input order
+
+  // ---- Search ---------------------------------------------------------------
+  std::span<const SearchField> search;
+  std::string_view viewer_help;  // row 23 while the viewer runs
+
+  // ---- Rights: P_B<n> for "Aendern", "Eingeben", "Loeschen"; 0: everybody ----
+  int permission = 0;
+
+  // ---- Change -----------------------------------------------------------------
+  EditKind edit = EditKind::Direct;
+  std::string_view edit_help;  // row 23 in the edit loop
+  // Order selected after an edit (0: leave it).
+  int order_after_edit = 0;
+
+  // ---- Code and insert ---------------------------------------------------------
+  // The code of a new record is the highest one + 1 with leading zeros,
+  // drawn when the record is stored; it is never typed at insertion.
+  std::string_view code_field;  // "VER_CODE"
+  std::string_view code_label;  // "VER-CODE": names the code in messages
+  int code_digits = 3;
+  int code_order = 1;  // the order in which codes are sorted
+  std::string_view name_field;  // "VERANST": unique on insert
+  int name_order = 2;           // the order on the name
+  std::string_view duplicate_name;  // "VERANSTALTER schon vergeben ! Bitte korrigieren !"
+  // Values a new record starts with (field, value as typed into the form).
+  std::span<const std::pair<std::string_view, std::string_view>> defaults;
+  // Numeric fields set to 0 when a record is stored (VER_T_PR).
+  std::span<const std::string_view> zero_on_insert;
+
+  // ---- Delete and reindex ------------------------------------------------------
+  std::string_view deleted_message;  // "Eintrag geloescht ! Bitte eine Taste druecken !"
+  std::string_view reindex_message;  // "Datei <VERANSTALTER> wird indiziert !"
+
+  MasterHooks hooks;
+};
+
+}  // namespace pelora::masterdata

@@ -1,0 +1,636 @@
+#include "masterdata/master_screen.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/toolkit.h"
+#include "masterdata/address_list.h"
+#include "masterdata/tables.h"
+#include "platform/console/keys.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+
+namespace pelora::masterdata {
+namespace {
+
+namespace key = console::key;
+
+constexpr int kMessageRow = 23;
+constexpr int kLockRetries = 20;  // about two seconds for the file lock of an insert
+constexpr int kPackArea = 1;     // where a master table is reopened alone for a pack
+
+constexpr std::string_view kNotFound = "Nicht gefunden ! Bitte eine Taste druecken !";
+constexpr std::string_view kCount = "Anzahl der Eintraege: ";
+constexpr std::string_view kConfirm = "Bestaetigung (J/N):";
+constexpr std::string_view kNoCodeLeft = "Kein Code mehr frei ! Bitte eine Taste druecken !";
+constexpr std::string_view kCodeTaken = " schon vergeben ! Bitte korrigieren !";
+constexpr std::string_view kCodeDigits = ": nur Ziffern ! Bitte korrigieren !";
+
+// ---- Table access ---------------------------------------------------------------
+
+bool open_table(core::Station& st, const MasterDef& def, int area, db::OpenMode mode,
+                std::string_view alias = {}) {
+  return open_master_table(st, def.table, area, mode, alias);
+}
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (unsigned char c : s)
+    if (!text::is_digit(c)) return false;
+  return true;
+}
+
+// The code after the highest one, with leading zeros; nullopt when the
+// highest code is the last one `digits` can hold. Codes that are not all
+// digits (typed in by hand long ago) are passed over.
+// REQUIRES: the caller holds the table's file lock.
+std::optional<std::string> draw_code(db::WorkArea& a, const MasterDef& def) {
+  a.clear_filter();
+  a.set_order(def.code_order);
+  long last = 0;
+  for (a.go_bottom(); !a.eof() && !a.bof(); a.skip(-1)) {
+    const std::string_view code = text::alltrim(a.text(def.code_field));
+    if (all_digits(code)) {
+      last = std::stol(std::string(code));
+      break;
+    }
+    if (a.recno() == 0) break;
+  }
+  long limit = 1;
+  for (int i = 0; i < def.code_digits; ++i) limit *= 10;
+  if (last + 1 >= limit) return std::nullopt;
+  return text::padl(std::to_string(last + 1), def.code_digits, '0');
+}
+
+// Whether another record than `except` holds `value` in the key of `order`
+// (compared whole, blanks included). Looked up through a second open of the
+// table so that the screen's own area keeps its record, order and filter.
+bool key_taken(core::Station& st, const MasterDef& def, int order, std::string_view value,
+               std::uint32_t except) {
+  const int scratch = st.areas.free_area();
+  if (scratch == 0) return false;
+  const int selected = st.areas.selected();
+  bool taken = false;
+  if (open_table(st, def, scratch, db::OpenMode::Shared, "LOOKUP")) {
+    db::WorkArea& a = st.areas.area(scratch);
+    a.set_order(order);
+    if (a.seek(value, db::SeekMode::Exact)) {
+      for (; !a.eof() && a.current_key() == value; a.skip())
+        if (a.recno() != except) {
+          taken = true;
+          break;
+        }
+    }
+  }
+  st.areas.close(scratch);
+  st.areas.select(selected);
+  return taken;
+}
+
+// ---- Values -------------------------------------------------------------------------
+
+expr::Type value_type(db::FieldType t) {
+  switch (t) {
+    case db::FieldType::Numeric: return expr::Type::Number;
+    case db::FieldType::Date: return expr::Type::Date;
+    case db::FieldType::Logical: return expr::Type::Logical;
+    case db::FieldType::Character: break;
+  }
+  return expr::Type::Text;
+}
+
+expr::Value blank_value(const db::FieldDesc& f) {
+  switch (f.type) {
+    case db::FieldType::Numeric: return expr::Value(0.0);
+    case db::FieldType::Date: return expr::Value(text::Date());
+    case db::FieldType::Logical: return expr::Value(false);
+    case db::FieldType::Character: break;
+  }
+  return expr::Value(std::string(static_cast<std::size_t>(f.width), ' '));
+}
+
+// A value given as text in a table definition, in the field's type.
+expr::Value typed_value(const db::FieldDesc& f, std::string_view v) {
+  switch (f.type) {
+    case db::FieldType::Numeric: return expr::Value(std::stod(std::string(v)));
+    case db::FieldType::Logical: return expr::Value(v == "T" || v == "J");
+    case db::FieldType::Date:
+    case db::FieldType::Character: break;
+  }
+  return expr::Value(text::padr(v, f.width));
+}
+
+// The form's values held apart from the record ("Eingeben", and "Aendern"
+// of tables that edit copies).
+class ItemValues {
+ public:
+  ItemValues(db::WorkArea& a, std::span<const FormItem> items) : items_(items) {
+    for (const FormItem& it : items) {
+      const db::FieldDesc& f = a.field_desc(a.field(it.field));
+      descs_.push_back(f);
+      values_.push_back(blank_value(f));
+    }
+  }
+  void load(db::WorkArea& a) {
+    for (std::size_t i = 0; i < items_.size(); ++i) values_[i] = a.get(items_[i].field);
+  }
+  void set(std::string_view field, std::string_view text) {
+    if (const int i = index(field); i >= 0)
+      values_[static_cast<std::size_t>(i)] = typed_value(descs_[static_cast<std::size_t>(i)], text);
+  }
+  int index(std::string_view field) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].field == field) return static_cast<int>(i);
+    return -1;
+  }
+  expr::Value& value(std::size_t i) { return values_[i]; }
+  const db::FieldDesc& desc(std::size_t i) const { return descs_[i]; }
+  std::string text(std::string_view field) const {
+    const int i = index(field);
+    if (i < 0) return {};
+    const expr::Value& v = values_[static_cast<std::size_t>(i)];
+    return v.is_text() ? v.text() : std::string();
+  }
+
+ private:
+  std::span<const FormItem> items_;
+  std::vector<db::FieldDesc> descs_;
+  std::vector<expr::Value> values_;
+};
+
+// ---- The screen --------------------------------------------------------------------------
+
+class MasterScreen {
+ public:
+  MasterScreen(core::Station& st, const MasterDef& def)
+      : st_(st), con_(st.console), def_(def), search_(st.vars, def.search) {}
+  ~MasterScreen() {
+    // The filter names the search values, which end with the screen.
+    db::WorkArea& a = area();
+    if (a.used()) a.clear_filter();
+  }
+  MasterScreen(const MasterScreen&) = delete;
+  MasterScreen& operator=(const MasterScreen&) = delete;
+
+  void run();
+
+ private:
+  db::WorkArea& area() { return st_.areas.area(def_.area); }
+  bool has_records() { return area().lastrec() > 0; }
+  bool permitted() const { return def_.permission == 0 || st_.g.B(def_.permission); }
+
+  void draw_frame();
+  void clear_values();
+  void show_record();
+  void help(std::string_view text);
+  // One step of the viewer keys; false for a key that is no step.
+  bool step(int k);
+
+  void search();
+  void viewer();
+  void change();
+  void edit_form();
+  void edit_direct();
+  void edit_copies();
+  void insert();
+  bool remove();  // false: the screen ends
+  void reindex();
+
+  core::Station& st_;
+  console::Console& con_;
+  const MasterDef& def_;
+  SearchValues search_;
+  bool chosen_ = false;
+  int menu_pos_ = 1;
+};
+
+void MasterScreen::help(std::string_view text) {
+  core::FARBE(st_, 1);
+  con_.clear(kMessageRow, 1, kMessageRow, 78);
+  const int col = std::max(1, (80 - static_cast<int>(text.size())) / 2);
+  con_.write(kMessageRow, col, text);
+}
+
+void MasterScreen::draw_frame() {
+  core::FARBE(st_, 16);
+  con_.box(def_.frame_top, def_.frame_left, def_.frame_bottom, def_.frame_right,
+           console::Line::single, con_.colours().standard(), true);
+  for (const FormLabel& l : def_.labels) con_.write(l.row, l.col, l.text);
+}
+
+// Whether the answer of a question is "J".
+bool yes(const expr::Value& v) { return v.is_text() && text::alltrim(v.text()) == "J"; }
+
+// Makes what a step wrote to the table reach the disk.
+void make_durable(db::WorkArea& a) { a.commit(); }
+
+// A form field over a field of the area's current record. With `recno`
+// the field is written back to that record, wherever the area stands
+// then (a hot-key window may have moved it meanwhile).
+ui::FieldBinding record_binding(db::WorkArea& a, std::string_view name, std::uint32_t recno = 0) {
+  const db::FieldRef ref = a.field(name);
+  const db::FieldDesc& d = a.field_desc(ref);
+  ui::FieldBinding b;
+  b.type = value_type(d.type);
+  b.width = d.width;
+  b.decimals = d.decimals;
+  b.get = [&a, ref] { return a.get(ref); };
+  b.set = [&a, ref, recno](const expr::Value& v) {
+    if (recno == 0) return;
+    if (a.recno() != recno) a.go_to(recno);
+    a.put(ref, v);
+  };
+  return b;
+}
+
+void MasterScreen::clear_values() {
+  db::WorkArea& a = area();
+  if (!a.used()) {
+    draw_frame();
+    return;
+  }
+  core::FARBE(st_, 16);
+  ui::Form f(con_);
+  for (const FormItem& it : def_.items) f.get(it.row, it.col, record_binding(a, it.field), it.picture);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const ui::Field& field = f.field(i);
+    con_.write(field.row(), field.col(), text::space(field.display_width()));
+  }
+  if (def_.hooks.decorate) def_.hooks.decorate(st_, nullptr);
+}
+
+void MasterScreen::show_record() {
+  core::FARBE(st_, 12);
+  db::WorkArea& a = area();
+  ui::Form f(con_);
+  for (const FormItem& it : def_.items)
+    f.get(it.row, it.col, record_binding(a, it.field), it.picture).read_only();
+  f.display();
+  if (def_.hooks.decorate) def_.hooks.decorate(st_, &a);
+}
+
+bool MasterScreen::step(int k) {
+  db::WorkArea& a = area();
+  switch (k) {
+    case key::kUp:
+      a.skip(-1);  // before the first: stays on it
+      return true;
+    case key::kDown:
+      a.skip(1);
+      if (a.eof()) a.skip(-1);  // stays on the last
+      return true;
+    case key::kCtrlPgUp:
+      a.go_top();
+      return true;
+    case key::kCtrlPgDn:
+      a.go_bottom();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Suchen ---------------------------------------------------------------------------------
+
+void MasterScreen::search() {
+  if (!has_records()) return;
+  db::WorkArea& a = area();
+  clear_values();
+  a.clear_filter();
+  search_.blank();
+  core::FARBE(st_, 12);
+  ui::Form f(con_);
+  for (std::size_t i = 0; i < search_.size(); ++i) {
+    const SearchField& s = def_.search[i];
+    f.get(s.row, s.col, search_.value(i), s.picture);
+  }
+  con_.set_cursor_shape(console::CursorShape::normal);
+  f.read();  // left with Esc too, the values typed so far are searched
+  con_.set_cursor_shape(console::CursorShape::hidden);
+  const std::string filter = search_.filter();
+  if (filter.empty())
+    a.clear_filter();
+  else
+    a.set_filter(filter);
+  a.go_top();
+  if (a.eof()) {
+    clear_values();
+    core::WARN(st_, kNotFound);
+    chosen_ = false;
+    return;
+  }
+  chosen_ = true;
+  viewer();
+}
+
+void MasterScreen::viewer() {
+  help(def_.viewer_help);
+  for (;;) {
+    show_record();
+    const int k = con_.wait_key();
+    if (step(k)) continue;
+    if (k == key::kEnter) {
+      chosen_ = true;
+      return;
+    }
+    if (k == key::kEsc) {
+      clear_values();
+      chosen_ = false;
+      return;
+    }
+    if (k == key::kF6) core::WARN(st_, std::string(kCount) + std::to_string(area().lastrec()));
+  }
+}
+
+// ---- Aendern ----------------------------------------------------------------------------------
+
+void MasterScreen::change() {
+  if (!has_records() || !chosen_ || !permitted()) return;
+  db::WorkArea& a = area();
+  if (a.eof() || !a.rlock()) return;
+  help(def_.edit_help);
+  edit_form();
+  for (;;) {
+    show_record();
+    const int k = con_.wait_key();
+    if (step(k)) continue;
+    if (k == key::kEsc) return;
+    if (k == key::kEnter && !a.eof() && a.rlock()) edit_form();
+  }
+}
+
+// REQUIRES: the current record is locked; the lock is released here.
+void MasterScreen::edit_form() {
+  db::WorkArea& a = area();
+  con_.set_cursor_shape(console::CursorShape::normal);
+  if (def_.edit == EditKind::Direct)
+    edit_direct();
+  else
+    edit_copies();
+  con_.set_cursor_shape(console::CursorShape::hidden);
+  make_durable(a);
+  a.unlock();
+  if (def_.order_after_edit > 0) a.set_order(def_.order_after_edit);
+}
+
+void MasterScreen::edit_direct() {
+  db::WorkArea& a = area();
+  const std::uint32_t recno = a.recno();
+  core::FARBE(st_, 12);
+  ui::Form f(con_);
+  for (const FormItem& it : def_.items) {
+    ui::FieldBinding b = record_binding(a, it.field, recno);
+    const std::string_view pic = remark_picture(it.picture, b.get().is_text() ? b.get().text() : "");
+    ui::Field& field = f.get(it.row, it.col, std::move(b), pic);
+    if (it.shown_only) {
+      field.read_only();
+      continue;
+    }
+    if (it.field == def_.code_field) {
+      // A code stays all digits and names one record: the passenger lines,
+      // settlements and account books of the old code would otherwise be
+      // found under two records, and the next code could not be drawn.
+      field.valid([this, &a, recno, ref = a.field(it.field)] {
+        if (a.recno() != recno) a.go_to(recno);
+        const std::string code(a.text(ref));
+        if (!all_digits(code) || static_cast<int>(code.size()) != def_.code_digits) {
+          core::WARN(st_, std::string(def_.code_label) + std::string(kCodeDigits));
+          return false;
+        }
+        if (key_taken(st_, def_, def_.code_order, code, recno)) {
+          core::WARN(st_, std::string(def_.code_label) + std::string(kCodeTaken));
+          return false;
+        }
+        return true;
+      });
+    }
+  }
+  f.read();
+  if (a.recno() != recno) a.go_to(recno);
+}
+
+void MasterScreen::edit_copies() {
+  db::WorkArea& a = area();
+  a.set_order(0);
+  const std::uint32_t recno = a.recno();
+  ItemValues values(a, def_.items);
+  values.load(a);
+  std::vector<bool> offered(def_.items.size(), false);
+  core::FARBE(st_, 12);
+  ui::Form f(con_);
+  for (std::size_t i = 0; i < def_.items.size(); ++i) {
+    const FormItem& it = def_.items[i];
+    expr::Value& v = values.value(i);
+    const db::FieldDesc& d = values.desc(i);
+    const std::string_view pic = remark_picture(it.picture, v.is_text() ? v.text() : "");
+    ui::Field& field = f.get(it.row, it.col, v, pic, d.width, d.decimals);
+    offered[i] = !it.shown_only && (!def_.hooks.editable || def_.hooks.editable(st_, a, it.field));
+    if (!offered[i]) field.read_only();
+  }
+  f.read();
+  if (a.recno() != recno) a.go_to(recno);
+  for (std::size_t i = 0; i < def_.items.size(); ++i) {
+    if (!offered[i]) continue;
+    expr::Value v = values.value(i);
+    if (v.is_text() && def_.hooks.edit_value)
+      v = expr::Value(def_.hooks.edit_value(st_, def_.items[i].field, v.text()));
+    a.put(def_.items[i].field, v);
+  }
+}
+
+// ---- Eingeben ------------------------------------------------------------------------------------
+
+void MasterScreen::insert() {
+  if (!permitted()) return;
+  db::WorkArea& a = area();
+  // The code shown is the one the next record would get now; the one it
+  // gets is drawn again under the file lock when it is stored.
+  const std::optional<std::string> preview = draw_code(a, def_);
+  a.set_order(0);
+  if (!preview) {
+    core::WARN(st_, kNoCodeLeft);
+    return;
+  }
+  ItemValues values(a, def_.items);
+  for (const auto& [field, value] : def_.defaults) values.set(field, value);
+  values.set(def_.code_field, *preview);
+
+  clear_values();
+  core::FARBE(st_, 12);
+  ui::Form f(con_);
+  for (std::size_t i = 0; i < def_.items.size(); ++i) {
+    const FormItem& it = def_.items[i];
+    const db::FieldDesc& d = values.desc(i);
+    const std::string_view pic = it.insert_picture.empty() ? it.picture : it.insert_picture;
+    ui::Field& field = f.get(it.row, it.col, values.value(i), pic, d.width, d.decimals);
+    if (it.shown_only || it.field == def_.code_field) field.read_only();
+  }
+  con_.set_cursor_shape(console::CursorShape::normal);
+  const ui::ReadResult r = f.read();
+  con_.set_cursor_shape(console::CursorShape::hidden);
+
+  const int name_width = a.field_desc(a.field(def_.name_field)).width;
+  std::string name = text::padr(values.text(def_.name_field), name_width);
+  const auto duplicate = [&] { return key_taken(st_, def_, def_.name_order, name, 0); };
+  if (!text::is_blank(name) && duplicate()) {
+    core::WARN(st_, def_.duplicate_name);
+    name.assign(name.size(), ' ');
+  }
+  if (r.escaped || text::is_blank(name)) {
+    clear_values();
+    return;
+  }
+
+  // Drawn and appended under the file lock, so that two stations never
+  // store the same code, nor the same name.
+  if (!a.flock(kLockRetries)) {
+    core::NF(st_);
+    clear_values();
+    return;
+  }
+  const std::optional<std::string> code = draw_code(a, def_);
+  std::string_view refusal;
+  if (!code)
+    refusal = kNoCodeLeft;
+  else if (duplicate())
+    refusal = def_.duplicate_name;
+  else if (!a.append_blank())
+    refusal = core::kOpenErrorText;
+  if (!refusal.empty()) {
+    a.unlock();
+    a.set_order(0);
+    core::WARN(st_, refusal);
+    clear_values();
+    return;
+  }
+  for (std::size_t i = 0; i < def_.items.size(); ++i)
+    if (def_.items[i].field != def_.code_field) a.put(def_.items[i].field, values.value(i));
+  a.set_text(def_.code_field, *code);
+  for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
+  make_durable(a);
+  a.unlock();
+  a.set_order(0);
+  chosen_ = true;
+  show_record();
+}
+
+// ---- Loeschen -----------------------------------------------------------------------------------
+
+bool MasterScreen::remove() {
+  if (!has_records() || !chosen_ || !permitted()) return true;
+  if (!yes(core::FRAGE(st_, kConfirm, expr::Value("N"), "!"))) return true;
+  db::WorkArea& a = area();
+  // Without the record's lock nothing is marked and nothing packed.
+  if (a.eof() || !a.rlock()) {
+    core::NF(st_);
+    return true;
+  }
+  a.delete_record();
+  make_durable(a);
+  a.unlock();
+
+  st_.areas.close_all();
+  // Packing needs the table to itself: while another station has it open
+  // the record stays marked (and shown) until a later pack.
+  if (!open_table(st_, def_, kPackArea, db::OpenMode::Exclusive)) {
+    core::NF(st_);
+    return false;
+  }
+  db::WorkArea& x = st_.areas.area(kPackArea);
+  x.flock();
+  x.pack();
+  make_durable(x);
+  chosen_ = false;
+  clear_values();
+  core::WARN(st_, def_.deleted_message);
+  st_.areas.close_all();
+  if (!open_table(st_, def_, def_.area, db::OpenMode::Shared)) {
+    core::NF(st_);
+    return false;
+  }
+  return true;
+}
+
+// ---- Reindex -------------------------------------------------------------------------------------
+
+void MasterScreen::reindex() {
+  if (!has_records()) return;
+  db::WorkArea& a = area();
+  if (!a.flock()) return;
+  help(def_.reindex_message);
+  con_.flush();
+  // Each index is built beside the old one and renamed over it, so other
+  // stations never read a half-built index.
+  a.reindex();
+  help("");
+  a.unlock();
+  a.set_order(0);
+}
+
+// ---- Side menu -------------------------------------------------------------------------------------
+
+void MasterScreen::run() {
+  draw_frame();
+  for (;;) {
+    help("");
+    core::FARBE(st_, 5);
+    ui::MenuOptions options;
+    options.message_row = -1;
+    ui::Menu menu = ui::vertical_menu(con_, ui::MenuBox{5, 66, 12, 76},
+                                      {{"Suchen   ", ""},
+                                       {"Aendern  ", ""},
+                                       {"Eingeben ", ""},
+                                       {"Loeschen ", ""},
+                                       {"Reindex  ", ""},
+                                       {"Drucken  ", ""}},
+                                      false, options);
+    const int choice = menu.run(menu_pos_);
+    if (choice == 0) {
+      core::FARBE(st_, 1);
+      con_.clear(5, 1, 21, 78);
+      con_.clear(kMessageRow, 1, kMessageRow, 78);
+      return;
+    }
+    menu_pos_ = choice;
+    switch (choice) {
+      case 1: search(); break;
+      case 2: change(); break;
+      case 3: insert(); break;
+      case 4:
+        if (!remove()) return;
+        break;
+      case 5: reindex(); break;
+      case 6:
+        if (has_records()) {
+          LBL_PRT(st_, def_.dat);
+          draw_frame();
+          if (chosen_) show_record();
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view remark_picture(std::string_view picture, std::string_view value) {
+  if (picture.empty() || picture.front() != '(') return picture;
+  const bool tagged = value.size() >= 3 && value[0] == '(' && value[2] == ')';
+  return text::is_blank(value) || tagged ? picture : std::string_view("@!");
+}
+
+void run_master(core::Station& st, const MasterDef& def) {
+  if (!open_table(st, def, def.area, db::OpenMode::Shared)) {
+    core::NF(st);
+    return;
+  }
+  MasterScreen screen(st, def);
+  screen.run();
+}
+
+}  // namespace pelora::masterdata

@@ -1,0 +1,44 @@
+#pragma once
+// The master tables of this folder, their work areas and the texts their
+// screens share. Private to the master-data subsystem.
+
+#include <string_view>
+
+#include "masterdata/master_def.h"
+#include "masterdata/pickers.h"
+
+namespace pelora::masterdata {
+
+inline constexpr int kAgencyArea = 50;
+inline constexpr int kOperatorArea = 51;
+
+// The remark with its tag: "(" one upper-case character ")" and 37 more.
+inline constexpr std::string_view kRemarkPicture =
+    "(!)!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
+// Key help of the record viewer (the arrows are the code page's 0x18, 0x19).
+inline constexpr std::string_view kViewerHelp =
+    "[\x18]:Rueckwaerts  [\x19]:Vorwaerts  [F6]:Anzahl  [Enter]:OK  [Esc]:Ende";
+inline constexpr std::string_view kEditHelp =
+    "[\x18]:Rueckwaerts  [\x19]:Vorwaerts  [Enter]:OK  [Esc]:Ende";
+
+const MasterDef& operator_def();
+const MasterDef& agency_def();
+
+}  // namespace pelora::masterdata
+
+namespace pelora::masterdata {
+
+// The screens of this folder (their public declarations follow the
+// subsystem's header once it exists).
+void VER(core::Station& st);
+void VERX(core::Station& st);
+Pick TB_VER(core::Station& st);
+void AGT(core::Station& st);
+void AGT_E(core::Station& st);
+void AGTX(core::Station& st);
+Pick TB_AGT(core::Station& st);
+
+// The company setting that hides blocked agencies from AGTX and TB_AGT.
+bool hide_blocked_agencies(const core::Station& st);
+
+}  // namespace pelora::masterdata
