@@ -3,8 +3,6 @@
 // station has the table open packs nothing.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -14,6 +12,7 @@
 #include "masterdata_fixture.h"
 #include "platform/console/headless_backend.h"
 #include "platform/sys/clock.h"
+#include "support/processes.h"
 
 namespace pelora::masterdata {
 namespace {
@@ -37,38 +36,23 @@ struct RealStation {
 TEST(OperatorInsert, TwoStationsInsertingAtOnceGetDifferentCodes) {
   auto cs = testing::station();
   const std::filesystem::path root = cs->st.paths.root();
-  constexpr int kEach = 15;
-  std::vector<pid_t> children;
-  for (char who : {'A', 'B'}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::string script = "{Down*2}";
-      for (int i = 0; i < kEach; ++i)
-        script += std::string("{Enter}") + who + std::to_string(100 + i) + "{PgDn}";
-      script += "{Esc}";
-      int status = 0;
-      try {
-        RealStation s(root, script);
-        VER(s.st);
-      } catch (...) {
-        status = 1;
-      }
-      _exit(status);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  constexpr int kEach = 30;
+  const bool finished = pelora::testing::run_in_processes(2, [&](int n) {
+    std::string script = "{Down*2}";
+    for (int i = 0; i < kEach; ++i)
+      script += "{Enter}" + std::string(1, static_cast<char>('A' + n)) + std::to_string(100 + i) + "{PgDn}";
+    script += "{Esc}";
+    RealStation s(root, script);
+    VER(s.st);
+    return 0;
+  });
+  EXPECT_TRUE(finished);
   const auto rows = rows_of(cs->st, "VER", {"VER_CODE"});
   EXPECT_EQ(rows.size(), 2u * kEach);
   const std::set<std::string> codes(rows.begin(), rows.end());
   EXPECT_EQ(codes.size(), 2u * kEach);
   EXPECT_EQ(*codes.begin(), "001");
-  EXPECT_EQ(*codes.rbegin(), "030");
+  EXPECT_EQ(*codes.rbegin(), "060");
 }
 
 }  // namespace
