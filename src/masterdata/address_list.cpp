@@ -7,6 +7,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/toolkit.h"
+#include "masterdata/masterdata.h"
 #include "platform/text/strings.h"
 #include "platform/ui/menu.h"
 

@@ -40,11 +40,6 @@ std::string address_list_name(const AddressListLayout& layout, db::WorkArea& are
 // without a layout prints nothing.
 void KNT_L1_D(core::Station& st, print::PrintJob& job);
 
-// The list over the table `table` (its alias), which the caller has open;
-// it is selected for the list. The table's record, order and filter are as
-// before afterwards.
-void LBL_PRT(core::Station& st, std::string_view table);
-
 // The name the dispatcher knows the report by.
 inline constexpr std::string_view kAddressListReport = "KNT_L1_D";
 

@@ -8,6 +8,7 @@
 
 #include "core/toolkit.h"
 #include "masterdata/address_list.h"
+#include "masterdata/masterdata.h"
 #include "masterdata/tables.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"

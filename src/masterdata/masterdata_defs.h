@@ -5,12 +5,9 @@
 #include <string_view>
 
 #include "masterdata/master_def.h"
-#include "masterdata/pickers.h"
+#include "masterdata/masterdata.h"
 
 namespace pelora::masterdata {
-
-inline constexpr int kAgencyArea = 50;
-inline constexpr int kOperatorArea = 51;
 
 // The remark with its tag: "(" one upper-case character ")" and 37 more.
 inline constexpr std::string_view kRemarkPicture =
@@ -23,20 +20,6 @@ inline constexpr std::string_view kEditHelp =
 
 const MasterDef& operator_def();
 const MasterDef& agency_def();
-
-}  // namespace pelora::masterdata
-
-namespace pelora::masterdata {
-
-// The screens of this folder (their public declarations follow the
-// subsystem's header once it exists).
-void VER(core::Station& st);
-void VERX(core::Station& st);
-Pick TB_VER(core::Station& st);
-void AGT(core::Station& st);
-void AGT_E(core::Station& st);
-void AGTX(core::Station& st);
-Pick TB_AGT(core::Station& st);
 
 // The company setting that hides blocked agencies from AGTX and TB_AGT.
 bool hide_blocked_agencies(const core::Station& st);
