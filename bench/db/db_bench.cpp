@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/dbf_file.h"
+#include "platform/db/durable.h"
 #include "platform/db/field_codec.h"
 #include "platform/db/work_areas.h"
 #include "platform/expr/variables.h"
@@ -310,6 +311,28 @@ void BM_CountWithCondition(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(records));
 }
 BENCHMARK(BM_CountWithCondition)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A business step's save: one booking line changed (its name, so one of
+// the seven indexes changes too) under its record lock. Arg 1: followed by
+// the durable commit point, as a step that says "saved" does; the
+// difference to arg 0 is the cost of one durable commit.
+void BM_ChangeAndDurableCommit(benchmark::State& state) {
+  Session s;
+  db::WorkArea& a = s.a();
+  a.set_order(0);
+  db::FieldRef name = a.field("NAME");
+  Gen g;
+  const bool durable = state.range(0) != 0;
+  for (auto _ : state) {
+    a.go_to(1 + static_cast<std::uint32_t>(g.pick(static_cast<int>(kRecords))));
+    if (!a.rlock()) std::abort();
+    a.set_text(name, g.name());
+    a.unlock();
+    if (durable) db::durable_commit(s.areas);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChangeAndDurableCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // Last, as it grows the table.
 // Args: how many of the seven indexes are attached (7 is the real case),

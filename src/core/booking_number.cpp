@@ -15,6 +15,11 @@ std::optional<std::int64_t> draw_booking_number(db::WorkArea& pl, int retries) {
     pl.set_order(1);
     pl.go_bottom();
     if (!pl.eof()) highest = pl.num(nr);
+    // The newest line too: one appended by a station that had not attached
+    // this index is missing from it, and its number must not come again.
+    pl.set_order(0);
+    pl.go_bottom();
+    if (!pl.eof()) highest = std::max(highest, pl.num(nr));
     pl.set_order(order);
   } else {
     pl.for_each([&] {

@@ -9,6 +9,7 @@
 
 #include "core/catalogue.h"
 #include "platform/db/dbf_file.h"
+#include "platform/db/durable.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/text/strings.h"
@@ -281,6 +282,7 @@ bool save_company_setting(Station& st, std::string_view name, std::string_view v
       }
     }
     a.unlock();
+    if (written) db::durable_commit(st.areas);
   } catch (const std::exception&) {
     written = false;
   }

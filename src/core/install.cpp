@@ -15,6 +15,7 @@
 #include "core/printers.h"
 #include "core/toolkit.h"
 #include "platform/db/dbf_file.h"
+#include "platform/db/durable.h"
 #include "platform/db/work_area.h"
 #include "platform/expr/error.h"
 #include "platform/sys/files.h"
@@ -483,7 +484,18 @@ Installed install_locked(Station& st, const SetupAnswers& answers, std::string& 
   const int year = st.current_year();
   const InstallResult r = install_tables(st, year, answers);
   error = r.error;
-  if (r.ok()) install_first_user(st, year, answers, error);
+  if (r.ok() && install_first_user(st, year, answers, error)) {
+    // Only what reached the disk is reported as set up.
+    std::vector<fs::path> files;
+    for (const std::string& f : r.created) files.push_back(st.data_dir() / f);
+    files.push_back(st.data_dir() / "EINSTELL.DBF");
+    try {
+      db::durable_commit(st.areas, files);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return Installed::Failed;
+    }
+  }
   return error.empty() || !needs_installation(st) ? Installed::Now : Installed::Failed;
 }
 

@@ -7,6 +7,7 @@
 #include "core/codes.h"
 #include "core/permissions.h"
 #include "core/toolkit.h"
+#include "platform/db/durable.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -163,6 +164,7 @@ void new_user(Station& st, db::WorkArea& u) {
   for (const auto& [field, value] : company) u.put(field, value);
   write_session_settings(st.g, u);
   u.unlock();
+  db::durable_commit(st.areas);
   WARN(st, ut::kSaved);
 }
 
@@ -207,6 +209,7 @@ void change_code(Station& st, db::WorkArea& u) {
   u.set_text("BC_HASH", *hash);
   u.set_text("BC", "");
   u.unlock();
+  db::durable_commit(st.areas);
   if (static_cast<double>(recno) == st.g.P_BC_NR) st.g.P_BC = legacy_form(new_code.keys);
   WARN(st, ut::kSaved);
 }
@@ -240,6 +243,7 @@ void delete_user(Station& st, db::WorkArea& u) {
   u.set_text("BC_HASH", "");
   u.delete_record();
   u.unlock();
+  db::durable_commit(st.areas);
   WARN(st, ut::kDeleted);
 }
 
@@ -387,6 +391,7 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
     u.set_text("SVC", "");
   }
   u.unlock();
+  db::durable_commit(st.areas);
   st.g.P_SVC = *hash;
   WARN(st, ut::kSupervisorChanged);
 }

@@ -92,6 +92,22 @@ TEST(BookingNumber, ContinuesAboveADeletedSeedLine) {
   pl.unlock();
 }
 
+TEST(BookingNumber, ALineAppendedWithoutTheIndexIsNotDrawnAgain) {
+  testing::TempDir dir;
+  make_pl(dir.path());
+  Store s(dir.path());
+  db::WorkArea& pl = s.open_pl();
+  EXPECT_EQ(book_one(pl), 1);
+  // Another station without the booking-number index attached.
+  Store other(dir.path());
+  ASSERT_TRUE(other.areas.use(1, "PL_2026", db::OpenMode::Shared, "PL"));
+  db::WorkArea& bare = other.areas.area(1);
+  ASSERT_TRUE(bare.append_blank());
+  bare.set_num("BCH_NR", 2);
+  bare.unlock();
+  EXPECT_EQ(book_one(pl), 3);
+}
+
 TEST(BookingNumber, TwoProcessesNeverDrawTheSameNumber) {
   testing::TempDir dir;
   make_pl(dir.path());

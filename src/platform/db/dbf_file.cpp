@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/db/file_mode.h"
+
 namespace pelora::db {
 
 namespace {
@@ -116,8 +118,11 @@ OpenResult DbfFile::open(const std::filesystem::path& path, OpenMode mode,
   } catch (const DbError& e) {
     return {OpenStatus::BadTable, e.what()};
   }
+  OpenResult r;
+  r.notice = std::move(f->repaired_);
+  if (mode == OpenMode::Exclusive) remove_leftovers(path, true);
   *out = std::move(f);
-  return {};
+  return r;
 }
 
 void DbfFile::load_header() {
@@ -139,8 +144,13 @@ void DbfFile::load_header() {
   if (whole < count_) {
     // A crash remnant: open what is really there. Repair only when nobody
     // else can be reading the count.
+    if (locks_.exclusive()) {
+      write_count(whole);
+      unsynced_ = true;
+      repaired_ = name() + ": the header counted " + std::to_string(count_) +
+                  " records, the file holds " + std::to_string(whole) + "; count repaired";
+    }
     count_ = whole;
-    if (locks_.exclusive()) write_count(count_);
   }
 }
 
@@ -202,6 +212,16 @@ void DbfFile::write_record(std::uint32_t recno, const char* buf) {
     throw DbError(name() + ": write to record " + std::to_string(recno) + " beyond the table");
   std::uint64_t at = header_.header_length + std::uint64_t(recno - 1) * header_.record_length;
   pwrite_all(buf, header_.record_length, at);
+  unsynced_ = true;
+}
+
+void DbfFile::sync() {
+  if (!unsynced_ && !folder_unsynced_) return;
+  // The count is written through the shared mapping; on Linux the mapping
+  // and the file share their pages, so this flushes the count as well.
+  if (::fdatasync(fd_) != 0) io_fail("cannot write to disk");
+  unsynced_ = false;
+  folder_unsynced_ = false;
 }
 
 void DbfFile::write_count(std::uint32_t count) {
@@ -241,6 +261,7 @@ std::uint32_t DbfFile::append(const char* buf, bool lock) {
   std::memcpy(append_buf_.data(), buf, header_.record_length);
   append_buf_[header_.record_length] = static_cast<char>(kEndOfFile);
   std::uint64_t at = header_.header_length + std::uint64_t(n) * header_.record_length;
+  unsynced_ = true;
   pwrite_all(append_buf_.data(), append_buf_.size(), at);
   if (append_pause_hook_) append_pause_hook_();
   write_count(recno);
@@ -253,6 +274,7 @@ void DbfFile::zap() {
   write_count(0);
   std::uint8_t eof = kEndOfFile;
   pwrite_all(&eof, 1, header_.header_length);
+  unsynced_ = true;
   if (::ftruncate(fd_, static_cast<off_t>(header_.header_length + 1)) != 0) io_fail("cannot cut");
   count_ = 0;
 }
@@ -265,6 +287,8 @@ void DbfFile::replace_with(const std::filesystem::path& replacement) {
   TableLocks probe(nfd.fd, true);
   if (!probe.acquire_open_lock()) throw DbError(name() + ": replacement is in use");
   if (::rename(replacement.c_str(), path_.c_str()) != 0) io_fail("cannot replace");
+  unsynced_ = true;
+  folder_unsynced_ = true;
   unmap_header();
   ::close(fd_);
   fd_ = nfd.release();
@@ -299,6 +323,11 @@ void DbfFile::create(const std::filesystem::path& path, const std::vector<FieldS
   tmp += ".tmp" + std::to_string(::getpid());
   FdGuard fd{::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
   if (fd.fd < 0) throw DbError(sys_message(path, "cannot create"));
+  if (!keep_mode_and_group(fd.fd, path)) {
+    std::string msg = sys_message(path, "cannot set permissions");
+    ::unlink(tmp.c_str());
+    throw DbError(msg);
+  }
   std::size_t done = 0;
   while (done < header.size()) {
     ssize_t r = ::write(fd.fd, header.data() + done, header.size() - done);

@@ -38,20 +38,28 @@ enum class OpenStatus {
 };
 
 struct OpenResult {
+  OpenResult() = default;
+  OpenResult(OpenStatus s, std::string m) : status(s), message(std::move(m)) {}
+
   OpenStatus status = OpenStatus::Ok;
   std::string message;  // names the file; empty on success
+  // On success: what the open found wrong and put right (an exclusive open
+  // repairing a header count larger than the file holds); else empty.
+  std::string notice;
   explicit operator bool() const { return status == OpenStatus::Ok; }
 };
 
 class DbfFile {
  public:
   // Opens a table. On failure *out stays empty and the result says why.
+  // An exclusive open also removes what a stopped pack or re-creation of
+  // this table left behind (see remove_leftovers()).
   static OpenResult open(const std::filesystem::path& path, OpenMode mode,
                          std::unique_ptr<DbfFile>* out);
 
   // Writes an empty table with these fields, replacing a file of that name
   // (written to a temporary name and renamed, so the old file is either
-  // intact or replaced). Throws DbError on an invalid field list, when the
+  // intact or replaced; the new one keeps its mode and group). Throws DbError on an invalid field list, when the
   // existing file is held open by any open, or when the system refuses.
   static void create(const std::filesystem::path& path, const std::vector<FieldSpec>& fields);
 
@@ -110,6 +118,17 @@ class DbfFile {
   // count, so tests can kill the process at that point.
   void set_append_pause_hook(void (*hook)()) { append_pause_hook_ = hook; }
 
+  // ---- Durability (see durable.h) ----
+  // Whether this open wrote to the file since its last sync().
+  bool unsynced() const { return unsynced_; }
+  // Whether the file was replaced by a rename since the last sync(), so
+  // that its folder has to reach the disk too.
+  bool folder_unsynced() const { return folder_unsynced_; }
+  // Makes what this open wrote reach the disk (fdatasync). Throws DbError
+  // when the system refuses. The caller syncs the folder when
+  // folder_unsynced() said so.
+  void sync();
+
  private:
   DbfFile(std::filesystem::path path, int fd, OpenMode mode);
   void load_header();                    // throws DbError
@@ -133,6 +152,9 @@ class DbfFile {
   std::uint8_t* head_ = nullptr;   // shared mapping of the table header
   int year_ = 0, month_ = 0, day_ = 0;  // today's date for header updates
   void (*append_pause_hook_)() = nullptr;
+  std::string repaired_;          // what load_header() put right
+  bool unsynced_ = false;         // written since the last sync()
+  bool folder_unsynced_ = false;  // replaced by a rename since the last sync()
 };
 
 }  // namespace pelora::db

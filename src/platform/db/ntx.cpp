@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/db/file_mode.h"
 #include "platform/db/ntx_file.h"
 #include "platform/db/ntx_tree.h"
 
@@ -39,26 +40,26 @@ NtxStatus parse_header(const NtxFile& f, NtxInfo* info, Geometry* g) {
   g->max_items = rd16(h + ntx::kOffMaxItems);
   g->half = rd16(h + ntx::kOffHalfPage);
   if (g->key_size == 0 || g->key_size > ntx::kMaxKeySize)
-    return f.error(NtxCode::Malformed, "key size " + std::to_string(g->key_size) + " out of range");
+    return f.error(NtxCode::Malformed, "not an index file: key size " + std::to_string(g->key_size) + " out of range");
   if (g->item_size != g->key_size + 8)
-    return f.error(NtxCode::Malformed, "item size " + std::to_string(g->item_size) + " is not key size + 8");
+    return f.error(NtxCode::Malformed, "not an index file: item size " + std::to_string(g->item_size) + " is not key size + 8");
   if (g->max_items < 2 || 2u + (g->max_items + 1u) * (g->item_size + 2u) > ntx::kPageSize)
-    return f.error(NtxCode::Malformed, "items per page " + std::to_string(g->max_items) + " do not fit a page");
+    return f.error(NtxCode::Malformed, "not an index file: items per page " + std::to_string(g->max_items) + " do not fit a page");
   if (g->half < 1 || g->half > g->max_items / 2)
-    return f.error(NtxCode::Malformed, "half page " + std::to_string(g->half) + " out of range");
+    return f.error(NtxCode::Malformed, "not an index file: half page " + std::to_string(g->half) + " out of range");
   const auto* expr = reinterpret_cast<const char*>(h + ntx::kOffKeyExpr);
   const std::size_t len = strnlen(expr, ntx::kKeyExprSize);
-  if (len == ntx::kKeyExprSize) return f.error(NtxCode::Malformed, "key expression not terminated");
+  if (len == ntx::kKeyExprSize) return f.error(NtxCode::Malformed, "not an index file: key expression not terminated");
   info->key_expr.assign(expr, len);
   info->key_size = g->key_size;
   info->key_decimals = rd16(h + ntx::kOffDecimals);
   info->unique = h[ntx::kOffUnique] != 0;
   const std::uint32_t root = rd32(h + ntx::kOffRoot);
   if (root == 0 || root % ntx::kPageSize != 0 || root >= f.size())
-    return f.error(NtxCode::Malformed, "root page offset " + std::to_string(root) + " outside the file");
+    return f.error(NtxCode::Malformed, "broken header: root page offset " + std::to_string(root) + " outside the file");
   const std::uint32_t free = rd32(h + ntx::kOffFree);
   if (free % ntx::kPageSize != 0 || free >= f.size())
-    return f.error(NtxCode::Malformed, "free page offset " + std::to_string(free) + " outside the file");
+    return f.error(NtxCode::Malformed, "broken header: free page offset " + std::to_string(free) + " outside the file");
   return {};
 }
 
@@ -83,7 +84,10 @@ class LockGuard {
 // ---------------------------------------------------------------- NtxIndex
 
 NtxIndex::NtxIndex() = default;
-NtxIndex::~NtxIndex() = default;
+NtxIndex::~NtxIndex() {
+  // An update still open here was not completed: leave it marked.
+  if (held_) abandon_update();
+}
 
 NtxStatus NtxIndex::open(const std::filesystem::path& path, bool read_only, std::unique_ptr<NtxIndex>* out) {
   std::unique_ptr<NtxIndex> ix(new NtxIndex);
@@ -102,10 +106,14 @@ NtxStatus NtxIndex::load(const std::filesystem::path& path, bool read_only) {
     // only be one that was cut off.
     LockGuard lock(*f, false);
     if (!lock.held()) return f->sys_error("cannot lock");
-    if (f->counter_acquire() & 1) return crashed(*f);
     // The file may have grown (root moved to a new page) since it was mapped.
     if (!f->refresh()) return f->sys_error("cannot read its size");
+    // The header first: something else than an index (a table renamed) is
+    // not called half-written for what its bytes at the counter happen to
+    // be. An update never changes the fields checked there but the root
+    // and the free list, and those only ever point into the file.
     if (NtxStatus st = parse_header(*f, &info, &g); !st) return st;
+    if (f->counter_acquire() & 1) return crashed(*f);
   }
   path_ = path;
   info_ = std::move(info);
@@ -116,7 +124,19 @@ NtxStatus NtxIndex::load(const std::filesystem::path& path, bool read_only) {
   return {};
 }
 
-NtxStatus NtxIndex::reopen() { return load(path_, read_only_); }
+NtxStatus NtxIndex::reopen() {
+  // What this open wrote into the old file is part of the new one (the
+  // rebuild read the table), so only the new file's state matters now.
+  return load(path_, read_only_);
+}
+
+NtxStatus NtxIndex::sync() {
+  if (!unsynced_) return {};
+  if (!file_->sync()) return file_->sys_error("cannot write to disk");
+  unsynced_ = false;
+  folder_unsynced_ = false;
+  return {};
+}
 
 bool NtxIndex::stale() const { return file_->superseded(); }
 
@@ -134,6 +154,7 @@ NtxStatus NtxIndex::check_key(std::string_view key) const {
 
 template <class F>
 NtxStatus NtxIndex::update(F&& change) {
+  if (held_) return change(*held_);
   if (read_only_) return file_->error(NtxCode::ReadOnly, "opened read-only");
   LockGuard lock(*file_, true);
   if (!lock.held()) return file_->sys_error("cannot lock");
@@ -141,11 +162,64 @@ NtxStatus NtxIndex::update(F&& change) {
   if (c & 1) return crashed(*file_);
   if (file_->superseded()) return file_->error(NtxCode::Stale, "replaced by a rebuild; reopen it");
   ntx::TreeWriter w(*file_, geom_, c, write_path_);
+  unsynced_ = true;
   NtxStatus st = change(w);
   // The writer fails only before its first change of an item, so the tree
   // is whole here either way.
   w.finish();
   return st;
+}
+
+NtxStatus NtxIndex::begin_update() {
+  if (held_) return {};
+  if (read_only_) return file_->error(NtxCode::ReadOnly, "opened read-only");
+  if (!file_->lock(true)) return file_->sys_error("cannot lock");
+  const std::uint64_t c = file_->counter_acquire();
+  NtxStatus st;
+  if (c & 1) {
+    st = crashed(*file_);
+  } else if (file_->superseded()) {
+    st = file_->error(NtxCode::Stale, "replaced by a rebuild; reopen it");
+  } else {
+    auto w = std::make_unique<ntx::TreeWriter>(*file_, geom_, c, write_path_);
+    st = w->reserve_for_insert();
+    if (st) {
+      unsynced_ = true;
+      w->begin();
+      held_ = std::move(w);
+      return {};
+    }
+  }
+  file_->unlock();
+  return st;
+}
+
+void NtxIndex::end_update() {
+  if (!held_) return;
+  held_->finish();
+  held_.reset();
+  file_->unlock();
+}
+
+void NtxIndex::abandon_update() {
+  if (!held_) return;
+  held_.reset();
+  file_->unlock();
+}
+
+std::pair<std::uint64_t, std::uint64_t> NtxIndex::file_id() const {
+  return {static_cast<std::uint64_t>(file_->device()), static_cast<std::uint64_t>(file_->inode())};
+}
+
+NtxStatus NtxIndex::mark_for_rebuild() {
+  if (held_) return {};
+  if (read_only_) return file_->error(NtxCode::ReadOnly, "opened read-only");
+  LockGuard lock(*file_, true);
+  if (!lock.held()) return file_->sys_error("cannot lock");
+  const std::uint64_t c = file_->counter_acquire();
+  if (!(c & 1)) file_->store_counter(c + 1);
+  unsynced_ = true;
+  return {};
 }
 
 NtxStatus NtxIndex::insert(std::string_view key, std::uint32_t recno) {
@@ -432,6 +506,13 @@ NtxStatus NtxCursor::step(Move move, std::string_view key, std::uint32_t recno, 
   }
   const std::uint8_t* it = r.current(s->path);
   if (it == nullptr) return f.error(NtxCode::Malformed, "broken page; rebuild the index");
+  // A step that goes against the order (swapped keys, a page reached
+  // twice through two parents) is a damaged tree.
+  if ((move == Move::Next || move == Move::Prev) && !s->eof && s->key.size() == ks) {
+    const int c = std::memcmp(it + 8, s->key.data(), ks);
+    if (move == Move::Next ? c < 0 : (c > 0 && !s->bof))
+      return f.error(NtxCode::Malformed, "keys out of order; rebuild the index");
+  }
   s->eof = false;
   s->recno = rd32(it + 4);
   s->key.assign(reinterpret_cast<const char*>(it + 8), ks);
@@ -463,17 +544,6 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
 }
 
 namespace {
-
-// Current umask without changing it (reading it via umask() would race
-// with other threads).
-mode_t current_umask() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  }
-  return 022;
-}
 
 // Marks the file at `path` (the one about to be replaced) as superseded
 // once `swap` has run, under its exclusive lock so that no update of it is
@@ -573,7 +643,9 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
   h[ntx::kOffUnique] = info_.unique ? 1 : 0;
 
   // Into a temporary file next to the target, then renamed over it.
-  std::string tmp = name + ".XXXXXX";
+  // The process id in the name tells a leftover of a stopped rebuild (see
+  // remove_leftovers()) from one still running.
+  std::string tmp = name + "." + std::to_string(::getpid()) + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return fail(NtxCode::IoError, std::string("cannot create a temporary file: ") + std::strerror(errno));
   auto drop = [&](const std::string& what) {
@@ -582,9 +654,7 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
     ::unlink(tmp.c_str());
     return fail(NtxCode::IoError, what + ": " + std::strerror(e));
   };
-  struct stat old_st;
-  const mode_t mode = ::stat(path.c_str(), &old_st) == 0 ? (old_st.st_mode & 07777) : (0666 & ~current_umask());
-  if (::fchmod(fd, mode) != 0) return drop("cannot set permissions");
+  if (!keep_mode_and_group(fd, path)) return drop("cannot set permissions");
   std::size_t done = 0;
   while (done < buf.size()) {
     const ssize_t w = ::write(fd, buf.data() + done, buf.size() - done);

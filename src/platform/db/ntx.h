@@ -38,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/ntx_format.h"
@@ -45,6 +46,9 @@
 namespace pelora::db {
 
 class NtxFile;  // internal: file, mapping and locks
+namespace ntx {
+class TreeWriter;
+}
 
 enum class NtxCode {
   Ok,
@@ -117,6 +121,31 @@ class NtxIndex {
   // REQUIRES: both keys of info().key_size bytes (else InvalidArgument).
   NtxStatus replace(std::string_view old_key, std::string_view new_key, std::uint32_t recno);
 
+  // ---- One change spread over several indexes ----
+  // A table commit changes a record and then each index in turn. To leave
+  // no unmarked gap for a kill to fall into, it opens an update on every
+  // index first (begin_update: exclusive lock, file checked, pages for an
+  // insert reserved, update marked in progress on disk), writes the record,
+  // makes its changes (insert/erase/replace run inside the open update),
+  // and only then ends the updates. A process killed anywhere in between
+  // leaves each touched index marked half-written, so the next user
+  // rebuilds it from the table.
+  // On failure nothing is held: Crashed, Malformed, Stale or IoError.
+  NtxStatus begin_update();
+  // Marks the file whole again and releases the lock.
+  void end_update();
+  // Releases the lock and leaves the file marked half-written, for a change
+  // that could not be completed: the index is rebuilt by its next user.
+  void abandon_update();
+  bool in_update() const { return held_ != nullptr; }
+  // The identity of the file held open (device, inode), for taking the
+  // locks of several indexes in one order.
+  std::pair<std::uint64_t, std::uint64_t> file_id() const;
+  // Marks a file that is about to disagree with its table (the table is
+  // packed or emptied next) as half-written, so that a kill before its
+  // rebuild is noticed.
+  NtxStatus mark_for_rebuild();
+
   // Counts the items by walking the tree.
   NtxStatus count(std::uint64_t* n) const;
 
@@ -134,6 +163,16 @@ class NtxIndex {
   // Opens the file now at path() in place of the one held. On failure the
   // old file stays open.
   NtxStatus reopen();
+
+  // ---- Durability (see durable.h) ----
+  // Whether this open changed the file since its last sync().
+  bool unsynced() const { return unsynced_; }
+  // Whether the file took its name by a rename (a rebuild) since the last
+  // sync(), so that its folder has to reach the disk too.
+  bool folder_unsynced() const { return folder_unsynced_; }
+  void set_folder_unsynced() { unsynced_ = folder_unsynced_ = true; }
+  // fdatasync of what this open changed; IoError when the system refuses.
+  NtxStatus sync();
 
  private:
   friend class NtxCursor;
@@ -153,6 +192,9 @@ class NtxIndex {
   std::unique_ptr<NtxFile> file_;
   std::uint64_t generation_ = 0;  // bumped by reopen(); cursors compare it
   std::vector<ntx::Level> write_path_;  // scratch of insert/erase, kept to save allocations
+  bool unsynced_ = false;
+  bool folder_unsynced_ = false;
+  std::unique_ptr<ntx::TreeWriter> held_;  // the open update of begin_update()
 };
 
 // A position in one index: the current item, or EOF past the last. The

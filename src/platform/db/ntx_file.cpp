@@ -39,7 +39,7 @@ NtxStatus NtxFile::open(const std::filesystem::path& path, bool read_only, std::
   if (!S_ISREG(st.st_mode)) return f->error(NtxCode::Malformed, "not a regular file");
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size < ntx::kPageSize || size % ntx::kPageSize != 0)
-    return f->error(NtxCode::Malformed, "size " + std::to_string(size) + " is not a whole number of 1024-byte pages");
+    return f->error(NtxCode::Malformed, "not an index file: size " + std::to_string(size) + " is not a whole number of 1024-byte pages");
   if (size > (std::uint64_t{1} << 32))
     return f->error(NtxCode::Malformed, "larger than an index file can be");
   f->dev_ = st.st_dev;
@@ -144,5 +144,7 @@ NtxStatus NtxFile::sys_error(const std::string& what) const {
   const int e = errno;
   return NtxStatus(NtxCode::IoError, message(what + ": " + std::strerror(e)));
 }
+
+bool NtxFile::sync() { return ::fdatasync(fd_) == 0; }
 
 }  // namespace pelora::db

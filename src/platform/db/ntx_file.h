@@ -44,6 +44,9 @@ class NtxFile {
   // REQUIRES: exclusive lock held. On failure the file keeps its size.
   NtxStatus grow(std::uint32_t pages);
 
+  // fdatasync of the file; false when the system refuses.
+  bool sync();
+
   // Blocks until granted. Returns false when the system refuses.
   bool lock(bool exclusive);
   void unlock();

@@ -33,14 +33,37 @@ int TreeReader::compare(const std::uint8_t* it, const Target& t) const {
   return r < t.recno ? -1 : (r > t.recno ? 1 : 0);
 }
 
+namespace {
+
+bool on_path(const std::vector<Level>& path, std::uint32_t off) {
+  for (const Level& l : path)
+    if (l.page == off) return true;
+  return false;
+}
+
+}  // namespace
+
 Walk TreeReader::seek(const Target& t, bool upper, bool settle, std::vector<Level>& path) {
   path.clear();
   std::uint32_t off = root();
+  // The keys bounding the page entered, taken from its parent: a child
+  // page whose keys fall outside them (swapped keys, a pointer to the wrong
+  // page) means a damaged tree, not a place to stop at.
+  std::array<std::uint8_t, kMaxKeySize> lo_key{}, hi_key{};
+  bool has_lo = false, has_hi = false;
+  const std::size_t ks = g_.key_size;
   for (;;) {
-    if (path.size() >= kMaxDepth) return Walk::Bad;
+    if (path.size() >= kMaxDepth || on_path(path, off)) return Walk::Bad;
     const std::uint8_t* p = page(off);
     if (p == nullptr) return Walk::Bad;
     const unsigned n = rd16(p);
+    if (n > 0 && (has_lo || has_hi)) {
+      const std::uint8_t* a = item(p, 0);
+      const std::uint8_t* b = item(p, n - 1);
+      if (a == nullptr || b == nullptr) return Walk::Bad;
+      if (has_lo && std::memcmp(lo_key.data(), a + 8, ks) > 0) return Walk::Bad;
+      if (has_hi && std::memcmp(b + 8, hi_key.data(), ks) > 0) return Walk::Bad;
+    }
     unsigned lo = 0, hi = n;
     while (lo < hi) {
       const unsigned mid = (lo + hi) / 2;
@@ -57,13 +80,23 @@ Walk TreeReader::seek(const Target& t, bool upper, bool settle, std::vector<Leve
     path.push_back({off, static_cast<std::uint16_t>(lo)});
     const std::uint32_t c = rd32(it);
     if (c == 0) return settle && lo == n ? settle_next(path) : Walk::Ok;
+    if (lo > 0) {
+      const std::uint8_t* left = item(p, lo - 1);
+      if (left == nullptr) return Walk::Bad;
+      std::memcpy(lo_key.data(), left + 8, ks);
+      has_lo = true;
+    }
+    if (lo < n) {
+      std::memcpy(hi_key.data(), it + 8, ks);
+      has_hi = true;
+    }
     off = c;
   }
 }
 
 Walk TreeReader::descend(std::uint32_t off, bool leftmost, std::vector<Level>& path) {
   for (;;) {
-    if (path.size() >= kMaxDepth) return Walk::Bad;
+    if (path.size() >= kMaxDepth || on_path(path, off)) return Walk::Bad;
     const std::uint8_t* p = page(off);
     if (p == nullptr) return Walk::Bad;
     const unsigned n = rd16(p);
@@ -259,6 +292,18 @@ void TreeWriter::free_page(std::uint32_t off) {
   wr32(hdr() + kOffFree, off);
 }
 
+NtxStatus TreeWriter::reserve_for_insert() {
+  unsigned depth = 0;
+  std::uint32_t off = rd32(hdr() + kOffRoot);
+  while (off != 0) {
+    if (++depth > kMaxDepth) return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
+    std::uint8_t* p = wpage(off);
+    if (p == nullptr) return broken(off);
+    off = child(p, 0);
+  }
+  return ensure_free(depth + 1);
+}
+
 void TreeWriter::begin() {
   if (begun_) return;
   file_.store_counter(counter_ + 1);
@@ -280,11 +325,25 @@ NtxStatus TreeWriter::descend(const Target& t, bool after_equal, bool* found) {
   path_.clear();
   if (found != nullptr) *found = false;
   std::uint32_t off = rd32(hdr() + kOffRoot);
+  // Nothing is written into a page that is not where its keys say: each
+  // page on the way must hold its keys in order and within the bounds its
+  // parent gives it (copied: checking a page may remap the file).
+  std::array<std::uint8_t, kMaxKeySize> lo_key{}, hi_key{};
+  bool has_lo = false, has_hi = false;
+  const std::size_t ks = g_.key_size;
   for (;;) {
-    if (path_.size() >= kMaxDepth) return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
+    if (path_.size() >= kMaxDepth || on_path(path_, off))
+      return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
     std::uint8_t* p = wpage(off);
     if (p == nullptr) return broken(off);
     const unsigned n = rd16(p);
+    for (unsigned i = 0; i < n; ++i) {
+      const std::uint8_t* k = item(p, i) + 8;
+      if (i == 0 ? has_lo && std::memcmp(lo_key.data(), k, ks) > 0 : std::memcmp(item(p, i - 1) + 8, k, ks) > 0)
+        return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
+    }
+    if (n > 0 && has_hi && std::memcmp(item(p, n - 1) + 8, hi_key.data(), ks) > 0)
+      return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
     unsigned lo = 0, hi = n;
     while (lo < hi) {
       const unsigned mid = (lo + hi) / 2;
@@ -301,6 +360,14 @@ NtxStatus TreeWriter::descend(const Target& t, bool after_equal, bool* found) {
     }
     const std::uint32_t c = child(p, lo);
     if (c == 0) return {};
+    if (lo > 0) {
+      std::memcpy(lo_key.data(), item(p, lo - 1) + 8, ks);
+      has_lo = true;
+    }
+    if (lo < n) {
+      std::memcpy(hi_key.data(), item(p, lo) + 8, ks);
+      has_hi = true;
+    }
     off = c;
   }
 }

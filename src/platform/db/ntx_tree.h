@@ -82,6 +82,12 @@ class TreeWriter {
 
   NtxStatus insert(const std::uint8_t* key, std::uint32_t recno, bool unique);
   NtxStatus erase(const std::uint8_t* key, std::uint32_t recno);
+  // Makes sure that any one insert finds the pages it may need on the free
+  // list (one per level plus a new root), growing the file if needed, so
+  // that no insert after this can fail for want of space. Changes no item.
+  NtxStatus reserve_for_insert();
+  // Marks the update in progress (odd counter) now, before the first change.
+  void begin();
   // Ends the update: version bumped, counter even again. No-op when
   // nothing was changed.
   void finish();
@@ -110,7 +116,6 @@ class TreeWriter {
   std::uint32_t alloc_page();  // REQUIRES: ensure_free() covered it
   void free_page(std::uint32_t off);
 
-  void begin();
   NtxStatus broken(std::uint32_t page);
   // Fills path_ from the root down to a leaf for `t`: each slot is the first
   // item after those equal to t (after_equal, where an insert goes) or the

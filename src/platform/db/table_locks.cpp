@@ -60,6 +60,18 @@ void TableLocks::unlock_record(std::uint32_t recno) {
   if (!exclusive_ && !file_locked_) set(F_UNLCK, kRecordBase + recno, 1, false);
 }
 
+bool TableLocks::file_locked_elsewhere() const {
+  if (exclusive_ || file_locked_) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kRecordBase;
+  fl.l_len = 1;
+  if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0)
+    throw DbError(std::string("lock failed: ") + std::strerror(errno));
+  return fl.l_type != F_UNLCK;
+}
+
 bool TableLocks::record_locked(std::uint32_t recno) const {
   return file_locked_ || exclusive_ || records_.count(recno) != 0;
 }

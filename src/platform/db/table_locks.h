@@ -51,6 +51,9 @@ class TableLocks {
   // record or the file lock.
   bool lock_record(std::uint32_t recno);
   void unlock_record(std::uint32_t recno);
+  // Whether another open holds the file lock now (asked without taking
+  // anything: the byte of record number 0 is covered by file locks only).
+  bool file_locked_elsewhere() const;
   bool record_locked(std::uint32_t recno) const;
   const std::set<std::uint32_t>& locked_records() const { return records_; }
 

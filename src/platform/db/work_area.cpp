@@ -1,11 +1,14 @@
 #include "platform/db/work_area.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <set>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "platform/db/field_codec.h"
+#include "platform/db/file_mode.h"
 #include "platform/db/key_expr.h"
 #include "platform/db/work_areas.h"
 #include "platform/text/strings.h"
@@ -135,12 +138,17 @@ void WorkArea::close() {
       a.recno_ = 0;
       a.loaded_ = false;
       a.dirty_ = false;
-      a.unindexed_ = false;
+      a.pending_append_ = false;
       a.eof_ = a.bof_ = true;
       a.found_ = false;
     }
   } reset{*this};
   commit();
+  // A durable commit after the close still covers what was written here.
+  for (auto& ix : indexes_)
+    if (ix->ntx && ix->ntx->unsynced()) owner_.note_unsynced(ix->path, ix->ntx->folder_unsynced());
+  if (file_->unsynced() || file_->folder_unsynced())
+    owner_.note_unsynced(file_->path(), file_->folder_unsynced());
 }
 
 void WorkArea::require_open(const char* what) const {
@@ -251,7 +259,9 @@ bool WorkArea::visible() {
 
 std::uint32_t WorkArea::lastrec() {
   require_open("LASTREC");
-  return file_->refresh_count();
+  std::uint32_t n = file_->refresh_count();
+  // A new record not yet committed counts already, as it does once it is.
+  return pending_append_ ? std::max(n, recno_) : n;
 }
 
 bool WorkArea::natural_forward(std::uint32_t from) {
@@ -510,9 +520,20 @@ bool WorkArea::deleted() {
 
 // ---- Writing --------------------------------------------------------------------
 
+void WorkArea::require_write_lock(const char* what) {
+  if (pending_append_) return;
+  const TableLocks& l = file_->locks();
+  if (l.exclusive() || l.file_locked() || l.record_locked(recno_)) return;
+  // Another station may hold this record; its commit would overwrite ours
+  // (or ours its), so a shared table is written only under a lock.
+  throw DbError(table_name() + ": " + what + " record " + std::to_string(recno_) +
+                " without its lock (lock the record or the file first)");
+}
+
 char* WorkArea::writable(const FieldRef& f) {
   check_ref(f);
   if (eof_) throw DbError(table_name() + ": no current record to write (end of table)");
+  require_write_lock("cannot write");
   ensure_loaded();
   if (!dirty_) {
     orig_ = buf_;
@@ -604,6 +625,7 @@ void WorkArea::put(const FieldRef& f, const expr::Value& v) {
 void WorkArea::delete_record() {
   require_open("DELETE");
   if (eof_) return;
+  require_write_lock("cannot delete");
   ensure_loaded();
   if (buf_[0] == kDeletedMark) return;
   if (!dirty_) {
@@ -616,6 +638,7 @@ void WorkArea::delete_record() {
 void WorkArea::recall() {
   require_open("RECALL");
   if (eof_) return;
+  require_write_lock("cannot recall");
   ensure_loaded();
   if (buf_[0] != kDeletedMark) return;
   if (!dirty_) {
@@ -635,17 +658,21 @@ bool WorkArea::append_record(std::string_view raw, bool keep_lock) {
   if (raw.size() != buf_.size())
     throw DbError(table_name() + ": appended record has the wrong length");
   start_move();
-  std::uint32_t recno = file_->append(raw.data(), true);
-  if (recno == 0) return false;
+  // The record reaches the file only at its commit, whole: a station
+  // stopped before that leaves nothing behind. Its number is the one it
+  // will most likely get; the commit makes it final.
+  if (file_->locks().file_locked_elsewhere()) return false;
+  std::uint32_t next = file_->refresh_count() + 1;
   std::memcpy(buf_.data(), raw.data(), buf_.size());
-  recno_ = recno;
+  recno_ = next;
   loaded_ = true;
   eof_ = bof_ = false;
-  unindexed_ = !indexes_.empty();
+  pending_append_ = true;
+  dirty_ = false;
   for (auto& ix : indexes_) ix->synced = false;
   if (!keep_lock) {
     commit();
-    if (!file_->locks().file_locked()) file_->locks().unlock_record(recno);
+    if (!file_->locks().file_locked()) file_->locks().unlock_record(recno_);
   }
   return true;
 }
@@ -672,37 +699,103 @@ bool WorkArea::append_from_record(WorkArea& src) {
 }
 
 void WorkArea::commit() {
-  if (!file_ || (!dirty_ && !unindexed_)) return;
-  if (dirty_) file_->write_record(recno_, buf_.data());
+  if (!file_ || (!dirty_ && !pending_append_)) return;
+  // The indexes whose keys change: all of them for a new record.
+  std::vector<Index*> touched;
   for (auto& ixp : indexes_) {
     Index& ix = *ixp;
     ix.key->compute(buf_.data(), ix.new_key);
-    if (!unindexed_) {
+    if (!pending_append_) {
       ix.key->compute(orig_.data(), ix.old_key);
       if (ix.old_key == ix.new_key) continue;
     }
     ix.synced = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      // A missing old item (the index lacked it) still gets the new one.
-      NtxStatus st = unindexed_ ? ix.ntx->insert(ix.new_key, recno_)
-                                : ix.ntx->replace(ix.old_key, ix.new_key, recno_);
-      if (st.code() == NtxCode::NotFound) st = {};
-      if (st.code() == NtxCode::Duplicate) st = {};
-      if (st.code() == NtxCode::Stale && attempt == 0) {
-        st = ix.ntx->reopen();
-        if (st) continue;
-      }
-      if (st.needs_rebuild()) {
-        // The record is written already, so the rebuilt index holds it.
-        rebuild_damaged(ix, st);
+    touched.push_back(&ix);
+  }
+  auto end_all = [&] {
+    for (Index* ix : touched) ix->ntx->end_update();
+  };
+  // 1. Open an update on each index; this marks them on disk before the
+  //    table changes. A replaced file is reopened, a damaged one rebuilt
+  //    (the table is not written yet, so the rebuild reads its old state).
+  for (int attempt = 0;; ++attempt) {
+    // Every station takes the index locks in one order (by file identity),
+    // so two commits never wait for each other.
+    std::sort(touched.begin(), touched.end(), [](const Index* a, const Index* b) {
+      return a->ntx->file_id() < b->ntx->file_id();
+    });
+    Index* failed = nullptr;
+    NtxStatus st;
+    for (Index* ix : touched) {
+      st = ix->ntx->begin_update();
+      if (!st) {
+        failed = ix;
         break;
       }
-      if (!st) throw DbError(st.message());
-      break;
+    }
+    if (!failed) break;
+    end_all();
+    if (attempt >= 3) throw DbError(st.message());
+    if (st.code() == NtxCode::Stale) {
+      if (NtxStatus r = failed->ntx->reopen(); !r) {
+        if (!r.needs_rebuild()) throw DbError(r.message());
+        rebuild_damaged(*failed, r);
+      }
+    } else if (st.needs_rebuild()) {
+      rebuild_damaged(*failed, st);
+    } else {
+      throw DbError(st.message());
     }
   }
+  crash_point(CrashPoint::IndexesMarked);
+  // 2. The record. Should this fail, no index has changed: the updates are
+  //    closed unchanged and the commit can be tried again as a whole.
+  try {
+    if (pending_append_) {
+      std::uint32_t r = file_->append(buf_.data(), true);
+      if (r == 0) {
+        // Another station took the file lock since the append was started.
+        end_all();
+        pending_append_ = false;
+        set_eof();
+        throw DbError(table_name() +
+                      ": the new record was not added: another station holds the file lock");
+      }
+      recno_ = r;
+    } else {
+      file_->write_record(recno_, buf_.data());
+    }
+  } catch (...) {
+    end_all();
+    throw;
+  }
+  crash_point(CrashPoint::RecordWritten);
+  // 3. The keys. From here on the commit is done as far as the table goes;
+  //    an index that cannot take its change stays marked and is rebuilt.
+  const bool appended = pending_append_;
   dirty_ = false;
-  unindexed_ = false;
+  pending_append_ = false;
+  std::vector<Index*> broken;
+  NtxStatus why;
+  for (Index* ix : touched) {
+    NtxStatus st = appended ? ix->ntx->insert(ix->new_key, recno_)
+                            : ix->ntx->replace(ix->old_key, ix->new_key, recno_);
+    // A missing old item (the index lacked it) still gets the new one; a
+    // unique index keeps the first record of a key.
+    if (st.code() == NtxCode::NotFound || st.code() == NtxCode::Duplicate) st = {};
+    if (!st) {
+      broken.push_back(ix);
+      why = st;
+    }
+    crash_point(CrashPoint::IndexChanged);
+  }
+  for (Index* ix : touched) {
+    if (std::find(broken.begin(), broken.end(), ix) != broken.end())
+      ix->ntx->abandon_update();
+    else
+      ix->ntx->end_update();
+  }
+  for (Index* ix : broken) rebuild_damaged(*ix, why);
 }
 
 // ---- Locks ------------------------------------------------------------------------
@@ -753,6 +846,7 @@ bool WorkArea::flock(int retries) {
 bool WorkArea::file_locked() const { return file_ && file_->locks().file_locked(); }
 
 bool WorkArea::record_locked(std::uint32_t recno) const {
+  if (pending_append_ && recno == recno_) return true;  // locked when it is written
   return file_ && file_->locks().record_locked(recno);
 }
 
@@ -827,6 +921,9 @@ std::string key_expr_of_broken(const fs::path& path) {
 OpenResult WorkArea::add_index(const fs::path& path) {
   require_open("SET INDEX");
   commit();
+  // Nobody else has the table, so nobody rebuilds this index now: what a
+  // stopped rebuild left behind can go.
+  if (file_->exclusive()) remove_leftovers(path, false);
   std::unique_ptr<NtxIndex> ntx;
   NtxStatus st = NtxIndex::open(path, false, &ntx);
   std::string expr_text;
@@ -941,6 +1038,7 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
     std::unique_ptr<NtxIndex> built;
     NtxStatus st = builders[k]->finish(ix.path, &built);
     if (!st) throw DbError(st.message());
+    built->set_folder_unsynced();
     ix.cursor.reset();
     ix.ntx = std::move(built);
     ix.cursor = std::make_unique<NtxCursor>(*ix.ntx);
@@ -1034,6 +1132,12 @@ void WorkArea::clear_filter() {
 
 // ---- Whole-table operations ------------------------------------------------------------
 
+void WorkArea::mark_indexes_for_rebuild() {
+  for (auto& ix : indexes_) {
+    if (NtxStatus st = ix->ntx->mark_for_rebuild(); !st) throw DbError(st.message());
+  }
+}
+
 void WorkArea::pack() {
   require_open("PACK");
   if (!file_->exclusive()) throw DbError(table_name() + ": pack needs an exclusive open");
@@ -1043,14 +1147,22 @@ void WorkArea::pack() {
   const TableHeader& h = file_->header();
   fs::path tmp = file_->path();
   tmp += ".pack";
+  // The packed copy is written beside the table; an open of the table that
+  // finds one left over by a stopped pack removes it.
   std::FILE* out = std::fopen(tmp.c_str(), "wb");
   if (out == nullptr) throw DbError(table_name() + ": cannot write the packed copy");
   struct Closer {
     std::FILE*& f;
+    const fs::path& tmp;
     ~Closer() {
-      if (f) std::fclose(f);
+      if (f) {
+        std::fclose(f);
+        std::remove(tmp.c_str());
+      }
     }
-  } closer{out};
+  } closer{out, tmp};
+  if (!keep_mode_and_group(::fileno(out), file_->path()))
+    throw DbError(table_name() + ": cannot give the packed copy the table's permissions");
   // The header as it is, with its extra bytes; the count is patched below.
   std::vector<char> header(h.header_length);
   {
@@ -1081,14 +1193,17 @@ void WorkArea::pack() {
   encode_date_and_count(dc, kept, h.year, h.month, h.day);
   std::fseek(out, static_cast<long>(kDateAndCountOffset), SEEK_SET);
   std::fwrite(dc, 1, sizeof dc, out);
-  bool ok = std::fflush(out) == 0 && !std::ferror(out);
+  // On disk before it takes the table's name: after a power cut the name
+  // must not stand for a copy that never got written.
+  bool ok = std::fflush(out) == 0 && !std::ferror(out) && ::fdatasync(::fileno(out)) == 0;
+  if (!ok) throw DbError(table_name() + ": cannot write the packed copy");
   std::fclose(out);
   out = nullptr;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    throw DbError(table_name() + ": cannot write the packed copy");
-  }
+  // From here until the rebuild the indexes point at the old record
+  // numbers: marked, a stop in between has them rebuilt by the next user.
+  mark_indexes_for_rebuild();
   file_->replace_with(tmp);
+  crash_point(CrashPoint::TableReplaced);
   reindex();
   go_top();
 }
@@ -1097,7 +1212,9 @@ void WorkArea::zap() {
   require_open("ZAP");
   if (!file_->exclusive()) throw DbError(table_name() + ": zap needs an exclusive open");
   commit();
+  mark_indexes_for_rebuild();
   file_->zap();
+  crash_point(CrashPoint::TableReplaced);
   reindex();
   go_top();
 }
@@ -1213,9 +1330,26 @@ void WorkArea::for_each(const std::function<bool()>& fn, bool from_current) {
 
 expr::Expr WorkArea::compile(std::string_view text) const { return owner_.compile_for(*this, text); }
 
+void WorkArea::crash_point(CrashPoint p) {
+  if (crash_hook_ != nullptr) crash_hook_(p);
+}
+
 void WorkArea::set_append_pause_hook(void (*hook)()) {
   require_open("hook");
   file_->set_append_pause_hook(hook);
+}
+
+void WorkArea::sync_written() {
+  if (!file_) return;
+  commit();
+  for (auto& ix : indexes_) {
+    bool folder = ix->ntx->folder_unsynced();
+    if (NtxStatus st = ix->ntx->sync(); !st) throw DbError(st.message());
+    if (folder) owner_.note_unsynced(ix->path, true);
+  }
+  bool folder = file_->folder_unsynced();
+  file_->sync();
+  if (folder) owner_.note_unsynced(file_->path(), true);
 }
 
 void WorkArea::key_of(int order, const char* record, std::string& out) {

@@ -51,6 +51,14 @@ class FieldRef {
   std::uint64_t table_id_ = 0;
 };
 
+// The steps of a commit, pack and zap, for crash tests (set_crash_hook).
+enum class CrashPoint {
+  IndexesMarked,  // every index to change is marked half-written
+  RecordWritten,  // the record is in the table, the keys not yet
+  IndexChanged,   // one more index holds its new key
+  TableReplaced,  // pack: the packed table has taken the name; zap: emptied
+};
+
 enum class SeekMode {
   Soft,   // a failed seek lands on the next greater key (EOF when none)
   Exact,  // a failed seek goes to EOF
@@ -278,6 +286,14 @@ class WorkArea {
   // Test hook for crash tests: called between the record and the header
   // count write of each append.
   void set_append_pause_hook(void (*hook)());
+  // Test hook for crash tests: called at each step of a commit, pack and
+  // zap where a kill must leave tables and indexes that agree.
+  void set_crash_hook(void (*hook)(CrashPoint)) { crash_hook_ = hook; }
+
+  // Flushes what this area wrote to its table and indexes (fdatasync) and
+  // tells the owner which folders changed by a rename. Part of the
+  // durable commit point (durable.h). Throws DbError.
+  void sync_written();
 
   // ---- For the expression bindings and table operations (internal) --------
 
@@ -340,6 +356,13 @@ class WorkArea {
   void skip_natural(std::int64_t n);
   void skip_index(Index& ix, std::int64_t n);
   bool locate_from(bool include_current);
+  void crash_point(CrashPoint p);
+  // Marks every attached index half-written before the table changes under
+  // it as a whole (pack, zap); the rebuild that follows clears the mark.
+  void mark_indexes_for_rebuild();
+  // Throws DbError unless this open may write the current record: an
+  // exclusive open, this station's record or file lock, or a new record.
+  void require_write_lock(const char* what);
 
   WorkAreas& owner_;
   int number_;
@@ -353,7 +376,8 @@ class WorkArea {
   std::uint32_t recno_ = 0;
   bool loaded_ = false;
   bool dirty_ = false;
-  bool unindexed_ = false;  // appended, keys not yet in the indexes
+  bool pending_append_ = false;  // buf_ is a new record, not yet in the file
+  void (*crash_hook_)(CrashPoint) = nullptr;
   bool eof_ = true, bof_ = true, found_ = false;
   const char* override_ = nullptr;
 

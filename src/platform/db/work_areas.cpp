@@ -1,6 +1,11 @@
 #include "platform/db/work_areas.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "platform/db/field_codec.h"
@@ -104,6 +109,19 @@ std::optional<fs::path> find_in(const fs::path& dir, const std::string& name) {
   return std::nullopt;
 }
 
+// Whether something that is not a plain file (a folder, ...) has that name
+// in one of `dirs`, letter case ignored: then "not found" would mislead.
+bool non_file_named(const std::vector<fs::path>& dirs, const std::string& name) {
+  std::error_code ec;
+  for (const fs::path& dir : dirs) {
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code tec;
+      if (iequal(it->path().filename().string(), name) && !it->is_regular_file(tec)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // Names of one work area for compiling: bare names are its fields,
@@ -182,6 +200,9 @@ OpenResult WorkAreas::use(int n, std::string_view name, OpenMode mode, std::stri
       select(n);
       area(n).close();
     }
+    std::string file = with_ext(name, ".DBF");
+    if (plain_name(name) && non_file_named(search_path_, file))
+      return {OpenStatus::BadTable, file + ": not a table file (a folder has that name)"};
     return {OpenStatus::NotFound, std::string(name) + ": table not found"};
   }
   return use_file(n, *path, mode, alias);
@@ -258,6 +279,57 @@ void WorkAreas::close_all() {
 
 void WorkAreas::commit_all() {
   for (int i = 1; i <= kMaxAreas; ++i) areas_[static_cast<std::size_t>(i)]->commit();
+}
+
+void WorkAreas::note_unsynced(const fs::path& file, bool folder) {
+  if (std::find(unsynced_files_.begin(), unsynced_files_.end(), file) == unsynced_files_.end())
+    unsynced_files_.push_back(file);
+  if (folder) {
+    fs::path dir = file.parent_path();
+    if (std::find(unsynced_folders_.begin(), unsynced_folders_.end(), dir) ==
+        unsynced_folders_.end())
+      unsynced_folders_.push_back(dir);
+  }
+}
+
+namespace {
+
+// fdatasync (fsync for a folder) through a descriptor of our own: a second
+// open of the same file shares its pages, and closing it drops no lock of
+// the station's own opens (those are open-file-description locks). A file
+// that is gone has nothing left to flush.
+void sync_path(const fs::path& p, bool folder) {
+  int fd = ::open(p.empty() ? "." : p.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return;
+    throw DbError(p.filename().string() + ": cannot write to disk: " + std::strerror(errno));
+  }
+  int rc = folder ? ::fsync(fd) : ::fdatasync(fd);
+  int e = errno;
+  ::close(fd);
+  if (rc != 0) {
+    std::string name = p.empty() ? std::string(".") : p.filename().string();
+    throw DbError(name + ": cannot write to disk: " + std::strerror(e));
+  }
+}
+
+}  // namespace
+
+void WorkAreas::sync_written() {
+  commit_all();
+  for (int i = 1; i <= kMaxAreas; ++i) {
+    WorkArea& a = *areas_[static_cast<std::size_t>(i)];
+    if (a.used()) a.sync_written();
+  }
+  while (!unsynced_files_.empty()) {
+    sync_path(unsynced_files_.back(), false);
+    unsynced_files_.pop_back();
+  }
+  // Folders last: a renamed file's data is on disk before its new name is.
+  while (!unsynced_folders_.empty()) {
+    sync_path(unsynced_folders_.back(), true);
+    unsynced_folders_.pop_back();
+  }
 }
 
 expr::Expr WorkAreas::compile(std::string_view text) const {

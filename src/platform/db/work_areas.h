@@ -106,6 +106,18 @@ class WorkAreas {
   // Commits every area's pending writes.
   void commit_all();
 
+  // ---- Durability (the durable commit point is durable.h) ----------------
+
+  // Remembers a file this station wrote and is closing before it reached
+  // the disk (and, with `folder`, that its folder changed by a rename).
+  void note_unsynced(const std::filesystem::path& file, bool folder);
+  // Commits every area, then makes everything this station wrote since the
+  // last call reach the disk: its open tables and indexes, the files it
+  // closed meanwhile, the folders in which a file was replaced. Throws
+  // DbError naming the file when the system refuses; what was not flushed
+  // stays remembered for the next call.
+  void sync_written();
+
   // ---- Expressions ----------------------------------------------------------
 
   // Compiles over the current area's fields, other areas' aliases, the
@@ -149,6 +161,8 @@ class WorkAreas {
   std::vector<std::filesystem::path> search_path_;
   OpenMode default_mode_ = OpenMode::Shared;
   std::uint64_t table_ids_ = 0;
+  std::vector<std::filesystem::path> unsynced_files_;    // closed before a durable commit
+  std::vector<std::filesystem::path> unsynced_folders_;
 };
 
 }  // namespace pelora::db

@@ -330,15 +330,12 @@ TEST_F(ConcurrencyTest, KilledAtAnyMomentEveryCountedRecordIsWhole) {
     EXPECT_GT(n, 3u);
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.recno() <= 3) continue;
-      // Every counted record is one the child finished writing (the blank
-      // append and its field write are two writes of one record; a crash
-      // between them leaves a blank record, never a torn one).
+      // Every counted record is one the child committed, whole: an
+      // appended record reaches the file only with its fields.
       std::string name(text::rtrim(a.text("NAME")));
       std::string vorname(text::rtrim(a.text("VORNAME")));
       EXPECT_EQ(name, vorname) << "record " << a.recno();
-      if (!name.empty()) {
-        EXPECT_EQ(name, "R" + std::to_string(static_cast<int>(a.num("NR")))) << a.recno();
-      }
+      EXPECT_EQ(name, "R" + std::to_string(static_cast<int>(a.num("NR")))) << a.recno();
     }
   }
 }

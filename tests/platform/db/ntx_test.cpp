@@ -165,6 +165,12 @@ void poke(const fs::path& path, std::uint32_t offset, const std::string& bytes) 
   f.seekp(offset);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+std::string read_bytes(const fs::path& path) {
+  std::string out(static_cast<std::size_t>(fs::file_size(path)), '\0');
+  std::ifstream f(path, std::ios::binary);
+  f.read(out.data(), static_cast<std::streamsize>(out.size()));
+  return out;
+}
 std::string le16(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string le32(std::uint32_t v) { return le16(static_cast<std::uint16_t>(v)) + le16(static_cast<std::uint16_t>(v >> 16)); }
 std::uint32_t peek32(const fs::path& path, std::uint32_t offset) {
@@ -692,6 +698,71 @@ TEST(NtxMalformed, BrokenFilesAreReportedNotFollowed) {
     NtxStatus s = cur.first();
     for (int i = 0; s && !cur.eof() && i < 10000; ++i) s = cur.next();
     EXPECT_TRUE(!s || cur.eof());
+  }
+}
+
+// Damage every page passes its own checks on: the tree's shape or order is
+// wrong. A walk over it and a write into the damaged part report it as
+// Malformed (so the table layer rebuilds the index); nothing is written.
+TEST(NtxMalformed, LoopsSharedPagesAndKeysOutOfOrderAreDetected) {
+  Model model;
+  for (std::uint32_t r = 1; r <= 400; ++r) model.emplace(pad(std::to_string(100000 + r * 7), 12), r);
+  const ntx::Geometry g = ntx::Geometry::for_key(12);
+  // Offset of item slot i's bytes in the page at `page`.
+  auto item_at = [&](const fs::path& p, std::uint32_t page, unsigned i) {
+    std::ifstream f(p, std::ios::binary);
+    f.seekg(page + 2 + 2 * i);
+    unsigned char b[2];
+    f.read(reinterpret_cast<char*>(b), 2);
+    return page + ntx::rd16(b);
+  };
+  auto root_of = [](const fs::path& p) { return peek32(p, ntx::kOffRoot); };
+  auto first_leaf = [&](const fs::path& p) {
+    std::uint32_t page = root_of(p);
+    while (std::uint32_t c = peek32(p, item_at(p, page, 0))) page = c;
+    return page;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+    std::string insert_key;  // lands in the damaged part
+  };
+  const Case cases[] = {
+      {"two children point to one page",
+       [&](const fs::path& p) {
+         poke(p, item_at(p, root_of(p), 1), le32(peek32(p, item_at(p, root_of(p), 0))));
+       },
+       pad(std::to_string(100000 + 7 * 60 + 1), 12)},
+      {"a leaf points back to the root",
+       [&](const fs::path& p) {
+         const std::uint32_t leaf = first_leaf(p);
+         for (unsigned i = 0; i <= g.max_items; ++i) poke(p, item_at(p, leaf, i), le32(root_of(p)));
+       },
+       pad("100001", 12)},
+      {"two keys swapped in a leaf",
+       [&](const fs::path& p) {
+         const std::uint32_t leaf = first_leaf(p);
+         poke(p, item_at(p, leaf, 1) + 8, pad("100000", 12));
+         poke(p, item_at(p, leaf, 0) + 8, pad("100999", 12));
+       },
+       pad("100001", 12)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pelora::testing::TempDir dir;
+    const fs::path path = dir / "BAD.NTX";
+    build(path, info_for(12), model);
+    c.damage(path);
+    std::unique_ptr<NtxIndex> ix;
+    ASSERT_TRUE(NtxIndex::open(path, false, &ix));
+    EXPECT_EQ(ix->verify().code(), NtxCode::Malformed);
+    NtxCursor cur(*ix);
+    NtxStatus s = cur.first();
+    for (int i = 0; s && !cur.eof() && i < 10000; ++i) s = cur.next();
+    EXPECT_EQ(s.code(), NtxCode::Malformed) << "a walk to the end reports the damage";
+    const std::string before = read_bytes(path);
+    EXPECT_EQ(ix->insert(c.insert_key, 999).code(), NtxCode::Malformed);
+    EXPECT_EQ(read_bytes(path), before) << "nothing written into a damaged tree";
   }
 }
 

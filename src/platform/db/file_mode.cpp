@@ -1,0 +1,75 @@
+#include "platform/db/file_mode.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <signal.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string_view>
+#include <string>
+
+namespace pelora::db {
+
+mode_t current_umask() {
+  // umask() itself would have to change the mask to read it, racing other
+  // threads that create files.
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 022;
+}
+
+bool keep_mode_and_group(int fd, const std::filesystem::path& original) {
+  struct stat old {};
+  if (::stat(original.c_str(), &old) != 0) return ::fchmod(fd, 0666 & ~current_umask()) == 0;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) {
+    // Only a member of the group (or the superuser) may do this; otherwise
+    // the file keeps the group it was created with.
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) { /* see above */ }
+  }
+  // After the group: changing it may clear the set-id bits.
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+namespace {
+
+// Whether `digits` is the id of a process that is gone.
+bool dead_process(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int remove_leftovers(const std::filesystem::path& file, bool with_pack) {
+  const std::string name = file.filename().string();
+  std::error_code ec;
+  int removed = 0;
+  std::filesystem::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.size() <= name.size() + 1 || n.compare(0, name.size(), name) != 0 || n[name.size()] != '.') continue;
+    const std::string_view rest = std::string_view(n).substr(name.size() + 1);
+    bool stale = false;
+    if (rest == "pack") {
+      stale = with_pack;
+    } else if (rest.rfind("tmp", 0) == 0) {
+      stale = dead_process(rest.substr(3));
+    } else if (const auto dot = rest.find('.'); dot != std::string_view::npos && rest.size() - dot - 1 == 6) {
+      stale = dead_process(rest.substr(0, dot));
+    }
+    std::error_code rm;
+    if (stale && it->is_regular_file(rm) && std::filesystem::remove(it->path(), rm)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace pelora::db

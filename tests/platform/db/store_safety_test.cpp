@@ -1,0 +1,331 @@
+// What keeps a shared table sound beyond one station's view: writes need
+// the lock, a failed commit is repeated whole or not at all, replacement
+// files keep their permissions, leftovers of stopped rebuilds go, repairs
+// are reported, and the durable commit point.
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "db_fixture.h"
+#include "platform/db/durable.h"
+#include "platform/db/ntx.h"
+
+namespace pelora::db {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::add_people;
+using testing::people_fields;
+using testing::Station;
+
+class StoreSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DbfFile::create(dir / "T.DBF", people_fields());
+    Station s(dir.path());
+    ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+    add_people(s.areas.area(1), {{"A", "", 1}, {"B", "", 2}, {"C", "", 3}});
+    s.areas.area(1).create_index(dir / "T_NAME.NTX", "NAME+VORNAME");
+    s.areas.area(1).create_index(dir / "T_NR.NTX", "NR");
+  }
+  WorkArea& open(Station& s, OpenMode mode = OpenMode::Shared) {
+    EXPECT_TRUE(s.areas.use(1, "T", mode));
+    EXPECT_TRUE(s.areas.set_index(1, {"T_NAME", "T_NR"}));
+    return s.areas.area(1);
+  }
+  // Each index against the table: every record once, under its own key.
+  void expect_indexes_agree() {
+    Station s(dir.path());
+    WorkArea& a = open(s);
+    for (int order = 1; order <= 2; ++order) {
+      std::multiset<std::pair<std::string, std::uint32_t>> want, have;
+      std::string key;
+      for (std::uint32_t r = 1; r <= a.lastrec(); ++r) {
+        a.go_to(r);
+        a.key_of(order, a.raw_record().data(), key);
+        want.emplace(key, r);
+      }
+      std::unique_ptr<NtxIndex> ix;
+      ASSERT_TRUE(NtxIndex::open(a.index_info(order).path, true, &ix));
+      NtxCursor c(*ix);
+      for (NtxStatus st = c.first(); !c.eof(); st = c.next()) {
+        ASSERT_TRUE(st) << st.message();
+        have.emplace(std::string(c.key()), c.recno());
+      }
+      EXPECT_EQ(have, want) << "order " << order;
+    }
+  }
+  pelora::testing::TempDir dir;
+};
+
+TEST_F(StoreSafetyTest, AWriteToASharedTableNeedsThisStationsLock) {
+  Station s1(dir.path()), s2(dir.path());
+  WorkArea& a = open(s1);
+  WorkArea& b = open(s2);
+  a.set_order(0);
+  b.set_order(0);
+  a.go_to(2);
+  ASSERT_TRUE(a.rlock());
+  a.set_text("NAME", "HOLDER");
+  b.go_to(2);
+  // Without a lock every kind of write is refused, whoever holds the record.
+  const std::function<void(WorkArea&)> writes[] = {
+      [](WorkArea& w) { w.set_text("NAME", "INTRUDER"); },
+      [](WorkArea& w) { w.set_num("NR", 99); },
+      [](WorkArea& w) { w.put("NAME", expr::Value()); },
+      [](WorkArea& w) { w.delete_record(); },
+  };
+  for (const auto& write : writes) EXPECT_THROW(write(b), DbError);
+  b.go_to(3);
+  try {
+    b.set_text("NAME", "X");
+    ADD_FAILURE() << "a free record written without its lock";
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("T.DBF"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("lock"), std::string::npos) << e.what();
+  }
+  a.unlock();
+  b.go_to(2);
+  EXPECT_EQ(b.text("NAME"), "HOLDER    ") << "the holder's write stands";
+  // Under another station's file lock too; recall is a write like the others.
+  ASSERT_TRUE(a.flock());
+  a.go_to(1);
+  a.delete_record();
+  a.commit();
+  b.go_to(1);
+  EXPECT_THROW(b.recall(), DbError);
+  a.unlock();
+  // With its own lock (record or file) a station writes; a new record of its
+  // own needs none until it is committed.
+  ASSERT_TRUE(b.rlock());
+  b.recall();
+  b.set_text("NAME", "MINE");
+  ASSERT_TRUE(b.flock());
+  b.go_to(3);
+  b.set_num("NR", 33);
+  b.unlock();
+  ASSERT_TRUE(b.append_blank());
+  b.set_text("NAME", "NEW");
+  b.unlock();
+  b.go_to(4);
+  EXPECT_EQ(b.text("NAME"), "NEW       ");
+  // An exclusive open needs no lock.
+  s1.areas.close(1);
+  s2.areas.close(1);
+  WorkArea& x = open(s1, OpenMode::Exclusive);
+  x.go_to(1);
+  x.set_text("NAME", "ALONE");
+  x.commit();
+}
+
+TEST_F(StoreSafetyTest, AppendedRecordReachesTheFileOnlyAtItsCommit) {
+  Station s1(dir.path()), s2(dir.path());
+  WorkArea& a = open(s1);
+  WorkArea& b = open(s2);
+  ASSERT_TRUE(a.append_blank());
+  a.set_text("NAME", "FIRST");
+  EXPECT_EQ(a.recno(), 4u);
+  EXPECT_EQ(a.lastrec(), 4u) << "counted by its own station";
+  EXPECT_EQ(b.lastrec(), 3u) << "not in the file yet";
+  // Another station's append meanwhile is not refused; the first commit
+  // takes the next free number.
+  ASSERT_TRUE(b.append_blank());
+  b.set_text("NAME", "SECOND");
+  b.unlock();
+  a.unlock();
+  EXPECT_EQ(a.recno(), 5u);
+  EXPECT_EQ(b.lastrec(), 5u);
+  b.go_to(5);
+  EXPECT_EQ(b.text("NAME"), "FIRST     ");
+  // Under another station's file lock an append is refused at once.
+  ASSERT_TRUE(a.flock());
+  EXPECT_FALSE(b.append_blank());
+  a.unlock();
+  expect_indexes_agree();
+}
+
+// A commit whose second index cannot grow (disk full) changes nothing and
+// is repeated whole later: no index gets the record twice.
+TEST_F(StoreSafetyTest, ACommitThatFailsOnAnIndexIsRepeatedWhole) {
+  // A long key makes its index much larger than the table.
+  {
+    Station s(dir.path());
+    WorkArea& a = open(s, OpenMode::Exclusive);
+    std::vector<testing::Person> rows;
+    for (int i = 0; i < 1500; ++i) rows.push_back({"P" + std::to_string(i), "X", 7});
+    add_people(a, rows);
+    a.create_index(dir / "T_LONG.NTX", "NAME+VORNAME+NAME+VORNAME+NAME+VORNAME+NAME+VORNAME");
+  }
+  const auto limit = static_cast<rlim_t>(fs::file_size(dir / "T_LONG.NTX"));
+  ASSERT_LT(fs::file_size(dir / "T.DBF") + 4096, limit);
+  ASSERT_LT(fs::file_size(dir / "T_NR.NTX") + 64 * 1024, limit);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      ::signal(SIGXFSZ, SIG_IGN);
+      Station s(dir.path());
+      WorkArea& a = open(s);
+      if (!s.areas.set_index(1, {"T_NR", "T_NAME", "T_LONG"})) ::_exit(10);
+      struct rlimit rl {limit, RLIM_INFINITY};
+      if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(11);
+      // Fill the long index's free pages first, so that it must grow.
+      for (int i = 0;; ++i) {
+        if (!a.append_blank()) ::_exit(12);
+        a.set_text("NAME", "Z" + std::to_string(i));
+        a.set_num("NR", 1000 + i);
+        try {
+          a.commit();
+        } catch (const DbError&) {
+          break;  // the long index is full
+        }
+        a.unlock();
+        if (i > 5000) ::_exit(13);
+      }
+      rl.rlim_cur = RLIM_INFINITY;
+      if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(14);
+      a.unlock();  // the commit again, whole
+      a.close();
+    } catch (...) {
+      rc = 20;
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  expect_indexes_agree();
+  Station s(dir.path());
+  WorkArea& a = open(s);
+  ASSERT_TRUE(s.areas.set_index(1, {"T_LONG"}));
+  std::unique_ptr<NtxIndex> ix;
+  ASSERT_TRUE(NtxIndex::open(dir / "T_LONG.NTX", true, &ix));
+  std::uint64_t n = 0;
+  ASSERT_TRUE(ix->verify(&n));
+  EXPECT_EQ(n, a.lastrec());
+}
+
+TEST_F(StoreSafetyTest, PackZapAndRecreationKeepModeAndGroup) {
+  // A group of ours other than the one files get by default, when there is one.
+  gid_t other = ::getegid();
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+  if (!groups.empty()) groups.resize(static_cast<std::size_t>(::getgroups(static_cast<int>(groups.size()), groups.data())));
+  for (gid_t g : groups)
+    if (g != ::getegid()) other = g;
+  const fs::path files[] = {dir / "T.DBF", dir / "T_NAME.NTX", dir / "T_NR.NTX"};
+  for (const auto& f : files) {
+    ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
+    ASSERT_EQ(::chown(f.c_str(), static_cast<uid_t>(-1), other), 0);
+  }
+  auto expect_kept = [&](const char* after) {
+    for (const auto& f : files) {
+      struct stat st {};
+      ASSERT_EQ(::stat(f.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u) << f.filename() << " after " << after;
+      EXPECT_EQ(st.st_gid, other) << f.filename() << " after " << after;
+    }
+  };
+  {
+    Station s(dir.path());
+    WorkArea& a = open(s, OpenMode::Exclusive);
+    a.go_to(2);
+    a.delete_record();
+    a.pack();
+    expect_kept("pack");
+    a.zap();
+    expect_kept("zap");
+  }
+  DbfFile::create(dir / "T.DBF", people_fields());
+  expect_kept("re-creation");
+}
+
+TEST_F(StoreSafetyTest, ExclusiveOpenRemovesLeftoversAndReportsARepairedHeader) {
+  // A pid that is surely gone: a child that has been waited for.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string d = std::to_string(dead), me = std::to_string(::getpid());
+  const std::string gone[] = {"T.DBF.pack", "T.DBF.tmp" + d, "T_NAME.NTX." + d + ".a1B2c3"};
+  const std::string kept[] = {"T.DBF.tmp" + me, "T_NAME.NTX." + me + ".x9Y8z7", "T.DBF.bak"};
+  for (const auto& n : gone) testing::write_file(dir / n, "x");
+  for (const auto& n : kept) testing::write_file(dir / n, "x");
+  // A header that counts two records more than the file holds.
+  std::string t = testing::read_file(dir / "T.DBF");
+  t[4] = static_cast<char>(t[4] + 2);
+  testing::write_file(dir / "T.DBF", t);
+  {
+    Station s(dir.path());
+    OpenResult r = s.areas.use(1, "T", OpenMode::Shared);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.notice, "") << "a shared open repairs nothing";
+    for (const auto& n : gone) EXPECT_TRUE(fs::exists(dir / n)) << n;
+  }
+  Station s(dir.path());
+  OpenResult r = s.areas.use(1, "T", OpenMode::Exclusive);
+  ASSERT_TRUE(r);
+  EXPECT_NE(r.notice.find("T.DBF"), std::string::npos) << r.notice;
+  EXPECT_NE(r.notice.find("5"), std::string::npos) << r.notice;
+  EXPECT_NE(r.notice.find("3"), std::string::npos) << r.notice;
+  ASSERT_TRUE(s.areas.set_index(1, {"T_NAME"}));
+  for (const auto& n : gone) EXPECT_FALSE(fs::exists(dir / n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+  EXPECT_EQ(s.areas.area(1).lastrec(), 3u);
+}
+
+TEST_F(StoreSafetyTest, MisleadingFilesAreNamedForWhatTheyAre) {
+  fs::create_directory(dir / "FOLDER.DBF");
+  // A table renamed to an index name, of whole pages and with an odd byte
+  // where an index keeps its change counter.
+  std::string t = testing::read_file(dir / "T.DBF");
+  t.resize(2048, ' ');
+  t[1008] = 1;
+  testing::write_file(dir / "T_COPY.NTX", t);
+  Station s(dir.path());
+  OpenResult r = s.areas.use(1, "FOLDER", OpenMode::Shared);
+  EXPECT_EQ(r.status, OpenStatus::BadTable);
+  EXPECT_NE(r.message.find("folder"), std::string::npos) << r.message;
+  ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Shared));
+  r = s.areas.set_index(1, {"T_COPY"});
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.message.find("half-written"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("not an index"), std::string::npos) << r.message;
+}
+
+TEST_F(StoreSafetyTest, DurableCommitWritesOutWhatIsPendingAndWhatWasClosed) {
+  Station s1(dir.path()), s2(dir.path());
+  WorkArea& a = open(s1);
+  a.go_to(1);
+  ASSERT_TRUE(a.rlock());
+  a.set_text("NAME", "SAVED");
+  // Another table written and closed before the commit point, one created
+  // outside the areas, and one deleted meanwhile: none of them is a fault.
+  DbfFile::create(dir / "U.DBF", people_fields());
+  ASSERT_TRUE(s1.areas.use(2, "U", OpenMode::Exclusive));
+  add_people(s1.areas.area(2), {{"U", "", 1}});
+  s1.areas.close(2);
+  DbfFile::create(dir / "V.DBF", people_fields());
+  ASSERT_TRUE(s1.areas.use(3, "V", OpenMode::Exclusive));
+  add_people(s1.areas.area(3), {{"V", "", 1}});
+  s1.areas.close(3);
+  fs::remove(dir / "V.DBF");
+  DbfFile::create(dir / "W.DBF", people_fields());
+  const fs::path created[] = {dir / "W.DBF"};
+  durable_commit(s1.areas, created);
+  WorkArea& b = open(s2);
+  b.go_to(1);
+  EXPECT_EQ(b.text("NAME"), "SAVED     ") << "the pending write is committed";
+  a.unlock();
+  durable_commit(s1.areas);
+}
+
+}  // namespace
+}  // namespace pelora::db
