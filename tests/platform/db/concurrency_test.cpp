@@ -310,13 +310,15 @@ TEST_F(ConcurrencyTest, KilledAtAnyMomentEveryCountedRecordIsWhole) {
       Station c(dir.path());
       if (!open(c)) return 10;
       WorkArea& b = c.areas.area(1);
-      started.send();
       for (int i = 0;; ++i) {
         b.append_blank();
         b.set_text("NAME", "R" + std::to_string(i));
         b.set_num("NR", i);
         b.set_text("VORNAME", "R" + std::to_string(i));
         b.unlock();
+        // After the first append, so that a busy machine still kills a
+        // station that has appended.
+        if (i == 0) started.send();
       }
     });
     started.wait();
