@@ -4,17 +4,29 @@
 //
 // "--key-test" shows the name of every key pressed instead (Esc ends), to
 // check what a terminal delivers for function keys with modifiers.
+// "--settings [NAME VALUE]" lists the company settings or changes one
+// (core/settings_tool.h).
+
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/assembly.h"
+#include "core/install.h"
+#include "core/settings_tool.h"
 #include "core/startup.h"
 #include "core/station.h"
 #include "platform/console/console.h"
 #include "platform/console/frame.h"
+#include "platform/console/headless_backend.h"
 #include "platform/console/terminal_backend.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/paths.h"
@@ -25,10 +37,14 @@ namespace {
 struct Args {
   bool ok = true;
   bool key_test = false;
+  bool settings = false;
+  std::vector<std::string> settings_args;  // what follows "--settings"
+  int root_argc = 0;                       // the arguments before it
 };
 
 Args parse_args(int argc, char** argv) {
   Args a;
+  a.root_argc = argc;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--root" && i + 1 < argc) {
@@ -36,12 +52,50 @@ Args parse_args(int argc, char** argv) {
     } else if (arg.starts_with("--root=")) {
     } else if (arg == "--key-test") {
       a.key_test = true;
+    } else if (arg == "--settings") {
+      a.settings = true;
+      a.root_argc = i;
+      for (++i; i < argc; ++i) a.settings_args.emplace_back(argv[i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--root DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--root DIR] [--settings [NAME VALUE]]\n", argv[0]);
       a.ok = false;
     }
   }
   return a;
+}
+
+// The supervisor code from the terminal, not echoed (from a pipe: one line).
+std::optional<std::string> read_code_quietly() {
+  std::fprintf(stderr, "Supervisor-Code: ");
+  std::fflush(stderr);
+  termios saved{};
+  const bool tty = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (tty) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  const bool got = static_cast<bool>(std::getline(std::cin, line));
+  if (tty) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fprintf(stderr, "\n");
+  }
+  if (!got) return std::nullopt;
+  return line;
+}
+
+// The company-settings tool: a station without a screen (message boxes,
+// should any come, are closed by the keys of its script).
+int settings_tool(const std::filesystem::path& root, const std::vector<std::string>& args) {
+  using namespace pelora;
+  sys::SystemClock clock;
+  sys::VirtualClock quiet_clock;
+  console::HeadlessBackend quiet(quiet_clock, "{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}");
+  console::Console con(quiet, quiet_clock);
+  core::Station station(con, clock, root);
+  core::share_files_with_group();  // a settings table made now is the office's
+  return core::settings_tool(station, args, core::SettingsToolIo{std::cout, std::cerr, read_code_quietly});
 }
 
 void key_test(pelora::console::Console& con) {
@@ -65,12 +119,13 @@ int main(int argc, char** argv) {
   using namespace pelora;
   const Args args = parse_args(argc, argv);
   if (!args.ok) return 2;
-  const sys::PathResult root = sys::resolve_program_root(argc, argv);
+  const sys::PathResult root = sys::resolve_program_root(args.root_argc, argv);
   if (!root.ok()) {
     std::fprintf(stderr, "pelora: %s\n", root.error.c_str());
     return 2;
   }
   try {
+    if (args.settings) return settings_tool(root.path, args.settings_args);
     sys::SystemClock clock;
     console::TerminalBackend terminal;
     console::Console con(terminal, clock);

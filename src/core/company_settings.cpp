@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <type_traits>
 #include <system_error>
 #include <unistd.h>
 #include <variant>
@@ -27,8 +28,13 @@ constexpr std::size_t kUserNameWidth = 18;  // EINSTELL.BENUTZER
 // holds its lock only for a moment.
 constexpr int kLockRetries = 5;
 
+// A letter's folder in the drive map (0 = A).
+struct DriveSlot {
+  std::size_t index;
+};
+
 using Member = std::variant<bool CompanySettings::*, std::string CompanySettings::*,
-                            std::vector<std::string> CompanySettings::*>;
+                            std::vector<std::string> CompanySettings::*, DriveSlot>;
 
 struct Entry {
   CompanySettingDef def;
@@ -38,27 +44,43 @@ struct Entry {
 using K = SettingKind;
 using CS = CompanySettings;
 
-const std::array<Entry, 13> kEntries = {{
-    {{"all refund slots user", K::UserName}, &CS::all_refunds_user},
-    {{"booking menu starts on import", K::Flag}, &CS::booking_menu_starts_on_import},
-    {{"booking package exchange", K::Flag}, &CS::booking_package_exchange},
-    {{"compact letterhead", K::Flag}, &CS::compact_letterhead},
-    {{"direct camping booking", K::Flag}, &CS::direct_camping_booking},
-    {{"fax drop drive question", K::Flag}, &CS::fax_drop_drive_question},
-    {{"hide blocked agencies", K::Flag}, &CS::hide_blocked_agencies},
-    {{"letterhead extra line", K::Text}, &CS::letterhead_extra_line},
-    {{"letterhead off by default", K::Flag}, &CS::letterhead_off_by_default},
-    {{"print command", K::Words}, &CS::print_command},
-    {{"printer code before letterhead", K::Flag}, &CS::printer_code_before_letterhead},
-    {{"raw cell edit user", K::UserName}, &CS::raw_edit_user},
-    {{"remote exchange directory", K::Flag}, &CS::remote_exchange_directory},
-}};
+constexpr std::array<std::string_view, 26> kDriveNames = {
+    "drive A", "drive B", "drive C", "drive D", "drive E", "drive F", "drive G", "drive H", "drive I",
+    "drive J", "drive K", "drive L", "drive M", "drive N", "drive O", "drive P", "drive Q", "drive R",
+    "drive S", "drive T", "drive U", "drive V", "drive W", "drive X", "drive Y", "drive Z"};
 
-const std::array<CompanySettingDef, kEntries.size()> kDefs = [] {
-  std::array<CompanySettingDef, kEntries.size()> defs{};
-  for (std::size_t i = 0; i < kEntries.size(); ++i) defs[i] = kEntries[i].def;
-  return defs;
-}();
+const std::vector<Entry>& entries() {
+  static const std::vector<Entry> all = [] {
+    std::vector<Entry> e = {
+        {{"all refund slots user", K::UserName}, &CS::all_refunds_user},
+        {{"booking menu starts on import", K::Flag}, &CS::booking_menu_starts_on_import},
+        {{"booking package exchange", K::Flag}, &CS::booking_package_exchange},
+        {{"compact letterhead", K::Flag}, &CS::compact_letterhead},
+        {{"direct camping booking", K::Flag}, &CS::direct_camping_booking},
+        {{"fax drop drive question", K::Flag}, &CS::fax_drop_drive_question},
+        {{"hide blocked agencies", K::Flag}, &CS::hide_blocked_agencies},
+        {{"letterhead extra line", K::Text}, &CS::letterhead_extra_line},
+        {{"letterhead off by default", K::Flag}, &CS::letterhead_off_by_default},
+        {{"print command", K::Words}, &CS::print_command},
+        {{"printer code before letterhead", K::Flag}, &CS::printer_code_before_letterhead},
+        {{"raw cell edit user", K::UserName}, &CS::raw_edit_user},
+        {{"remote exchange directory", K::Flag}, &CS::remote_exchange_directory},
+    };
+    for (std::size_t i = 0; i < kDriveNames.size(); ++i) e.push_back({{kDriveNames[i], K::Folder}, DriveSlot{i}});
+    std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.def.name < b.def.name; });
+    return e;
+  }();
+  return all;
+}
+
+const std::vector<CompanySettingDef>& defs() {
+  static const std::vector<CompanySettingDef> all = [] {
+    std::vector<CompanySettingDef> d;
+    for (const Entry& e : entries()) d.push_back(e.def);
+    return d;
+  }();
+  return all;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() && text::upper(a) == text::upper(b);
@@ -66,7 +88,7 @@ bool same_name(std::string_view a, std::string_view b) {
 
 const Entry* find_entry(std::string_view name) {
   name = text::alltrim(name);
-  for (const Entry& e : kEntries)
+  for (const Entry& e : entries())
     if (same_name(e.def.name, name)) return &e;
   return nullptr;
 }
@@ -113,6 +135,12 @@ bool parse_into(CompanySettings& cs, const Entry& e, std::string_view value) {
     case K::Words:
       cs.*std::get<std::vector<std::string> CS::*>(e.member) = words_of(value);
       return true;
+    case K::Folder: {
+      std::string v(text::alltrim(value));
+      if (!v.empty() && v.front() != '/') return false;
+      cs.drive_folders[std::get<DriveSlot>(e.member).index] = std::move(v);
+      return true;
+    }
   }
   return false;
 }
@@ -133,12 +161,29 @@ std::string format(const CompanySettings& cs, const Entry& e) {
       }
       return out;
     }
+    case K::Folder:
+      return cs.drive_folders[std::get<DriveSlot>(e.member).index];
   }
   return {};
 }
 
 void copy_member(CompanySettings& to, const CompanySettings& from, const Entry& e) {
-  std::visit([&](auto m) { to.*m = from.*m; }, e.member);
+  std::visit(
+      [&](auto m) {
+        if constexpr (std::is_same_v<decltype(m), DriveSlot>)
+          to.drive_folders[m.index] = from.drive_folders[m.index];
+        else
+          to.*m = from.*m;
+      },
+      e.member);
+}
+
+// Maps every drive letter the drive map names; letters it does not name
+// stay as they are.
+void map_drives(Station& st) {
+  for (std::size_t i = 0; i < st.company.drive_folders.size(); ++i)
+    if (!st.company.drive_folders[i].empty())
+      st.paths.map_drive(static_cast<char>('A' + i), st.company.drive_folders[i]);
 }
 
 // The settings table open in a free work area, closed again on every way
@@ -198,7 +243,7 @@ void write_value(db::WorkArea& a, const Entry& e, const std::string& stored, boo
 
 }  // namespace
 
-std::span<const CompanySettingDef> company_setting_defs() { return kDefs; }
+std::span<const CompanySettingDef> company_setting_defs() { return defs(); }
 
 const CompanySettingDef* find_company_setting(std::string_view name) {
   const Entry* e = find_entry(name);
@@ -243,6 +288,13 @@ void load_company_settings(Station& st) {
     return;  // a table of another layout or a damaged file: the settings stay
   }
   st.company = std::move(loaded);
+  map_drives(st);
+}
+
+bool company_setting_value_ok(std::string_view name, std::string_view value) {
+  const Entry* e = find_entry(name);
+  CompanySettings probe;
+  return e != nullptr && parse_into(probe, *e, value) && format(probe, *e).size() <= kValueWidth;
 }
 
 bool save_company_setting(Station& st, std::string_view name, std::string_view value) {
@@ -286,7 +338,10 @@ bool save_company_setting(Station& st, std::string_view name, std::string_view v
   } catch (const std::exception&) {
     written = false;
   }
-  if (written) copy_member(st.company, wanted, *e);
+  if (written) {
+    copy_member(st.company, wanted, *e);
+    map_drives(st);
+  }
   return written;
 }
 

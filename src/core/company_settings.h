@@ -9,6 +9,9 @@
 //   words      an argument vector written as its words separated by one
 //              blank; a word can hold no blank (no quoting), so a program
 //              whose path has blanks is called through a wrapper script
+//   folder     an absolute Linux path ("/mnt/zentrale"), trailing blanks
+//              dropped; empty is the default (the drive letter unmapped)
+// The drive map is one folder setting per letter, "drive A" to "drive Z".
 // No value may hold a control character. Everything here is read at
 // start-up by FIRMA and written one setting at a time under a record lock.
 
@@ -22,7 +25,7 @@
 namespace pelora::core {
 
 // How a setting's value is written in WERT.
-enum class SettingKind : std::uint8_t { Flag, Text, UserName, Words };
+enum class SettingKind : std::uint8_t { Flag, Text, UserName, Words, Folder };
 
 // One named company setting.
 struct CompanySettingDef {
@@ -46,11 +49,15 @@ std::string company_setting_text(const Station& st, std::string_view name);
 // False when it is missing and cannot be made.
 bool ensure_company_settings_table(Station& st);
 
-// Reads the settings table into st.company. Names the table does not know
-// are ignored, as are deleted records and values that do not parse (the
-// setting keeps its value); settings the table does not name keep theirs
-// too. A missing or unreadable table changes nothing.
+// Reads the settings table into st.company and maps the drive letters of
+// the drive map in st.paths. Names the table does not know are ignored, as
+// are deleted records and values that do not parse (the setting keeps its
+// value); settings the table does not name keep theirs too. A missing or
+// unreadable table changes nothing.
 void load_company_settings(Station& st);
+
+// Whether `value` (as in WERT) is a value the setting `name` takes.
+bool company_setting_value_ok(std::string_view name, std::string_view value);
 
 // Writes one setting (value as in WERT) and, once written, sets it in
 // st.company. A value equal to the default removes the setting's record

@@ -6,6 +6,7 @@
 // subsystems. Nothing of a station is global, so two stations in one
 // process behave like two workstations on one data directory.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -77,6 +78,10 @@ struct CompanySettings {
   // name gives the right to nobody.
   std::string raw_edit_user = "KORAX";
   std::string all_refunds_user = "YQ";
+  // The drive map: the Linux folder that stands for each drive letter A-Z
+  // in paths of the original's form ("T:\PELORA\PLRDAT\" is
+  // <folder of T>/PELORA/PLRDAT); empty: the letter is not mapped.
+  std::array<std::string, 26> drive_folders;
 };
 
 // Entry points of screens outside the core, set by the program's assembly

@@ -1,0 +1,104 @@
+#include "core/settings_tool.h"
+
+#include <iomanip>
+#include <vector>
+
+#include "core/codes.h"
+#include "core/company_settings.h"
+#include "core/install.h"
+#include "core/toolkit.h"
+#include "platform/text/cp850.h"
+#include "platform/text/strings.h"
+
+namespace pelora::core {
+namespace {
+
+constexpr int kUserArea = 1;
+
+// The supervisor code as the user table holds it (every record holds the
+// same): the hash, or the per-key form of an older table. Empty when the
+// table cannot be read.
+std::string stored_supervisor_code(Station& st) {
+  std::string stored;
+  if (!st.use(kUserArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL")) return stored;
+  db::WorkArea& u = st.areas.area(kUserArea);
+  for (u.go_top(); !u.eof(); u.skip(1)) {
+    if (u.deleted()) continue;
+    const std::string_view hash = u.field_index("SVC_HASH") >= 0 ? u.text("SVC_HASH") : "";
+    stored = is_code_hash(hash) ? std::string(text::alltrim(hash)) : std::string(text::rtrim(u.text("SVC")));
+    break;
+  }
+  st.areas.close(kUserArea);
+  return stored;
+}
+
+bool supervisor_code_matches(Station& st, const std::string& typed) {
+  const std::string stored = stored_supervisor_code(st);
+  if (stored.empty() || typed.empty()) return false;
+  const std::string cp850 = text::utf8_to_cp850(typed);
+  std::vector<int> keys;
+  for (unsigned char c : cp850) keys.push_back(c);
+  return code_matches(stored, keys);
+}
+
+void list(Station& st, std::ostream& out) {
+  for (const CompanySettingDef& d : company_setting_defs()) {
+    const std::string value = text::cp850_to_utf8(company_setting_text(st, d.name));
+    // The drive map lists only the letters it maps.
+    if (d.kind == SettingKind::Folder && value.empty()) continue;
+    out << std::left << std::setw(32) << d.name << value << '\n';
+  }
+  out << std::left << std::setw(32) << "drive A ... drive Z"
+      << "(Ordner je Laufwerksbuchstabe; nicht genannte sind nicht zugeordnet)\n";
+}
+
+void usage(std::ostream& err) {
+  err << "Aufruf: pelora [--root DIR] --settings                 Firmeneinstellungen anzeigen\n"
+         "        pelora [--root DIR] --settings NAME WERT       eine Einstellung aendern\n"
+         "        pelora [--root DIR] --settings NAME \"\"         Einstellung auf den Standard\n";
+}
+
+}  // namespace
+
+int settings_tool(Station& st, std::span<const std::string> args, const SettingsToolIo& io) {
+  if (args.size() != 0 && args.size() != 2) {
+    usage(io.err);
+    return kSettingsUsage;
+  }
+  if (needs_installation(st)) {
+    io.err << "Kein Datenbestand unter " << st.paths.root().string() << " (zuerst die Einrichtung).\n";
+    return kSettingsNoOffice;
+  }
+  ensure_company_settings_table(st);
+  load_company_settings(st);
+  if (args.empty()) {
+    list(st, io.out);
+    return kSettingsOk;
+  }
+  const std::string name = text::utf8_to_cp850(args[0]);
+  const std::string value = text::utf8_to_cp850(args[1]);
+  const CompanySettingDef* def = find_company_setting(name);
+  if (def == nullptr) {
+    io.err << "Unbekannte Einstellung: " << args[0] << '\n';
+    return kSettingsUsage;
+  }
+  if (!company_setting_value_ok(name, value)) {
+    io.err << "Wert ungueltig fuer " << def->name << ": " << args[1] << '\n';
+    return kSettingsUsage;
+  }
+  const std::optional<std::string> code = io.read_supervisor_code ? io.read_supervisor_code() : std::nullopt;
+  if (!code || !supervisor_code_matches(st, *code)) {
+    io.err << "Supervisor-Code falsch. Nichts geaendert.\n";
+    return kSettingsRefused;
+  }
+  if (!save_company_setting(st, name, value)) {
+    const auto why = unwritable_reason(st.data_dir() / "PLR_OPT.DBF");
+    io.err << "Nicht gespeichert: "
+           << (why ? text::cp850_to_utf8(*why) : std::string("Tabelle PLR_OPT in Gebrauch oder gesperrt.")) << '\n';
+    return kSettingsNotSaved;
+  }
+  io.out << def->name << " = " << text::cp850_to_utf8(company_setting_text(st, name)) << " (gespeichert)\n";
+  return kSettingsOk;
+}
+
+}  // namespace pelora::core
