@@ -5,6 +5,7 @@
 
 #include "core/startup.h"
 #include "core/toolkit.h"
+#include "platform/db/durable.h"
 #include "masterdata/master_screen.h"
 #include "masterdata/masterdata_defs.h"
 #include "masterdata/pickers.h"
@@ -148,7 +149,7 @@ void AGT_E(core::Station& st) {
     if (a.recno() != recno) a.go_to(recno);
     if (!a.rlock()) continue;
     form(true);
-    a.commit();
+    db::durable_commit(st.areas);
     a.unlock();
     form(false);
   }

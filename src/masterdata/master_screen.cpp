@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/toolkit.h"
+#include "platform/db/durable.h"
 #include "masterdata/address_list.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/tables.h"
@@ -226,8 +227,8 @@ void MasterScreen::draw_frame() {
 // Whether the answer of a question is "J".
 bool yes(const expr::Value& v) { return v.is_text() && text::alltrim(v.text()) == "J"; }
 
-// Makes what a step wrote to the table reach the disk.
-void make_durable(db::WorkArea& a) { a.commit(); }
+// Makes what a step wrote reach the disk before the screen goes on.
+void make_durable(core::Station& st) { db::durable_commit(st.areas); }
 
 // A form field over a field of the area's current record. With `recno`
 // the field is written back to that record, wherever the area stands
@@ -373,7 +374,7 @@ void MasterScreen::edit_form() {
   else
     edit_copies();
   con_.set_cursor_shape(console::CursorShape::hidden);
-  make_durable(a);
+  make_durable(st_);
   a.unlock();
   if (def_.order_after_edit > 0) a.set_order(def_.order_after_edit);
 }
@@ -512,7 +513,7 @@ void MasterScreen::insert() {
     if (def_.items[i].field != def_.code_field) a.put(def_.items[i].field, values.value(i));
   a.set_text(def_.code_field, *code);
   for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
-  make_durable(a);
+  make_durable(st_);
   a.unlock();
   a.set_order(0);
   chosen_ = true;
@@ -531,7 +532,7 @@ bool MasterScreen::remove() {
     return true;
   }
   a.delete_record();
-  make_durable(a);
+  make_durable(st_);
   a.unlock();
 
   st_.areas.close_all();
@@ -544,7 +545,7 @@ bool MasterScreen::remove() {
   db::WorkArea& x = st_.areas.area(kPackArea);
   x.flock();
   x.pack();
-  make_durable(x);
+  make_durable(st_);
   chosen_ = false;
   clear_values();
   core::WARN(st_, def_.deleted_message);
@@ -567,6 +568,7 @@ void MasterScreen::reindex() {
   // Each index is built beside the old one and renamed over it, so other
   // stations never read a half-built index.
   a.reindex();
+  make_durable(st_);
   help("");
   a.unlock();
   a.set_order(0);
