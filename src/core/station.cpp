@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/program_log.h"
 #include "core/toolkit.h"
 #include "platform/sys/files.h"
 
@@ -68,6 +69,8 @@ db::OpenResult Station::use(int area, std::string_view name, db::OpenMode mode,
     if (auto why = unwritable_reason(dir / sys::find_name_ignoring_case(dir, file).value_or(file)))
       WARN(*this, *why);
   }
+  // A header an exclusive open had to repair: the administrator should know.
+  if (r && !r.notice.empty()) log_failure(*this, r.notice);
   return r;
 }
 

@@ -3,8 +3,8 @@
 // append protocol and the locks of this open. It keeps nothing of the
 // records themselves; callers decide what to buffer.
 //
-// Crash safety: an append writes the record (with the end marker) before
-// the header count, so a process killed at any point leaves the old count
+// Crash safety: an append writes the whole final record (with the end
+// marker) before the header count, so a process killed at any point leaves the old count
 // and whole old records. A file shorter than its count says (a remnant of a
 // writer that did it the other way round, or a torn copy) opens with the
 // records it really holds; the count is repaired only by an exclusive open

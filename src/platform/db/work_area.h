@@ -12,6 +12,23 @@
 // attached index whose key they change, when the record is committed:
 // explicitly, or before any move, lock release, order change or close.
 //
+// Writes to a table opened shared need this station's lock of the record
+// or of the file (DbError otherwise): without it another station's commit
+// and ours would overwrite each other unseen. An appended record is this
+// station's alone until its commit and needs none.
+//
+// A table and its indexes agree after a kill at any instant. A commit
+// first opens an update on every index whose key changes (each is then
+// marked half-written on disk, see NtxIndex::begin_update), then writes
+// the record (an appended one only now, whole, under the append lock),
+// then changes the keys and only then ends the updates. A station killed
+// in between leaves the touched indexes marked, and whoever opens them
+// next rebuilds them from the table. Pack and zap mark every attached
+// index before the table changes and rebuild them after. A commit that
+// fails before the record is written has changed nothing and is tried
+// again whole at the next commit; one that fails on an index afterwards
+// leaves that index marked for a rebuild instead of repeating anything.
+//
 // Deleted records stay visible (DELETED() tells); a filter is evaluated on
 // every read, so go_top, skip and seek land only on records it shows.
 
@@ -186,8 +203,12 @@ class WorkArea {
   void recall();
 
   // Appends a blank record, which becomes current and is locked for this
-  // open. False (nothing appended, position unchanged) when the lock cannot
-  // be had because another station holds the file lock.
+  // open. It reaches the file at its commit, with whatever was written into
+  // it by then; recno() is the number it will most likely get, the commit
+  // makes it final (another station may append first). False (nothing
+  // appended, position unchanged) when another station holds the file lock.
+  // A commit that then finds the file lock taken meanwhile throws DbError
+  // and the new record is dropped.
   bool append_blank();
   // Appends a copy of the current record of `src`, fields matched by name
   // (deletion mark included).
