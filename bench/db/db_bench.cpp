@@ -1,194 +1,50 @@
-// The table store on a table shaped like the passenger list: 264 fields,
-// about 2.3 KB per record, 100,000 records and its seven indexes. The
-// table is generated once per process in a temporary directory.
+// The table store on the passenger list as the catalogue defines it: 264
+// fields, 2,354 bytes per record, 100,000 records and its seven indexes.
+// The table is generated once per process in a temporary directory.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/db/dbf_file.h"
 #include "platform/db/durable.h"
-#include "platform/db/field_codec.h"
 #include "platform/db/work_areas.h"
 #include "platform/expr/variables.h"
 #include "platform/sys/clock.h"
+#include "support/passenger_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace pelora;
-using db::FieldSpec;
-using db::FieldType;
 
 constexpr std::uint32_t kRecords = 100000;
-
-const char* const kKeys[7] = {
-    "BCH_NR",
-    "NAME+VORNAME",
-    "E_TIX_NR",
-    "dtos(H_ABFLGDAT)+H_FLG_CODE+H_FLG_NR+H_VON+H_NACH+H_VIA",
-    "dtos(R_ABFLGDAT)+R_FLG_CODE+R_FLG_NR+R_VON+R_NACH+R_VIA",
-    "VER_BCH_NR",
-    "dtos(OPTION)",
-};
-const char* const kIndexFiles[7] = {"PL_B.NTX", "PL_N.NTX", "PL_E.NTX", "PL_H.NTX",
-                                    "PL_R.NTX", "PL_V.NTX", "PL_O.NTX"};
-
-std::vector<FieldSpec> passenger_fields() {
-  std::vector<FieldSpec> f = {
-      {"BCH_NR", FieldType::Numeric, 7, 0},     {"NAME", FieldType::Character, 24, 0},
-      {"VORNAME", FieldType::Character, 24, 0}, {"E_TIX_NR", FieldType::Character, 18, 0},
-      {"VER_BCH_NR", FieldType::Character, 12, 0}, {"OPTION", FieldType::Date, 8, 0},
-      {"BCH_DAT", FieldType::Date, 8, 0},
-  };
-  for (const char* p : {"H_", "R_"}) {
-    std::string s(p);
-    f.push_back({s + "ABFLGDAT", FieldType::Date, 8, 0});
-    f.push_back({s + "FLG_CODE", FieldType::Character, 3, 0});
-    f.push_back({s + "FLG_NR", FieldType::Character, 4, 0});
-    f.push_back({s + "VON", FieldType::Character, 3, 0});
-    f.push_back({s + "NACH", FieldType::Character, 3, 0});
-    f.push_back({s + "VIA", FieldType::Character, 3, 0});
-  }
-  for (int i = 0; i < 17; ++i) f.push_back({"D" + std::to_string(i), FieldType::Date, 8, 0});
-  for (int i = 0; i < 89; ++i)
-    f.push_back({"N" + std::to_string(i), FieldType::Numeric, 10, 2});
-  int c = 0;
-  while (f.size() < 264) f.push_back({"C" + std::to_string(c++), FieldType::Character, 8, 0});
-  return f;
-}
-
-// One generated record's fields, also used by the append benchmark.
-struct Gen {
-  std::mt19937 rng{42};
-  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-  std::string name() {
-    static const char* const kSyll[] = {"MEI", "ER", "SCHU", "LZ", "BAU", "MANN", "KOCH",
-                                        "WEB", "HOF", "BERG", "STEIN", "ZAN", "DER", "AB", "EL"};
-    std::string s;
-    int n = 2 + pick(2);
-    for (int i = 0; i < n; ++i) s += kSyll[pick(15)];
-    return s;
-  }
-  std::string date(int year) {
-    char b[9];
-    std::snprintf(b, sizeof b, "%04d%02d%02d", year, 1 + pick(12), 1 + pick(28));
-    return b;
-  }
-  std::string code(const char* const* list, int n) { return list[pick(n)]; }
-};
 
 const char* const kAirlines[] = {"LH ", "TK ", "XQ ", "PC ", "AB ", "DE ", "X3 ", "4U "};
 const char* const kAirports[] = {"FRA", "MUC", "DUS", "HAM", "STR", "CGN", "AYT", "IST",
                                  "ADB", "DLM", "BJV", "ESB", "SAW", "HAJ", "NUE", "BER"};
 
-struct FieldPos {
-  int offset, width;
+struct Gen {
+  std::mt19937 rng{42};
+  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+  std::string name() { return bench::random_name(rng()); }
+  std::string code(const char* const* list, int n) { return list[pick(n)]; }
 };
 
-class PassengerTable {
- public:
-  static PassengerTable& get() {
-    static PassengerTable t;
-    return t;
-  }
-  const fs::path& dir() const { return dir_; }
-  ~PassengerTable() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
- private:
-  PassengerTable() {
-    std::string pattern = (fs::temp_directory_path() / "pelora-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    generate();
-    sys::SystemClock clock;
-    db::WorkAreas w(clock);
-    w.set_search_path({dir_});
-    if (!w.use(1, "PL_2024", db::OpenMode::Exclusive)) std::abort();
-    for (int i = 0; i < 7; ++i) w.area(1).create_index(dir_ / kIndexFiles[i], kKeys[i]);
-  }
-
-  void generate() {
-    std::vector<FieldSpec> fields = passenger_fields();
-    fs::path p = dir_ / "PL_2024.DBF";
-    db::DbfFile::create(p, fields);
-    std::vector<std::uint8_t> header = db::build_header(fields, 2024, 1, 1, "PL_2024.DBF");
-    std::size_t reclen = 1;
-    std::vector<FieldPos> pos;
-    for (const FieldSpec& f : fields) {
-      pos.push_back({static_cast<int>(reclen), f.width});
-      reclen += static_cast<std::size_t>(f.width);
-    }
-    auto at = [&](const char* name) {
-      for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == name) return pos[i];
-      std::abort();
-    };
-    std::FILE* out = std::fopen(p.c_str(), "wb");
-    std::uint8_t dc[db::kDateAndCountSize];
-    db::encode_date_and_count(dc, kRecords, 2024, 1, 1);
-    std::memcpy(header.data() + db::kDateAndCountOffset, dc, sizeof dc);
-    std::fwrite(header.data(), 1, header.size(), out);
-    Gen g;
-    std::vector<char> rec(reclen);
-    auto put = [&](FieldPos f, const std::string& v) {
-      db::format_text(v, rec.data() + f.offset, f.width);
-    };
-    auto num = [&](FieldPos f, double v, int dec) {
-      db::format_number(v, rec.data() + f.offset, f.width, dec);
-    };
-    for (std::uint32_t i = 0; i < kRecords; ++i) {
-      std::memset(rec.data(), ' ', reclen);
-      num(at("BCH_NR"), i / 2 + 1, 0);
-      put(at("NAME"), g.name());
-      put(at("VORNAME"), g.name());
-      if (g.pick(3) != 0) put(at("E_TIX_NR"), std::to_string(2351000000000ULL + g.rng() % 999999999));
-      put(at("VER_BCH_NR"), std::to_string(100000 + g.pick(900000)) + "A");
-      if (g.pick(5) == 0) put(at("OPTION"), g.date(2024));
-      put(at("BCH_DAT"), g.date(2023));
-      for (const char* s : {"H_", "R_"}) {
-        std::string p2(s);
-        put(at((p2 + "ABFLGDAT").c_str()), g.date(2024));
-        put(at((p2 + "FLG_CODE").c_str()), g.code(kAirlines, 8));
-        put(at((p2 + "FLG_NR").c_str()), std::to_string(1000 + g.pick(9000)));
-        put(at((p2 + "VON").c_str()), g.code(kAirports, 16));
-        put(at((p2 + "NACH").c_str()), g.code(kAirports, 16));
-      }
-      for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (fields[k].name[0] == 'N' && fields[k].name.size() <= 3)
-          num(pos[k], g.pick(100000) / 100.0, 2);
-        else if (fields[k].name[0] == 'C' && fields[k].name.size() <= 4)
-          put(pos[k], "X" + std::to_string(g.pick(1000)));
-      }
-      std::fwrite(rec.data(), 1, reclen, out);
-    }
-    char eof = 0x1A;
-    std::fwrite(&eof, 1, 1, out);
-    std::fclose(out);
-  }
-
-  fs::path dir_;
-};
+const bench::PassengerTable& table() { return bench::passenger_table(kRecords); }
 
 // One station with the passenger list open and its seven indexes.
 struct Session {
   explicit Session(db::OpenMode mode = db::OpenMode::Shared, int indexes = 7)
       : areas(clock, db::ExprContext{&vars, nullptr, nullptr}) {
-    const fs::path& dir = PassengerTable::get().dir();
-    areas.set_search_path({dir});
-    if (!areas.use(1, "PL_2024", mode)) std::abort();
+    const bench::PassengerTable& t = table();
+    areas.set_search_path({t.dir});
+    if (!areas.use(1, t.alias, mode)) std::abort();
     for (int i = 0; i < indexes; ++i)
-      if (!a().add_index(dir / kIndexFiles[i])) std::abort();
+      if (!a().add_index(t.index_files[static_cast<std::size_t>(i)])) std::abort();
   }
   db::WorkArea& a() { return areas.area(1); }
   sys::SystemClock clock;
@@ -281,7 +137,7 @@ void BM_FullScanFilter(benchmark::State& state) {
   std::string x_von = "XXX";
   expr::Binding b1 = s.vars.bind_scoped("X_MIN", &x_min);
   expr::Binding b2 = s.vars.bind_scoped("X_VON", &x_von);
-  s.a().set_filter("N5 >= X_MIN .and. H_VON # X_VON .and. BCH_NR > 0");
+  s.a().set_filter("VK_PRS >= X_MIN .and. H_VON # X_VON .and. BCH_NR > 0");
   long rss0 = rss_kb(), rss_max = rss0;
   std::uint64_t records = 0, shown = 0;
   for (auto _ : state) {
@@ -305,7 +161,7 @@ void BM_CountWithCondition(benchmark::State& state) {
   s.a().set_order(0);
   std::uint64_t records = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(s.a().count("N5 >= 990 .and. 'FRA' $ H_VON .and. BCH_NR > 0"));
+    benchmark::DoNotOptimize(s.a().count("VK_PRS >= 990 .and. 'FRA' $ H_VON .and. BCH_NR > 0"));
     records += s.a().lastrec();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(records));
@@ -346,7 +202,7 @@ void BM_AppendWithSevenIndexes(benchmark::State& state) {
                hnr = a.field("H_FLG_NR"), hvon = a.field("H_VON"), hnach = a.field("H_NACH"),
                rdat = a.field("R_ABFLGDAT"), rcode = a.field("R_FLG_CODE"),
                rnr = a.field("R_FLG_NR"), rvon = a.field("R_VON"), rnach = a.field("R_NACH"),
-               n0 = a.field("N0"), n1 = a.field("N1");
+               n0 = a.field("VK_PRS"), n1 = a.field("NETTO");
   Gen g;
   std::uint32_t nr = 900000;
   // Arg 2 = 1: under the file lock, as bookings are appended.
