@@ -51,7 +51,9 @@ class Owner {
     w.set_search_path({t_.dir});
     if (!w.use(1, t_.alias, db::OpenMode::Exclusive)) std::abort();
     for (const core::IndexDef& ix : pl->indexes) {
-      auto name = core::index_file_name(ix, core::NameArgs{.year = 2024});
+      core::NameArgs year;
+      year.year = 2024;
+      auto name = core::index_file_name(ix, year);
       if (!name) std::abort();
       t_.index_files.push_back(t_.dir / *name);
       w.area(1).create_index(t_.index_files.back(), ix.key);

@@ -66,8 +66,61 @@ DbfFile::DbfFile(std::filesystem::path path, int fd, OpenMode mode)
 }
 
 DbfFile::~DbfFile() {
+  unmap_records();
   unmap_header();
   if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+// Address space reserved for a table's view at the least; a larger table
+// reserves twice its size, so a year of appends maps at the same address.
+constexpr std::uint64_t kMinReserve = std::uint64_t{64} << 20;
+
+std::uint64_t page_size() {
+  static const auto n = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  return n;
+}
+
+std::uint64_t round_up(std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+void DbfFile::map_records(std::uint32_t count) {
+  const std::uint64_t need = header_.header_length + std::uint64_t(count) * header_.record_length;
+  if (need <= mapped_) return;
+  if (need > reserved_) {
+    // Outgrown (or first use): a new range; pointers into the old view stay
+    // valid until release_retired().
+    const std::uint64_t want = round_up(std::max(kMinReserve, need * 2), page_size());
+    void* p = ::mmap(nullptr, want, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) io_fail("cannot map");
+    if (view_ != nullptr) retired_.emplace_back(view_, reserved_);
+    view_ = static_cast<char*>(p);
+    reserved_ = want;
+    mapped_ = 0;
+  }
+  // Only the part not mapped yet, page-aligned, so the pages already handed
+  // out are never replaced.
+  const std::uint64_t from = round_up(mapped_, page_size());
+  if (need > from) {
+    void* p = ::mmap(view_ + from, need - from, PROT_READ, MAP_SHARED | MAP_FIXED, fd_,
+                     static_cast<off_t>(from));
+    if (p == MAP_FAILED) io_fail("cannot map");
+  }
+  mapped_ = need;
+}
+
+void DbfFile::unmap_records() {
+  release_retired();
+  if (view_ != nullptr) ::munmap(view_, reserved_);
+  view_ = nullptr;
+  reserved_ = mapped_ = 0;
+}
+
+void DbfFile::release_retired() {
+  for (auto& [p, n] : retired_) ::munmap(p, n);
+  retired_.clear();
 }
 
 void DbfFile::map_header() {
@@ -172,24 +225,9 @@ std::uint32_t DbfFile::refresh_count() {
   return count_;
 }
 
-void DbfFile::read_record(std::uint32_t recno, char* buf) const {
-  if (recno == 0 || recno > count_) {
-    std::memcpy(buf, blank_.data(), blank_.size());
-    return;
-  }
-  std::uint64_t at = header_.header_length + std::uint64_t(recno - 1) * header_.record_length;
-  std::size_t got = 0;
-  if (!pread_all(fd_, buf, header_.record_length, at, &got)) io_fail("cannot read");
-  if (got < header_.record_length) std::memcpy(buf, blank_.data(), blank_.size());
-}
-
-std::uint32_t DbfFile::read_records(std::uint32_t first, std::uint32_t n, char* buf) const {
-  if (first == 0 || first > count_) return 0;
-  n = std::min(n, count_ - first + 1);
-  std::uint64_t at = header_.header_length + std::uint64_t(first - 1) * header_.record_length;
-  std::size_t got = 0;
-  if (!pread_all(fd_, buf, std::size_t(n) * header_.record_length, at, &got)) io_fail("cannot read");
-  return static_cast<std::uint32_t>(got / header_.record_length);
+void DbfFile::read_record(std::uint32_t recno, char* buf) {
+  const char* rec = record_at(recno);
+  std::memcpy(buf, rec != nullptr ? rec : blank_.data(), blank_.size());
 }
 
 void DbfFile::pwrite_all(const void* data, std::size_t n, std::uint64_t at) {
@@ -272,6 +310,8 @@ std::uint32_t DbfFile::append(const char* buf, bool lock) {
 void DbfFile::zap() {
   if (!exclusive()) throw DbError(name() + ": zap needs an exclusive open");
   write_count(0);
+  // No view may reach past the cut.
+  unmap_records();
   std::uint8_t eof = kEndOfFile;
   pwrite_all(&eof, 1, header_.header_length);
   unsynced_ = true;
@@ -289,6 +329,7 @@ void DbfFile::replace_with(const std::filesystem::path& replacement) {
   if (::rename(replacement.c_str(), path_.c_str()) != 0) io_fail("cannot replace");
   unsynced_ = true;
   folder_unsynced_ = true;
+  unmap_records();
   unmap_header();
   ::close(fd_);
   fd_ = nfd.release();

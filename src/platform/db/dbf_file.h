@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/dbf_header.h"
@@ -85,13 +86,30 @@ class DbfFile {
   // Reads the count from the file again (another open may have appended).
   std::uint32_t refresh_count();
 
-  // Reads one record into buf. A record beyond the count, or one the file
-  // does not fully hold, reads as blank with an active deletion byte.
-  // REQUIRES: buf holds record_length() bytes; recno >= 1.
-  void read_record(std::uint32_t recno, char* buf) const;
-  // Reads up to n consecutive records from `first` into buf (n *
-  // record_length() bytes). Returns how many whole records were read.
-  std::uint32_t read_records(std::uint32_t first, std::uint32_t n, char* buf) const;
+  // The record as the file holds it now, in place: records are read through
+  // a shared read-only mapping of the table, so another station's write is
+  // seen at once (the kernel keeps every open's view of the file one page
+  // cache) and nothing is copied unless the caller copies it. nullptr for a
+  // record beyond record_count().
+  //
+  // The pointer stays valid until release_retired(), zap(), replace_with()
+  // or the close: when the count grows the mapping is extended at the same
+  // address, and when it must move the old one is kept until then. Only the
+  // records the count allows are ever mapped, and the file cannot shrink
+  // under an open (only an exclusive open cuts or replaces it), so reading
+  // a mapped record never faults.
+  const char* record_at(std::uint32_t recno) {
+    if (recno == 0 || recno > count_) return nullptr;
+    std::uint64_t end = header_.header_length + std::uint64_t(recno) * header_.record_length;
+    if (end > mapped_) map_records(count_);
+    return view_ + (end - header_.record_length);
+  }
+  // Unmaps views given up since the last call. REQUIRES: no pointer from
+  // record_at() is still in use.
+  void release_retired();
+  // Copies one record into buf. A record beyond the count reads as blank
+  // with an active deletion byte. REQUIRES: buf holds record_length() bytes.
+  void read_record(std::uint32_t recno, char* buf);
   // Writes one existing record in place.
   // REQUIRES: 1 <= recno <= record_count()
   void write_record(std::uint32_t recno, const char* buf);
@@ -139,6 +157,9 @@ class DbfFile {
   void map_header();
   void unmap_header();
   std::uint32_t header_count() const;
+  // Makes the first `count` records readable through view_.
+  void map_records(std::uint32_t count);
+  void unmap_records();
   void pwrite_all(const void* data, std::size_t n, std::uint64_t at);
   [[noreturn]] void io_fail(const char* what) const;
 
@@ -150,6 +171,12 @@ class DbfFile {
   std::vector<char> blank_;
   std::vector<char> append_buf_;  // record and end marker of an append
   std::uint8_t* head_ = nullptr;   // shared mapping of the table header
+  // The read-only view of the records: an address range reserved ahead of
+  // the file (so growth never moves it), the file mapped over its start.
+  char* view_ = nullptr;
+  std::uint64_t reserved_ = 0;  // bytes of address space at view_
+  std::uint64_t mapped_ = 0;    // bytes of the file readable at view_
+  std::vector<std::pair<char*, std::uint64_t>> retired_;  // outgrown views
   int year_ = 0, month_ = 0, day_ = 0;  // today's date for header updates
   void (*append_pause_hook_)() = nullptr;
   std::string repaired_;          // what load_header() put right

@@ -29,54 +29,6 @@ struct WorkArea::Index {
   std::string old_key, new_key;  // scratch for commits
 };
 
-// Sequential read-ahead, valid for one navigation call only: what another
-// station writes between two calls is always read fresh. The first record
-// of a call is read alone; when the call goes on reading the neighbouring
-// record, a block is read in the direction of travel.
-class WorkArea::ReadAhead {
- public:
-  static constexpr std::size_t kBlockBytes = 256 * 1024;
-
-  void begin_call() {
-    n_ = 0;
-    reads_ = 0;
-  }
-
-  void read(const DbfFile& f, std::uint32_t recno, char* out) {
-    std::size_t len = f.record_length();
-    if (n_ != 0 && recno >= first_ && recno < first_ + n_) {
-      std::memcpy(out, block_.data() + std::size_t(recno - first_) * len, len);
-      last_ = recno;
-      return;
-    }
-    bool forward = reads_ > 0 && recno == last_ + 1;
-    bool backward = reads_ > 0 && recno + 1 == last_;
-    ++reads_;
-    last_ = recno;
-    if (!forward && !backward) {
-      f.read_record(recno, out);
-      return;
-    }
-    auto cap = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / len));
-    std::uint32_t start = forward ? recno : (recno >= cap ? recno - cap + 1 : 1);
-    block_.resize(std::size_t(cap) * len);
-    first_ = start;
-    n_ = f.read_records(start, cap, block_.data());
-    if (recno >= first_ && recno < first_ + n_) {
-      std::memcpy(out, block_.data() + std::size_t(recno - first_) * len, len);
-    } else {
-      n_ = 0;
-      f.read_record(recno, out);
-    }
-  }
-
- private:
-  std::vector<char> block_;
-  std::uint32_t first_ = 0, n_ = 0;
-  std::uint32_t last_ = 0;
-  std::uint64_t reads_ = 0;
-};
-
 namespace {
 
 // Thrown by check_index() after an index was reopened or rebuilt in the
@@ -89,8 +41,7 @@ std::string describe(const WorkArea& a) {
 
 }  // namespace
 
-WorkArea::WorkArea(WorkAreas& owner, int number)
-    : owner_(owner), number_(number), read_ahead_(std::make_unique<ReadAhead>()) {}
+WorkArea::WorkArea(WorkAreas& owner, int number) : owner_(owner), number_(number) {}
 
 WorkArea::~WorkArea() {
   try {
@@ -202,7 +153,7 @@ void WorkArea::check_ref(const FieldRef& f) const {
 
 void WorkArea::load(std::uint32_t recno) {
   if (recno > file_->record_count()) file_->refresh_count();
-  read_ahead_->read(*file_, recno, buf_.data());
+  file_->read_record(recno, buf_.data());
   loaded_ = true;
 }
 
@@ -219,7 +170,8 @@ const char* WorkArea::eval_record() {
 
 void WorkArea::start_move() {
   commit();
-  read_ahead_->begin_call();
+  // Nothing holds a record pointer between navigation calls.
+  file_->release_retired();
   found_ = false;
   for (auto& ix : indexes_) {
     if (ix->ntx->stale()) {
@@ -246,6 +198,11 @@ void WorkArea::set_eof() {
 
 bool WorkArea::visible_now() {
   if (!filter_) return true;
+  // The filter reads the record where it lies in the file; only a record
+  // that is then looked at is copied into the buffer. A buffer already
+  // loaded (perhaps with changes not yet written) is what the area holds.
+  const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
+  RecordOverride in_place(*this, rec != nullptr ? rec : file_->blank_record().data());
   WorkAreas::CurrentScope cur(owner_, *this);
   return filter_->eval_logical();
 }
@@ -1015,20 +972,14 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
     builders.push_back(std::make_unique<NtxBuilder>(info));
     builders.back()->reserve(count);
   }
-  // One pass over the table in large blocks for all indexes at once.
-  std::size_t len = file_->record_length();
-  auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1u << 20) / len));
-  std::vector<char> block(per_block * len);
+  // One pass over the table, in place, for all indexes at once.
   std::string key;
-  for (std::uint32_t first = 1; first <= count; first += per_block) {
-    std::uint32_t got = file_->read_records(first, per_block, block.data());
-    if (got == 0) break;
-    for (std::uint32_t i = 0; i < got; ++i) {
-      const char* rec = block.data() + i * len;
-      for (std::size_t k = 0; k < which.size(); ++k) {
-        which[k]->key->compute(rec, key);
-        builders[k]->add(key, first + i);
-      }
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    const char* rec = file_->record_at(r);
+    if (rec == nullptr) break;
+    for (std::size_t k = 0; k < which.size(); ++k) {
+      which[k]->key->compute(rec, key);
+      builders[k]->add(key, r);
     }
   }
   for (std::size_t k = 0; k < which.size(); ++k) {
@@ -1174,18 +1125,13 @@ void WorkArea::pack() {
     std::fclose(in);
   }
   std::fwrite(header.data(), 1, header.size(), out);
-  auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1u << 20) / len));
-  std::vector<char> block(per_block * len);
   std::uint32_t kept = 0;
-  for (std::uint32_t first = 1; first <= count; first += per_block) {
-    std::uint32_t got = file_->read_records(first, per_block, block.data());
-    if (got == 0) break;
-    for (std::uint32_t i = 0; i < got; ++i) {
-      const char* rec = block.data() + i * len;
-      if (rec[0] == kDeletedMark) continue;
-      std::fwrite(rec, 1, len, out);
-      ++kept;
-    }
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    const char* rec = file_->record_at(r);
+    if (rec == nullptr) break;
+    if (rec[0] == kDeletedMark) continue;
+    std::fwrite(rec, 1, len, out);
+    ++kept;
   }
   char eofb = static_cast<char>(kEndOfFile);
   std::fwrite(&eofb, 1, 1, out);
@@ -1258,7 +1204,7 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
   commit();
   std::uint32_t saved = recno_;
   bool seof = eof_, sbof = bof_, sfound = found_;
-  read_ahead_->begin_call();
+  file_->release_retired();
   struct Restore {
     WorkArea& a;
     std::uint32_t recno;
@@ -1272,7 +1218,6 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
       }
       a.bof_ = bof;
       a.found_ = found;
-      a.read_ahead_->begin_call();
     }
   } restore{*this, saved, seof, sbof, sfound};
   Index* ix = order_ == 0 ? nullptr : indexes_[static_cast<std::size_t>(order_ - 1)].get();
@@ -1299,8 +1244,15 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
   bool any = ix == nullptr ? natural_forward(1) : index_step(true);
   while (any && !eof_) {
     if (ix == nullptr && recno_ > limit) return;
-    ensure_loaded();
-    if (!fn(buf_.data(), recno_)) return;
+    // Handed out where it lies in the file, not copied.
+    const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
+    if (rec == nullptr) rec = file_->blank_record().data();
+    bool go_on;
+    {
+      RecordOverride handed(*this, rec);
+      go_on = fn(rec, recno_);
+    }
+    if (!go_on) return;
     any = ix == nullptr ? recno_ < limit && natural_forward(recno_ + 1) : index_step(false);
   }
 }

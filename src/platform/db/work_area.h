@@ -5,9 +5,11 @@
 // open. Business code reads and writes the current record through typed
 // accessors (`text("NAME")`, `num("NETTO")`), generic code through Values.
 //
-// Records are read lazily: a move only sets the position, the record is
-// read from the file the first time it is looked at afterwards (and again
-// when it is locked), so nothing older than the move is ever shown. Field
+// Records are read lazily: a move only sets the position (a filter is
+// tested on the record where it lies in the file, through the table's
+// shared mapping), and the record is copied into the area's buffer the
+// first time it is looked at afterwards (and again when it is locked), so
+// nothing older than the move is ever shown. Field
 // writes go into the record buffer and reach the file, together with every
 // attached index whose key they change, when the record is committed:
 // explicitly, or before any move, lock release, order change or close.
@@ -295,7 +297,7 @@ class WorkArea {
   void for_each(const std::function<bool()>& fn, bool from_current = false);
 
   // Calls `fn` with each visible record (raw bytes, record number) in the
-  // current order, reading ahead in blocks, until it returns false. The
+  // current order, read in place from the file, until it returns false. The
   // position is kept. While `fn` runs, expressions over this area read the
   // record handed to it. `fn` must not move or write this area.
   void scan(const std::function<bool(const char* record, std::uint32_t recno)>& fn);
@@ -343,7 +345,6 @@ class WorkArea {
 
  private:
   struct Index;
-  class ReadAhead;
 
   void require_open(const char* what) const;
   void check_ref(const FieldRef& f) const;
@@ -408,8 +409,6 @@ class WorkArea {
   std::string filter_text_;
   std::unique_ptr<expr::Expr> filter_;
   std::unique_ptr<expr::Expr> locate_;
-
-  std::unique_ptr<ReadAhead> read_ahead_;
 };
 
 }  // namespace pelora::db

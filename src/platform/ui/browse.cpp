@@ -109,6 +109,7 @@ void Browse::compute_widths() {
 void Browse::read_row(Row& row) {
   if (!widths_known_) compute_widths();
   row.mark = source_.bookmark();
+  row.place = source_.place();
   row.deleted = source_.deleted();
   row.cells.resize(columns_.size());
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -136,17 +137,43 @@ void Browse::fill_from(std::uint64_t top_mark) {
     rows_.emplace_back();
     read_row(rows_.back());
   }
+  fill_above();
+}
+
+long Browse::fill_above() {
   // Near the end: fill the page from above rather than leave it half empty.
   const int missing = page_ - static_cast<int>(rows_.size());
-  if (missing > 0 && source_.go_to(rows_.front().mark)) {
-    const long up = -source_.skip(-missing);
-    std::vector<Row> above(static_cast<std::size_t>(up));
-    for (long i = 0; i < up; ++i) {
-      read_row(above[static_cast<std::size_t>(i)]);
-      if (i + 1 < up) source_.skip(1);
-    }
-    rows_.insert(rows_.begin(), std::make_move_iterator(above.begin()), std::make_move_iterator(above.end()));
+  if (missing <= 0 || rows_.empty() || !source_.go_to(rows_.front().mark)) return 0;
+  const long up = -source_.skip(-missing);
+  std::vector<Row> above(static_cast<std::size_t>(up));
+  for (long i = 0; i < up; ++i) {
+    read_row(above[static_cast<std::size_t>(i)]);
+    if (i + 1 < up) source_.skip(1);
   }
+  rows_.insert(rows_.begin(), std::make_move_iterator(above.begin()), std::make_move_iterator(above.end()));
+  return up;
+}
+
+bool Browse::recheck_rows() {
+  std::size_t keep = 0;
+  for (; keep < rows_.size(); ++keep) {
+    Row& r = rows_[keep];
+    if (!source_.recheck(r.mark, r.place)) break;
+    read_row(r);
+  }
+  if (keep <= static_cast<std::size_t>(cur_row_)) return false;
+  // Below the first row that no longer qualifies (or below the last row of
+  // a page that was not full: rows may have been added at the end) the
+  // page is walked again.
+  rows_.resize(keep);
+  if (static_cast<int>(rows_.size()) < page_ && source_.go_to(rows_.back().mark)) {
+    while (static_cast<int>(rows_.size()) < page_ && source_.skip(1) == 1) {
+      rows_.emplace_back();
+      read_row(rows_.back());
+    }
+  }
+  cur_row_ += static_cast<int>(fill_above());
+  return true;
 }
 
 void Browse::anchor(std::uint64_t mark, int screen_row) {
@@ -282,7 +309,14 @@ void Browse::refresh() {
     target = rows_[static_cast<std::size_t>(cur_row_)].mark;
     have = true;
   }
-  if (have) {
+  // On the row already highlighted, the rows on the screen are re-checked
+  // by record rather than walked again from above: with a selective filter
+  // the walk reads every record the filter skips between them. (A row that
+  // now qualifies between two rows still shown appears after the next move.)
+  if (have && !rows_.empty() && target == rows_[static_cast<std::size_t>(cur_row_)].mark &&
+      recheck_rows()) {
+    // The page stands.
+  } else if (have) {
     anchor(target, cur_row_);
   } else if (source_.go_top()) {
     anchor(source_.bookmark(), 0);
@@ -348,10 +382,10 @@ bool Browse::move_up() {
     return true;
   }
   if (!source_.go_to(rows_.front().mark) || source_.skip(-1) != -1) return false;
-  Row r;
-  read_row(r);
-  rows_.insert(rows_.begin(), std::move(r));
-  if (static_cast<int>(rows_.size()) > page_) rows_.pop_back();
+  // The page keeps its size: the bottom row goes, the rows move down one.
+  if (static_cast<int>(rows_.size()) < page_) rows_.emplace_back();
+  std::rotate(rows_.rbegin(), rows_.rbegin() + 1, rows_.rend());
+  read_row(rows_.front());
   cur_row_ = 0;
   return true;
 }

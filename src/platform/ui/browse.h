@@ -136,6 +136,7 @@ class Browse {
  private:
   struct Row {
     std::uint64_t mark = 0;
+    std::string place;  // the source's place() when read
     bool deleted = false;
     std::vector<std::string> cells;  // formatted to the column widths
   };
@@ -143,6 +144,12 @@ class Browse {
   void compute_widths();
   void read_row(Row& row);                 // at the source's position
   void fill_from(std::uint64_t top_mark);  // rows from top_mark down
+  // Near the end: fills the page from above rows_.front(); returns how
+  // many rows were put in front.
+  long fill_above();
+  // Re-reads the shown rows in place; false when the current row or one
+  // above it no longer qualifies (see refresh()).
+  bool recheck_rows();
   void anchor(std::uint64_t mark, int screen_row);
   void resync_to_source();                 // after the handler moved
   void draw_headings();

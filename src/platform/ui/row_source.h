@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace pelora::ui {
 
@@ -39,6 +41,18 @@ class RowSource {
 
   // Whether the current row carries a deletion mark.
   virtual bool deleted() const { return false; }
+
+  // What fixes the current row's place in the order besides its identity
+  // (the index key of a record); empty where rows cannot change places.
+  // REQUIRES: on_row()
+  virtual std::string place() const { return {}; }
+  // Moves onto row `mark` and tells whether it is still there, still shown
+  // and still at the place place() gave then, without walking to it from
+  // another row: a redraw re-checks the rows on the screen this way. After
+  // false the position is unspecified.
+  virtual bool recheck(std::uint64_t mark, std::string_view place) {
+    return go_to(mark) && this->place() == place;
+  }
 };
 
 // A list held by the caller (a vector, a table of lines in memory): rows

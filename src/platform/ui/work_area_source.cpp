@@ -53,6 +53,12 @@ bool WorkAreaSource::go_to(std::uint64_t mark) {
   return false;
 }
 
+bool WorkAreaSource::recheck(std::uint64_t mark, std::string_view place) {
+  if (!area_.used() || mark == 0 || mark > 0xFFFFFFFFu) return false;
+  area_.go_to(static_cast<std::uint32_t>(mark));
+  return !area_.eof() && area_.visible() && area_.current_key() == place;
+}
+
 bool WorkAreaSource::deleted() const { return on_row() && area_.deleted(); }
 
 BrowseColumn area_column(db::WorkArea& area, std::string heading, std::string_view expression,

@@ -28,6 +28,11 @@ class WorkAreaSource final : public RowSource {
   // stands on the next record it shows (EOF when none).
   bool go_to(std::uint64_t mark) override;
   bool deleted() const override;
+  // The key of the controlling index; empty in record order.
+  std::string place() const override { return area_.current_key(); }
+  // By record number: goes there and tests the filter and the key, never
+  // walks on to the next record shown.
+  bool recheck(std::uint64_t mark, std::string_view place) override;
 
   db::WorkArea& area() { return area_; }
 

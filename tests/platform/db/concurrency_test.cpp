@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "db_fixture.h"
+#include "support/child_process.h"
 
 namespace pelora::db {
 namespace {
@@ -21,44 +22,9 @@ namespace fs = std::filesystem;
 using testing::add_people;
 using testing::people_fields;
 using testing::Station;
-
-// A one-byte message channel between parent and child.
-struct Pipe {
-  Pipe() { EXPECT_EQ(::pipe(fd), 0); }
-  ~Pipe() {
-    ::close(fd[0]);
-    ::close(fd[1]);
-  }
-  void send(char c = 'x') { EXPECT_EQ(::write(fd[1], &c, 1), 1); }
-  char wait() {
-    char c = 0;
-    if (::read(fd[0], &c, 1) != 1) return 0;
-    return c;
-  }
-  int fd[2];
-};
-
-// Runs `body` in a child process; its return value is the exit code.
-template <class F>
-pid_t spawn(F body) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 1;
-    try {
-      rc = body();
-    } catch (...) {
-      rc = 99;
-    }
-    ::_exit(rc);
-  }
-  return pid;
-}
-
-int exit_code(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
+using pelora::testing::exit_code;
+using pelora::testing::Pipe;
+using pelora::testing::spawn;
 
 class ConcurrencyTest : public ::testing::Test {
  protected:

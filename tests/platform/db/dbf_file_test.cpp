@@ -262,6 +262,47 @@ TEST(DbfFile, CreateReplacesAFileButNotAnOpenTable) {
   EXPECT_NO_THROW(DbfFile::create(p, people_fields()));
 }
 
+// Records are read in place through a view of the file that follows
+// another open's appends; a record pointer handed out stays readable while
+// the view grows, also when the view has to move to a larger address range.
+TEST(DbfFile, RecordsReadInPlaceFollowGrowthAndStayValid) {
+  pelora::testing::TempDir dir;
+  // Records of 25,001 bytes: 3,000 of them outgrow the view's first range.
+  std::vector<FieldSpec> fields;
+  for (int i = 0; i < 100; ++i) fields.push_back({"F" + std::to_string(i), FieldType::Character, 250, 0});
+  DbfFile::create(dir / "BIG.DBF", fields);
+  std::unique_ptr<DbfFile> reader, writer;
+  ASSERT_TRUE(DbfFile::open(dir / "BIG.DBF", OpenMode::Shared, &reader));
+  ASSERT_TRUE(DbfFile::open(dir / "BIG.DBF", OpenMode::Shared, &writer));
+  std::vector<char> rec(writer->record_length(), ' ');
+  auto append = [&](std::uint32_t n) {
+    const std::string tag = "R" + std::to_string(n) + ".";
+    std::memcpy(rec.data() + 1, tag.data(), tag.size());
+    ASSERT_EQ(writer->append(rec.data(), false), n);
+  };
+  auto tag_at = [&](const char* r) { return std::string(r + 1, std::strchr(r + 1, '.')); };
+  append(1);
+  EXPECT_EQ(reader->record_at(1), nullptr) << "beyond the count this open last read";
+  reader->refresh_count();
+  const char* first = reader->record_at(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(tag_at(first), "R1");
+  append(2);
+  reader->refresh_count();
+  EXPECT_EQ(tag_at(reader->record_at(2)), "R2");
+  for (std::uint32_t n = 3; n <= 3000; ++n) append(n);
+  reader->refresh_count();
+  EXPECT_EQ(tag_at(reader->record_at(3000)), "R3000");
+  EXPECT_EQ(tag_at(first), "R1") << "the pointer from before the view moved";
+  reader->release_retired();
+  EXPECT_EQ(tag_at(reader->record_at(1)), "R1");
+  EXPECT_EQ(reader->record_at(3001), nullptr);
+  // A write elsewhere shows in place at once.
+  std::memcpy(rec.data() + 1, "X2.", 3);
+  writer->write_record(2, rec.data());
+  EXPECT_EQ(tag_at(reader->record_at(2)), "X2");
+}
+
 TEST(DbfFile, OpenResultsForExpectedFailures) {
   pelora::testing::TempDir dir;
   std::unique_ptr<DbfFile> f, g;

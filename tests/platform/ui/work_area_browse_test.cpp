@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/db/dbf_file.h"
 #include "platform/db/work_areas.h"
 #include "platform/expr/functions.h"
 #include "platform/expr/variables.h"
+#include "platform/text/strings.h"
 #include "platform/ui/table_browser.h"
+#include "support/child_process.h"
 #include "support/headless_station.h"
 
 namespace pelora::ui {
@@ -120,6 +124,179 @@ TEST(WorkAreaBrowse, HandlerChangesFilterAndOrderAndStaysOnTheRecord) {
   });
   EXPECT_EQ(t.area().recno(), 11u);
   EXPECT_EQ(st.screen().text_at(7, 2, 3), " 11");
+}
+
+// Another station's table store on the same data directory.
+struct OtherStation {
+  explicit OtherStation(HeadlessStation& st, std::string_view index = {})
+      : areas(st.clock, db::ExprContext{&vars, &functions, nullptr}) {
+    areas.set_search_path({st.root.path()});
+    EXPECT_TRUE(areas.use(1, "PAX", db::OpenMode::Shared));
+    if (!index.empty()) {
+      EXPECT_TRUE(area().add_index(st.root.path() / index));
+    }
+  }
+  db::WorkArea& area() { return areas.area(1); }
+  // Changes one record under its lock.
+  void change(std::uint32_t recno, std::string_view field, const expr::Value& v) {
+    area().go_to(recno);
+    ASSERT_TRUE(area().rlock());
+    area().put(field, v);
+    area().unlock();
+  }
+  expr::Variables vars;
+  expr::Functions functions;
+  db::WorkAreas areas;
+};
+
+// A redraw re-checks the rows on the screen by record number and walks
+// again only from the first one that no longer qualifies: whatever another
+// station changed meanwhile shows, and the rows keep their order.
+TEST(WorkAreaBrowse, RedrawRechecksTheShownRowsAgainstOtherStationsChanges) {
+  struct Case {
+    const char* what;
+    bool by_name;        // order of an index on NAME, else record order
+    const char* filter;
+    int downs;           // rows moved down from the first before the change
+    std::function<void(OtherStation&)> change;
+    std::vector<std::string> rows;  // the four screen rows afterwards
+    std::uint32_t current;          // the record the grid is on afterwards
+  };
+  const std::vector<Case> cases = {
+      {"a shown row edited elsewhere is read again", false, "BCH_NR % 3 = 0", 1,
+       [](OtherStation& o) { o.change(9, "NAME", expr::Value("GEAENDERT")); },
+       {"  3 NAME003", "  6 NAME006", "  9 GEAENDERT", " 12 NAME012"}, 6},
+      {"a row below the current one drops out", false, "BCH_NR % 3 = 0", 1,
+       [](OtherStation& o) { o.change(9, "BCH_NR", expr::Value(10.0)); },
+       {"  3 NAME003", "  6 NAME006", " 12 NAME012", " 15 NAME015"}, 6},
+      {"a row above the current one drops out", false, "BCH_NR % 3 = 0", 1,
+       [](OtherStation& o) { o.change(3, "BCH_NR", expr::Value(4.0)); },
+       {"  6 NAME006", "  9 NAME009", " 12 NAME012", " 15 NAME015"}, 6},
+      {"the current row drops out: the next one shown", false, "BCH_NR % 3 = 0", 1,
+       [](OtherStation& o) { o.change(6, "BCH_NR", expr::Value(7.0)); },
+       {"  3 NAME003", "  9 NAME009", " 12 NAME012", " 15 NAME015"}, 9},
+      {"a row whose key moved leaves its place", true, "BCH_NR % 3 = 0", 1,
+       [](OtherStation& o) { o.change(9, "NAME", expr::Value("ZZZ")); },
+       {"  3 NAME003", "  6 NAME006", " 12 NAME012", " 15 NAME015"}, 6},
+      {"a page not full takes a record appended elsewhere", false, "BCH_NR > 27", 0,
+       [](OtherStation& o) {
+         ASSERT_TRUE(o.area().append_blank());
+         o.area().set_text("NAME", "NAME031");
+         o.area().set_num("BCH_NR", 31);
+         o.area().unlock();
+       },
+       {" 28 NAME028", " 29 NAME029", " 30 NAME030", " 31 NAME031"}, 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string script;
+    for (int i = 0; i < c.downs; ++i) script += "{Down}";
+    HeadlessStation st(script + "{F10}{Esc}");
+    PaxTable t(st);
+    if (c.by_name) t.area().create_index(st.root.path() / "PAX_N.NTX", "NAME");
+    OtherStation other(st, c.by_name ? "PAX_N.NTX" : "");
+    t.area().set_filter(c.filter);
+    t.area().go_top();
+    WorkAreaSource src(t.area());
+    Browse grid(st.console, src, 5, 2, 10, 40, {area_column(t.area(), "NR NAME", "str(BCH_NR, 3)+' '+NAME")});
+    grid.run([&](Browse&, int mode, int) {
+      if (mode != Browse::kException) return Browse::kContinue;
+      if (st.console.last_key() != key::kF10) return Browse::kAbort;
+      c.change(other);
+      return Browse::kRefresh;
+    });
+    const auto s = st.screen();
+    std::vector<std::string> shown;
+    for (int row = 7; row <= 10; ++row) shown.push_back(s.trimmed(row).substr(2));
+    EXPECT_EQ(shown, c.rows);
+    EXPECT_EQ(t.area().recno(), c.current);
+  }
+}
+
+// One station browses while another process appends in a loop; between the
+// browsing station's opens the table is packed (an exclusive open), which
+// replaces the file by a shorter one. The reader never faults, follows the
+// growth, and after each pack sees the packed file.
+TEST(WorkAreaBrowse, BrowsingWhileAnotherProcessAppendsWithPacksBetweenOpens) {
+  constexpr int kRounds = 3, kPerRound = 3000;
+  HeadlessStation st;
+  PaxTable t(st);
+  t.area().close();
+  using pelora::testing::Pipe;
+  Pipe go, done;
+  const pid_t pid = pelora::testing::spawn([&] {
+    sys::VirtualClock clock;
+    expr::Variables vars;
+    expr::Functions functions;
+    db::WorkAreas areas(clock, db::ExprContext{&vars, &functions, nullptr});
+    areas.set_search_path({st.root.path()});
+    for (int round = 0; round < kRounds; ++round) {
+      if (go.wait() != 'g') return 10;
+      if (!areas.use(1, "PAX", db::OpenMode::Shared)) return 11;
+      db::WorkArea& a = areas.area(1);
+      for (int i = 1; i <= kPerRound; ++i) {
+        if (!a.append_blank()) return 12;
+        const std::string name = "A" + std::to_string(round) + "-" + std::to_string(i);
+        a.set_text("NAME", name);
+        a.set_text("VORNAME", name);
+        a.set_num("BCH_NR", i);
+        if (i % 4 == 0) a.delete_record();  // for the pack to drop
+        a.unlock();
+      }
+      areas.area(1).close();
+      done.send();
+    }
+    return 0;
+  });
+  std::uint32_t expected = 29;  // the fixture's 30 records, one of them deleted
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(t.areas.use(1, "PAX", db::OpenMode::Shared));
+    db::WorkArea& a = t.area();
+    a.set_filter("BCH_NR % 2 = 0");
+    a.go_top();
+    WorkAreaSource src(a);
+    Browse grid(st.console, src, 5, 2, 21, 40,
+                {area_column(a, "NR", "BCH_NR", "9999"), area_column(a, "NAME", "NAME")});
+    grid.refresh();
+    go.send('g');
+    std::uint32_t last_seen = 0;
+    int views = 0;
+    do {
+      // Redraw where the grid is, then at the end of what is there now.
+      grid.refresh();
+      src.go_bottom();
+      grid.refresh();
+      ASSERT_TRUE(src.on_row());
+      const std::uint32_t at = a.recno();
+      EXPECT_GE(at, last_seen);
+      last_seen = at;
+      // Every shown row is a whole record: its name is the fixture's or the
+      // appender's, and the number is the one it was written with.
+      const std::string name(text::rtrim(a.text("NAME")));
+      if (!name.empty() && name.rfind("NAME", 0) != 0) {
+        EXPECT_EQ(name.substr(name.find('-') + 1), std::to_string(static_cast<int>(a.num("BCH_NR"))));
+      }
+      ++views;
+    } while (!done.ready(1));
+    EXPECT_EQ(done.wait(), 'x');
+    EXPECT_GT(views, 0);
+    a.close();
+    // The pack, between this station's opens.
+    ASSERT_TRUE(t.areas.use(1, "PAX", db::OpenMode::Exclusive));
+    t.area().pack();
+    expected += kPerRound - kPerRound / 4;
+    EXPECT_EQ(t.area().lastrec(), expected);
+    t.area().close();
+    // Opened again, the reader sees the packed file only.
+    ASSERT_TRUE(t.areas.use(1, "PAX", db::OpenMode::Shared));
+    EXPECT_EQ(t.area().lastrec(), expected);
+    EXPECT_EQ(t.area().count("DELETED()"), 0u);
+    t.area().go_bottom();
+    EXPECT_EQ(t.area().text("NAME").substr(0, 7), "A" + std::to_string(round) + "-" + std::to_string(kPerRound - 1));
+    t.area().close();
+  }
+  EXPECT_EQ(pelora::testing::exit_code(pid), 0);
 }
 
 TEST(TableBrowser, EditsCellsAndTogglesDeletionMarks) {
