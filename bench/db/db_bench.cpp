@@ -52,11 +52,13 @@ struct Session {
   db::WorkAreas areas;
 };
 
+// The process's own memory; pages of the table file mapped for reading
+// are the shared page cache and do not count.
 long rss_kb() {
   std::ifstream in("/proc/self/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
   return 0;
 }
 
@@ -126,10 +128,12 @@ void BM_SkipIndexOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_SkipIndexOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A full scan in natural order with a filter of three conditions. Arg 0: a
-// selective filter (most records skipped inside one skip call, read ahead
-// in blocks); arg 1: a filter that shows nearly every record (one skip
-// call per record, each record read on its own).
+// A full scan in natural order with a filter of three conditions, one
+// skip() per record shown. Arg 0: a selective filter (most records skipped
+// inside one skip call); arg 1: a filter that shows nearly every record.
+// The station keeps the table open, as it does while its user works on the
+// list: the first pass, which maps the file in, is not timed (see
+// BM_FullScanFilterFreshOpen for it).
 void BM_FullScanFilter(benchmark::State& state) {
   Session s;
   s.a().set_order(0);
@@ -139,6 +143,8 @@ void BM_FullScanFilter(benchmark::State& state) {
   expr::Binding b2 = s.vars.bind_scoped("X_VON", &x_von);
   s.a().set_filter("VK_PRS >= X_MIN .and. H_VON # X_VON .and. BCH_NR > 0");
   long rss0 = rss_kb(), rss_max = rss0;
+  for (s.a().go_top(); !s.a().eof(); s.a().skip()) {
+  }
   std::uint64_t records = 0, shown = 0;
   for (auto _ : state) {
     for (s.a().go_top(); !s.a().eof(); s.a().skip()) {
@@ -152,7 +158,26 @@ void BM_FullScanFilter(benchmark::State& state) {
   state.counters["shown"] = static_cast<double>(shown) / static_cast<double>(state.iterations());
   state.counters["rss_growth_MB"] = static_cast<double>(rss_max - rss0) / 1024.0;
 }
-BENCHMARK(BM_FullScanFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullScanFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same scan with the nearly-all filter right after opening the table,
+// the open included.
+void BM_FullScanFilterFreshOpen(benchmark::State& state) {
+  std::uint64_t records = 0;
+  for (auto _ : state) {
+    Session s(db::OpenMode::Shared, 0);
+    double x_min = 0;
+    std::string x_von = "XXX";
+    expr::Binding b1 = s.vars.bind_scoped("X_MIN", &x_min);
+    expr::Binding b2 = s.vars.bind_scoped("X_VON", &x_von);
+    s.a().set_filter("VK_PRS >= X_MIN .and. H_VON # X_VON .and. BCH_NR > 0");
+    for (s.a().go_top(); !s.a().eof(); s.a().skip()) {
+    }
+    records += s.a().lastrec();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(records));
+}
+BENCHMARK(BM_FullScanFilterFreshOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same scan with count(), which is one navigation call for the whole
 // table (read-ahead over all of it).

@@ -74,7 +74,7 @@ DbfFile::~DbfFile() {
 namespace {
 
 // Address space reserved for a table's view at the least; a larger table
-// reserves twice its size, so a year of appends maps at the same address.
+// reserves twice its size, so a year of appends reads at the same address.
 constexpr std::uint64_t kMinReserve = std::uint64_t{64} << 20;
 
 std::uint64_t page_size() {
@@ -91,23 +91,22 @@ void DbfFile::map_records(std::uint32_t count) {
   if (need <= mapped_) return;
   if (need > reserved_) {
     // Outgrown (or first use): a new range; pointers into the old view stay
-    // valid until release_retired().
+    // valid until release_retired(). The range is a mapping of the file
+    // itself, inaccessible past what the count allows: the kernel then fills
+    // it as fast as any file mapping (a range reserved as anonymous memory
+    // and mapped over takes many times longer to fault in).
     const std::uint64_t want = round_up(std::max(kMinReserve, need * 2), page_size());
-    void* p = ::mmap(nullptr, want, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = ::mmap(nullptr, want, PROT_NONE, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED) io_fail("cannot map");
     if (view_ != nullptr) retired_.emplace_back(view_, reserved_);
     view_ = static_cast<char*>(p);
     reserved_ = want;
     mapped_ = 0;
   }
-  // Only the part not mapped yet, page-aligned, so the pages already handed
-  // out are never replaced.
+  // Only the part not readable yet, from a page boundary, so the pages
+  // already handed out stay as they are.
   const std::uint64_t from = round_up(mapped_, page_size());
-  if (need > from) {
-    void* p = ::mmap(view_ + from, need - from, PROT_READ, MAP_SHARED | MAP_FIXED, fd_,
-                     static_cast<off_t>(from));
-    if (p == MAP_FAILED) io_fail("cannot map");
-  }
+  if (need > from && ::mprotect(view_ + from, need - from, PROT_READ) != 0) io_fail("cannot map");
   mapped_ = need;
 }
 
@@ -228,6 +227,15 @@ std::uint32_t DbfFile::refresh_count() {
 void DbfFile::read_record(std::uint32_t recno, char* buf) {
   const char* rec = record_at(recno);
   std::memcpy(buf, rec != nullptr ? rec : blank_.data(), blank_.size());
+}
+
+std::uint32_t DbfFile::read_records(std::uint32_t first, std::uint32_t n, char* buf) const {
+  if (first == 0 || first > count_) return 0;
+  n = std::min(n, count_ - first + 1);
+  std::uint64_t at = header_.header_length + std::uint64_t(first - 1) * header_.record_length;
+  std::size_t got = 0;
+  if (!pread_all(fd_, buf, std::size_t(n) * header_.record_length, at, &got)) io_fail("cannot read");
+  return static_cast<std::uint32_t>(got / header_.record_length);
 }
 
 void DbfFile::pwrite_all(const void* data, std::size_t n, std::uint64_t at) {

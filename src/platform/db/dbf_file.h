@@ -110,6 +110,12 @@ class DbfFile {
   // Copies one record into buf. A record beyond the count reads as blank
   // with an active deletion byte. REQUIRES: buf holds record_length() bytes.
   void read_record(std::uint32_t recno, char* buf);
+  // Reads up to n consecutive records from `first` into buf (n *
+  // record_length() bytes) with one system call. Returns how many whole
+  // records were read. For passes over the whole table: on a view freshly
+  // mapped every page costs a fault on first touch, which on virtual
+  // machines is several times dearer than the kernel's copy.
+  std::uint32_t read_records(std::uint32_t first, std::uint32_t n, char* buf) const;
   // Writes one existing record in place.
   // REQUIRES: 1 <= recno <= record_count()
   void write_record(std::uint32_t recno, const char* buf);
@@ -171,8 +177,8 @@ class DbfFile {
   std::vector<char> blank_;
   std::vector<char> append_buf_;  // record and end marker of an append
   std::uint8_t* head_ = nullptr;   // shared mapping of the table header
-  // The read-only view of the records: an address range reserved ahead of
-  // the file (so growth never moves it), the file mapped over its start.
+  // The read-only view of the records: the file mapped ahead of its size
+  // (so growth never moves it), readable only up to what the count allows.
   char* view_ = nullptr;
   std::uint64_t reserved_ = 0;  // bytes of address space at view_
   std::uint64_t mapped_ = 0;    // bytes of the file readable at view_

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 #include "platform/db/field_codec.h"
 #include "platform/db/file_mode.h"
@@ -30,6 +31,9 @@ struct WorkArea::Index {
 };
 
 namespace {
+
+// Passes over the whole table read this much with one system call.
+constexpr std::size_t kBlockBytes = 1u << 20;
 
 // Thrown by check_index() after an index was reopened or rebuilt in the
 // middle of a move; guarded() catches it and starts the move again.
@@ -202,9 +206,33 @@ bool WorkArea::visible_now() {
   // that is then looked at is copied into the buffer. A buffer already
   // loaded (perhaps with changes not yet written) is what the area holds.
   const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
-  RecordOverride in_place(*this, rec != nullptr ? rec : file_->blank_record().data());
+  return passes_filter(rec != nullptr ? rec : file_->blank_record().data());
+}
+
+bool WorkArea::passes_filter(const char* record) {
+  if (!filter_) return true;
+  RecordOverride in_place(*this, record);
   WorkAreas::CurrentScope cur(owner_, *this);
   return filter_->eval_logical();
+}
+
+template <class F>
+void WorkArea::for_blocks(std::uint32_t count, F&& fn) {
+  std::size_t len = file_->record_length();
+  auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / len));
+  std::vector<char> block(per_block * len);
+  for (std::uint32_t first = 1; first <= count;) {
+    std::uint32_t got = file_->read_records(first, std::min(per_block, count - first + 1), block.data());
+    if (got == 0) return;
+    for (std::uint32_t i = 0; i < got; ++i) {
+      if constexpr (std::is_same_v<decltype(fn(block.data(), first)), bool>) {
+        if (!fn(block.data() + i * len, first + i)) return;
+      } else {
+        fn(block.data() + i * len, first + i);
+      }
+    }
+    first += got;
+  }
 }
 
 bool WorkArea::visible() {
@@ -972,16 +1000,14 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
     builders.push_back(std::make_unique<NtxBuilder>(info));
     builders.back()->reserve(count);
   }
-  // One pass over the table, in place, for all indexes at once.
+  // One pass over the table in large blocks for all indexes at once.
   std::string key;
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    const char* rec = file_->record_at(r);
-    if (rec == nullptr) break;
+  for_blocks(count, [&](const char* rec, std::uint32_t r) {
     for (std::size_t k = 0; k < which.size(); ++k) {
       which[k]->key->compute(rec, key);
       builders[k]->add(key, r);
     }
-  }
+  });
   for (std::size_t k = 0; k < which.size(); ++k) {
     Index& ix = *which[k];
     // A failed build leaves the old file and keeps the old open, so the area
@@ -1126,13 +1152,11 @@ void WorkArea::pack() {
   }
   std::fwrite(header.data(), 1, header.size(), out);
   std::uint32_t kept = 0;
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    const char* rec = file_->record_at(r);
-    if (rec == nullptr) break;
-    if (rec[0] == kDeletedMark) continue;
+  for_blocks(count, [&](const char* rec, std::uint32_t) {
+    if (rec[0] == kDeletedMark) return;
     std::fwrite(rec, 1, len, out);
     ++kept;
-  }
+  });
   char eofb = static_cast<char>(kEndOfFile);
   std::fwrite(&eofb, 1, 1, out);
   std::uint8_t dc[kDateAndCountSize];
@@ -1241,9 +1265,19 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
       }
     }
   };
-  bool any = ix == nullptr ? natural_forward(1) : index_step(true);
+  if (ix == nullptr) {
+    // Record order: one pass in large blocks, each record handed out where
+    // it lies in the block.
+    for_blocks(limit, [&](const char* rec, std::uint32_t recno) {
+      set_position(recno);
+      if (!passes_filter(rec)) return true;
+      RecordOverride handed(*this, rec);
+      return fn(rec, recno);
+    });
+    return;
+  }
+  bool any = index_step(true);
   while (any && !eof_) {
-    if (ix == nullptr && recno_ > limit) return;
     // Handed out where it lies in the file, not copied.
     const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
     if (rec == nullptr) rec = file_->blank_record().data();
@@ -1253,7 +1287,7 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
       go_on = fn(rec, recno_);
     }
     if (!go_on) return;
-    any = ix == nullptr ? recno_ < limit && natural_forward(recno_ + 1) : index_step(false);
+    any = index_step(false);
   }
 }
 

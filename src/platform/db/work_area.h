@@ -354,7 +354,12 @@ class WorkArea {
   void start_move();                  // commit and begin one navigation call
   void set_position(std::uint32_t recno);
   void set_eof();
-  bool visible_now();                 // filter on the loaded record
+  bool visible_now();                 // filter on the current record
+  bool passes_filter(const char* record);
+  // Calls fn(record, recno) for records 1..count, read in large blocks,
+  // until it returns false (when it returns bool at all).
+  template <class F>
+  void for_blocks(std::uint32_t count, F&& fn);
   bool try_lock(const std::function<bool()>& attempt, int retries);
   // Turns a failed index operation into action: a replaced file is
   // reopened, a damaged one rebuilt, and the move is started again
