@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "db_fixture.h"
-#include "support/child_process.h"
+#include "support/processes.h"
 
 namespace pelora::db {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/expr/variables.h"
 #include "platform/text/strings.h"
 #include "platform/ui/table_browser.h"
-#include "support/child_process.h"
+#include "support/processes.h"
 #include "support/headless_station.h"
 
 namespace pelora::ui {
