@@ -2,14 +2,36 @@
 
 #include "app/entries.h"
 #include "app/main_menu.h"
+#include "bookings/install.h"
+#include "cashbooks/install.h"
+#include "core/install.h"
+#include "documents/install.h"
+#include "masterdata/install.h"
+#include "passengerlist/install.h"
+#include "products/install.h"
+#include "settlements/install.h"
 
 namespace pelora::app {
 
+core::Registry program_registry() {
+  core::Registry reg;
+  core::install(reg);
+  masterdata::install(reg);
+  products::install(reg);
+  bookings::install(reg);
+  passengerlist::install(reg);
+  cashbooks::install(reg);
+  documents::install(reg);
+  settlements::install(reg);
+  return reg;
+}
+
 void assemble(core::Station& st) {
+  program_registry().apply_reports(st.reports);
   st.hooks.main_menu = PELORA_X;
   // Until the settings screens are built, the year question at login and the
   // menu item say so instead of doing nothing.
-  st.hooks.settings_menu = [](core::Station& s) { not_available(s, {}); };
+  st.hooks.settings_menu = [](core::Station& s) { core::not_available(s); };
 }
 
 }  // namespace pelora::app

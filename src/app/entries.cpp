@@ -4,10 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/help_text.h"
-#include "core/toolkit.h"
-#include "core/users.h"
-#include "core/year_switch.h"
+#include "app/assembly.h"
+#include "core/boundary.h"
 
 namespace pelora::app {
 
@@ -15,7 +13,7 @@ bool is_entry_name(std::string_view name) {
   return std::find(std::begin(kEntryNames), std::end(kEntryNames), name) != std::end(kEntryNames);
 }
 
-void not_available(core::Station& st, const EntryArgs&) { core::WARN(st, st.say(kNotAvailable)); }
+void not_available(core::Station& st, const EntryArgs&) { core::not_available(st); }
 
 Entries::Entries() {
   for (std::string_view name : kEntryNames) slots_.emplace(std::string(name), Slot{not_available, false});
@@ -36,25 +34,19 @@ void Entries::set(std::string_view name, EntryFn fn) {
 bool Entries::available(std::string_view name) const { return slot(name).own; }
 
 void Entries::call(core::Station& st, std::string_view name, const EntryArgs& args) const {
-  slot(name).fn(st, args);
+  const EntryFn& fn = slot(name).fn;
+  core::guarded(st, name, [&] { fn(st, args); });
 }
 
-Entries standard_entries() {
+Entries entries_from(const core::Registry& reg) {
   Entries e;
-  // Core.
-  e.set("DOSPRNX", [](core::Station& st, const EntryArgs&) { core::DOSPRNX(st); });
-  e.set("PL_X", [](core::Station& st, const EntryArgs&) { core::PL_X(st); });
-  e.set("HILFE", [](core::Station& st, const EntryArgs&) { core::HILFE(st); });
-  e.set("BC", [](core::Station& st, const EntryArgs&) { core::BC(st); });
-  // The settings menu is reached through the station's hook, which the
-  // assembly sets once the settings are built.
-  e.set("EINSTELL", [](core::Station& st, const EntryArgs& args) {
-    if (st.hooks.settings_menu)
-      st.hooks.settings_menu(st);
-    else
-      not_available(st, args);
-  });
+  for (const std::string& name : reg.entry_names()) {
+    if (!is_entry_name(name)) throw std::logic_error("registered entry the menu does not call: " + name);
+    e.set(name, *reg.find_entry(name));
+  }
   return e;
 }
+
+Entries standard_entries() { return entries_from(program_registry()); }
 
 }  // namespace pelora::app

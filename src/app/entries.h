@@ -4,8 +4,12 @@
 // "FLGKONTX", ...). The menu and the hot keys only ever call through this
 // table, so the core never includes the screens of the other subsystems,
 // and a routine that is not built yet shows one message instead of
-// breaking the menu. Each subsystem replaces its names in
-// standard_entries() as its screens are built; tests put recorders in.
+// breaking the menu. The subsystems register their routines in their
+// install functions (core/registry.h); standard_entries() is the table of
+// what they registered. Tests put recorders in.
+//
+// Every call runs inside the error boundary (core/boundary.h): a damaged
+// table or index in a screen shows a message and comes back here.
 
 #include <functional>
 #include <map>
@@ -13,15 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/station.h"
 #include "core/texts.h"
 
 namespace pelora::app {
 
-// Arguments of a call: BCH gets the booking kind and the mode ("C", "S");
-// every other entry none.
-using EntryArgs = std::vector<std::string>;
-using EntryFn = std::function<void(core::Station&, const EntryArgs&)>;
+using core::EntryArgs;
+using core::EntryFn;
 
 // Every name the table knows, menu entries first, then the hot-key windows.
 inline constexpr std::string_view kEntryNames[] = {
@@ -43,9 +46,7 @@ inline constexpr std::string_view kEntryNames[] = {
 bool is_entry_name(std::string_view name);
 
 // The message of an entry whose routine is not built yet.
-inline constexpr core::Text3 kNotAvailable{"Diese Funktion ist noch nicht verfuegbar !",
-                                           "Deze functie is nog niet beschikbaar !",
-                                           "Bu fonksiyon henuz mevcut degil !"};
+using core::kNotAvailable;
 
 // The routine of an entry that is not built yet: the message box above.
 void not_available(core::Station& st, const EntryArgs& args);
@@ -60,7 +61,8 @@ class Entries {
   // Whether the name has a routine of its own (not the placeholder).
   // REQUIRES: is_entry_name(name).
   bool available(std::string_view name) const;
-  // Calls the routine of `name`. REQUIRES: is_entry_name(name).
+  // Calls the routine of `name` inside the error boundary.
+  // REQUIRES: is_entry_name(name).
   void call(core::Station& st, std::string_view name, const EntryArgs& args = {}) const;
 
  private:
@@ -72,8 +74,11 @@ class Entries {
   std::map<std::string, Slot, std::less<>> slots_;
 };
 
-// The table of the program: the routines built so far, the placeholder for
-// the rest.
+// The table of what a registry holds, the placeholder for the rest.
+// Throws std::logic_error for a registered name the menu does not know.
+Entries entries_from(const core::Registry& reg);
+
+// The table of the program: entries_from(program_registry()).
 Entries standard_entries();
 
 }  // namespace pelora::app

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/entries.h"
+#include "core/dialog.h"
 #include "core/station.h"
 #include "platform/console/console.h"
 #include "platform/db/work_areas.h"
@@ -22,11 +23,12 @@ namespace pelora::app {
 // One hot key and the entry it opens.
 struct HotKeyBinding {
   int key = 0;
-  std::string_view entry;
+  std::string entry;
 };
 
 // The hot keys of a business variant ("A", "V1", "V2", "V3"; any other
-// value is treated like "V3", the variant without the tour-operator keys).
+// value is treated like "V3", the variant without the tour-operator keys),
+// as the subsystems registered them.
 std::vector<HotKeyBinding> hot_keys_for(std::string_view variant);
 
 // Every key any variant binds.
@@ -59,26 +61,7 @@ class HotKeyPause {
   bool was_bound_;
 };
 
-// Remembers the selected work area and, when a table is open there, its
-// record, order and filter; puts them back when it goes out of scope. A
-// window that closed or replaced the caller's table leaves only the area
-// selected again. Never throws from the destructor.
-class SelectionGuard {
- public:
-  explicit SelectionGuard(db::WorkAreas& areas);
-  ~SelectionGuard();
-  SelectionGuard(const SelectionGuard&) = delete;
-  SelectionGuard& operator=(const SelectionGuard&) = delete;
-
- private:
-  db::WorkAreas& areas_;
-  int area_;
-  bool used_ = false;
-  std::uint64_t table_id_ = 0;
-  std::uint32_t recno_ = 0;
-  bool eof_ = false;
-  int order_ = 0;
-  std::string filter_;
-};
+// The caller's work area, put back when a window ends (core/dialog.h).
+using core::SelectionGuard;
 
 }  // namespace pelora::app

@@ -20,12 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings.h"
 #include "core/station.h"
 
 namespace pelora::core {
-
-// How a setting's value is written in WERT.
-enum class SettingKind : std::uint8_t { Flag, Text, UserName, Words, Folder };
 
 // One named company setting.
 struct CompanySettingDef {

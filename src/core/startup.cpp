@@ -5,7 +5,7 @@
 
 #include "core/codes.h"
 #include "core/company_settings.h"
-#include "core/install.h"
+#include "core/first_run.h"
 #include "core/printers.h"
 #include "core/toolkit.h"
 #include "core/users.h"

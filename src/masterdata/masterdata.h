@@ -9,10 +9,12 @@
 // Esc) says whether it was chosen. The caller reads the fields of that
 // record and refuses a blocked one (VER_BEM / AGT_BEM "J") where it books.
 
+#include <string>
 #include <string_view>
 
 #include "core/station.h"
 #include "masterdata/pickers.h"
+#include "platform/text/date.h"
 
 namespace pelora::masterdata {
 
@@ -36,5 +38,36 @@ Pick TB_AGT(core::Station& st);  // the picker
 // "AGT", "AGT_I", "HTL", "KND", "ADR", "FLGGES", "FLGHAFEN"); the table's
 // record, order and filter are as before afterwards.
 void LBL_PRT(core::Station& st, std::string_view table);
+
+// ---- Not built yet ------------------------------------------------------------------
+// Declared for their callers; until built they show the not-available
+// message and choose nothing (not_built.cpp).
+
+// Incoming agencies, area 58: callers take AGT_I_CODE, AGENTUR_I, AGT_I_PROV.
+Pick TB_AGT_I(core::Station& st);
+// Hotels, area 53: callers take HTL_CODE, HOTEL (the price sheet also
+// HTL_KAT and FLG_ZIEL).
+Pick TB_HTL(core::Station& st);
+
+// What the passenger's screen knows of the customer.
+struct CustomerQuery {
+  std::string anrede, name, vorname;  // title, surname, first name
+  std::string knd_nr;                 // customer number, may be blank
+  int mode = 0;                       // 0: hand the address back; 1: write back to the line
+  text::Date geb_dat;                 // birth date known to the caller, may be empty
+};
+
+// What the look-up hands back (the K_ variables of the calling screens).
+struct CustomerAddress {
+  bool found = false;  // a customer record was found, created or completed
+  std::string K_KND_NR;
+  text::Date K_GEB_DAT;
+  std::string K_ANREDE, K_NAME, K_VORNAME, K_STRASSE, K_PLZ, K_ORT, K_LAND;
+};
+
+// Customer look-up: finds, creates or completes the customer record of a
+// passenger and hands the address back (booking passenger line,
+// passenger-list browses, invoice printout).
+CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q);
 
 }  // namespace pelora::masterdata

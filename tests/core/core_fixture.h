@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/codes.h"
-#include "core/install.h"
+#include "core/first_run.h"
 #include "core/station.h"
 #include "platform/db/work_areas.h"
 #include "platform/text/date.h"

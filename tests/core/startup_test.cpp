@@ -7,7 +7,7 @@
 
 #include "core/catalogue.h"
 #include "core/codes.h"
-#include "core/install.h"
+#include "core/first_run.h"
 #include "core/toolkit.h"
 #include "core_fixture.h"
 #include "platform/db/dbf_file.h"

@@ -1,4 +1,4 @@
-#include "core/install.h"
+#include "core/first_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,98 @@
+#include "core/boundary.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "core/registry.h"
+#include "core/toolkit.h"
+#include "platform/db/dbf_header.h"
+#include "platform/expr/error.h"
+#include "platform/text/strings.h"
+
+namespace pelora::core {
+namespace {
+
+// A table-store message starts with the file it is about ("PL_2026.NTX: ...").
+std::string leading_file(std::string_view what) {
+  const std::size_t colon = what.find(": ");
+  if (colon == std::string_view::npos || colon == 0) return {};
+  const std::string_view head = what.substr(0, colon);
+  if (head.find(' ') != std::string_view::npos) return {};
+  return std::filesystem::path(std::string(head)).filename().string();
+}
+
+// Every table closed, whatever state the screen left them in. Closing
+// commits; a damaged file may refuse that too, and then it is simply let go.
+void close_everything(Station& st) {
+  for (int n = 1; n <= db::WorkAreas::kMaxAreas; ++n) {
+    try {
+      st.areas.close(n);
+    } catch (const std::exception&) {
+    }
+  }
+  st.areas.select(1);
+}
+
+void report(Station& st, std::string_view what, const std::exception& e, bool not_built) {
+  const std::string file = not_built ? std::string() : file_named_by(e, st);
+  close_everything(st);
+  write_log(st, std::string(what) + ": " + e.what());
+  if (not_built)
+    not_available(st);
+  else if (file.empty())
+    WARN(st, st.say(kDataError));
+  else
+    WARN(st, std::string(st.say(kDataErrorIn)) + text::upper(file) + std::string(st.say(kDataErrorEnd)));
+}
+
+}  // namespace
+
+std::string file_named_by(const std::exception& e, Station& st) {
+  if (const auto* fe = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
+    if (!fe->path1().empty()) return fe->path1().filename().string();
+    return {};
+  }
+  if (dynamic_cast<const db::DbError*>(&e)) {
+    std::string f = leading_file(e.what());
+    if (!f.empty()) return f;
+  }
+  // An expression names no file: the table it was evaluated over.
+  try {
+    db::WorkArea& a = st.areas.current();
+    if (a.used()) return a.table_name();
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+void write_log(Station& st, std::string_view line) {
+  try {
+    const sys::LocalTime t = st.clock.local_now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    std::ofstream log(st.paths.root() / std::string(kLogFile), std::ios::app | std::ios::binary);
+    log << stamp << ' ' << text::alltrim(st.g.P_BENUTZER) << ' ' << line << '\n';
+  } catch (const std::exception&) {
+  }
+}
+
+bool guarded(Station& st, std::string_view what, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const NotBuilt& e) {
+    report(st, what, e, true);
+  } catch (const db::DbError& e) {
+    report(st, what, e, false);
+  } catch (const expr::ExprError& e) {
+    report(st, what, e, false);
+  } catch (const std::filesystem::filesystem_error& e) {
+    report(st, what, e, false);
+  }
+  return false;
+}
+
+}  // namespace pelora::core

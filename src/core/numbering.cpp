@@ -1,0 +1,99 @@
+#include "core/numbering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/text/strings.h"
+
+namespace pelora::core {
+namespace {
+
+// The leading digits of a stored value (VAL() of a code); 0 when none.
+std::int64_t value_of(db::WorkArea& a, const db::FieldRef& f) {
+  if (a.field_desc(f).type == db::FieldType::Numeric) return std::llround(a.num(f));
+  const std::string_view t = text::alltrim(a.text(f));
+  std::int64_t v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') break;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// Puts order, filter and position of an area back however the draw ends.
+class AreaState {
+ public:
+  explicit AreaState(db::WorkArea& a)
+      : a_(a), order_(a.order()), filter_(a.filter_text()), recno_(a.recno()), eof_(a.eof()) {}
+  ~AreaState() {
+    try {
+      if (a_.filter_text() != filter_) a_.set_filter(filter_);
+      a_.set_order(order_);
+      if (eof_) {
+        a_.go_bottom();
+        if (!a_.eof()) a_.skip(1);
+      } else {
+        a_.go_to(recno_);
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  AreaState(const AreaState&) = delete;
+  AreaState& operator=(const AreaState&) = delete;
+
+ private:
+  db::WorkArea& a_;
+  int order_;
+  std::string filter_;
+  std::uint32_t recno_;
+  bool eof_;
+};
+
+std::string digits_of(std::int64_t n, int width) {
+  std::string s = std::to_string(n);
+  if (width > 0 && static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+  return s;
+}
+
+}  // namespace
+
+std::int64_t highest_number(db::WorkArea& a, const NumberSpec& spec) {
+  const db::FieldRef f = a.field(spec.field);
+  AreaState keep(a);
+  if (!a.filter_text().empty()) a.clear_filter();
+  std::int64_t highest = 0;
+  if (spec.order > 0 && spec.order <= a.index_count()) {
+    // Under the file lock the index is current: its last key is the highest.
+    a.set_order(spec.order);
+    a.go_bottom();
+    if (!a.eof()) highest = value_of(a, f);
+    // The newest record too: one appended by a station that had not
+    // attached this index is missing from it, and its value must not come
+    // again.
+    a.set_order(0);
+    a.go_bottom();
+    if (!a.eof()) highest = std::max(highest, value_of(a, f));
+  } else {
+    a.set_order(0);
+    a.for_each([&] {
+      highest = std::max(highest, value_of(a, f));
+      return true;
+    });
+  }
+  return highest;
+}
+
+NumberDraw draw_next(db::WorkArea& area, const NumberSpec& spec, const db::WaitPolicy& policy) {
+  db::FileLock lock(area, policy);
+  if (!lock) return NumberDraw(DrawStatus::LockRefused, 0, {}, std::nullopt);
+  const std::int64_t next = highest_number(area, spec) + 1;
+  if (spec.digits > 0) {
+    std::int64_t limit = 1;
+    for (int i = 0; i < spec.digits; ++i) limit *= 10;
+    if (next >= limit) return NumberDraw(DrawStatus::Exhausted, 0, {}, std::nullopt);
+  }
+  return NumberDraw(DrawStatus::Drawn, next, digits_of(next, spec.digits), std::move(lock));
+}
+
+}  // namespace pelora::core

@@ -1,0 +1,42 @@
+#pragma once
+// Opening tables by their catalogue name: the file name (year and user
+// filled in from the station's P_JAHR and P_BC_NR), the directory, the fixed
+// work area, the alias and the indexes in their fixed order all come from
+// the catalogue (core/catalogue.h), so no screen spells a file name or an
+// index list of its own.
+//
+//   if (!core::open_tables(st, {{"VER"}, {"AGT"}})) return;  // message shown
+//   db::WorkArea& ver = st.areas.area(51);
+
+#include <initializer_list>
+#include <string_view>
+
+#include "core/catalogue.h"
+#include "core/station.h"
+#include "platform/db/work_area.h"
+
+namespace pelora::core {
+
+struct TableOpen {
+  std::string_view table;  // catalogue name: "VER", "PL_", "BCHX_", "TMPA_"
+  int area = 0;            // 0: the catalogue's fixed area (the lowest free one when it has none)
+  db::OpenMode mode = db::OpenMode::Shared;
+  bool indexes = true;     // attach the catalogue's indexes, order 1 controlling
+  std::string_view alias = {};  // "": the catalogue's alias
+};
+
+// The names a table's file is built from, taken from the station.
+NameArgs name_args(const Station& st);
+
+// Opens one table. On failure (no such catalogue name, missing file or
+// index, held exclusively elsewhere) shows the open-error message (NF) when
+// `show_error`, leaves the area closed and returns nullptr. The area opened
+// is selected.
+db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error = true);
+
+// Opens a set of tables, all or none: when one fails, those this call
+// opened are closed again, NF is shown once and the result is false. The
+// last table opened stays selected.
+bool open_tables(Station& st, std::initializer_list<TableOpen> tables, bool show_error = true);
+
+}  // namespace pelora::core

@@ -1,0 +1,17 @@
+#include "passengerlist/passengerlist.h"
+
+#include "core/registry.h"
+
+namespace pelora::passengerlist {
+
+void PL_T1(core::Station& st) { core::not_available(st); }
+void PL_T2(core::Station& st) { core::not_available(st); }
+void PL_T3(core::Station& st) { core::not_available(st); }
+void P_SUCH(core::Station& st, int) { core::not_available(st); }
+void P_AENDX(core::Station& st) { core::not_available(st); }
+void PRS_REP(core::Station& st) { core::not_available(st); }
+void P_PAS_Z(core::Station& st) { core::not_available(st); }
+void P_PAS_ZX(core::Station& st) { core::not_available(st); }
+void PZ_D(core::Station& st) { core::not_available(st); }
+
+}  // namespace pelora::passengerlist

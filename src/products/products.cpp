@@ -1,0 +1,18 @@
+#include "products/products.h"
+
+#include "core/registry.h"
+
+namespace pelora::products {
+
+bool FLG_LST(core::Station& st, const ChooserColumn&) {
+  core::not_available(st);
+  return false;
+}
+
+void FLGPRSX(core::Station& st, FareChoice&) { core::not_available(st); }
+
+bool takes_seat(std::string_view, std::string_view) { throw core::NotBuilt("takes_seat"); }
+
+char H_SAISON(core::Station&, text::Date) { throw core::NotBuilt("H_SAISON"); }
+
+}  // namespace pelora::products

@@ -1,0 +1,14 @@
+#pragma once
+// Registers what settlements and reports contributes to the program: its menu
+// entries and hot-key windows, hot keys, report functions and company-setting
+// keys. Called once by the program's assembly (src/app).
+
+namespace pelora::core {
+class Registry;
+}
+
+namespace pelora::settlements {
+
+void install(core::Registry& reg);
+
+}  // namespace pelora::settlements
