@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/station.h"
+#include "products/fare_display.h"
 #include "platform/text/date.h"
 
 namespace pelora::products {
@@ -31,12 +32,8 @@ struct ChooserColumn {
 // (the caller applies FLG_BEM and its seat rules); false after Esc.
 bool FLG_LST(core::Station& st, const ChooserColumn& column);
 
-// Fare display and class choice over the caller's price variables: sets the
-// list price from the chosen class, the passenger type and the flight kind,
-// and the ticket designator and fare basis. FareChoice holds the booking's
-// variables the step reads and writes; it is defined with the fare display.
-struct FareChoice;
-void FLGPRSX(core::Station& st, FareChoice& x);
+// Fare display and class choice (FLGPRSX, KAT) over the booking's
+// FareChoiceVars: products/fare_display.h, included above.
 
 // ---- Seat rule -------------------------------------------------------------------
 

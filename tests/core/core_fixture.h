@@ -85,6 +85,19 @@ struct OtherStation {
   db::WorkAreas areas;
 };
 
+// The same with the real clock, for two processes whose lock retries must
+// really wait for each other.
+struct RealClockStation {
+  explicit RealClockStation(const std::filesystem::path& data)
+      : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {
+    areas.set_search_path({data});
+  }
+  sys::SystemClock clock;
+  expr::Variables vars;
+  expr::Functions functions;
+  db::WorkAreas areas;
+};
+
 // Changes the user table of the data directory `data` with exclusive access,
 // as another workstation would.
 inline void edit_users(const std::filesystem::path& data,

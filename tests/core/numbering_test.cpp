@@ -1,8 +1,6 @@
 #include "core/numbering.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <set>
 #include <stdexcept>
@@ -15,6 +13,8 @@
 #include "platform/expr/functions.h"
 #include "platform/expr/variables.h"
 #include "platform/sys/clock.h"
+#include "core_fixture.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace pelora::core {
@@ -22,17 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One station's table store on a data directory, with the real clock so
-// that lock retries really wait for the other process.
-struct Store {
-  explicit Store(const fs::path& dir) : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {
-    areas.set_search_path({dir});
-  }
-  sys::SystemClock clock;
-  expr::Variables vars;
-  expr::Functions functions;
-  db::WorkAreas areas;
-};
+using Store = testing::RealClockStation;
 
 // A numbered table of the catalogue and how it is numbered.
 struct Numbered {
@@ -89,30 +79,16 @@ std::int64_t draw_and_append(db::WorkArea& a, const NumberSpec& spec) {
 TEST(Numbering, TwoProcessesDrawingAtOnceGetConsecutiveNumbers) {
   for (const Numbered& t : kNumbered) {
     SCOPED_TRACE(std::string(t.table));
-    testing::TempDir dir;
+    pelora::testing::TempDir dir;
     make_table(dir.path(), t.table);
     constexpr int kPerProcess = 30;
-    std::vector<pid_t> children;
-    for (int c = 0; c < 2; ++c) {
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        int status = 0;
-        {
-          Store s(dir.path());
-          db::WorkArea& a = open(s, t.table);
-          for (int i = 0; i < kPerProcess; ++i)
-            if (draw_and_append(a, t.spec) == 0) status = 1;
-        }
-        _exit(status);
-      }
-      children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    EXPECT_TRUE(pelora::testing::run_in_processes(2, [&](int) {
+      Store s(dir.path());
+      db::WorkArea& a = open(s, t.table);
+      for (int i = 0; i < kPerProcess; ++i)
+        if (draw_and_append(a, t.spec) == 0) return 1;
+      return 0;
+    }));
     Store s(dir.path());
     db::WorkArea& a = open(s, t.table);
     a.set_order(0);
@@ -131,7 +107,7 @@ TEST(Numbering, TwoProcessesDrawingAtOnceGetConsecutiveNumbers) {
 }
 
 TEST(Numbering, CodesKeepTheirDigitsAndNeverWrap) {
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   make_table(dir.path(), "VER");
   Store s(dir.path());
   db::WorkArea& a = open(s, "VER");
@@ -161,7 +137,7 @@ TEST(Numbering, CodesKeepTheirDigitsAndNeverWrap) {
 }
 
 TEST(Numbering, TheHighestRecordCountsWhateverTheScreenShows) {
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   make_table(dir.path(), "VER");
   Store s(dir.path());
   db::WorkArea& a = open(s, "VER");
@@ -187,7 +163,7 @@ TEST(Numbering, TheHighestRecordCountsWhateverTheScreenShows) {
 }
 
 TEST(Numbering, ARefusedLockDrawsNothing) {
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   make_table(dir.path(), "PL_");
   Store holder(dir.path()), other(dir.path());
   db::WorkArea& held = open(holder, "PL_");
