@@ -36,8 +36,11 @@ std::vector<HotKeyBinding> hot_keys_for(std::string_view variant) {
 }
 
 std::vector<int> all_hot_keys() {
+  // The registry is kept in a variable: a range-for over a member of a
+  // temporary would read it after the temporary is gone.
+  const core::Registry reg = program_registry();
   std::vector<int> keys;
-  for (const core::HotKeyDef& h : program_registry().hot_keys())
+  for (const core::HotKeyDef& h : reg.hot_keys())
     if (std::find(keys.begin(), keys.end(), h.key) == keys.end()) keys.push_back(h.key);
   return keys;
 }

@@ -1,10 +1,9 @@
 #include "core/boundary.h"
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
+#include "core/program_log.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
 #include "platform/db/dbf_header.h"
@@ -38,7 +37,7 @@ void close_everything(Station& st) {
 void report(Station& st, std::string_view what, const std::exception& e, bool not_built) {
   const std::string file = not_built ? std::string() : file_named_by(e, st);
   close_everything(st);
-  write_log(st, std::string(what) + ": " + e.what());
+  log_failure(st, std::string(what) + ": " + e.what());
   if (not_built)
     not_available(st);
   else if (file.empty())
@@ -65,18 +64,6 @@ std::string file_named_by(const std::exception& e, Station& st) {
   } catch (const std::exception&) {
   }
   return {};
-}
-
-void write_log(Station& st, std::string_view line) {
-  try {
-    const sys::LocalTime t = st.clock.local_now();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
-    std::ofstream log(st.paths.root() / std::string(kLogFile), std::ios::app | std::ios::binary);
-    log << stamp << ' ' << text::alltrim(st.g.P_BENUTZER) << ' ' << line << '\n';
-  } catch (const std::exception&) {
-  }
 }
 
 bool guarded(Station& st, std::string_view what, const std::function<void()>& fn) {

@@ -7,8 +7,8 @@
 // built yet. The boundary then closes every table (so no half-positioned
 // area and no lock outlives the screen), shows one message naming the file
 // in the station's language, writes the details to the program's log
-// (PELORA.LOG in the program root) and returns to the menu instead of
-// ending the station.
+// (core/program_log.h) and returns to the menu instead of ending the
+// station.
 //
 // The end of the program (ProgramEnd) and the end of a headless key script
 // pass through untouched, as does anything else (a programming error is
@@ -30,9 +30,6 @@ inline constexpr Text3 kDataError{"Datenfehler ! Bitte eine Taste druecken !",
                                   "Gegevensfout ! Druk op een toets !",
                                   "Veri hatasi ! Bir tusa basin !"};
 
-// The name of the program's log file in the program root.
-inline constexpr std::string_view kLogFile = "PELORA.LOG";
-
 // Runs `fn` (the entry `what`). Returns true when it ended normally, false
 // when the boundary caught a fault and dealt with it as above.
 bool guarded(Station& st, std::string_view what, const std::function<void()>& fn);
@@ -40,9 +37,5 @@ bool guarded(Station& st, std::string_view what, const std::function<void()>& fn
 // The file a fault names ("PL_2026.NTX"), or "" when it names none. Exposed
 // for the tests.
 std::string file_named_by(const std::exception& e, Station& st);
-
-// Appends one line to the program's log; a log that cannot be written is
-// left alone (the message on the screen has been shown already).
-void write_log(Station& st, std::string_view line);
 
 }  // namespace pelora::core

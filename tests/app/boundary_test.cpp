@@ -13,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "core/boundary.h"
+#include "core/program_log.h"
 #include "core/registry.h"
 #include "core/tables.h"
 #include "platform/expr/error.h"
@@ -79,7 +80,7 @@ TEST_F(BoundaryTest, ADamagedIndexUnderAnOpenScreenGivesTheMessageAndTheMenu) {
   EXPECT_THAT(call_names(), ElementsAre("VER", "VER"));
   EXPECT_FALSE(cs->st.areas.area(51).used());
   // The details went to the program's log.
-  std::ifstream log(cs->st.paths.root() / std::string(core::kLogFile));
+  std::ifstream log(core::program_log_path(cs->st));
   std::string line;
   ASSERT_TRUE(std::getline(log, line));
   EXPECT_NE(line.find("VER.NTX"), std::string::npos) << line;
