@@ -7,6 +7,4 @@ double FN(Station& st) {
   return 0;
 }
 
-void LBL_PRT(Station& st, std::string_view) { not_available(st); }
-
 }  // namespace pelora::core

@@ -25,8 +25,7 @@ namespace pelora::core {
 // when none was chosen.
 double FN(Station& st);
 
-// Address list of a master table ("VER", "AGT", ...): prints the current
-// work area from its first record; the record pointer is kept.
-void LBL_PRT(Station& st, std::string_view table);
+// The address lists of the master tables (LBL_PRT) are masterdata's:
+// masterdata/masterdata.h.
 
 }  // namespace pelora::core

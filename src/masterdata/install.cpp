@@ -8,15 +8,10 @@ namespace pelora::masterdata {
 
 void install(core::Registry& registry) {
   namespace key = console::key;
-  const auto screen = [](void (*fn)(core::Station&)) {
-    return [fn](core::Station& st, const core::EntryArgs&) { fn(st); };
-  };
-  registry.entry("VER", screen(VER));
-  registry.entry("VERX", screen(VERX));
-  registry.entry("AGT", screen(AGT));
-  registry.entry("AGT_E", screen(AGT_E));
-  registry.entry("AGTX", screen(AGTX));
-  // Not built yet: FLGGES, FLGHAFEN, HTL, AGT_I, KND, ADR, KNDX, ADRX.
+  // The screens register here as they are wired into the menu, e.g.
+  //   registry.entry("VER", [](core::Station& st, const core::EntryArgs&) { VER(st); });
+  // (VER, VERX, AGT, AGT_E and AGTX are built; the menu tests that expect
+  // them to be "not available" change with that step.)
 
   registry.hot_key(key::kF3, "AGTX", core::kAllButA);
   registry.hot_key(key::kF3, "VERX", core::kVariantA);
