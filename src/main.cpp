@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/assembly.h"
-#include "core/install.h"
+#include "core/first_run.h"
 #include "core/settings_tool.h"
 #include "core/startup.h"
 #include "core/station.h"

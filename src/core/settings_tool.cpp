@@ -5,7 +5,7 @@
 
 #include "core/codes.h"
 #include "core/company_settings.h"
-#include "core/install.h"
+#include "core/first_run.h"
 #include "core/toolkit.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
