@@ -116,6 +116,8 @@ NtxStatus NtxIndex::load(const std::filesystem::path& path, bool read_only) {
     if (f->counter_acquire() & 1) return crashed(*f);
   }
   path_ = path;
+  // A new file: nothing of it is known to be well-formed yet.
+  checked_ = std::make_unique<ntx::CheckedPages>();
   info_ = std::move(info);
   geom_ = g;
   read_only_ = read_only;
@@ -161,7 +163,7 @@ NtxStatus NtxIndex::update(F&& change) {
   const std::uint64_t c = file_->counter_acquire();
   if (c & 1) return crashed(*file_);
   if (file_->superseded()) return file_->error(NtxCode::Stale, "replaced by a rebuild; reopen it");
-  ntx::TreeWriter w(*file_, geom_, c, write_path_);
+  ntx::TreeWriter w(*file_, geom_, c, write_path_, *checked_);
   unsynced_ = true;
   NtxStatus st = change(w);
   // The writer fails only before its first change of an item, so the tree
@@ -181,7 +183,7 @@ NtxStatus NtxIndex::begin_update() {
   } else if (file_->superseded()) {
     st = file_->error(NtxCode::Stale, "replaced by a rebuild; reopen it");
   } else {
-    auto w = std::make_unique<ntx::TreeWriter>(*file_, geom_, c, write_path_);
+    auto w = std::make_unique<ntx::TreeWriter>(*file_, geom_, c, write_path_, *checked_);
     st = w->reserve_for_insert();
     if (st) {
       unsynced_ = true;

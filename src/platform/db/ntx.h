@@ -47,6 +47,7 @@ namespace pelora::db {
 
 class NtxFile;  // internal: file, mapping and locks
 namespace ntx {
+class CheckedPages;
 class TreeWriter;
 }
 
@@ -194,6 +195,7 @@ class NtxIndex {
   std::vector<ntx::Level> write_path_;  // scratch of insert/erase, kept to save allocations
   bool unsynced_ = false;
   bool folder_unsynced_ = false;
+  std::unique_ptr<ntx::CheckedPages> checked_;  // pages this open's writers found well-formed
   std::unique_ptr<ntx::TreeWriter> held_;  // the open update of begin_update()
 };
 

@@ -194,12 +194,16 @@ const std::uint8_t* TreeReader::current(const std::vector<Level>& path) {
 
 // ---------------------------------------------------------------- writing
 
-TreeWriter::TreeWriter(NtxFile& file, const Geometry& g, std::uint64_t counter, std::vector<Level>& path)
-    : file_(file), g_(g), reader_(file, g), counter_(counter), path_(path) {}
+TreeWriter::TreeWriter(NtxFile& file, const Geometry& g, std::uint64_t counter, std::vector<Level>& path,
+                       CheckedPages& checked)
+    : file_(file), g_(g), reader_(file, g), counter_(counter), path_(path), checked_(checked) {
+  checked_.at_counter(counter);
+}
 
 std::uint8_t* TreeWriter::wpage(std::uint32_t off) {
   if (reader_.page(off) == nullptr) return nullptr;
   std::uint8_t* p = at(off);
+  if (checked_.has(off, CheckedPages::kOffsets)) return p;
   // Inserting uses the spare slots too, so every offset must be one of the
   // page's own item slots, each used once.
   std::bitset<128> used;
@@ -211,6 +215,7 @@ std::uint8_t* TreeWriter::wpage(std::uint32_t off) {
     if (slot > g_.max_items || used[slot]) return nullptr;
     used[slot] = true;
   }
+  checked_.add(off, CheckedPages::kOffsets);
   return p;
 }
 
@@ -286,6 +291,7 @@ std::uint32_t TreeWriter::alloc_page() {
 }
 
 void TreeWriter::free_page(std::uint32_t off) {
+  checked_.remove(off);
   std::uint8_t* p = at(off);
   std::memset(p, 0, kPageSize);
   wr32(p, rd32(hdr() + kOffFree));
@@ -315,6 +321,7 @@ void TreeWriter::finish() {
   std::uint8_t* h = hdr();
   wr16(h + kOffVersion, static_cast<std::uint16_t>(rd16(h + kOffVersion) + 1));
   file_.store_counter(counter_ + 2);
+  checked_.carry_to(counter_ + 2);
 }
 
 NtxStatus TreeWriter::broken(std::uint32_t page) {
@@ -337,11 +344,16 @@ NtxStatus TreeWriter::descend(const Target& t, bool after_equal, bool* found) {
     std::uint8_t* p = wpage(off);
     if (p == nullptr) return broken(off);
     const unsigned n = rd16(p);
-    for (unsigned i = 0; i < n; ++i) {
-      const std::uint8_t* k = item(p, i) + 8;
-      if (i == 0 ? has_lo && std::memcmp(lo_key.data(), k, ks) > 0 : std::memcmp(item(p, i - 1) + 8, k, ks) > 0)
-        return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
+    // The order inside the page once per counter value; the bounds from
+    // the parent on every descent (they depend on the way down).
+    if (!checked_.has(off, CheckedPages::kOrder)) {
+      for (unsigned i = 1; i < n; ++i)
+        if (std::memcmp(item(p, i - 1) + 8, item(p, i) + 8, ks) > 0)
+          return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
+      checked_.add(off, CheckedPages::kOrder);
     }
+    if (n > 0 && has_lo && std::memcmp(lo_key.data(), item(p, 0) + 8, ks) > 0)
+      return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
     if (n > 0 && has_hi && std::memcmp(item(p, n - 1) + 8, hi_key.data(), ks) > 0)
       return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
     unsigned lo = 0, hi = n;

@@ -69,6 +69,42 @@ class TreeReader {
   const Geometry& g_;
 };
 
+// The pages a writer has found well-formed (offset table made of the
+// page's own item slots, keys in order), valid for one value of the change
+// counter: pages change only in an update, another station's update moves
+// the counter on, and this open's own updates keep every page well-formed.
+// So a run of appends checks each page on its way once, not on every
+// descent.
+class CheckedPages {
+ public:
+  static constexpr std::uint8_t kOffsets = 1, kOrder = 2;
+  // Forgets every page unless the counter is still `counter`.
+  void at_counter(std::uint64_t counter) {
+    if (counter == counter_) return;
+    bits_.clear();
+    counter_ = counter;
+  }
+  // After this open's own update: what was checked still holds.
+  void carry_to(std::uint64_t counter) { counter_ = counter; }
+  bool has(std::uint32_t off, std::uint8_t what) const {
+    const std::size_t i = off / kPageSize;
+    return i < bits_.size() && (bits_[i] & what) == what;
+  }
+  void add(std::uint32_t off, std::uint8_t what) {
+    const std::size_t i = off / kPageSize;
+    if (i >= bits_.size()) bits_.resize(i + 1);
+    bits_[i] |= what;
+  }
+  void remove(std::uint32_t off) {
+    const std::size_t i = off / kPageSize;
+    if (i < bits_.size()) bits_[i] = 0;
+  }
+
+ private:
+  std::uint64_t counter_ = 1;  // odd: no file at rest has it
+  std::vector<std::uint8_t> bits_;  // by page number
+};
+
 // Changes the tree. REQUIRES: the caller holds the exclusive lock, has
 // checked that the counter is even (`counter`), and the file is writable.
 // The writer marks the update in progress (odd counter) just before its
@@ -78,7 +114,9 @@ class TreeReader {
 class TreeWriter {
  public:
   // `path` is scratch space the caller keeps between updates.
-  TreeWriter(NtxFile& file, const Geometry& g, std::uint64_t counter, std::vector<Level>& path);
+  // `checked` is the open's record of pages found well-formed.
+  TreeWriter(NtxFile& file, const Geometry& g, std::uint64_t counter, std::vector<Level>& path,
+             CheckedPages& checked);
 
   NtxStatus insert(const std::uint8_t* key, std::uint32_t recno, bool unique);
   NtxStatus erase(const std::uint8_t* key, std::uint32_t recno);
@@ -129,6 +167,7 @@ class TreeWriter {
   std::uint64_t counter_;
   bool begun_ = false;
   std::vector<Level>& path_;
+  CheckedPages& checked_;
   std::array<std::uint8_t, 2 * kPageSize> scratch_;  // a full page plus one item
 };
 
