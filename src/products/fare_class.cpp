@@ -60,7 +60,7 @@ std::optional<double> class_price(const FareClass& k, std::string_view x_sex,
   return std::nullopt;
 }
 
-void PRS_KAT(const Fare& fare, int n, FareChoiceVars& x) {
+void PRS_KAT(const Fare& fare, int n, FareChoice& x) {
   if (n < 1 || n > kFareClasses) throw std::out_of_range("fare class outside K1-K7");
   const FareClass& k = fare.K[static_cast<std::size_t>(n - 1)];
   if (const auto price = class_price(k, x.X_SEX, x.X_FLG_ART)) x.X_LST_PRS = *price;

@@ -52,7 +52,7 @@ std::optional<double> class_price(const FareClass& k, std::string_view x_sex,
                                   std::string_view x_flg_art);
 
 // The caller's form values the fare display reads and writes.
-struct FareChoiceVars {
+struct FareChoice {
   std::string X_SEX;       // in: passenger title of the line
   std::string X_FLG_ART;   // in: "RT" or "OW"
   double X_LST_PRS = 0;    // out: list price of the class chosen
@@ -64,6 +64,6 @@ struct FareChoiceVars {
 // Takes class n (1-7) of `fare`: the list price as class_price() says (kept
 // when it says nothing), designator and outbound fare basis always.
 // REQUIRES: 1 <= n <= 7.
-void PRS_KAT(const Fare& fare, int n, FareChoiceVars& x);
+void PRS_KAT(const Fare& fare, int n, FareChoice& x);
 
 }  // namespace pelora::products

@@ -1,6 +1,7 @@
 #include "products/fare_display.h"
 
 #include "core/toolkit.h"
+#include "products/fare_lookup.h"
 #include "platform/console/keys.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -123,7 +124,7 @@ void draw_narrow(core::Station& st, const Fare& f) {
 
 }  // namespace
 
-int KAT(core::Station& st, const Fare& fare, FareChoiceVars& x) {
+int KAT(core::Station& st, const Fare& fare, FareChoice& x) {
   console::Console& con = st.console;
   const int last_row = kFirstClassRow + kFareClasses - 1;
   const console::SavedRegion column = con.save(kFirstClassRow, kArrowCol, last_row, kArrowCol);
@@ -157,7 +158,8 @@ int KAT(core::Station& st, const Fare& fare, FareChoiceVars& x) {
   return taken;
 }
 
-void FLGPRSX(core::Station& st, db::WorkArea& fares, FareChoiceVars& x) {
+void FLGPRSX(core::Station& st, FareChoice& x) {
+  db::WorkArea& fares = st.areas.area(kFareArea);
   if (!fares.used() || fares.eof() || fares.num("K1_ERW_RT") == 0) return;
   const Fare fare = read_fare(fares);
   const bool wide = text::is_blank(fare.K[0].FB);

@@ -39,15 +39,15 @@ const std::vector<FarePlace>& fare_form_places();
 enum class FareBoxUse { Display, EditFare, NewFare };
 std::vector<std::string> fare_box_lines(FareBoxUse use, std::string_view lang = "DE");
 
-// Shows the fare the fare table stands on and lets the user choose a class
-// (see fare_class.h for what is taken). Nothing happens when there is no
-// current fare or its K1 adult round-trip price is 0. The fare table is
-// left on the fare shown; screen, colours and cursor are put back.
-void FLGPRSX(core::Station& st, db::WorkArea& fares, FareChoiceVars& x);
+// Shows the fare the fare table (work area 33) stands on and lets the user
+// choose a class (see fare_class.h for what is taken). Nothing happens when
+// there is no current fare or its K1 adult round-trip price is 0. The fare
+// table is left on the fare shown; screen, colours and cursor are put back.
+void FLGPRSX(core::Station& st, FareChoice& x);
 
 // The arrow at column 75 of rows 11-17, starting on K1. Enter takes the
 // class under it; Esc blanks designator and both fare bases and keeps the
 // list price. Returns the class taken (1-7), 0 after Esc.
-int KAT(core::Station& st, const Fare& fare, FareChoiceVars& x);
+int KAT(core::Station& st, const Fare& fare, FareChoice& x);
 
 }  // namespace pelora::products

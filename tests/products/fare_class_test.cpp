@@ -33,7 +33,7 @@ TEST(FareClassChoice, ListPricePerTitleAndTripKind) {
       {"PKW", "OW", 1, -1},  {"", "RT", 1, -1},     {"MR", "", 1, -1},
   };
   for (const Case& c : cases) {
-    FareChoiceVars x;
+    FareChoice x;
     x.X_SEX = c.sex;
     x.X_FLG_ART = c.art;
     x.X_LST_PRS = -1;
@@ -61,7 +61,7 @@ TEST(FareClassChoice, ReadsTheClassFieldsOfTheRecordByName) {
   EXPECT_DOUBLE_EQ(fare.K[6].INF_RT, 9.99);
   EXPECT_EQ(fare.WAEHRUNG, "EUR");
 
-  FareChoiceVars x{"CHD", "OW", 0, "", "", "R-FB"};
+  FareChoice x{"CHD", "OW", 0, "", "", "R-FB"};
   PRS_KAT(fare, 2, x);
   EXPECT_DOUBLE_EQ(x.X_LST_PRS, 123.45);
   EXPECT_EQ(x.X_TIX_DSG, "CH50    ");

@@ -41,9 +41,9 @@ struct FareStation {
     f.unlock();
   }
   db::WorkArea& fares() { return cs.st.areas.area(kFareArea); }
-  FareChoiceVars run(std::string_view sex, std::string_view art) {
-    FareChoiceVars x{std::string(sex), std::string(art), 55.5, "OLDDSG", "OLD-H-FB", "OLD-R-FB"};
-    FLGPRSX(cs.st, fares(), x);
+  FareChoice run(std::string_view sex, std::string_view art) {
+    FareChoice x{std::string(sex), std::string(art), 55.5, "OLDDSG", "OLD-H-FB", "OLD-R-FB"};
+    FLGPRSX(cs.st, x);
     return x;
   }
   CoreStation cs;
@@ -54,7 +54,7 @@ TEST(FareDisplay, NoFareOrZeroMainPriceShowsNothingAndChangesNothing) {
     FareStation s("", "", at_end ? 101 : 0);  // no keys: any wait would throw
     if (at_end) s.fares().go_to(s.fares().lastrec() + 1);
     const std::string before = s.cs.hs.screen().dump();
-    const FareChoiceVars x = s.run("MR", "RT");
+    const FareChoice x = s.run("MR", "RT");
     EXPECT_DOUBLE_EQ(x.X_LST_PRS, 55.5);
     EXPECT_EQ(x.X_TIX_DSG, "OLDDSG");
     EXPECT_EQ(s.cs.hs.screen().dump(), before);
@@ -88,7 +88,7 @@ TEST(FareDisplay, FareBasisOnK1ShowsTheNarrowBoxAndEnterTakesTheClassPointedAt) 
   }
   FareStation s("{Down*2}{Enter}", "YEE1");
   const std::string before = s.cs.hs.screen().dump();
-  const FareChoiceVars x = s.run("MRS", "RT");
+  const FareChoice x = s.run("MRS", "RT");
   EXPECT_DOUBLE_EQ(x.X_LST_PRS, 301);
   EXPECT_EQ(x.X_TIX_DSG, "D3      ");
   EXPECT_EQ(x.X_H_TIX_FB, "FB3           ");
@@ -99,11 +99,11 @@ TEST(FareDisplay, FareBasisOnK1ShowsTheNarrowBoxAndEnterTakesTheClassPointedAt) 
 
 TEST(FareDisplay, ChildOneWayAndEscape) {
   FareStation child("{Down}{Enter}");
-  const FareChoiceVars c = child.run("CHD", "OW");
+  const FareChoice c = child.run("CHD", "OW");
   EXPECT_DOUBLE_EQ(c.X_LST_PRS, 204);  // K2_CHD_OW
 
   FareStation esc("{Down}{Esc}");
-  const FareChoiceVars e = esc.run("MR", "RT");
+  const FareChoice e = esc.run("MR", "RT");
   EXPECT_DOUBLE_EQ(e.X_LST_PRS, 55.5);  // the caller's price stays
   EXPECT_EQ(e.X_TIX_DSG, std::string(8, ' '));
   EXPECT_EQ(e.X_H_TIX_FB, std::string(14, ' '));
