@@ -11,6 +11,7 @@
 
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
+#include "products/products.h"
 
 namespace pelora::products {
 
@@ -50,16 +51,6 @@ Passenger passenger_of(std::string_view x_sex);
 // a trip kind that has no price of its own (vehicle lines, unknown kinds).
 std::optional<double> class_price(const FareClass& k, std::string_view x_sex,
                                   std::string_view x_flg_art);
-
-// The caller's form values the fare display reads and writes.
-struct FareChoice {
-  std::string X_SEX;       // in: passenger title of the line
-  std::string X_FLG_ART;   // in: "RT" or "OW"
-  double X_LST_PRS = 0;    // out: list price of the class chosen
-  std::string X_TIX_DSG;   // out: ticket designator
-  std::string X_H_TIX_FB;  // out: fare basis of the outbound coupon
-  std::string X_R_TIX_FB;  // out: fare basis of the return coupon, cleared on Esc only
-};
 
 // Takes class n (1-7) of `fare`: the list price as class_price() says (kept
 // when it says nothing), designator and outbound fare basis always.

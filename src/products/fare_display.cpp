@@ -1,7 +1,7 @@
 #include "products/fare_display.h"
 
 #include "core/toolkit.h"
-#include "products/fare_lookup.h"
+#include "products/products.h"
 #include "platform/console/keys.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"

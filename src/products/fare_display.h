@@ -12,6 +12,7 @@
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "products/fare_class.h"
+#include "products/products.h"
 
 namespace pelora::products {
 
@@ -39,11 +40,7 @@ const std::vector<FarePlace>& fare_form_places();
 enum class FareBoxUse { Display, EditFare, NewFare };
 std::vector<std::string> fare_box_lines(FareBoxUse use, std::string_view lang = "DE");
 
-// Shows the fare the fare table (work area 33) stands on and lets the user
-// choose a class (see fare_class.h for what is taken). Nothing happens when
-// there is no current fare or its K1 adult round-trip price is 0. The fare
-// table is left on the fare shown; screen, colours and cursor are put back.
-void FLGPRSX(core::Station& st, FareChoice& x);
+// FLGPRSX, the display itself, is declared in products.h.
 
 // The arrow at column 75 of rows 11-17, starting on K1. Enter takes the
 // class under it; Esc blanks designator and both fare bases and keeps the

@@ -1,8 +1,10 @@
 #include "products/install.h"
 
 #include "core/registry.h"
-#include "products/products.h"
 #include "platform/console/keys.h"
+#include "products/price_printouts.h"
+#include "products/price_screens.h"
+#include "products/products.h"
 
 namespace pelora::products {
 
@@ -10,7 +12,13 @@ void install(core::Registry& reg) {
   namespace key = console::key;
   // Entries are registered here as their screens are built; until then the
   // main menu shows the not-available message for them:
-  //   FLGKONTG, FLGKONT, FLGKONTA, HTL_KP, FLGPRS, FLGTAX, FLGZUS, FLGKONTX, FLGKONTY, FLGKONTZ, HTL_KP_X
+  //   FLGKONTG, FLGKONT, FLGKONTA, HTL_KP, FLGKONTX, FLGKONTY, FLGKONTZ, HTL_KP_X
+  reg.entry("FLGPRS", [](core::Station& st, const core::EntryArgs&) { FLGPRS(st); });
+  reg.entry("FLGTAX", [](core::Station& st, const core::EntryArgs&) { FLGTAX(st); });
+  reg.entry("FLGZUS", [](core::Station& st, const core::EntryArgs&) { FLGZUS(st); });
+  reg.report("FLGPRS_D", FLGPRS_D);
+  reg.report("FLGTAX_D", FLGTAX_D);
+  reg.report("FLGZUS_D", FLGZUS_D);
   reg.hot_key(key::kF4, "FLGKONTX", core::kAllVariants);
   reg.hot_key(key::kAltF4, "FLGKONTY", core::kTourOperator);
   reg.hot_key(key::kShiftF4, "FLGKONTZ", core::kTourOperator);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/text/date.h"
-#include "products/fare_lookup.h"
+#include "products/products.h"
 
 namespace pelora::products {
 namespace {
@@ -74,10 +74,5 @@ void FLGPRS_D(core::Station& st, print::PrintJob& job) { print_price_list(st, jo
 void FLGTAX_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kTaxList); }
 void FLGZUS_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kSurchargeList); }
 
-void register_price_reports(core::ReportRegistry& reports) {
-  reports.add("FLGPRS_D", FLGPRS_D);
-  reports.add("FLGTAX_D", FLGTAX_D);
-  reports.add("FLGZUS_D", FLGZUS_D);
-}
 
 }  // namespace pelora::products

@@ -43,7 +43,4 @@ void FLGPRS_D(core::Station& st, print::PrintJob& job);
 void FLGTAX_D(core::Station& st, print::PrintJob& job);
 void FLGZUS_D(core::Station& st, print::PrintJob& job);
 
-// Registers the three with the station's report registry.
-void register_price_reports(core::ReportRegistry& reports);
-
 }  // namespace pelora::products

@@ -1,15 +1,19 @@
 #pragma once
-// Products: what other subsystems call: the flight chooser, the fare
-// display with class choice, the seat rule of dated flights and agency
-// allotments, and the season finder of the hotel price sheet.
+// Products: what other subsystems call: the flight chooser, the look-ups of
+// the flight price tables and the fare display with class choice, the seat
+// rule of dated flights and agency allotments, and the season finder of the
+// hotel price sheet.
 //
 // Routines whose screens are not built yet show the not-available message
 // and choose nothing; the rules without a screen throw core::NotBuilt.
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/station.h"
-#include "products/fare_display.h"
+#include "platform/db/work_area.h"
 #include "platform/text/date.h"
 
 namespace pelora::products {
@@ -32,8 +36,86 @@ struct ChooserColumn {
 // (the caller applies FLG_BEM and its seat rules); false after Esc.
 bool FLG_LST(core::Station& st, const ChooserColumn& column);
 
-// Fare display and class choice (FLGPRSX, KAT) over the booking's
-// FareChoiceVars: products/fare_display.h, included above.
+// ---- Flight price tables ------------------------------------------------------
+// Fares FLGPRS, airport taxes FLGTAX and surcharges FLGZUS have no index on
+// purpose: their physical order is the rule. A look-up reads the table from
+// its first record and takes the first record that fits, so among records
+// whose validities overlap the one standing first wins ("Sortieren" puts the
+// earliest validity start first; records entered since stand at the end).
+// There is deliberately no check for duplicates or overlaps.
+
+// Work areas of the price tables.
+inline constexpr int kFareArea = 33;
+inline constexpr int kTaxArea = 34;
+inline constexpr int kSurchargeArea = 35;
+
+// What the booking's price step asks for: the booking's operator, the
+// leg's airports and the leg's date (empty for an open leg, which only a
+// record with an empty validity start contains).
+struct RouteDay {
+  std::string_view ver_code;
+  std::string_view von;
+  std::string_view nach;
+  text::Date day;
+};
+
+// The values the price step takes from a tax record.
+struct TaxValues {
+  double TAX_1 = 0;  // outbound flight
+  double TAX_2 = 0;  // return flight
+  double TAX_3 = 0;  // both ways
+};
+
+// The values the price step takes from a surcharge record.
+struct SurchargeValues {
+  double ZUSCHLAG_1 = 0;  // flight surcharge
+  double ZUSCHLAG_2 = 0;  // fixed surcharge
+  double ZUSCHLAG_3 = 0;
+  double SG_OW = 0;  // service fee one way
+  double SG_RT = 0;  // service fee both ways
+};
+
+// Each look-up searches the table open in `area` from record 1 in record
+// number order, whatever filter or order the area has, and leaves the area
+// on the record found, or at its end when none fits (that is where the fare
+// display expects the fare table). A record fits when operator, from- and
+// to-airport are the same (trailing blanks do not count) and its validity
+// contains the day, both ends included. Deleted records count like the
+// others: they stay in the table until "Loeschen" packs it.
+
+// Positions the fare table on the fare of the leg (or at its end) and says
+// whether one was found. REQUIRES: FLGPRS open in `fares`.
+bool find_fare(db::WorkArea& fares, const RouteDay& q);
+// The airport taxes of the leg. REQUIRES: FLGTAX open in `taxes`.
+std::optional<TaxValues> find_tax(db::WorkArea& taxes, const RouteDay& q);
+// The surcharges (and fees) of the leg. REQUIRES: FLGZUS open.
+std::optional<SurchargeValues> find_surcharge(db::WorkArea& surcharges, const RouteDay& q);
+// The service fees: the first surcharge record of the operator valid on the
+// day, whatever its route. REQUIRES: FLGZUS open.
+std::optional<SurchargeValues> find_service_fee(db::WorkArea& surcharges,
+                                                std::string_view ver_code, text::Date day);
+
+// ---- Fare display and class choice ----------------------------------------------
+
+// The booking's values the fare display reads and writes.
+struct FareChoice {
+  std::string X_SEX;       // in: passenger title of the line
+  std::string X_FLG_ART;   // in: "RT" or "OW"
+  double X_LST_PRS = 0;    // out: list price of the class chosen
+  std::string X_TIX_DSG;   // out: ticket designator
+  std::string X_H_TIX_FB;  // out: fare basis of the outbound coupon
+  std::string X_R_TIX_FB;  // out: fare basis of the return coupon, cleared on Esc only
+};
+
+// Shows the fare the fare table (work area 33) stands on with its seven
+// classes and lets the user point at one with an arrow. Enter takes the
+// class: the list price by passenger type ("MR", "MRS", "MRX", "GRP" adult,
+// "CHD", "INF"; another title keeps the price) and trip kind, the designator
+// and the outbound fare basis. Esc blanks designator and both fare bases
+// and keeps the price. Nothing happens when there is no current fare or its
+// K1 adult round-trip price is 0. The fare table is left on the fare shown;
+// screen, colours and cursor are put back.
+void FLGPRSX(core::Station& st, FareChoice& x);
 
 // ---- Seat rule -------------------------------------------------------------------
 
