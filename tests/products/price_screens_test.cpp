@@ -6,6 +6,7 @@
 #include "platform/console/headless_backend.h"
 #include "products/fare_lookup.h"
 #include "platform/text/strings.h"
+#include "products/price_printouts.h"
 #include "products/products.h"
 
 namespace pelora::products {
@@ -23,6 +24,9 @@ struct ScreenStation {
     core::testing::install_sample(cs.st);
     cs.st.g.P_LANG = "DE";
     cs.st.g.P_B5 = may_change_prices;
+    cs.st.g.P_BC_NR = 1;
+    core::set_user_names(cs.st.g);
+    cs.st.reports.add("FLGTAX_D", FLGTAX_D);
   }
   db::WorkArea& open(std::string_view table) {
     core::testing::OtherStation& o = other();
@@ -182,6 +186,16 @@ TEST(PriceScreens, AltF6CopiesTheFareButNotItsRemark) {
   EXPECT_DOUBLE_EQ(f.num("K2_INF_RT"), 15);
   EXPECT_EQ(f.date("G_DAT_B"), d(2027, 10, 31));
   EXPECT_TRUE(text::is_blank(f.text("BEMERKUNG")));
+}
+
+TEST(PriceScreens, F9ShowsTheListOfWhatTheGridShows) {
+  ScreenStation s(std::string(kList) + "AAA{Enter*5}{F9}A{Enter}{Enter}{Down*14}");
+  s.add("FLGTAX", "AAA", d(2026, 5, 1), d(2026, 10, 31), {{"TAX_3", 23}});
+  s.add("FLGTAX", "BBB", d(2026, 5, 1), d(2026, 10, 31));
+  s.run(FLGTAX);  // the script ends in the viewer
+  EXPECT_SCREEN_CONTAINS(s.cs.hs, "F L U G H A F E N G E B U E H R E N");
+  EXPECT_SCREEN_CONTAINS(s.cs.hs, "   AAA     DUS   PMI  01.05.26-31.10.26     0.00     0.00    23.00");
+  EXPECT_SCREEN_LACKS(s.cs.hs, "BBB");
 }
 
 TEST(PriceScreens, LoeschenPacksTheMarkedRecords) {
