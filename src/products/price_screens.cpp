@@ -4,6 +4,7 @@
 
 #include "core/dialog.h"
 #include "core/output.h"
+#include "core/table_maintenance.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
@@ -457,9 +458,17 @@ struct PriceRun {
     return open_shared();
   }
 
+  // "Sortieren": the table in the order the price step's first match
+  // relies on. The sort swaps in a complete, checked file or changes
+  // nothing; while another station has the table open it is refused, as a
+  // refused file lock was, without a message.
   bool sort() {
-    // TODO: the foundations' safe sort.
-    return true;
+    const console::Attr attr = st.console.colours().standard();
+    st.console.write(kHelpRow, 1, def.sort_message, attr);
+    const core::MaintenanceResult r = core::sort_table(st, def.table, {{"VER_CODE"}, {"VON"}, {"G_DAT_V"}});
+    st.console.clear(kHelpRow, 1, kHelpRow, 78);
+    if (r.outcome == core::MaintenanceOutcome::Failed) core::WARN(st, r.error);
+    return open_shared();
   }
 };
 
