@@ -255,6 +255,19 @@ text::Date& PriceValues::date(std::string_view field) { return slot(field).d; }
 
 namespace {
 
+// What the grid's filter compares with, as typed into the filter box.
+struct FilterValues {
+  std::string X_VER_CODE, X_VON, X_NACH;
+  text::Date X_DAT_V, X_DAT_B;
+  void describe(core::VarList& v) {
+    v("X_VER_CODE", X_VER_CODE);
+    v("X_VON", X_VON);
+    v("X_NACH", X_NACH);
+    v("X_DAT_V", X_DAT_V);
+    v("X_DAT_B", X_DAT_B);
+  }
+};
+
 // One visit of a price screen: its description, the table's form values
 // and the filter box's own dates.
 struct PriceRun {
@@ -265,9 +278,10 @@ struct PriceRun {
 
   db::WorkArea& area() { return st.areas.area(def.area); }
 
-  // The filter box's variables: operator and route are the form's; the
-  // dates too where the filter edits the validity.
-  core::VarList filter_vars() {
+  // The filter box's inputs: operator and route are the form values (so a
+  // new record starts from them); the dates too where the filter edits the
+  // validity, else dates of the box's own.
+  core::VarList filter_box_vars() {
     core::VarList v;
     v("X_VER_CODE", values.text("VER_CODE"));
     v("X_VON", values.text("VON"));
@@ -324,7 +338,8 @@ struct PriceRun {
     const std::uint32_t recno = lock.recno();
     ui::FieldBinding b;
     const db::FieldDesc& desc = a.field_desc(f);
-    (void)desc;
+    b.width = desc.width;
+    b.decimals = desc.decimals;
     b.get = [&a, f, recno] {
       a.go_to(recno);
       return a.get(f);
@@ -388,7 +403,7 @@ struct PriceRun {
     const std::string dest = ad.is_text() ? std::string(text::alltrim(ad.text())) : "";
     if (!core::destination_of(text::alltrim(g.P_LANG), dest)) return ui::Browse::kContinue;
     const expr::Value kd = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion),
-                                       expr::Value(g.P_KD.empty() ? std::string("J") : g.P_KD), "!");
+                                       expr::Value(g.P_KD.empty() ? std::string(" ") : g.P_KD), "!");
     g.AD = dest;
     g.KD = kd.is_text() ? std::string(text::alltrim(kd.text())) : g.P_KD;
     g.AC = 1;
@@ -406,7 +421,7 @@ struct PriceRun {
     clear_values();
     if (!open_shared()) return false;
     db::WorkArea& a = area();
-    const core::VarList fv = filter_vars();
+    const core::VarList box = filter_box_vars();
     {
       core::ScreenGuard guard(st, kFilterTop, kFilterLeft, kFilterBottom, kFilterLeft + int(kFilterSample.size()) + 1);
       const console::Attr attr = st.console.colours().standard();
@@ -415,9 +430,15 @@ struct PriceRun {
       st.console.write(kFilterTop, kFilterLeft + 1, kFilterTitle, attr);
       ui::Form form(st.console);
       form.say(kFilterBottom - 1, kFilterIn, kFilterSample);
-      core::add_fields(form, fv, kFilterItems);
+      core::add_fields(form, box, kFilterItems);
       if (form.read().escaped) return false;
     }
+    // The filter reads values of its own: F6 clears the form values it was
+    // typed into, and the grid must keep showing what was asked for.
+    FilterValues fvals{values.text("VER_CODE"), values.text("VON"), values.text("NACH"),
+                       def.filter_edits_validity ? values.date("G_DAT_V") : filter_from,
+                       def.filter_edits_validity ? values.date("G_DAT_B") : filter_to};
+    const core::VarList fv = core::vars_of(fvals);
     core::FilterScope filter(a, st.vars, fv);
     filter.set(core::filter_text(kFilterParts, fv));
     a.go_top();

@@ -122,9 +122,12 @@ TEST(PriceScreens, NewFareIsSavedOnlyWhenRouteAndValidityAreFilledAndSomethingWa
 
 TEST(PriceScreens, NewFareStartsFromTheFilterValues) {
   ScreenStation s(std::string(kList) + "TUI{Enter}DUS{Enter}PMI{Enter}{Enter}{Enter}" +
-                  "{F6}{Enter*3}010526{Enter}311026{Enter}12345{PgDn}{Esc}{Esc}");
+                  "{F6}{Enter*3}010526{Enter}311026{Enter}12345{PgDn}");
   s.add("FLGPRS", "TUI", d(2025, 5, 1), d(2025, 10, 31));
   s.run(FLGPRS);
+  // The form values are cleared after the save, the grid's filter is not.
+  EXPECT_SCREEN_CONTAINS(s.cs.hs, "01.05.25");
+  EXPECT_SCREEN_CONTAINS(s.cs.hs, "01.05.26");
   db::WorkArea& f = s.table("FLGPRS");
   ASSERT_EQ(f.lastrec(), 2u);
   f.go_to(2);
