@@ -354,9 +354,9 @@ struct PriceRun {
   }
 
   int edit_record(ui::Browse&) {
-    if (!st.g.P_B5) return ui::Browse::kContinue;
-    core::TON(st, 3);
     db::WorkArea& a = area();
+    if (!st.g.P_B5 || a.eof()) return ui::Browse::kContinue;
+    core::TON(st, 3);
     const std::uint32_t recno = a.recno();
     PriceValues v(core::find_table(def.table)->fields);
     v.load(a);
