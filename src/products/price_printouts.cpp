@@ -74,5 +74,4 @@ void FLGPRS_D(core::Station& st, print::PrintJob& job) { print_price_list(st, jo
 void FLGTAX_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kTaxList); }
 void FLGZUS_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kSurchargeList); }
 
-
 }  // namespace pelora::products
