@@ -1,29 +1,18 @@
 #include "core/table_maintenance.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "platform/db/dbf_file.h"
+#include "platform/db/durable.h"
 #include "platform/sys/files.h"
 
 namespace pelora::core {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Makes a file's bytes, or a directory's entries, reach the disk.
-bool sync_path(const fs::path& p, bool directory) {
-  const int fd = ::open(p.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
 
 MaintenanceResult failed(std::string error) { return {MaintenanceOutcome::Failed, std::move(error)}; }
 
@@ -51,13 +40,17 @@ MaintenanceResult sort_table(Station& st, std::string_view table, const std::vec
     if (written != static_cast<std::int64_t>(count)) {
       result = failed(path.filename().string() + ": " + std::to_string(written) + " of " +
                       std::to_string(count) + " records sorted");
-    } else if (!sync_path(sorted, false)) {
-      result = failed(sorted.filename().string() + ": cannot write");
-    } else if (std::error_code ec = sys::rename_file(sorted, path, true)) {
-      result = failed(path.filename().string() + ": " + ec.message());
     } else {
-      // The rename is the commit point; the directory entry makes it last.
-      sync_path(path.parent_path(), true);
+      // The sorted file reaches the disk before it takes the table's name,
+      // and the rename (the commit point) before the table is reopened.
+      const fs::path written_file[] = {sorted};
+      db::durable_commit(st.areas, written_file);
+      if (std::error_code ec = sys::rename_file(sorted, path, true)) {
+        result = failed(path.filename().string() + ": " + ec.message());
+      } else {
+        const fs::path renamed[] = {path};
+        db::durable_commit(st.areas, renamed);
+      }
     }
   } catch (const std::exception& e) {
     result = failed(e.what());

@@ -8,6 +8,7 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "products/fare_class.h"
@@ -367,6 +368,8 @@ struct PriceRun {
     if (lock) {
       lock.go();
       v.store(a);
+      lock.release();
+      db::durable_commit(st.areas);
     }
     return ui::Browse::kRefresh;
   }
@@ -385,6 +388,7 @@ struct PriceRun {
         values.store(a);
         a.commit();
         a.unlock_record(a.recno());
+        db::durable_commit(st.areas);
       }
     }
     values.clear();
@@ -474,6 +478,7 @@ struct PriceRun {
       db::FileLock lock(*a);
       a->pack();
     }
+    db::durable_commit(st.areas);
     core::WARN(st, kPacked);
     st.areas.close(def.area);
     return open_shared();
