@@ -350,8 +350,11 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
   for (int i = 1; i <= 8; ++i) script += (i == 1 ? "" : "{Right}") + std::string("{Enter}") + ok;
   script += "{Esc}" + choose_main(2);
   for (int i = 1; i <= 4; ++i) script += (i == 1 ? "" : "{Right}") + std::string("{Enter}") + ok;
+  // PREISE: the fare, tax and surcharge screens are built (Esc leaves their
+  // menu); the hotel prices show the message.
   script += "{Esc}" + choose_main(3);
-  for (int i = 1; i <= 4; ++i) script += (i == 1 ? "" : "{Right}") + std::string("{Enter}") + ok;
+  for (int i = 1; i <= 3; ++i) script += (i == 1 ? "" : "{Right}") + std::string("{Enter}{Esc}");
+  script += "{Right}{Enter}" + ok;
   // EXTRAS: Text, Fussnoten "F", Benutzer, Einstellung, Reorg., Loeschliste, Archiv (no P_B20).
   script += "{Esc}" + choose_main(7) + "{Enter}" + ok + "{Right}{Enter}F{Enter}" + ok;
   for (int i = 3; i <= 6; ++i) script += "{Right}{Enter}" + ok;
