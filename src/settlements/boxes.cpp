@@ -24,6 +24,13 @@ void right(BoxLayout& b, int row, std::string_view label, const Cents* value) {
   if (value) b.texts.push_back({row, kRightValueCol, box_amount(*value), kValueRole});
 }
 
+// "(Direktinkasso)" under the direct-collection amount, ending with it.
+void direct_note(BoxLayout& b, int row) {
+  constexpr std::string_view note = "(Direktinkasso)";
+  const int end = kRightValueCol + static_cast<int>(std::string_view(kBoxAmountPicture).size());
+  b.texts.push_back({row, end - static_cast<int>(note.size()), std::string(note), kBoxRole});
+}
+
 void dashes(BoxLayout& b, int row, int from, int to) {
   b.texts.push_back({row, from, std::string(static_cast<std::size_t>(to - from + 1), '-'), kBoxRole});
 }
@@ -52,7 +59,7 @@ BoxLayout totals_box(Side side, const Totals& t, Cents pdf, Cents rck, bool roun
     left(b, 9, "+           TAX :", &t.TAX_GES);
     right(b, 9, "=(DI) SUMME :", &di);
     left(b, 10, "+      ZUSCHLAG :", &t.ZUS_X_GES);
-    right(b, 10, "(Direktinkasso)", nullptr);
+    direct_note(b, 10);
     left(b, 11, "+ EXTRA SERVICE :", &t.ZUS_C_GES);
     left(b, 12, "+   SERVICE GEB :", &t.SG_GES);
     left(b, 13, "+  VER.BEAR.GEB :", &t.ZUS_Y_GES);
@@ -79,7 +86,7 @@ BoxLayout totals_box(Side side, const Totals& t, Cents pdf, Cents rck, bool roun
     left(b, 9, "+           TAX :", &t.TAX_GES);
     right(b, 9, "= (DI) SUMME :", &di);
     left(b, 10, "+      ZUSCHLAG :", &t.ZUS_X_GES);
-    right(b, 10, "(Direktinkasso)", nullptr);
+    direct_note(b, 10);
     left(b, 11, "+ EXTRA SERVICE :", &t.ZUS_C_GES);
     left(b, 12, "+  VER.BEAR.GEB :", &t.ZUS_Y_GES);
     right(b, 12, "EK-PRS :", &t.ENDSUMME);

@@ -91,6 +91,14 @@ struct Totals {
   friend bool operator==(const Totals&, const Totals&) = default;
 };
 
+// The totals of a settlement screen: the calculator's sums and the credits
+// and price differences its collectors counted (or its amount box kept).
+struct SettlementTotals {
+  Totals sums;
+  Cents RCK_GES = 0;
+  Cents PDF_GES = 0;
+};
+
 // What the company settings change in the calculation.
 struct CalcOptions {
   bool round_whole = false;    // P_RND: whole-unit settlement amounts

@@ -7,7 +7,7 @@ namespace {
 
 namespace e = entry;
 
-constexpr ColumnDef kAgencyColumns[] = {
+constexpr core::BrowseCol kAgencyColumns[] = {
     {"Mark", e::kMarkA, "!!!!!"},
     {"", "BCH_ART", "!"},
     {"BCH-NR", "BCH_NR", "9999999"},
@@ -46,7 +46,7 @@ constexpr ColumnDef kAgencyColumns[] = {
     {"NOTIZ", e::kNote, "@!S20"},
 };
 
-constexpr ColumnDef kOperatorColumns[] = {
+constexpr core::BrowseCol kOperatorColumns[] = {
     {"Mark", e::kMarkV, "!!!!!"},
     {"", "BCH_ART", "!"},
     {"BCH-NR", "BCH_NR", "9999999"},
@@ -92,7 +92,7 @@ static_assert(std::size(kOperatorColumns) == 38);
 
 }  // namespace
 
-std::span<const ColumnDef> settlement_columns(Side side) {
+std::span<const core::BrowseCol> settlement_columns(Side side) {
   if (side == Side::Agency) return kAgencyColumns;
   return kOperatorColumns;
 }

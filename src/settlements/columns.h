@@ -6,18 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "core/screens.h"
 #include "settlements/calculation.h"
 
 namespace pelora::settlements {
 
-struct ColumnDef {
-  std::string_view heading;
-  std::string_view entry;
-  std::string_view picture;
-};
-
 // 36 columns on the agency side, 38 on the operator side.
-std::span<const ColumnDef> settlement_columns(Side side);
+std::span<const core::BrowseCol> settlement_columns(Side side);
 
 // Column entries the key handler dispatches on.
 namespace entry {

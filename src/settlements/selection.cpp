@@ -1,8 +1,6 @@
 #include "settlements/selection.h"
 
-#include <iterator>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/text/strings.h"
@@ -16,28 +14,16 @@ std::string_view trimmed(std::string_view s) { return text::alltrim(s); }
 
 }  // namespace
 
-std::vector<expr::Binding> bind_selection(expr::Variables& vars, const SelectionVars& x) {
-  using M = expr::MemberName<SelectionVars>;
-  static constexpr M kNames[] = {
-      {"X_AGT_CODE", &SelectionVars::X_AGT_CODE},     {"X_BEZ_KND", &SelectionVars::X_BEZ_KND},
-      {"X_ABR_A_MARK", &SelectionVars::X_ABR_A_MARK}, {"X_ABR_V_MARK", &SelectionVars::X_ABR_V_MARK},
-      {"X_VER_CODE", &SelectionVars::X_VER_CODE},     {"X_BEZ_VER", &SelectionVars::X_BEZ_VER},
-      {"X_BCH_ART", &SelectionVars::X_BCH_ART},       {"X_DAT_VON", &SelectionVars::X_DAT_VON},
-      {"X_DAT_BIS", &SelectionVars::X_DAT_BIS},       {"X_DI_AGT", &SelectionVars::X_DI_AGT},
-      {"X_DI_VER", &SelectionVars::X_DI_VER},         {"X_BCH_BEM", &SelectionVars::X_BCH_BEM},
-      {"X_VERBCHNR", &SelectionVars::X_VERBCHNR},     {"X_H_FLG_CODE", &SelectionVars::X_H_FLG_CODE},
-      {"X_H_FLG_NR", &SelectionVars::X_H_FLG_NR},     {"X_H_VON", &SelectionVars::X_H_VON},
-      {"X_H_NACH", &SelectionVars::X_H_NACH},         {"X_TIX_EINT", &SelectionVars::X_TIX_EINT},
-      {"X_PRS_EINT", &SelectionVars::X_PRS_EINT},     {"X_TIX_ART", &SelectionVars::X_TIX_ART},
-      {"X_ABR_A_NR", &SelectionVars::X_ABR_A_NR},     {"X_ABR_V_NR", &SelectionVars::X_ABR_V_NR},
-      {"X_MARK", &SelectionVars::X_MARK},             {"X_FILTER", &SelectionVars::X_FILTER},
-  };
-  std::vector<expr::Binding> handles;
-  handles.reserve(std::size(kNames));
-  for (const M& entry : kNames)
-    std::visit([&](auto ptr) { handles.push_back(vars.bind_scoped(entry.name, expr::VarRef(&(x.*ptr)))); },
-               entry.member);
-  return handles;
+void SelectionVars::describe(core::VarList& v) {
+  v("X_AGT_CODE", X_AGT_CODE)("X_BEZ_KND", X_BEZ_KND)("X_ABR_A_MARK", X_ABR_A_MARK);
+  v("X_ABR_V_MARK", X_ABR_V_MARK)("X_VER_CODE", X_VER_CODE)("X_BEZ_VER", X_BEZ_VER);
+  v("X_BCH_ART", X_BCH_ART)("X_DAT_VON", X_DAT_VON)("X_DAT_BIS", X_DAT_BIS);
+  v("X_DI_AGT", X_DI_AGT)("X_DI_VER", X_DI_VER)("X_BCH_BEM", X_BCH_BEM);
+  v("X_VERBCHNR", X_VERBCHNR)("X_H_FLG_CODE", X_H_FLG_CODE)("X_H_FLG_NR", X_H_FLG_NR);
+  v("X_H_VON", X_H_VON)("X_H_NACH", X_H_NACH)("X_TIX_EINT", X_TIX_EINT);
+  v("X_PRS_EINT", X_PRS_EINT)("X_TIX_ART", X_TIX_ART);
+  v("X_ABR_A_NR", X_ABR_A_NR, 6, 0)("X_ABR_V_NR", X_ABR_V_NR, 6, 0);
+  v("X_MARK", X_MARK)("X_FILTER", X_FILTER);
 }
 
 SelectionVars SelectionVars::preset(Side side) {

@@ -7,9 +7,8 @@
 // (the collectors put it back after their scans).
 
 #include <string>
-#include <vector>
 
-#include "platform/expr/variables.h"
+#include "core/form_vars.h"
 #include "platform/text/date.h"
 #include "settlements/calculation.h"
 
@@ -50,13 +49,10 @@ struct SelectionVars {
 
   // Presets of a new selection screen: the side's own paid flag "-".
   static SelectionVars preset(Side side);
-};
 
-// Binds every form variable by its name for as long as the handles live;
-// a filter naming them must be cleared before they end.
-// REQUIRES: `x` outlives the handles.
-[[nodiscard]] std::vector<expr::Binding> bind_selection(expr::Variables& vars,
-                                                        const SelectionVars& x);
+  // Every variable by the name the form and the filter use.
+  void describe(core::VarList& v);
+};
 
 // Company settings the filter form reads.
 struct SelectionSettings {

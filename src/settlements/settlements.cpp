@@ -1,10 +1,15 @@
 #include "settlements/settlements.h"
 
-#include "core/registry.h"
+#include "settlements/screen.h"
 
 namespace pelora::settlements {
 
-void ABRA_BER(core::Station& st, SettlementTotals&, bool) { core::not_available(st); }
-void ABRV_BER(core::Station& st, SettlementTotals&, bool) { core::not_available(st); }
+void ABRA_BER(core::Station& st, SettlementTotals& totals, bool silent) {
+  calculate_area(st, Side::Agency, totals, silent);
+}
+
+void ABRV_BER(core::Station& st, SettlementTotals& totals, bool silent) {
+  calculate_area(st, Side::Operator, totals, silent);
+}
 
 }  // namespace pelora::settlements

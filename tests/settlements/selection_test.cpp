@@ -35,8 +35,8 @@ struct SelectionFilter : ::testing::Test {
     paid = line("A01", [](db::WorkArea& a) { a.set_text("BEZ_KND", "+"); });
   }
 
-  std::set<std::uint32_t> selected(const SelectionVars& x) {
-    const auto bound = bind_selection(store->vars, x);
+  std::set<std::uint32_t> selected(SelectionVars x) {
+    const core::VarScope bound(store->vars, core::vars_of(x));
     db::WorkArea& pl = store->pl();
     pl.set_filter(new_settlement_filter(Side::Agency, x, {}));
     std::set<std::uint32_t> r;

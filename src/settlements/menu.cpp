@@ -1,0 +1,69 @@
+// The settlement menu ABR: agency and operator settlements through their
+// side sub-menu, the own customers' open items, the hotel settlement and
+// the cash report, each gated by the business variant.
+
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "platform/console/keys.h"
+#include "platform/text/strings.h"
+#include "settlements/screen.h"
+#include "settlements/settlements.h"
+
+namespace pelora::settlements {
+
+void ABR(core::Station& st) {
+  const std::string variant(text::alltrim(st.g.P_VERSION));
+  // A choice left with Esc leaves the settlement menu as well; a refusal
+  // keeps it.
+  auto after_choice = [&st] { return st.console.last_key() != console::key::kEsc; };
+  auto refuse = [&st](std::string_view msg) {
+    core::WARN(st, msg);
+    return true;
+  };
+  const std::string arrow(1, '\x10');
+  std::vector<core::LoopItem> items = {
+      {"Agentur-Abrechnung " + arrow, "",
+       [&] {
+         if (variant != "V1" && variant != "V2" && variant != "V3")
+           return refuse("Funktion nur bei Vermittler/Veranstalter-Version verfuegbar !");
+         ABR_MENU(st, Side::Agency);
+         return after_choice();
+       }},
+      {"Veranstalter-Abrechnung " + arrow, "",
+       [&] {
+         if (variant == "V1") return refuse("Funktion nur bei Agentur/Vermittler-Version verfuegbar !");
+         ABR_MENU(st, Side::Operator);
+         return after_choice();
+       }},
+      {"Offene Posten (Eigene Kunden)", "",
+       [&] {
+         core::CLSX(st);
+         core::not_available(st);  // ABRK_OP
+         return after_choice();
+       }},
+      {"Hotel-Abrechnung", "",
+       [&] {
+         // The hotel functions are always on.
+         if (variant != "V1" && variant != "V2")
+           return refuse("Funktion nur bei Veranstalter-Version (V1) verfuegbar !");
+         core::not_available(st);  // ABR_HTL
+         return after_choice();
+       }},
+      {"Kassenbericht", "",
+       [&] {
+         core::CLSX(st);
+         core::not_available(st);  // KAS_BER
+         return after_choice();
+       }},
+  };
+  core::LoopLayout layout;
+  layout.shape = core::LoopLayout::Shape::Box;
+  layout.box = {5, 47, 11, 77};
+  core::menu_loop(st, layout, items, variant == "A" ? 2 : 1);
+  core::CLSX(st);
+  st.areas.close_all();
+}
+
+}  // namespace pelora::settlements

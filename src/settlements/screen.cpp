@@ -1,0 +1,626 @@
+#include "settlements/screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/core.h"
+#include "core/passenger_line.h"
+#include "core/permissions.h"
+#include "platform/console/keys.h"
+#include "platform/db/table_ops.h"
+#include "platform/text/number.h"
+#include "platform/text/strings.h"
+#include "settlements/columns.h"
+#include "settlements/line_reader.h"
+#include "settlements/settings.h"
+
+namespace pelora::settlements {
+namespace {
+
+namespace key = console::key;
+using core::Right;
+
+constexpr std::string_view kWait = "Bitte warten !";
+constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
+constexpr std::string_view kAnyKey = "Weiter mit beliebiger Taste...";
+
+bool blank(std::string_view s) { return text::alltrim(s).empty(); }
+
+// A message on row 23, centred; the frame columns 0 and 79 stay.
+void row23(core::Station& st, std::string_view msg) {
+  st.console.clear(23, 1, 23, 78);
+  const int col = std::max(1, (80 - static_cast<int>(msg.size())) / 2);
+  st.console.write(23, col, msg);
+  st.console.flush();
+}
+
+std::string plain_amount(Cents c) { return text::str_trimmed(to_units(c), 2); }
+
+// ---- Filter form of a new settlement ------------------------------------------------
+
+// The form's three template rows per side; fields stand behind their labels.
+constexpr int kFormTop = 5, kFormBottom = 9, kTemplateCol = 1;
+constexpr std::string_view kAgencyTemplate[3] = {
+    "AGT-CODE:123  BEZ(K):-  MARKIERUNG:1234  VER-CODE:123  BEZ(V):+   BCH-ART:P ",
+    "DATUM:11.11.11-11.11.11  Direkt-Inkasso (J/N):   BCH-BEM:                   ",
+    "FLG-CODE/NR:xxx/1234  VON:111  NACH:111  TIX-EINT:-  PRS-EINT:-  TIX-ART:FA "};
+constexpr std::string_view kOperatorTemplate[3] = {
+    "VER-CODE:123  BEZ(V):-  MARKIERUNG:1234  AGT-CODE:123  BEZ(K):+   BCH-ART:P ",
+    kAgencyTemplate[1],
+    "FLG-CODE/NR:xxx/1234  VON:111  NACH:111  TIX-EINT:-  PRS-EINT:-  TIX-ART:FV "};
+
+// Screen column right behind `label` on template row `row` (0-2).
+int after(std::span<const std::string_view, 3> tpl, int row, std::string_view label) {
+  return kTemplateCol + static_cast<int>(tpl[static_cast<std::size_t>(row)].find(label) + label.size());
+}
+
+bool plus_minus_blank(std::string_view v) {
+  const std::string_view t = text::alltrim(v);
+  return t.empty() || t == "+" || t == "-";
+}
+
+// Shows the filter form and reads it. False after Esc.
+bool filter_form(SettlementScreen& s, const core::VarList& vars) {
+  core::Station& st = s.st;
+  const bool agency = s.side == Side::Agency;
+  const std::span<const std::string_view, 3> tpl(agency ? kAgencyTemplate : kOperatorTemplate);
+  core::FARBE(st, 12);
+  st.console.box(kFormTop, 0, kFormBottom, 79, console::Line::single, st.console.colours().standard(), true);
+  st.console.write(kFormTop, 2, "Filter:");
+  for (int r = 0; r < 3; ++r) st.console.write(kFormTop + 1 + r, kTemplateCol, tpl[static_cast<std::size_t>(r)]);
+
+  const int r1 = kFormTop + 1, r2 = kFormTop + 2, r3 = kFormTop + 3;
+  const int date_col = after(tpl, 1, "DATUM:");
+  const int flight_col = after(tpl, 2, "FLG-CODE/NR:");
+  std::vector<core::FormItem> items;
+  if (agency) {
+    items = {{r1, after(tpl, 0, "AGT-CODE:"), "X_AGT_CODE", "@!"},
+             {r1, after(tpl, 0, "BEZ(K):"), "X_BEZ_KND", "!"},
+             {r1, after(tpl, 0, "MARKIERUNG:"), "X_ABR_A_MARK", "!!!!!"},
+             {r1, after(tpl, 0, "VER-CODE:"), "X_VER_CODE", "@!"},
+             {r1, after(tpl, 0, "BEZ(V):"), "X_BEZ_VER", "!"}};
+  } else {
+    items = {{r1, after(tpl, 0, "VER-CODE:"), "X_VER_CODE", "@!"},
+             {r1, after(tpl, 0, "BEZ(V):"), "X_BEZ_VER", "!"},
+             {r1, after(tpl, 0, "MARKIERUNG:"), "X_ABR_V_MARK", "!!!!!"},
+             {r1, after(tpl, 0, "AGT-CODE:"), "X_AGT_CODE", "@!"},
+             {r1, after(tpl, 0, "BEZ(K):"), "X_BEZ_KND", "!"}};
+  }
+  const std::vector<core::FormItem> rest = {
+      {r1, after(tpl, 0, "BCH-ART:"), "X_BCH_ART", "!"},
+      {r2, date_col, "X_DAT_VON", "@D"},
+      {r2, date_col + 9, "X_DAT_BIS", "@D"},
+      {r2, after(tpl, 1, "Direkt-Inkasso (J/N):") + 1, agency ? "X_DI_AGT" : "X_DI_VER", "!"},
+      {r2, after(tpl, 1, "BCH-BEM:"), "X_BCH_BEM", "@!"}};
+  items.insert(items.end(), rest.begin(), rest.end());
+  const bool ok_field = agency && selection_settings(st).booking_number_field;
+  if (ok_field) items.push_back({r2, 74, "X_VERBCHNR", "!"});
+  const std::vector<core::FormItem> flights = {
+      {r3, flight_col, "X_H_FLG_CODE", "@!"},
+      {r3, flight_col + 4, "X_H_FLG_NR", "9999"},
+      {r3, after(tpl, 2, "VON:"), "X_H_VON", "@!"},
+      {r3, after(tpl, 2, "NACH:"), "X_H_NACH", "@!"},
+      {r3, after(tpl, 2, "TIX-EINT:"), "X_TIX_EINT", "!"},
+      {r3, after(tpl, 2, "PRS-EINT:"), "X_PRS_EINT", "!"},
+      {r3, after(tpl, 2, "TIX-ART:"), "X_TIX_ART", "!!"}};
+  items.insert(items.end(), flights.begin(), flights.end());
+
+  ui::Form form(st.console);
+  if (ok_field) form.say(r2, 71, "OK:");
+  core::FormFields f = core::add_fields(form, vars, items);
+  const std::pair<const char*, const std::string*> flags[] = {{"X_BEZ_KND", &s.x.X_BEZ_KND},
+                                                              {"X_BEZ_VER", &s.x.X_BEZ_VER},
+                                                              {"X_TIX_EINT", &s.x.X_TIX_EINT},
+                                                              {"X_PRS_EINT", &s.x.X_PRS_EINT}};
+  for (const auto& [name, var] : flags) f[name].valid([var] { return plus_minus_blank(*var); });
+  if (ok_field) f["X_VERBCHNR"].valid([&s] { return plus_minus_blank(s.x.X_VERBCHNR); });
+  f["X_TIX_ART"].valid([&s] { return blank(s.x.X_TIX_ART) || !ticket_type_of(s.x.X_TIX_ART).empty(); });
+  if (!agency)
+    f["X_BCH_ART"].valid([&s] {
+      const std::string_view a = text::alltrim(s.x.X_BCH_ART);
+      return a.empty() || a == "P" || a == "C" || a == "H";
+    });
+  return !form.read().escaped;
+}
+
+// ---- Marks --------------------------------------------------------------------------
+
+// The clock's hours and minutes, four digits: the proposed mark.
+std::string clock_mark(core::Station& st) {
+  const sys::LocalTime t = st.clock.local_now();
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d%02d", t.hour, t.minute);
+  return b;
+}
+
+// Asks "Markierung:" proposing `proposal`; the answer becomes the screen's
+// current mark.
+void ask_mark(SettlementScreen& s, const std::string& proposal) {
+  std::string p = proposal;
+  p.resize(5, ' ');
+  const expr::Value v = core::FRAGE(s.st, "Markierung:", expr::Value(p), "!!!!!");
+  s.x.X_MARK = std::string(text::rtrim(v.text()));
+}
+
+// Writes `mark` into the line `recno` under its record lock; a line that
+// cannot be locked keeps its mark.
+void write_mark(SettlementScreen& s, db::WorkArea& pl, std::uint32_t recno, std::string_view mark) {
+  db::RecordLock lock(pl, recno);
+  if (!lock) return;
+  lock.go();
+  pl.set_text(s.mark_field(), mark);
+}
+
+void mark_line(SettlementScreen& s, db::WorkArea& pl, std::uint32_t recno) {
+  if (!s.x.X_MARK.empty()) write_mark(s, pl, recno, s.x.X_MARK);
+}
+
+// Ctrl+Backspace: clears the current mark on every line of the browse,
+// under the file lock; without it nothing happens.
+void clear_marks(SettlementScreen& s, db::WorkArea& pl) {
+  core::Station& st = s.st;
+  if (!core::ask_yes_no(st, "Markierungen entfernen (J/N) ?", false)) return;
+  if (s.x.X_MARK.empty()) return;
+  db::FileLock lock(pl);
+  if (!lock) return;
+  st.console.clear(21, 1, 21, 78);
+  st.console.write(21, 2, "Markierungen werden entfernt ! Bitte warten !");
+  st.console.flush();
+  // The record numbers first: a filter on the mark would hide the lines as
+  // they are cleared.
+  std::vector<std::uint32_t> lines;
+  const db::FieldRef f = pl.field(s.mark_field());
+  pl.for_each([&] {
+    if (text::rtrim(pl.text(f)) == s.x.X_MARK) lines.push_back(pl.recno());
+    return true;
+  });
+  for (std::uint32_t r : lines) {
+    pl.go_to(r);
+    pl.set_text(f, "");
+  }
+}
+
+// ---- Sort menu ----------------------------------------------------------------------
+
+int sort_menu(core::Station& st, int current) {
+  core::ScreenGuard g(st);
+  core::FARBE(st, 17);
+  st.console.box(8, 62, 19, 77, console::Line::single, st.console.colours().standard(), true);
+  st.console.write(9, 63, "  SORTIERUNG  ");
+  st.console.write(10, 63, std::string(14, '-'));
+  ui::Menu menu(st.console);
+  const char* items[] = {" Unsortiert   ", " Bch-Nr.      ", " Name/Vorname ", " Tix-Nr.      ",
+                         " Hinflug      ", " Rueckflug    ", " Ver-Bch-Nr.  ", " Option       "};
+  int row = 11;
+  for (const char* i : items) menu.item(row++, 63, i);
+  const int choice = menu.run(current + 1);
+  return choice == 0 ? 0 : choice - 1;
+}
+
+// ---- The browse -----------------------------------------------------------------------
+
+// Whether the line's status is empty.
+bool active(db::WorkArea& pl) { return blank(pl.text("BEMERKUNG")); }
+
+// The editor Enter starts on a column, under the conditions of the side;
+// "" when Enter does nothing there.
+std::string_view enter_editor(SettlementScreen& s, db::WorkArea& pl, std::string_view e) {
+  const core::Station& st = s.st;
+  const bool mode1 = s.mode == Mode::NewSettlement;
+  const bool agency = s.side == Side::Agency;
+  const bool variant_a = text::alltrim(st.g.P_VERSION) == "A";
+  auto may = [&](Right r) { return core::may(st, r); };
+  auto flag = [&](const char* field) { return std::string(text::alltrim(pl.text(field))); };
+  namespace c = entry;
+
+  if (e == c::kSex || e == c::kName || e == c::kFirstName)
+    return mode1 && active(pl) ? "P_NAME" : "";
+  if (e == c::kTicket) return mode1 && may(Right::Tickets) ? "P_TIX" : "";
+  const bool price_column =
+      e == c::kFp || e == c::kList ||
+      (agency ? (e == c::kDiscount || e == c::kAgtRate)
+              : (e == c::kVerRate || (e == c::kAgtRate && !variant_a)));
+  if (price_column) return mode1 && may(Right::Prices) ? "P_PRS" : "";
+  if (agency && e == c::kAgtCommission) {
+    const std::string fp = flag("AGT_F_P");
+    return active(pl) && may(Right::PriceChanges) && (fp == "F" || fp == "V") &&
+                   flag("BEZ_KND") == "-" && !variant_a
+               ? "P_PRS"
+               : "";
+  }
+  if (!agency && e == c::kVerCommission) {
+    const std::string fp = flag("F_P");
+    return active(pl) && may(Right::PriceChanges) && (fp == "F" || fp == "V") &&
+                   flag("BEZ_VER") == "-"
+               ? "P_PRS"
+               : "";
+  }
+  if (e == c::kPurchase)
+    return active(pl) && may(Right::PriceChanges) && may(Right::Prices) && flag("BEZ_VER") == "-"
+               ? "P_PRS"
+               : "";
+  if (e == c::kTax) return mode1 && may(Right::Prices) ? "P_TAX" : "";
+  if (e == c::kSurchargesA || e == c::kSurchargesV) return mode1 && may(Right::Prices) ? "P_ZUSCHL" : "";
+  for (const bool out : {true, false}) {
+    const char* p = out ? "H_" : "R_";
+    const bool dated = !pl.date(std::string(p) + "ABFLGDAT").empty();
+    const std::string bem = flag((std::string(p) + "BEM").c_str());
+    if (!mode1 || !may(Right::FlightChanges)) continue;
+    if (e == (out ? c::kOutDate : c::kRetDate) || e == (out ? c::kOutRoute : c::kRetRoute))
+      return dated ? "P_HR_AE" : "";
+    if (e == (out ? c::kOutOp : c::kRetOp)) {
+      if (bem.empty() && dated) return "P_HR_OP";
+      if (bem == core::kLegOpen) return "P_OP_HR";
+      return "";
+    }
+  }
+  if (e == c::kAgency) return active(pl) && may(Right::Agencies) && (agency || !variant_a) ? "P_AGT" : "";
+  if (!agency && e == c::kOperator) return active(pl) && may(Right::Operators) ? "P_VER" : "";
+  if (e == c::kTicketType) return "P_TX_ART";
+  if (e == c::kNote) return "P_AEND";
+  return "";
+}
+
+// Alt+F7 and Ctrl+F7: the settlement run needs the party and the side's own
+// paid flag "-" in the form; the refusals show one after the other.
+bool run_allowed(SettlementScreen& s, bool tell) {
+  const bool agency = s.side == Side::Agency;
+  bool ok = true;
+  if (blank(s.party())) {
+    if (tell)
+      core::WARN(s.st, agency ? "Funktion nicht ausfuehrbar! Agentur-Code nicht angegeben !"
+                              : "Funktion nicht ausfuerbar ! Veranstalter-Code nicht angegeben !");
+    ok = false;
+  }
+  if (text::alltrim(s.own_paid()) != "-") {
+    if (tell)
+      core::WARN(s.st, agency ? "Funktion nicht ausfuehrbar! Bezahlung der Kunde nicht mit <-> markiert !"
+                              : "Funktion nicht ausfuerbar! Bezahlung an Veranstalter nicht mit <-> markiert !");
+    ok = false;
+  }
+  return ok;
+}
+
+bool may_settle(SettlementScreen& s) {
+  return s.mode == Mode::NewSettlement && core::may(s.st, Right::Settlements) && s.number() == 0;
+}
+
+core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
+  core::Station& st = s.st;
+  const bool mode1 = s.mode == Mode::NewSettlement;
+  core::BrowseKeys keys;
+  // After every key but Esc and F10: area 1 and the chosen order again, so
+  // an editor that switched to natural order leaves the browse as it was.
+  auto on = [&](int k, std::function<int(ui::Browse&, int)> fn) {
+    keys.on(k, [&s, &pl, fn](ui::Browse& g, int col) {
+      const int r = fn(g, col);
+      s.st.areas.select(1);
+      if (pl.order() != s.order) pl.set_order(s.order);
+      return r;
+    });
+  };
+  const int go_on = ui::Browse::kContinue;
+
+  on(key::kCtrlF10, [&st](ui::Browse&, int) {
+    if (core::may(st, Right::RawCellEdit)) core::not_available(st);  // P_AENDX
+    return ui::Browse::kContinue;
+  });
+  keys.on(key::kF10, [&s, &pl](ui::Browse&, int) {
+    s.order = sort_menu(s.st, s.order);
+    s.st.areas.select(1);
+    pl.set_order(s.order);
+    return ui::Browse::kRefresh;
+  });
+  on(key::kEnter, [&s, &pl](ui::Browse& g, int col) {
+    if (!enter_editor(s, pl, g.column(col).expression).empty()) core::not_available(s.st);
+    return ui::Browse::kContinue;
+  });
+  on(key::kF6, [&st](ui::Browse&, int) {
+    core::not_available(st);  // P_PAS_Z
+    return ui::Browse::kContinue;
+  });
+  if (mode1) {
+    on(key::kTab, [&s, &pl](ui::Browse&, int) {
+      const std::uint32_t recno = pl.recno();
+      if (s.x.X_MARK.empty()) ask_mark(s, clock_mark(s.st));
+      mark_line(s, pl, recno);
+      return ui::Browse::kContinue;
+    });
+    on(key::kCtrlEnter, [&s, &pl](ui::Browse& g, int col) {
+      const std::string_view e = g.column(col).expression;
+      if (e != entry::kMarkA && e != entry::kMarkV) return ui::Browse::kContinue;
+      const std::uint32_t recno = pl.recno();
+      ask_mark(s, s.x.X_MARK.empty() ? clock_mark(s.st) : s.x.X_MARK);
+      mark_line(s, pl, recno);
+      return ui::Browse::kContinue;
+    });
+    on(key::kShiftTab, [&s, &pl](ui::Browse&, int) {
+      if (!blank(pl.text(s.mark_field()))) write_mark(s, pl, pl.recno(), "");
+      return ui::Browse::kContinue;
+    });
+    on(key::kCtrlBackSpace, [&s, &pl](ui::Browse&, int) {
+      const std::uint32_t recno = pl.recno();
+      clear_marks(s, pl);
+      pl.go_to(recno);
+      return ui::Browse::kRefresh;
+    });
+  }
+  on(key::kF7, [&s, &pl](ui::Browse&, int) {
+    const std::uint32_t recno = pl.recno();
+    calculate_area(s.st, s.side, s.totals, false);
+    pl.go_to(recno);
+    return ui::Browse::kContinue;
+  });
+  on(key::kAltF7, [&s, &pl](ui::Browse&, int) {
+    if (!may_settle(s)) return ui::Browse::kContinue;
+    if (!run_allowed(s, true)) return ui::Browse::kContinue;
+    const std::uint32_t recno = pl.recno();
+    // The agency side shows its totals and the amount box first; paying
+    // and stamping come with the settlement payment.
+    if (s.side == Side::Agency) amount_box_run(s);
+    pl.go_to(recno);
+    core::not_available(s.st);
+    return ui::Browse::kContinue;
+  });
+  on(key::kCtrlF7, [&s](ui::Browse&, int) {
+    if (may_settle(s) && run_allowed(s, false)) core::not_available(s.st);  // account balance
+    return ui::Browse::kContinue;
+  });
+  on(key::kF8, [&st](ui::Browse&, int) {
+    core::not_available(st);  // P_SUCH
+    return ui::Browse::kContinue;
+  });
+  if (mode1)
+    on(key::kCtrlF8, [&st](ui::Browse&, int) {
+      core::not_available(st);  // GEFUNDEN
+      return ui::Browse::kContinue;
+    });
+  on(key::kCtrlF5, [&s, &pl](ui::Browse&, int) {
+    const core::LineStatus status = core::line_status(pl.text("BEMERKUNG"));
+    const bool allowed = s.side == Side::Agency ? status != core::LineStatus::MarkedForPurge
+                                                : status == core::LineStatus::Active;
+    if (core::may(s.st, Right::FlightChanges) && allowed) core::not_available(s.st);  // P_PRS_X
+    return ui::Browse::kContinue;
+  });
+  on(key::kF9, [&st](ui::Browse&, int) {
+    core::not_available(st);  // print dialog
+    return ui::Browse::kContinue;
+  });
+  (void)go_on;
+  return keys;
+}
+
+void run_browse(SettlementScreen& s, db::WorkArea& pl) {
+  core::Station& st = s.st;
+  const bool mode1 = s.mode == Mode::NewSettlement;
+  const bool agency = s.side == Side::Agency;
+  row23(st, "");
+  st.console.clear(23, 1, 23, 78);
+  if (mode1)
+    st.console.write(23, 2, agency ? "[TAB]:Mark. [F7]:Berech. [Alt+F7]:Zahlung [F8]:Suchen [F9]:Drucken [Esc]:Ende"
+                                   : "[TAB]:Mark. [F7]:Berech. [Alt+F7]:Zahlung [F8]:Suchen [F9]:Druck. [Esc]:Ende");
+  else
+    st.console.write(23, 2, agency ? "[F6]:Pas.-Zahl [F7]:Berechnen [F8]:Suchen [F9]:Drucken [Esc]:Ende"
+                                   : "[F6]:Pas.-Zahl  [F7]:Berechnen  [F8]:Suchen  [F9]:Drucken  [Esc]:Ende");
+  const int top = mode1 ? 11 : 6;
+  core::FARBE(st, 3);
+  st.console.box(top, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
+  core::BrowseSpec spec{top + 1, 2, 20, 77, settlement_columns(s.side), {}};
+  spec.options.heading_separator = "-";
+  spec.options.column_separator = "|";
+  pl.go_top();
+  core::run_browse(st, pl, spec, browse_keys(s, pl));
+}
+
+// ---- Mode 2: the lines of an old settlement ------------------------------------------
+
+// Asks the number, finds the settlement, collects what it took. False when
+// the screen ends here.
+bool old_settlement_head(SettlementScreen& s, core::FilterScope& filter) {
+  core::Station& st = s.st;
+  const bool agency = s.side == Side::Agency;
+  const expr::Value n = core::FRAGE(st, agency ? "Agentur-Abrechnungsnummer ?:" : "Veranstalter-Abrechnungsnummer ?:",
+                                    expr::Value(0.0), "999999");
+  if (!n.is_number() || n.number() <= 0) return false;
+  s.number() = n.number();
+  db::WorkArea& rows = st.areas.area(agency ? 11 : 12);
+  const bool found = rows.seek(expr::Value(n.number()), db::SeekMode::Exact);
+  bool direct = false;
+  if (found) {
+    s.party() = std::string(rows.text(agency ? "AGT_CODE" : "VER_CODE"));
+    direct = text::alltrim(rows.text(agency ? "DI_AGT" : "DI_VER")) == "J";
+    s.direct_answer() = direct ? "J" : " ";
+  }
+  st.areas.select(1);
+  core::FARBE(st, 2);
+  std::string title = std::string(agency ? "AGT-Abrechnungsnr.:" : "VER-Abrechnungsnr.:") +
+                      text::str_trimmed(n.number(), 0);
+  if (direct) title += "  (Direktinkasso)";
+  st.console.write(5, 1, title);
+
+  const auto target = static_cast<std::int64_t>(n.number());
+  run_collector(s, SlotKind::Credit, target);
+  run_collector(s, SlotKind::PriceDifference, target);
+  core::FARBE(st, 2);
+  // The totals stand at columns 37 and 57; a long title (a large number of a
+  // direct-collection settlement) pushes them right rather than being
+  // overwritten.
+  const std::string credits = "Guthaben: " + plain_amount(s.totals.RCK_GES);
+  const int credits_col = std::max(37, 1 + static_cast<int>(title.size()) + 1);
+  st.console.write(5, credits_col, credits);
+  st.console.write(5, std::max(57, credits_col + static_cast<int>(credits.size()) + 2),
+                   "Prs-Dif.: " + plain_amount(s.totals.PDF_GES));
+  if (st.console.last_key() == key::kEsc) return false;
+  filter.set(old_settlement_filter(s.side, found));
+  s.x.X_FILTER = filter.text();
+  return true;
+}
+
+}  // namespace
+
+// ---- Shared pieces ----------------------------------------------------------------------
+
+void paint(core::Station& st, const BoxLayout& box) {
+  core::FARBE(st, box.role);
+  st.console.box(box.top, box.left, box.bottom, box.right, console::Line::single,
+                 st.console.colours().standard(), true);
+  for (const BoxText& t : box.texts) {
+    core::FARBE(st, t.role);
+    st.console.write(t.row, t.col, t.text);
+  }
+}
+
+void show_totals(core::Station& st, Side side, const SettlementTotals& totals) {
+  core::ScreenGuard g(st);
+  paint(st, totals_box(side, totals.sums, totals.PDF_GES, totals.RCK_GES, st.g.P_RND));
+  st.console.wait_key();
+  core::KB(st);
+}
+
+void calculate_area(core::Station& st, Side side, SettlementTotals& totals, bool silent) {
+  CalcOptions o;
+  o.round_whole = st.g.P_RND;
+  o.hide_transfer = transfer_total_hidden(st);
+  totals.sums = total_area(st.areas.current(), side, o);
+  if (!silent) show_totals(st, side, totals);
+}
+
+bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target) {
+  core::Station& st = s.st;
+  const bool credits = kind == SlotKind::Credit;
+  const int area = credits ? 16 : 17;
+  row23(st, kWait);
+  db::WorkArea& pl = st.areas.area(1);
+  // A copy of an earlier collection is still open there; the file is
+  // replaced only once it is closed.
+  st.areas.close(area);
+  const auto path = st.path_of(credits ? st.g.P_TMPB : st.g.P_TMPC);
+  db::WorkArea* copy = nullptr;
+  if (path) {
+    try {
+      db::copy_structure(pl, *path);
+      copy = core::open_table(st, {credits ? "TMPB_" : "TMPC_", area, db::OpenMode::Shared, false}, false);
+    } catch (const db::DbError&) {
+      copy = nullptr;
+    }
+  }
+  st.areas.select(1);
+  row23(st, "");
+  if (!copy) {
+    core::NF(st);
+    return false;
+  }
+  Collection c = collect_slots(pl, copy, s.side, kind, s.party(), target);
+  (credits ? s.totals.RCK_GES : s.totals.PDF_GES) = c.total;
+  (credits ? s.credits : s.diffs) = std::move(c);
+  core::ScreenGuard g(st);
+  paint(st, collector_box(kind, credits ? s.totals.RCK_GES : s.totals.PDF_GES));
+  row23(st, kAnyKey);
+  st.console.wait_key();
+  return true;
+}
+
+Cents amount_box_run(SettlementScreen& s) {
+  core::Station& st = s.st;
+  calculate_area(st, s.side, s.totals, false);
+  const bool direct = text::alltrim(s.direct_answer()) == "J";
+  AmountBox a;
+  a.amount = settlement_base(s.totals.sums, s.side, direct);
+  a.price_diffs = s.totals.PDF_GES;
+  a.credits = s.totals.RCK_GES;
+  a.round_whole = st.g.P_RND;
+
+  core::ScreenGuard g(st);
+  const BoxLayout box = amount_box(a);
+  paint(st, box);
+  std::string diffs = "J", credits = "J";
+  ui::Form form(st.console);
+  const int col = kAmountTextCol + static_cast<int>(std::string_view(kAskPriceDiffs).size()) + 1;
+  form.get(kAmountQuestionRow1, col, diffs, "!");
+  form.get(kAmountQuestionRow2, col, credits, "!");
+  form.read();
+  s.take_diffs = diffs == "J";
+  s.take_credits = credits == "J";
+  if (!s.take_diffs) s.totals.PDF_GES = 0;
+  if (!s.take_credits) s.totals.RCK_GES = 0;
+  const Cents pay = final_amount(a.amount, s.totals.PDF_GES, s.totals.RCK_GES, a.round_whole);
+  core::FARBE(st, box.role);
+  st.console.write(kAmountPayRow, kAmountValueCol, box_amount(pay));
+  st.console.wait_key();
+  return pay;
+}
+
+// ---- The selection screen -----------------------------------------------------------------
+
+void run_selection(core::Station& st, Side side, Mode mode) {
+  SettlementScreen s(st, side, mode);
+  const core::VarList vars = core::vars_of(s.x);
+  db::WorkArea& pl = st.areas.area(1);
+  core::CLSX(st);
+  {
+    core::FilterScope filter(pl, st.vars, vars);
+    if (mode == Mode::OldSettlement) {
+      if (!old_settlement_head(s, filter)) {
+        st.areas.close_all();
+        return;
+      }
+    } else {
+      if (!filter_form(s, vars)) {
+        core::CLSX(st);
+        st.areas.close_all();
+        return;
+      }
+      row23(st, kWait);
+      filter.set(new_settlement_filter(side, s.x, selection_settings(st)));
+      s.x.X_FILTER = filter.text();
+      row23(st, "");
+    }
+    st.areas.select(1);
+    pl.go_top();
+    if (pl.eof()) {
+      st.areas.close_all();
+      core::WARN(st, kNoEntry);
+      return;
+    }
+    if (mode == Mode::NewSettlement && !blank(s.party())) {
+      run_collector(s, SlotKind::Credit, 0);
+      run_collector(s, SlotKind::PriceDifference, 0);
+      core::FARBE(st, 2);
+      st.console.write(10, 37, "Guthaben: " + plain_amount(s.totals.RCK_GES));
+      st.console.write(10, 57, "Prs-Dif.: " + plain_amount(s.totals.PDF_GES));
+    }
+    run_browse(s, pl);
+  }
+}
+
+// ---- The side sub-menu -----------------------------------------------------------------------
+
+void ABR_MENU(core::Station& st, Side side) {
+  if (!core::open_tables(st, {{"RECH", 10}, {"ABRA", 11}, {"ABRV", 12}, {"FLGKONT", 31}, {"PL_", 1}})) return;
+  st.areas.area(1).set_order(0);
+  st.areas.select(1);
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {"Neue Abrechnung", ""},         {"Alte Abrech. (Liste)", ""},  {"Alte Abrech. (Resultat)", ""},
+      {"Offene Posten", ""},           {"Offene Posten (Bericht)", ""}, {"Abrech.->Buchhaltung", ""}};
+  ui::Menu menu = ui::vertical_menu(st.console, {13, 53, 20, 77}, items);
+  const int choice = menu.run(1);
+  switch (choice) {
+    case 1:
+      run_selection(st, side, Mode::NewSettlement);
+      break;
+    case 2:
+      run_selection(st, side, Mode::OldSettlement);
+      break;
+    case 0:
+      break;
+    default:  // old settlements, open items, reports, accounting lists
+      core::not_available(st);
+      break;
+  }
+  st.areas.close_all();
+}
+
+}  // namespace pelora::settlements

@@ -1,0 +1,72 @@
+#pragma once
+// The settlement screens inside the subsystem: the side sub-menu, the
+// selection screen of a side in its two modes, the settlement browse with
+// its key handler, the collectors and the boxes they show. The menu entry
+// and the calculators other subsystems call are in settlements.h.
+
+#include <cstdint>
+
+#include "core/station.h"
+#include "settlements/boxes.h"
+#include "settlements/calculation.h"
+#include "settlements/credits.h"
+#include "settlements/selection.h"
+
+namespace pelora::settlements {
+
+// One selection screen: its side and mode, the form variables the filter
+// names, the sort order, what the collectors counted and the answers of the
+// amount box. Lives until its browse is left.
+struct SettlementScreen {
+  SettlementScreen(core::Station& station, Side s, Mode m)
+      : st(station), side(s), mode(m), x(SelectionVars::preset(s)) {}
+
+  core::Station& st;
+  Side side = Side::Agency;
+  Mode mode = Mode::NewSettlement;
+  SelectionVars x;
+  int order = 0;  // 0 natural, 1-7 the passenger-list indexes
+  SettlementTotals totals;  // RCK_GES and PDF_GES of the screen
+  Collection credits, diffs;  // the slots the collectors counted
+  bool take_credits = true, take_diffs = true;
+
+  std::string& party() { return side == Side::Agency ? x.X_AGT_CODE : x.X_VER_CODE; }
+  double& number() { return side == Side::Agency ? x.X_ABR_A_NR : x.X_ABR_V_NR; }
+  std::string& mark_var() { return side == Side::Agency ? x.X_ABR_A_MARK : x.X_ABR_V_MARK; }
+  const char* mark_field() const { return side == Side::Agency ? "ABR_A_MARK" : "ABR_V_MARK"; }
+  std::string& direct_answer() { return side == Side::Agency ? x.X_DI_AGT : x.X_DI_VER; }
+  // The side's own paid flag of the form (BEZ(K) on the agency side).
+  std::string& own_paid() { return side == Side::Agency ? x.X_BEZ_KND : x.X_BEZ_VER; }
+};
+
+// Side sub-menu: opens the tables of a settlement screen and runs one of
+// its choices; all tables are closed afterwards.
+void ABR_MENU(core::Station& st, Side side);
+
+// The selection screen of a side (ABRA_NE / ABRV_NE).
+void run_selection(core::Station& st, Side side, Mode mode);
+
+// Paints a box layout (saving nothing; callers hold a ScreenGuard).
+void paint(core::Station& st, const BoxLayout& box);
+
+// Runs a collector over the passenger list in area 1 into its copy table
+// (TMPB_ for credits, TMPC_ for price differences, areas 16 and 17) and
+// shows its box. The screen's filter is put back. False, with the
+// open-error message and nothing changed, when the copy cannot be opened.
+bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target);
+
+// The totals box of a side over `totals`, waiting for a key.
+void show_totals(core::Station& st, Side side, const SettlementTotals& totals);
+
+// The settlement calculator of a side over the current work area, with the
+// station's settings; with the box unless silent.
+void calculate_area(core::Station& st, Side side, SettlementTotals& totals, bool silent);
+
+// The agency amount box of a settlement run: the amount (the
+// direct-collection amount for a direct-collection screen), the collected
+// price differences and credits, the two questions, and the amount to pay.
+// The answers are kept on the screen; an answer other than "J" sets its
+// total to 0. Returns the final amount, rounded once.
+Cents amount_box_run(SettlementScreen& s);
+
+}  // namespace pelora::settlements
