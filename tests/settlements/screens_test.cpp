@@ -172,6 +172,27 @@ TEST(SettlementScreens, TabMarksTheLineWithTheClockTime) {
   EXPECT_FALSE(s.cs.st.areas.area(1).used());
 }
 
+TEST(SettlementScreens, MarksAreClearedOnlyAfterYes) {
+  // Both lines marked, then "N" to the question: the marks stay.
+  SettlementStation s(std::string(kNewA01) + "{Tab}{Enter}{Down}{Tab}{Ctrl+BackSpace}N{Enter}{Esc}");
+  ABR_MENU(s.cs.st, Side::Agency);
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_MARK"), "0900    ");
+  EXPECT_EQ(s.field_of("SCHULZ", "ABR_A_MARK"), "0900    ");
+  // A new screen: Tab gives it the mark again, and "J" clears it on every
+  // line of the browse.
+  s.cs.hs.type(std::string(kNewA01) + "{Tab}{Enter}{Ctrl+BackSpace}J{Enter}{Esc}");
+  ABR_MENU(s.cs.st, Side::Agency);
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_MARK"), "        ");
+  EXPECT_EQ(s.field_of("SCHULZ", "ABR_A_MARK"), "        ");
+}
+
+TEST(SettlementScreens, SettlementRunNeedsTheAgencyAndUnpaidLines) {
+  // No agency code and BEZ(K) blank: both refusals, one after the other.
+  SettlementStation s("{Enter}{Enter} {PgDn}{Alt+F7} ");
+  EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(s.screen(), "Funktion nicht ausfuehrbar! Bezahlung der Kunde nicht mit <-> markiert !");
+}
+
 TEST(SettlementScreens, OldSettlementShowsItsLinesAndWhatItTook) {
   SettlementStation s("{Down}{Enter}5{Enter}  ");
   EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
