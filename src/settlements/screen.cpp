@@ -523,6 +523,20 @@ bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target) {
   return true;
 }
 
+StampResult stamp_collected(SettlementScreen& s, SlotKind kind) {
+  db::WorkArea& pl = s.st.areas.area(1);
+  const Collection& c = kind == SlotKind::Credit ? s.credits : s.diffs;
+  // A second of retries per line: another station's edit of a line is short.
+  const StampResult r = stamp_slots(pl, c, static_cast<std::int64_t>(s.number()), 10);
+  s.st.areas.select(1);
+  if (s.filter) {
+    s.filter->set(old_settlement_filter(s.side, false));
+    s.x.X_FILTER = s.filter->text();
+  }
+  pl.go_top();
+  return r;
+}
+
 Cents amount_box_run(SettlementScreen& s) {
   core::Station& st = s.st;
   calculate_area(st, s.side, s.totals, false);
@@ -562,6 +576,7 @@ void run_selection(core::Station& st, Side side, Mode mode) {
   core::CLSX(st);
   {
     core::FilterScope filter(pl, st.vars, vars);
+    s.filter = &filter;
     if (mode == Mode::OldSettlement) {
       if (!old_settlement_head(s, filter)) {
         st.areas.close_all();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/form_vars.h"
 #include "core/station.h"
 #include "settlements/boxes.h"
 #include "settlements/calculation.h"
@@ -29,6 +30,7 @@ struct SettlementScreen {
   SettlementTotals totals;  // RCK_GES and PDF_GES of the screen
   Collection credits, diffs;  // the slots the collectors counted
   bool take_credits = true, take_diffs = true;
+  core::FilterScope* filter = nullptr;  // the passenger list's filter while the screen lives
 
   std::string& party() { return side == Side::Agency ? x.X_AGT_CODE : x.X_VER_CODE; }
   double& number() { return side == Side::Agency ? x.X_ABR_A_NR : x.X_ABR_V_NR; }
@@ -54,6 +56,15 @@ void paint(core::Station& st, const BoxLayout& box);
 // shows its box. The screen's filter is put back. False, with the
 // open-error message and nothing changed, when the copy cannot be opened.
 bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target);
+
+// The stampers (ABRA_G_REP, ABRA_D_REP, ABRV_G_REP, ABRV_D_REP), for the
+// settlement run after its payment has numbered the screen's settlement:
+// exactly the slots the screen's collector counted get that number, each
+// under its own record lock; then the screen shows the lines of that
+// settlement. What could not be stamped (a line locked elsewhere, a slot
+// another station settled meanwhile) is returned for the run to report.
+// REQUIRES: the screen's settlement number is set.
+StampResult stamp_collected(SettlementScreen& s, SlotKind kind);
 
 // The totals box of a side over `totals`, waiting for a key.
 void show_totals(core::Station& st, Side side, const SettlementTotals& totals);

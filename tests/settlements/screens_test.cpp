@@ -193,6 +193,24 @@ TEST(SettlementScreens, SettlementRunNeedsTheAgencyAndUnpaidLines) {
   EXPECT_SCREEN_CONTAINS(s.screen(), "Funktion nicht ausfuehrbar! Bezahlung der Kunde nicht mit <-> markiert !");
 }
 
+TEST(SettlementScreens, StampersTakeWhatTheScreenCollected) {
+  SettlementStation s("  ");  // a key for each collector box
+  ASSERT_TRUE(core::open_tables(s.cs.st, {{"ABRA", 11}, {"PL_", 1}}));
+  SettlementScreen screen(s.cs.st, Side::Agency, Mode::NewSettlement);
+  screen.x.X_AGT_CODE = "A01";
+  ASSERT_TRUE(run_collector(screen, SlotKind::Credit, 0));
+  ASSERT_TRUE(run_collector(screen, SlotKind::PriceDifference, 0));
+  EXPECT_EQ(screen.totals.RCK_GES, 1250);
+  EXPECT_EQ(screen.totals.PDF_GES, 30);
+  screen.x.X_ABR_A_NR = 9;
+  EXPECT_EQ(stamp_collected(screen, SlotKind::Credit).stamped, 1);
+  EXPECT_EQ(stamp_collected(screen, SlotKind::PriceDifference).stamped, 1);
+  s.cs.st.areas.close_all();
+  EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       9");
+  EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       9");
+  EXPECT_EQ(s.field_of("ALTLINIE", "RCK_ANR1"), "       5");
+}
+
 TEST(SettlementScreens, OldSettlementShowsItsLinesAndWhatItTook) {
   SettlementStation s("{Down}{Enter}5{Enter}  ");
   EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
