@@ -302,7 +302,6 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
       return r;
     });
   };
-  const int go_on = ui::Browse::kContinue;
 
   on(key::kCtrlF10, [&st](ui::Browse&, int) {
     if (core::may(st, Right::RawCellEdit)) core::not_available(st);  // P_AENDX
@@ -389,7 +388,6 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     core::not_available(st);  // print dialog
     return ui::Browse::kContinue;
   });
-  (void)go_on;
   return keys;
 }
 
@@ -397,7 +395,6 @@ void run_browse(SettlementScreen& s, db::WorkArea& pl) {
   core::Station& st = s.st;
   const bool mode1 = s.mode == Mode::NewSettlement;
   const bool agency = s.side == Side::Agency;
-  row23(st, "");
   st.console.clear(23, 1, 23, 78);
   if (mode1)
     st.console.write(23, 2, agency ? "[TAB]:Mark. [F7]:Berech. [Alt+F7]:Zahlung [F8]:Suchen [F9]:Drucken [Esc]:Ende"
