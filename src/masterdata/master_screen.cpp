@@ -269,8 +269,12 @@ void MasterScreen::show_record() {
   core::FARBE(st_, 12);
   db::WorkArea& a = area();
   ui::Form f(con_);
-  for (const FormItem& it : def_.items)
-    f.get(it.row, it.col, record_binding(a, it.field), it.picture).read_only();
+  for (const FormItem& it : def_.items) {
+    ui::FieldBinding b = record_binding(a, it.field);
+    const expr::Value v = b.get();
+    f.get(it.row, it.col, std::move(b), remark_picture(it.picture, v.is_text() ? v.text() : ""))
+        .read_only();
+  }
   f.display();
   if (def_.hooks.decorate) def_.hooks.decorate(st_, &a);
 }
