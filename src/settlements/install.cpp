@@ -7,7 +7,7 @@
 namespace pelora::settlements {
 
 void install(core::Registry& reg) {
-  reg.entry("ABR", [](core::Station& st, const core::EntryArgs&) { ABR(st); });
+  // "ABR" is reached from the passenger-list menu, which registers it once that menu exists.
   for (const core::Flag& f : {kBookingNumberFilter, kOwnAgencyAccounting, kPriceFilterExcludesTicketTypes,
                               kTransferTotalHidden})
     reg.setting(f.def());
