@@ -47,17 +47,8 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
   if (days.empty()) return r;
   KeyScope scope(&flights);
   RecordImage rec(flights);
-  rec.text("FLG_CODE", s.id.code);
-  rec.text("FLG_NR", s.id.nr);
-  rec.text("VON", s.id.von);
-  rec.text("NACH", s.id.nach);
-  rec.text("VIA", s.id.via);
-  rec.num("ABFLUG", s.abflug);
-  rec.num("ANKUNFT", s.ankunft);
-  rec.num("KONT_G", s.seats);
+  put_flight_values(rec, s);
   rec.num("KONT_R", s.seats);
-  rec.text("KLASSE", s.klasse);
-  rec.text("BEMERKUNG", s.bemerkung);
   for (const text::Date d : days) {
     if (flights.seek(flight_key(d, s.id), db::SeekMode::Exact)) {
       ++r.present;

@@ -10,6 +10,7 @@
 #include "platform/db/field_codec.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
+#include "products/flight_series.h"
 
 namespace pelora::products {
 
@@ -43,5 +44,20 @@ class RecordImage {
   db::WorkArea& a_;
   std::vector<char> raw_;
 };
+
+// The values a series and its dated flights share: identity, times, seats
+// (KONT_G), class and remark.
+inline void put_flight_values(RecordImage& rec, const FlightSeries& s) {
+  rec.text("FLG_CODE", s.id.code);
+  rec.text("FLG_NR", s.id.nr);
+  rec.text("VON", s.id.von);
+  rec.text("NACH", s.id.nach);
+  rec.text("VIA", s.id.via);
+  rec.num("ABFLUG", s.abflug);
+  rec.num("ANKUNFT", s.ankunft);
+  rec.num("KONT_G", s.seats);
+  rec.text("KLASSE", s.klasse);
+  rec.text("BEMERKUNG", s.bemerkung);
+}
 
 }  // namespace pelora::products

@@ -191,19 +191,10 @@ SaveResult save_series(SeriesTables& t, const FlightSeries& s, bool changed) {
       return r;
     }
     RecordImage rec(series);
-    rec.text("FLG_CODE", s.id.code);
-    rec.text("FLG_NR", s.id.nr);
-    rec.text("VON", s.id.von);
-    rec.text("NACH", s.id.nach);
-    rec.text("VIA", s.id.via);
+    put_flight_values(rec, s);
     rec.text("FLG_TAG", s.weekday);
-    rec.num("ABFLUG", s.abflug);
-    rec.num("ANKUNFT", s.ankunft);
     rec.date("G_DAT_V", s.von);
     rec.date("G_DAT_B", s.bis);
-    rec.num("KONT_G", s.seats);
-    rec.text("KLASSE", s.klasse);
-    rec.text("BEMERKUNG", s.bemerkung);
     const bool appended = rec.append();
     series.unlock();
     if (!appended) {

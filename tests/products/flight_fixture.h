@@ -21,6 +21,7 @@
 #include "platform/sys/clock.h"
 #include "platform/text/date.h"
 #include "products/flight_keys.h"
+#include "products/flight_series.h"
 #include "products/seats.h"
 
 namespace pelora::products::testing {
@@ -28,6 +29,21 @@ namespace pelora::products::testing {
 namespace fs = std::filesystem;
 
 inline text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+
+// A weekly Monday series XQ 812 DUS-AYT over July 2026 (6, 13, 20 and 27
+// July) with 100 seats.
+inline FlightSeries july_mondays() {
+  FlightSeries f;
+  f.id = {"XQ", "812", "DUS", "AYT", ""};
+  f.weekday = "MO";
+  f.abflug = 6.45;
+  f.ankunft = 10.30;
+  f.von = d(2026, 7, 1);
+  f.bis = d(2026, 7, 31);
+  f.seats = 100;
+  f.klasse = "Y";
+  return f;
+}
 
 // Creates FLGKONTG, FLGKONT and FLGKONTA with their indexes in `dir`.
 inline void make_flight_tables(const fs::path& dir) {

@@ -44,15 +44,8 @@ TEST(FlightSeries, OperatingDays) {
 }
 
 FlightSeries weekly_series() {
-  FlightSeries s;
-  s.id = {"XQ", "812", "DUS", "AYT", ""};
-  s.weekday = "MO";
-  s.abflug = 6.45;
-  s.ankunft = 10.3;
-  s.von = d(2026, 7, 1);
-  s.bis = d(2026, 7, 31);
+  FlightSeries s = testing::july_mondays();
   s.seats = 180;
-  s.klasse = "Y";
   s.bemerkung = "CHARTER";
   return s;
 }

@@ -26,18 +26,7 @@ struct SeriesFixture : ::testing::Test {
     tones = 0;
   }
 
-  static FlightSeries weekly() {
-    FlightSeries f;
-    f.id = kId;
-    f.weekday = "MO";
-    f.abflug = 6.45;
-    f.ankunft = 10.30;
-    f.von = d(2026, 7, 1);
-    f.bis = d(2026, 7, 31);
-    f.seats = 100;
-    f.klasse = "Y";
-    return f;
-  }
+  static FlightSeries weekly() { return testing::july_mondays(); }
   // Appends and expands a series; it becomes current.
   void add(const FlightSeries& f) {
     ASSERT_EQ(save_series(t, f, true).outcome, SaveOutcome::Saved);
