@@ -1,0 +1,130 @@
+#pragma once
+// The price formula BCH_PRSX of one passenger line: from list price, taxes,
+// surcharges, fees, commissions, discount and insurances it computes the
+// commission amounts and their VAT, the purchase, travel, sales and net
+// price. Every price in the system comes from here: booking entry, the
+// import, the price editor and the reorganisation load a line's price set,
+// call BCH_PRSX and write the results back.
+//
+// The formula is arithmetic on one plain value, no screen and no table.
+// Amounts are exact decimals: binary fractions would put a half cent on the
+// wrong side (100.05 x 10 % is 10.005 and must be stored as 10.01).
+// Nothing is rounded inside the formula; every amount is rounded to two
+// decimals, half away from zero, only when it is stored.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/db/work_area.h"
+
+namespace pelora::bookings {
+
+// An exact decimal amount in units of 10^-10. Two-decimal inputs multiplied
+// by two-decimal rates (commission of an amount, VAT of a commission) stay
+// exact at this scale, so no intermediate value is ever rounded. Range:
+// about +-900 million units, far above the widest price field.
+struct Money {
+  static constexpr std::int64_t kPerUnit = 10'000'000'000;  // raw per unit
+  static constexpr std::int64_t kPerCent = kPerUnit / 100;
+
+  std::int64_t raw = 0;
+
+  // A value with two decimals (a field, a typed input); anything finer is
+  // rounded to the cent, half away from zero.
+  static Money units(double v);
+  static constexpr Money cents(std::int64_t c) { return Money{c * kPerCent}; }
+
+  // Rounded to the cent / to whole units, halves away from zero.
+  std::int64_t to_cents() const;
+  Money rounded_cents() const { return cents(to_cents()); }
+  Money rounded_whole() const;
+  // The stored (two-decimal) value as the tables and pictures take it.
+  double stored() const { return static_cast<double>(to_cents()) / 100.0; }
+
+  friend constexpr Money operator+(Money a, Money b) { return Money{a.raw + b.raw}; }
+  friend constexpr Money operator-(Money a, Money b) { return Money{a.raw - b.raw}; }
+  friend constexpr bool operator==(Money a, Money b) = default;
+};
+
+// A percentage with two decimals (fields N 5,2), held in hundredths.
+struct Rate {
+  std::int64_t hundredths = 0;
+  static Rate percent(double p);
+};
+
+// amount x rate / 100, exact (to 10^-10, half away from zero beyond).
+Money percent_of(Money amount, Rate rate);
+
+// The price set of one line: the form variables BCH_PRSX reads and writes,
+// with their names. Flags are the "J"/"N" fields as booleans; modes and the
+// kind are the fields' first letters.
+struct PriceSet {
+  char X_BCH_ART = ' ';  // booking kind: 'P', 'H', 'C', 'B', 'S', ...
+
+  // Hotels, tours, car and boat: the list price of kinds P and H.
+  Money X_HTL_P_1, X_HTL_ZS1, X_HTL_P_2, X_HTL2_ZS1;
+  Money X_TOUR_P_1, X_TOUR_P_2, X_MW_PRS, X_BJ_PRS;
+
+  Money X_LST_PRS;  // in for kinds other than P and H, out for P and H
+  Money X_TAX_1, X_TAX_2, X_TAX_3;
+  Money X_ZUSCHLAG, X_ZUSCHL_2, X_ZUSCHL_3, X_ZUSCHL_4;  // surcharges 1-4
+  Money X_ZUSCHL_5;                                     // service charge
+  Money X_SG_OW, X_SG_RT;                               // service fees
+  Money X_UMBCH_GEB, X_STORNO_GEB, X_TRANS_PRS, X_PTA_GEB;
+  Money X_RABATT;  // discount
+  Money X_VERS_P_1, X_VERS_P_2, X_VERS_P_3;  // insurances
+
+  Rate X_MWST;  // VAT rate of the line
+
+  // Operator commission: mode 'P' percentage, 'F' fixed (typed amount).
+  char X_F_P = 'P';
+  Rate X_VER_PROV;
+  bool X_VER_TP = false, X_VER_ZP = false, X_VER_MW = false;
+  Money X_VER_PX, X_VER_MWST;  // out in mode P, kept in mode F
+
+  // Agency commission, likewise.
+  char X_AGT_F_P = 'P';
+  Rate X_AGT_PROV;
+  bool X_AGT_TP = false, X_AGT_ZP = false, X_AGT_MW = false;
+  Money X_AGT_PX, X_AGT_MWST;
+
+  Money X_EK_PRS;  // purchase price: out, or kept with "purchase price as typed"
+  Money X_RS_PRS;  // travel price: out
+  Money X_VK_PRS;  // sales price: out for P, H, C; kept for other kinds
+  Money X_NETTO;   // net price: out
+};
+
+// The company's choices the formula depends on.
+struct PriceRules {
+  bool variant_a = false;                // P_VERSION is "A": net price on the operator side
+  bool round_whole = false;              // P_RND: net, sales and purchase price to whole units
+  bool purchase_price_as_typed = false;  // company setting "purchase price as typed"
+};
+
+// The formula, in its fixed order of steps. Totals are computed from
+// unrounded parts, so a stored total can differ by a cent from the sum of
+// its stored parts (see the comment in the body).
+void BCH_PRSX(PriceSet& x, const PriceRules& rules);
+
+// Loading the price set from the current record of a passenger-list line
+// (or a work table of the same layout): every input and the previous values
+// of the outputs, from the fields named as in the line record.
+PriceSet load_price_set(db::WorkArea& line);
+
+// A result that does not fit its field.
+struct TooWide {
+  std::string field;  // e.g. "VK_PRS"
+  double value = 0;   // the value, rounded to two decimals
+};
+
+// Writes the results back into the current record: NETTO, VER_PROVX,
+// VER_MWST, AGT_PROVX, AGT_MWST, RS_PRS, VK_PRS, EK_PRS, and LST_PRS, which
+// the formula computes for kinds P and H. Every value is rounded to two
+// decimals, half away from zero. When any of them is too wide for its field
+// nothing is written and the first such field is returned: the caller
+// reports it (a table never gets asterisks for a price).
+// REQUIRES: the caller holds the record lock.
+std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x);
+
+}  // namespace pelora::bookings
