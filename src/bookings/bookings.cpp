@@ -4,7 +4,6 @@
 
 namespace pelora::bookings {
 
-void BCH_PRSX(PriceSet&) { throw core::NotBuilt("BCH_PRSX"); }
 void HR_WECH(core::Station& st) { core::not_available(st); }
 void FLG_WECH(core::Station& st, int) { core::not_available(st); }
 void FLG_HFN(core::Station& st) { core::not_available(st); }

@@ -1,24 +1,23 @@
 #pragma once
-// Bookings: what other subsystems call: the price formula of a line, the
-// flight-segment routines and the booking detail window.
+// Bookings: what other subsystems call: the price formula of a line (with
+// loading a line's price set and writing the results back), the flight
+// price step and the insurance form, the flight-segment routines and the
+// booking detail window.
 //
-// The price formula is a rule over a plain struct (it never sees a
-// station); until it is built it throws core::NotBuilt. The screens show
-// the not-available message.
+// Screens not built yet show the not-available message.
 
+#include "bookings/flight_price.h"
+#include "bookings/insurance.h"
+#include "bookings/price_formula.h"
+#include "core/settings.h"
 #include "core/station.h"
 
 namespace pelora::bookings {
 
-// The price set of a passenger line: the price fields the formula reads and
-// writes (NETTO, VER_PROVX, VER_MWST, AGT_PROVX, AGT_MWST, RS_PRS, VK_PRS,
-// EK_PRS and the components they come from), as form variables X_...; every
-// screen that changes prices loads them, calls BCH_PRSX and writes back.
-// Defined with the price formula.
-struct PriceSet;
-
-// The price formula of one line.
-void BCH_PRSX(PriceSet& x);
+// Company setting: the purchase price is the one typed on the line, not
+// computed by the price formula. Until the station reads typed settings the
+// caller fills PriceRules::purchase_price_as_typed from it.
+inline constexpr core::Flag kPurchasePriceAsTyped{"purchase price as typed"};
 
 // Flight-segment routines on the current record of the current work area
 // (passenger list or import work table).

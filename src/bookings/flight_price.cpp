@@ -1,7 +1,5 @@
 #include "bookings/flight_price.h"
 
-#include "products/fare_display.h"
-
 namespace pelora::bookings {
 
 namespace {
@@ -104,9 +102,11 @@ FareLeg flight_price_rule(const FlightStepInput& in, const PriceLookups& look, F
   return FareLeg::None;
 }
 
-void BCH_PRS(core::Station& st, db::WorkArea& fares, db::WorkArea& taxes,
-             db::WorkArea& surcharges, const FlightStepInput& in, FlightCharges& x,
-             products::FareChoiceVars& fare) {
+void BCH_PRS(core::Station& st, const FlightStepInput& in, FlightCharges& x,
+             products::FareChoice& fare) {
+  db::WorkArea& fares = st.areas.area(products::kFareArea);
+  db::WorkArea& taxes = st.areas.area(products::kTaxArea);
+  db::WorkArea& surcharges = st.areas.area(products::kSurchargeArea);
   const PriceLookups look{
       [&](const RouteDay& q) { return products::find_tax(taxes, q); },
       [&](const RouteDay& q) { return products::find_surcharge(surcharges, q); },
@@ -123,7 +123,7 @@ void BCH_PRS(core::Station& st, db::WorkArea& fares, db::WorkArea& taxes,
     products::find_fare(fares, route(in, leg == FareLeg::Return ? in.ret : in.outbound));
   }
   fare.X_FLG_ART = x.X_FLG_ART;
-  products::FLGPRSX(st, fares, fare);
+  products::FLGPRSX(st, fare);
 }
 
 }  // namespace pelora::bookings

@@ -18,8 +18,7 @@
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
-#include "products/fare_class.h"
-#include "products/fare_lookup.h"
+#include "products/products.h"
 
 namespace pelora::bookings {
 
@@ -62,13 +61,13 @@ enum class FareLeg { None, Outbound, Return };
 // says by which leg the fare is to be found.
 FareLeg flight_price_rule(const FlightStepInput& in, const PriceLookups& look, FlightCharges& x);
 
-// The step: the rule over the open tax and surcharge tables, the fare
-// table positioned on the fare of the chosen leg (at its end when there is
-// none), then the fare display. `fare` carries title, flight kind (set
-// here from `x`) and receives the list price, designator and fare bases.
-// REQUIRES: FLGPRS, FLGTAX, FLGZUS open in `fares`, `taxes`, `surcharges`.
-void BCH_PRS(core::Station& st, db::WorkArea& fares, db::WorkArea& taxes,
-             db::WorkArea& surcharges, const FlightStepInput& in, FlightCharges& x,
-             products::FareChoiceVars& fare);
+// The step: the rule over the tax and surcharge tables, the fare table
+// positioned on the fare of the chosen leg (at its end when there is none),
+// then the fare display. `fare` carries title, flight kind (set here from
+// `x`) and receives the list price, designator and fare bases.
+// REQUIRES: FLGPRS, FLGTAX, FLGZUS open in their fixed work areas
+// (products::kFareArea, kTaxArea, kSurchargeArea).
+void BCH_PRS(core::Station& st, const FlightStepInput& in, FlightCharges& x,
+             products::FareChoice& fare);
 
 }  // namespace pelora::bookings

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "products/fare_lookup.h"
 
 namespace pelora::bookings {
 namespace {
@@ -169,9 +170,8 @@ TEST(FlightPriceStep, LooksUpThenShowsTheFare) {
     a.set_num("K1_ERW_OW", 249);
   });
   FlightCharges x;
-  products::FareChoiceVars fare{"MR", "", 0, "", "", ""};
-  BCH_PRS(cs.st, cs.st.areas.area(products::kFareArea), cs.st.areas.area(products::kTaxArea),
-          cs.st.areas.area(products::kSurchargeArea),
+  products::FareChoice fare{"MR", "", 0, "", "", ""};
+  BCH_PRS(cs.st,
           {"TUI", {LegState::Dated, "DUS", "PMI", d(2026, 6, 10)},
            {LegState::Dated, "PMI", "DUS", d(2026, 6, 17)}},
           x, fare);
