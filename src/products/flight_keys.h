@@ -16,6 +16,11 @@
 
 namespace pelora::products {
 
+// Fixed work areas of the flight tables; other screens look for them there.
+inline constexpr int kAreaFLGKONTG = 30;  // series
+inline constexpr int kAreaFLGKONT = 31;   // dated flights, FLGKONT.NTX
+inline constexpr int kAreaFLGKONTA = 32;  // agency allotments, FLGKONTA.NTX
+
 inline constexpr int kFlightKeyLength = 24;
 inline constexpr int kAllotmentKeyLength = 27;
 

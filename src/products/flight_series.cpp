@@ -67,8 +67,8 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
 }
 
 ExpansionResult FKONTG_E(core::Station& st, const FlightSeries& s) {
-  st.areas.select(kFlightsArea);
-  return expand_series(st.areas.area(kFlightsArea), s, [&] { core::TON(st, 1); });
+  st.areas.select(kAreaFLGKONT);
+  return expand_series(st.areas.area(kAreaFLGKONT), s, [&] { core::TON(st, 1); });
 }
 
 }  // namespace pelora::products

@@ -19,11 +19,6 @@
 
 namespace pelora::products {
 
-// Fixed work areas of the flight tables; other screens look for them there.
-inline constexpr int kSeriesArea = 30;      // FLGKONTG
-inline constexpr int kFlightsArea = 31;     // FLGKONT with FLGKONT.NTX
-inline constexpr int kAllotmentsArea = 32;  // FLGKONTA with FLGKONTA.NTX
-
 // The thirteen values of one series, in the order the expansion takes them.
 struct FlightSeries {
   FlightId id;            // FLG_CODE, FLG_NR, VON, NACH, VIA

@@ -5,6 +5,8 @@
 #include "products/price_printouts.h"
 #include "products/price_screens.h"
 #include "products/products.h"
+#include "products/series_printout.h"
+#include "products/series_screen.h"
 
 namespace pelora::products {
 
@@ -12,10 +14,12 @@ void install(core::Registry& reg) {
   namespace key = console::key;
   // Entries are registered here as their screens are built; until then the
   // main menu shows the not-available message for them:
-  //   FLGKONTG, FLGKONT, FLGKONTA, HTL_KP, FLGKONTX, FLGKONTY, FLGKONTZ, HTL_KP_X
+  //   FLGKONT, FLGKONTA, HTL_KP, FLGKONTX, FLGKONTY, FLGKONTZ, HTL_KP_X
+  reg.entry("FLGKONTG", [](core::Station& st, const core::EntryArgs&) { FLGKONTG(st); });
   reg.entry("FLGPRS", [](core::Station& st, const core::EntryArgs&) { FLGPRS(st); });
   reg.entry("FLGTAX", [](core::Station& st, const core::EntryArgs&) { FLGTAX(st); });
   reg.entry("FLGZUS", [](core::Station& st, const core::EntryArgs&) { FLGZUS(st); });
+  reg.report("FLGKONTGD", FLGKONTGD);
   reg.report("FLGPRS_D", FLGPRS_D);
   reg.report("FLGTAX_D", FLGTAX_D);
   reg.report("FLGZUS_D", FLGZUS_D);

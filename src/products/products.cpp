@@ -9,8 +9,6 @@ bool FLG_LST(core::Station& st, const ChooserColumn&) {
   return false;
 }
 
-bool takes_seat(std::string_view, std::string_view) { throw core::NotBuilt("takes_seat"); }
-
 char H_SAISON(core::Station&, text::Date) { throw core::NotBuilt("H_SAISON"); }
 
 }  // namespace pelora::products

@@ -1,8 +1,9 @@
 #pragma once
 // Products: what other subsystems call: the flight chooser, the look-ups of
-// the flight price tables and the fare display with class choice, the seat
-// rule of dated flights and agency allotments, and the season finder of the
-// hotel price sheet.
+// the flight price tables and the fare display with class choice, the flight
+// keys, the seat module that takes and gives back seats of dated flights and
+// agency allotments, the expansion of flight series, and the season finder
+// of the hotel price sheet.
 //
 // Routines whose screens are not built yet show the not-available message
 // and choose nothing; the rules without a screen throw core::NotBuilt.
@@ -15,11 +16,15 @@
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
+#include "products/flight_keys.h"
+#include "products/flight_series.h"
+#include "products/seats.h"
 
 namespace pelora::products {
 
-// Fixed work areas of the product tables.
-inline constexpr int kAreaFLGKONTG = 30, kAreaFLGKONT = 31, kAreaFLGKONTA = 32;
+// Fixed work areas of the flight tables (kAreaFLGKONTG, kAreaFLGKONT,
+// kAreaFLGKONTA) and the 24-character flight and 27-character allotment
+// keys: products/flight_keys.h, included above.
 
 // The column the chooser shows: expression text, heading and picture (the
 // original's X_FELD, X_KOPF, X_PICT).
@@ -117,17 +122,11 @@ struct FareChoice {
 // screen, colours and cursor are put back.
 void FLGPRSX(core::Station& st, FareChoice& x);
 
-// ---- Seat rule -------------------------------------------------------------------
-
-// Seat counters of one dated flight or agency allotment.
-struct Seats {
-  int KONT_G = 0;  // total
-  int KONT_R = 0;  // left
-};
-
-// Whether a line takes a seat at all: not an infant ("INF") and not
-// cancelled or marked for deletion.
-bool takes_seat(std::string_view sex, std::string_view bemerkung);
+// Seats: the rule (which pool, which legs) and the operations booking
+// entry, the leg changes, the cancellation, the allotment editor and the
+// flight editors take and give back seats with, under record locks:
+// products/seats.h. The expansion of a series into dated flights,
+// FKONTG_E: products/flight_series.h. Both included above.
 
 // Season letter ("S", "A" to "I", or blank) of the current record of the
 // hotel price sheet for a date: the seasons are tried in the order S, A..I,

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/passenger_line.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "products/key_scope.h"
 
@@ -85,17 +86,11 @@ Outcome update(db::WorkArea& a, std::string_view key, int retries,
                const std::function<bool(db::WorkArea&)>& change) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!a.seek(key, db::SeekMode::Exact)) return Outcome::Missing;
-    const std::uint32_t rec = a.recno();
-    const bool held = a.record_locked(rec);
-    if (!held && !a.lock_record(rec, retries)) return Outcome::Refused;
-    if (a.current_key() != key) {
-      if (!held) a.unlock_record(rec);
-      continue;
-    }
-    const bool wrote = change(a);
-    a.commit();
-    if (!held) a.unlock_record(rec);
-    return wrote ? Outcome::Changed : Outcome::Unchanged;
+    db::RecordLock lock(a, a.recno(), db::WaitPolicy::retries(retries));
+    if (!lock) return Outcome::Refused;
+    lock.go();
+    if (a.current_key() != key) continue;
+    return change(a) ? Outcome::Changed : Outcome::Unchanged;
   }
   return Outcome::Missing;
 }

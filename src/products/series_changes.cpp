@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "products/key_scope.h"
 #include "products/record_image.h"
@@ -30,13 +31,10 @@ void each_flight_of(db::WorkArea& flights, const FlightId& id, std::string_view 
 // Changes the current record of `a` under its lock (taken and released
 // here unless this open holds it already); false when it cannot be had.
 bool change_current(db::WorkArea& a, const std::function<void()>& change) {
-  if (a.eof()) return false;
-  const std::uint32_t rec = a.recno();
-  const bool held = a.record_locked(rec);
-  if (!held && !a.lock_record(rec)) return false;
+  db::RecordLock lock(a);
+  if (!lock) return false;
+  lock.go();
   change();
-  a.commit();
-  if (!held) a.unlock_record(rec);
   return true;
 }
 
@@ -170,7 +168,8 @@ SaveResult save_series(SeriesTables& t, const FlightSeries& s, bool changed) {
   db::WorkArea& series = t.series;
   {
     KeyScope scope(&series, 0);
-    if (!series.flock(kSeatLockRetries)) {
+    db::FileLock lock(series, db::WaitPolicy::retries(kSeatLockRetries));
+    if (!lock) {
       r.outcome = SaveOutcome::Refused;
       return r;
     }
@@ -186,7 +185,6 @@ SaveResult save_series(SeriesTables& t, const FlightSeries& s, bool changed) {
       return !duplicate;
     });
     if (duplicate) {
-      series.unlock();
       r.outcome = SaveOutcome::Duplicate;
       return r;
     }
@@ -196,7 +194,7 @@ SaveResult save_series(SeriesTables& t, const FlightSeries& s, bool changed) {
     rec.date("G_DAT_V", s.von);
     rec.date("G_DAT_B", s.bis);
     const bool appended = rec.append();
-    series.unlock();
+    lock.release();
     if (!appended) {
       r.outcome = SaveOutcome::Refused;
       return r;

@@ -23,7 +23,7 @@ const ListFrame kSeriesList{
 }  // namespace
 
 void FLGKONTGD(core::Station& st, print::PrintJob& job) {
-  db::WorkArea& a = st.areas.area(kSeriesArea);
+  db::WorkArea& a = st.areas.area(kAreaFLGKONTG);
   const db::FieldRef code = a.field("FLG_CODE"), nr = a.field("FLG_NR"), von = a.field("VON"),
                      nach = a.field("NACH"), via = a.field("VIA"), tag = a.field("FLG_TAG"),
                      abflug = a.field("ABFLUG"), ankunft = a.field("ANKUNFT"),

@@ -29,9 +29,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 struct PrintStation {
   PrintStation() {
     core::testing::install_sample(cs.st);
-    EXPECT_TRUE(cs.st.use(kSeriesArea, "FLGKONTG", db::OpenMode::Shared));
-    EXPECT_TRUE(cs.st.use(kFlightsArea, "FLGKONT", db::OpenMode::Shared));
-    EXPECT_TRUE(cs.st.areas.set_index(kFlightsArea, {"FLGKONT"}));
+    EXPECT_TRUE(cs.st.use(kAreaFLGKONTG, "FLGKONTG", db::OpenMode::Shared));
+    EXPECT_TRUE(cs.st.use(kAreaFLGKONT, "FLGKONT", db::OpenMode::Shared));
+    EXPECT_TRUE(cs.st.areas.set_index(kAreaFLGKONT, {"FLGKONT"}));
   }
   void add(std::string code, std::string nr, std::string weekday, std::string via = "") {
     FlightSeries s;
@@ -42,7 +42,7 @@ struct PrintStation {
     s.von = d(2026, 5, 1);
     s.bis = d(2026, 10, 31);
     s.seats = 180;
-    SeriesTables t{cs.st.areas.area(kSeriesArea), cs.st.areas.area(kFlightsArea), {}};
+    SeriesTables t{cs.st.areas.area(kAreaFLGKONTG), cs.st.areas.area(kAreaFLGKONT), {}};
     ASSERT_EQ(save_series(t, s, true).outcome, SaveOutcome::Saved);
   }
   std::string print(print::Destination dest) {
@@ -57,7 +57,7 @@ TEST(SeriesPrintout, OneLinePerFilteredSeriesInItsColumns) {
   PrintStation s;
   s.add("XQ", "812", "MO", "IST");
   s.add("PC", "1012", "");
-  s.cs.st.areas.area(kSeriesArea).set_filter("FLG_CODE = 'XQ'");
+  s.cs.st.areas.area(kAreaFLGKONTG).set_filter("FLG_CODE = 'XQ'");
   const std::string out = s.print(print::Destination::Screen);
   const auto lines = lines_of(out);
   auto has = [&](std::string_view l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
