@@ -1,17 +1,30 @@
 #include "masterdata/install.h"
 
 #include "core/registry.h"
+#include "masterdata/address_list.h"
 #include "masterdata/masterdata.h"
+#include "masterdata/masterdata_defs.h"
 #include "platform/console/keys.h"
 
 namespace pelora::masterdata {
 
 void install(core::Registry& registry) {
   namespace key = console::key;
-  // The screens register here as they are wired into the menu, e.g.
-  //   registry.entry("VER", [](core::Station& st, const core::EntryArgs&) { VER(st); });
-  // (VER, VERX, AGT, AGT_E and AGTX are built; the menu tests that expect
-  // them to be "not available" change with that step.)
+  // Each screen checks its own rights (P_B1 agencies, P_B2 operators) for
+  // the entries that change data; searching, viewing and printing are open
+  // to every user, so the menu calls them without a check of its own.
+  const auto entry = [&](std::string_view name, void (*fn)(core::Station&)) {
+    registry.entry(name, [fn](core::Station& st, const core::EntryArgs&) { fn(st); });
+  };
+  entry("VER", VER);
+  entry("VERX", VERX);
+  entry("AGT", AGT);
+  entry("AGT_E", AGT_E);
+  entry("AGTX", AGTX);
+  // Still to come here: FLGGES, FLGHAFEN, HTL, AGT_I, KND, ADR, KNDX, ADRX.
+
+  registry.report(kAddressListReport, KNT_L1_D);
+  registry.setting(kHideBlockedAgencies.def());
 
   registry.hot_key(key::kF3, "AGTX", core::kAllButA);
   registry.hot_key(key::kF3, "VERX", core::kVariantA);

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/settings.h"
 #include "masterdata/master_def.h"
 #include "masterdata/masterdata.h"
 
@@ -22,6 +23,7 @@ const MasterDef& operator_def();
 const MasterDef& agency_def();
 
 // The company setting that hides blocked agencies from AGTX and TB_AGT.
+inline constexpr core::Flag kHideBlockedAgencies{"hide blocked agencies"};
 bool hide_blocked_agencies(const core::Station& st);
 
 }  // namespace pelora::masterdata

@@ -343,7 +343,8 @@ TEST_F(MenuTest, BookingMenuCompanySettings) {
 
 TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
   // Every entry not built yet shows its message and comes back; the walk
-  // ends on "ENDE" with every key used.
+  // ends on "ENDE" with every key used. The station has no tables, so the
+  // built agency and operator screens show the open-error message instead.
   const std::string ok = "{Enter}";  // closes the message
   std::string script(kAnswerOption);
   script += choose_main(1);
@@ -369,7 +370,7 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
   auto cs = station(script, "V1");
   run(*cs, std::make_shared<Entries>(standard_entries()));
 
-  auto shown = station(std::string(kAnswerOption) + choose_main(1) + choose_sub(2));
+  auto shown = station(std::string(kAnswerOption) + choose_main(1) + choose_sub(3));
   const ScreenText s = run_until_keys_run_out(*shown, std::make_shared<Entries>(standard_entries()));
   EXPECT_SCREEN_CONTAINS(s, "Diese Funktion ist noch nicht verfuegbar !");
 }
@@ -377,9 +378,9 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
 TEST(ProgramTest, LoginRunsTheMainMenuAndEndeGoesBackToTheLogin) {
   CoreStation office;
   core::testing::install_sample(office.st);
-  // Log in, say "N" to the option question, open KONTAKTE / Agenturen (not
-  // built yet: its message), leave with ENDE, end at the login prompt.
-  CoreStation cs(office, "geheim1{Enter}{Enter}{Home}{Enter}{Enter}{Enter}{Esc}{Esc}{Enter}{Esc}x");
+  // Log in, say "N" to the option question, open KONTAKTE / Agenturen and
+  // leave its side menu, leave with ENDE, end at the login prompt.
+  CoreStation cs(office, "geheim1{Enter}{Enter}{Home}{Enter}{Enter}{Esc}{Esc}{Esc}{Enter}{Esc}x");
   assemble(cs.st);
   EXPECT_EQ(core::PELORA(cs.st), 0);
   EXPECT_EQ(cs.hs.backend.keys_left(), 0u);
@@ -428,8 +429,9 @@ TEST(EntriesTest, UnknownNamesAreRefusedAndBuiltRoutinesAreMarked) {
   EXPECT_THROW(e.set("NO_SUCH", not_available), std::invalid_argument);
   EXPECT_FALSE(e.available("VER"));
   const Entries program = standard_entries();
-  for (std::string_view name : {"DOSPRNX", "PL_X", "HILFE", "BC"}) EXPECT_TRUE(program.available(name)) << name;
-  EXPECT_FALSE(program.available("AGT"));
+  for (std::string_view name : {"DOSPRNX", "PL_X", "HILFE", "BC", "AGT", "AGT_E", "VER", "AGTX", "VERX"})
+    EXPECT_TRUE(program.available(name)) << name;
+  EXPECT_FALSE(program.available("FLGGES"));
 }
 
 }  // namespace

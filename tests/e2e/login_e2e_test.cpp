@@ -87,14 +87,19 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
   ASSERT_TRUE(wait_for(office, "Agenturen Veranstalter Flugges.")) << dump(office.screen());
   office.key("Right");
   office.key("Enter");
-  ASSERT_TRUE(wait_for(office, "Diese Funktion ist noch nicht verfuegbar !")) << dump(office.screen());
-  office.key("Enter");
+  // The operator screen with its side menu; Esc there goes back to the
+  // sub-menu (a key right behind Esc could be read as Alt+key).
+  ASSERT_TRUE(wait_for(office, "VER-CODE   :")) << dump(office.screen());
+  ASSERT_TRUE(wait_for(office, "Reindex")) << dump(office.screen());
   office.key("Escape");
-  // Back on the main bar (a key right behind Esc could be read as Alt+key).
+  ASSERT_TRUE(wait_for(office, "Agenturen Veranstalter Flugges.")) << dump(office.screen());
+  office.key("Escape");
   ASSERT_TRUE(wait_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
+  // F3 opens the agency look-up over the own agency the set-up stored.
   office.key("F3");
-  ASSERT_TRUE(wait_for(office, "Diese Funktion ist noch nicht verfuegbar !")) << dump(office.screen());
-  office.key("Enter");
+  ASSERT_TRUE(wait_for(office, "A G E N T U R E N")) << dump(office.screen());
+  ASSERT_TRUE(wait_for(office, "REISEBUERO SONNE GMBH")) << dump(office.screen());
+  office.key("Escape");
   ASSERT_TRUE(wait_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
   office.key("Escape");
   ASSERT_TRUE(wait_for(office, "Programm-Ausgang")) << dump(office.screen());
