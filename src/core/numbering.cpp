@@ -21,6 +21,15 @@ std::int64_t value_of(db::WorkArea& a, const db::FieldRef& f) {
   return v;
 }
 
+// Whether a record's value is a number at all. A code typed by hand long
+// ago ("A12") is none: it sorts after every code of digits and must not
+// hide the highest of them, nor count as 0.
+bool numbered(db::WorkArea& a, const db::FieldRef& f) {
+  if (a.field_desc(f).type == db::FieldType::Numeric) return true;
+  const std::string_view t = text::alltrim(a.text(f));
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Puts order, filter and position of an area back however the draw ends.
 class AreaState {
  public:
@@ -66,27 +75,32 @@ std::int64_t highest_number(db::WorkArea& a, const NumberSpec& spec) {
   if (spec.order > 0 && spec.order <= a.index_count()) {
     // Under the file lock the index is current: its last key is the highest.
     a.set_order(spec.order);
-    a.go_bottom();
-    if (!a.eof()) highest = value_of(a, f);
+    for (a.go_bottom(); !a.eof() && !a.bof(); a.skip(-1)) {
+      if (numbered(a, f)) {
+        highest = value_of(a, f);
+        break;
+      }
+    }
     // The newest record too: one appended by a station that had not
     // attached this index is missing from it, and its value must not come
     // again.
     a.set_order(0);
     a.go_bottom();
-    if (!a.eof()) highest = std::max(highest, value_of(a, f));
+    if (!a.eof() && numbered(a, f)) highest = std::max(highest, value_of(a, f));
   } else {
     a.set_order(0);
     a.for_each([&] {
-      highest = std::max(highest, value_of(a, f));
+      if (numbered(a, f)) highest = std::max(highest, value_of(a, f));
       return true;
     });
   }
   return highest;
 }
 
-NumberDraw draw_next(db::WorkArea& area, const NumberSpec& spec, const db::WaitPolicy& policy) {
-  db::FileLock lock(area, policy);
-  if (!lock) return NumberDraw(DrawStatus::LockRefused, 0, {}, std::nullopt);
+namespace {
+
+// The value after the highest one, or Exhausted; `lock` goes with a drawn one.
+NumberDraw next_after(db::WorkArea& area, const NumberSpec& spec, std::optional<db::FileLock> lock) {
   const std::int64_t next = highest_number(area, spec) + 1;
   if (spec.digits > 0) {
     std::int64_t limit = 1;
@@ -95,5 +109,15 @@ NumberDraw draw_next(db::WorkArea& area, const NumberSpec& spec, const db::WaitP
   }
   return NumberDraw(DrawStatus::Drawn, next, digits_of(next, spec.digits), std::move(lock));
 }
+
+}  // namespace
+
+NumberDraw draw_next(db::WorkArea& area, const NumberSpec& spec, const db::WaitPolicy& policy) {
+  db::FileLock lock(area, policy);
+  if (!lock) return NumberDraw(DrawStatus::LockRefused, 0, {}, std::nullopt);
+  return next_after(area, spec, std::move(lock));
+}
+
+NumberDraw peek_next(db::WorkArea& area, const NumberSpec& spec) { return next_after(area, spec, std::nullopt); }
 
 }  // namespace pelora::core

@@ -76,6 +76,11 @@ inline constexpr Text3 kNumbersExhausted{"Keine freie Nummer mehr ! Bitte eine T
 NumberDraw draw_next(db::WorkArea& area, const NumberSpec& spec,
                      const db::WaitPolicy& policy = db::WaitPolicy::retries(50));
 
+// The value the next draw would give now, read without the lock: for a
+// screen that shows the code before the record is stored (and draws it
+// again under the lock then). Drawn or Exhausted; it holds no lock.
+NumberDraw peek_next(db::WorkArea& area, const NumberSpec& spec);
+
 // The highest value of the field, read as draw_next reads it; the caller
 // holds the file lock (or the table exclusively).
 std::int64_t highest_number(db::WorkArea& area, const NumberSpec& spec);

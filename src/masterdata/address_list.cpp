@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dialog.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/toolkit.h"
@@ -62,29 +63,7 @@ std::string cell(db::WorkArea& a, std::string_view field, int width) {
   return text::upper(a.text(field).substr(0, static_cast<std::size_t>(width)));
 }
 
-// Puts the table back on the record it stood on (behind the last one when
-// it stood at the end) however the list is left.
-class KeepPosition {
- public:
-  explicit KeepPosition(db::WorkArea& a) : a_(a), recno_(a.recno()), eof_(a.eof()) {}
-  ~KeepPosition() {
-    if (!a_.used()) return;
-    if (eof_) {
-      a_.go_bottom();
-      if (!a_.eof()) a_.skip(1);
-    } else {
-      a_.go_to(recno_);
-    }
-  }
-  KeepPosition(const KeepPosition&) = delete;
-  KeepPosition& operator=(const KeepPosition&) = delete;
-
- private:
-  db::WorkArea& a_;
-  std::uint32_t recno_;
-  bool eof_;
-};
-
+// The answer of a question, trimmed and in upper case.
 std::string answer_text(const expr::Value& v) {
   return v.is_text() ? text::upper(text::alltrim(v.text())) : std::string();
 }
@@ -165,20 +144,18 @@ void LBL_PRT(core::Station& st, std::string_view table) {
   // The second list format and the labels are offered but print nothing.
   if (choice != 1) return;
 
-  KeepPosition keep(a);
+  const core::SelectionGuard keep(st.areas);
   a.go_top();
   const std::string dest =
       answer_text(core::FRAGE(st, "(A)nzeigen / (D)rucken ?", expr::Value("A"), "!"));
   if (dest != "A" && dest != "D") return;
   // The list prints no letterhead; the question is asked all the same.
-  const std::string kd =
-      answer_text(core::FRAGE(st, "Kopf drucken (J/N) ?", expr::Value(st.g.P_KD), "!"));
+  const bool kd = core::ask_yes_no(st, "Kopf drucken (J/N) ?", text::alltrim(st.g.P_KD) == "J");
   st.g.AD = dest;
-  st.g.KD = kd;
+  st.g.KD = kd ? "J" : "N";
   st.g.AC = 1;
   st.g.ADF = std::string(kAddressListReport);
   core::PLR_ADF(st);
-  st.areas.select(name);
 }
 
 }  // namespace pelora::masterdata

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/startup.h"
+#include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
 #include "masterdata/master_screen.h"
 #include "masterdata/masterdata_defs.h"
 #include "masterdata/pickers.h"
-#include "masterdata/tables.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -72,7 +72,8 @@ constexpr OwnItem kOwnItems[] = {
 // The own agency's record: the one with the code P_AGT, else (a table
 // seeded before the code was kept) the first record.
 bool open_own_agency(core::Station& st) {
-  if (!open_master_table(st, "AGT", kAgencyArea, db::OpenMode::Shared)) return false;
+  if (core::open_table(st, {.table = "AGT", .area = kAgencyArea}, false) == nullptr) return false;
+  st.areas.area(kAgencyArea).set_order(0);
   db::WorkArea& a = st.areas.area(kAgencyArea);
   const std::string_view own = text::alltrim(st.g.P_AGT);
   if (!own.empty() && a.index_count() > 0) {

@@ -6,15 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "core/dialog.h"
+#include "core/form_vars.h"
+#include "core/numbering.h"
+#include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
 #include "masterdata/address_list.h"
 #include "masterdata/masterdata.h"
-#include "masterdata/tables.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
-#include "platform/ui/menu.h"
 
 namespace pelora::masterdata {
 namespace {
@@ -28,15 +30,23 @@ constexpr int kPackArea = 1;     // where a master table is reopened alone for a
 constexpr std::string_view kNotFound = "Nicht gefunden ! Bitte eine Taste druecken !";
 constexpr std::string_view kCount = "Anzahl der Eintraege: ";
 constexpr std::string_view kConfirm = "Bestaetigung (J/N):";
-constexpr std::string_view kNoCodeLeft = "Kein Code mehr frei ! Bitte eine Taste druecken !";
 constexpr std::string_view kCodeTaken = " schon vergeben ! Bitte korrigieren !";
 constexpr std::string_view kCodeDigits = ": nur Ziffern ! Bitte korrigieren !";
 
 // ---- Table access ---------------------------------------------------------------
 
+// Opens the screen's table in `area` with its indexes, in record order (no
+// index controls the order until a step selects one). No message.
 bool open_table(core::Station& st, const MasterDef& def, int area, db::OpenMode mode,
                 std::string_view alias = {}) {
-  return open_master_table(st, def.table, area, mode, alias);
+  db::WorkArea* a =
+      core::open_table(st, {.table = def.table, .area = area, .mode = mode, .alias = alias}, false);
+  if (a != nullptr) a->set_order(0);
+  return a != nullptr;
+}
+
+core::NumberSpec code_spec(const MasterDef& def) {
+  return {def.code_field, def.code_order, def.code_digits};
 }
 
 bool all_digits(std::string_view s) {
@@ -46,28 +56,6 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-// The code after the highest one, with leading zeros; nullopt when the
-// highest code is the last one `digits` can hold. Codes that are not all
-// digits (typed in by hand long ago) are passed over.
-// REQUIRES: the caller holds the table's file lock.
-std::optional<std::string> draw_code(db::WorkArea& a, const MasterDef& def) {
-  a.clear_filter();
-  a.set_order(def.code_order);
-  long last = 0;
-  for (a.go_bottom(); !a.eof() && !a.bof(); a.skip(-1)) {
-    const std::string_view code = text::alltrim(a.text(def.code_field));
-    if (all_digits(code)) {
-      last = std::stol(std::string(code));
-      break;
-    }
-    if (a.recno() == 0) break;
-  }
-  long limit = 1;
-  for (int i = 0; i < def.code_digits; ++i) limit *= 10;
-  if (last + 1 >= limit) return std::nullopt;
-  return text::padl(std::to_string(last + 1), def.code_digits, '0');
-}
-
 // Whether another record than `except` holds `value` in the key of `order`
 // (compared whole, blanks included). Looked up through a second open of the
 // table so that the screen's own area keeps its record, order and filter.
@@ -75,7 +63,7 @@ bool key_taken(core::Station& st, const MasterDef& def, int order, std::string_v
                std::uint32_t except) {
   const int scratch = st.areas.free_area();
   if (scratch == 0) return false;
-  const int selected = st.areas.selected();
+  const core::SelectionGuard keep(st.areas);
   bool taken = false;
   if (open_table(st, def, scratch, db::OpenMode::Shared, "LOOKUP")) {
     db::WorkArea& a = st.areas.area(scratch);
@@ -89,7 +77,6 @@ bool key_taken(core::Station& st, const MasterDef& def, int order, std::string_v
     }
   }
   st.areas.close(scratch);
-  st.areas.select(selected);
   return taken;
 }
 
@@ -169,11 +156,8 @@ class ItemValues {
 class MasterScreen {
  public:
   MasterScreen(core::Station& st, const MasterDef& def)
-      : st_(st), con_(st.console), def_(def), search_(st.vars, def.search) {}
-  ~MasterScreen() {
-    // The filter names the search values, which end with the screen.
-    db::WorkArea& a = area();
-    if (a.used()) a.clear_filter();
+      : st_(st), con_(st.console), def_(def), search_(def.search) {
+    bind_filter();
   }
   MasterScreen(const MasterScreen&) = delete;
   MasterScreen& operator=(const MasterScreen&) = delete;
@@ -184,6 +168,13 @@ class MasterScreen {
   db::WorkArea& area() { return st_.areas.area(def_.area); }
   bool has_records() { return area().lastrec() > 0; }
   bool permitted() const { return def_.permission == 0 || st_.g.B(def_.permission); }
+  // The search values bound for the filters of the table now open (again
+  // after the reopen of a deletion). The filter names them, so it is
+  // cleared before they go, at the latest when the screen ends.
+  void bind_filter() {
+    filter_.reset();
+    filter_.emplace(area(), st_.vars, search_.vars());
+  }
 
   void draw_frame();
   void clear_values();
@@ -201,13 +192,14 @@ class MasterScreen {
   void insert();
   bool remove();  // false: the screen ends
   void reindex();
+  void print();
 
   core::Station& st_;
   console::Console& con_;
   const MasterDef& def_;
   SearchValues search_;
+  std::optional<core::FilterScope> filter_;  // after search_: cleared before the values go
   bool chosen_ = false;
-  int menu_pos_ = 1;
 };
 
 void MasterScreen::help(std::string_view text) {
@@ -223,9 +215,6 @@ void MasterScreen::draw_frame() {
            console::Line::single, con_.colours().standard(), true);
   for (const FormLabel& l : def_.labels) con_.write(l.row, l.col, l.text);
 }
-
-// Whether the answer of a question is "J".
-bool yes(const expr::Value& v) { return v.is_text() && text::alltrim(v.text()) == "J"; }
 
 // Makes what a step wrote reach the disk before the screen goes on.
 void make_durable(core::Station& st) { db::durable_commit(st.areas); }
@@ -306,7 +295,7 @@ void MasterScreen::search() {
   if (!has_records()) return;
   db::WorkArea& a = area();
   clear_values();
-  a.clear_filter();
+  filter_->clear();
   search_.blank();
   core::FARBE(st_, 12);
   ui::Form f(con_);
@@ -317,11 +306,7 @@ void MasterScreen::search() {
   con_.set_cursor_shape(console::CursorShape::normal);
   f.read();  // left with Esc too, the values typed so far are searched
   con_.set_cursor_shape(console::CursorShape::hidden);
-  const std::string filter = search_.filter();
-  if (filter.empty())
-    a.clear_filter();
-  else
-    a.set_filter(filter);
+  filter_->set(search_.filter());
   a.go_top();
   if (a.eof()) {
     clear_values();
@@ -453,17 +438,19 @@ void MasterScreen::edit_copies() {
 void MasterScreen::insert() {
   if (!permitted()) return;
   db::WorkArea& a = area();
+  // An insertion ends the last search.
+  filter_->clear();
+  a.set_order(0);
   // The code shown is the one the next record would get now; the one it
   // gets is drawn again under the file lock when it is stored.
-  const std::optional<std::string> preview = draw_code(a, def_);
-  a.set_order(0);
+  const core::NumberDraw preview = core::peek_next(a, code_spec(def_));
   if (!preview) {
-    core::WARN(st_, kNoCodeLeft);
+    core::WARN(st_, st_.say(core::kNumbersExhausted));
     return;
   }
   ItemValues values(a, def_.items);
   for (const auto& [field, value] : def_.defaults) values.set(field, value);
-  values.set(def_.code_field, *preview);
+  values.set(def_.code_field, preview.code());
 
   clear_values();
   core::FARBE(st_, 12);
@@ -493,21 +480,21 @@ void MasterScreen::insert() {
 
   // Drawn and appended under the file lock, so that two stations never
   // store the same code, nor the same name.
-  if (!a.flock(kLockRetries)) {
+  core::NumberDraw code = core::draw_next(a, code_spec(def_), db::WaitPolicy::retries(kLockRetries));
+  if (code.status() == core::DrawStatus::LockRefused) {
     core::NF(st_);
     clear_values();
     return;
   }
-  const std::optional<std::string> code = draw_code(a, def_);
-  std::string_view refusal;
+  std::string refusal;
   if (!code)
-    refusal = kNoCodeLeft;
+    refusal = st_.say(core::kNumbersExhausted);
   else if (duplicate())
     refusal = def_.duplicate_name;
   else if (!a.append_blank())
     refusal = core::kOpenErrorText;
   if (!refusal.empty()) {
-    a.unlock();
+    code.release();
     a.set_order(0);
     core::WARN(st_, refusal);
     clear_values();
@@ -515,10 +502,10 @@ void MasterScreen::insert() {
   }
   for (std::size_t i = 0; i < def_.items.size(); ++i)
     if (def_.items[i].field != def_.code_field) a.put(def_.items[i].field, values.value(i));
-  a.set_text(def_.code_field, *code);
+  a.set_text(def_.code_field, code.code());
   for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
   make_durable(st_);
-  a.unlock();
+  code.release();
   a.set_order(0);
   chosen_ = true;
   show_record();
@@ -528,7 +515,7 @@ void MasterScreen::insert() {
 
 bool MasterScreen::remove() {
   if (!has_records() || !chosen_ || !permitted()) return true;
-  if (!yes(core::FRAGE(st_, kConfirm, expr::Value("N"), "!"))) return true;
+  if (!core::ask_yes_no(st_, kConfirm)) return true;
   db::WorkArea& a = area();
   // Without the record's lock nothing is marked and nothing packed.
   if (a.eof() || !a.rlock()) {
@@ -558,6 +545,7 @@ bool MasterScreen::remove() {
     core::NF(st_);
     return false;
   }
+  bind_filter();
   return true;
 }
 
@@ -582,45 +570,36 @@ void MasterScreen::reindex() {
 
 void MasterScreen::run() {
   draw_frame();
-  for (;;) {
-    help("");
-    core::FARBE(st_, 5);
-    ui::MenuOptions options;
-    options.message_row = -1;
-    ui::Menu menu = ui::vertical_menu(con_, ui::MenuBox{5, 66, 12, 76},
-                                      {{"Suchen   ", ""},
-                                       {"Aendern  ", ""},
-                                       {"Eingeben ", ""},
-                                       {"Loeschen ", ""},
-                                       {"Reindex  ", ""},
-                                       {"Drucken  ", ""}},
-                                      false, options);
-    const int choice = menu.run(menu_pos_);
-    if (choice == 0) {
-      core::FARBE(st_, 1);
-      con_.clear(5, 1, 21, 78);
-      con_.clear(kMessageRow, 1, kMessageRow, 78);
-      return;
-    }
-    menu_pos_ = choice;
-    switch (choice) {
-      case 1: search(); break;
-      case 2: change(); break;
-      case 3: insert(); break;
-      case 4:
-        if (!remove()) return;
-        break;
-      case 5: reindex(); break;
-      case 6:
-        if (has_records()) {
-          LBL_PRT(st_, def_.dat);
-          draw_frame();
-          if (chosen_) show_record();
-        }
-        break;
-      default: break;
-    }
-  }
+  bool ended = false;  // a failed reopen after a deletion ends the screen as it stands
+  const auto act = [](auto step) {
+    return [step] {
+      step();
+      return true;
+    };
+  };
+  const std::vector<core::LoopItem> items = {
+      {"Suchen   ", "", act([this] { search(); })},
+      {"Aendern  ", "", act([this] { change(); })},
+      {"Eingeben ", "", act([this] { insert(); })},
+      {"Loeschen ", "", [this, &ended] { return !(ended = !remove()); }},
+      {"Reindex  ", "", act([this] { reindex(); })},
+      {"Drucken  ", "", act([this] { print(); })},
+  };
+  core::LoopLayout layout;
+  layout.box = ui::MenuBox{5, 66, 12, 76};
+  layout.colour_role = 5;
+  core::menu_loop(st_, layout, items, 1, [this] { help(""); });
+  if (ended) return;
+  core::FARBE(st_, 1);
+  con_.clear(5, 1, 21, 78);
+  con_.clear(kMessageRow, 1, kMessageRow, 78);
+}
+
+void MasterScreen::print() {
+  if (!has_records()) return;
+  LBL_PRT(st_, def_.dat);
+  draw_frame();
+  if (chosen_) show_record();
 }
 
 }  // namespace

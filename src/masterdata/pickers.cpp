@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dialog.h"
+#include "core/tables.h"
 #include "core/toolkit.h"
-#include "masterdata/tables.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/browse.h"
@@ -84,8 +85,7 @@ void picker_search(core::Station& st, const PickerDef& def, db::WorkArea& a) {
 Pick run_picker(core::Station& st, const PickerDef& def) {
   console::Console& con = st.console;
   core::TON(st, 3);
-  if (!open_master_table(st, def.table, def.area, db::OpenMode::Shared)) {
-    core::NF(st);
+  if (core::open_table(st, {.table = def.table, .area = def.area}) == nullptr) {
     leave_escape(con);
     return Pick::Cancelled;
   }
@@ -140,31 +140,28 @@ Pick run_picker(core::Station& st, const PickerDef& def) {
 
 void run_lookup(core::Station& st, const LookupDef& def) {
   console::Console& con = st.console;
-  const int selected = st.areas.selected();
+  // Whatever happens below, the caller's area is selected again with its
+  // record, order and filter ...
+  const core::SelectionGuard caller(st.areas);
   db::WorkArea& a = st.areas.area(def.area);
   const bool was_open = a.used() && a.alias() == def.table;
-  std::optional<KeepArea> keep;
-  if (was_open) {
-    keep.emplace(a);
-    st.areas.select(def.area);
-  } else if (!open_master_table(st, def.table, def.area, db::OpenMode::Shared)) {
-    st.areas.select(selected);
-    return;
-  }
-  // Whatever happens below, the table is put back (or closed again) and the
-  // caller's area selected.
-  struct Leave {
-    core::Station& st;
+  // ... and the look-up's table is put back as it was found, or closed again.
+  struct CloseAgain {
     db::WorkArea& a;
-    std::optional<KeepArea>& keep;
-    bool was_open;
-    int selected;
-    ~Leave() {
-      keep.reset();
-      if (!was_open) a.close();
-      st.areas.select(selected);
+    bool close;
+    ~CloseAgain() {
+      if (close) a.close();
     }
-  } leave{st, a, keep, was_open, selected};
+  } close_again{a, !was_open};
+  std::optional<core::SelectionGuard> keep;
+  if (was_open) {
+    st.areas.select(def.area);
+    keep.emplace(st.areas);
+  } else if (core::open_table(st, {.table = def.table, .area = def.area}, false) == nullptr) {
+    return;
+  } else {
+    a.set_order(0);
+  }
 
   if (a.lastrec() == 0) return;
   if (a.index_count() >= 2) a.set_order(sorted_by_name(st) ? 2 : 1);

@@ -42,12 +42,14 @@ std::string search_filter(std::span<const SearchField> fields, std::span<const s
   return out;
 }
 
-SearchValues::SearchValues(expr::Variables& vars, std::span<const SearchField> fields)
-    : fields_(fields), values_(fields.size()) {
+SearchValues::SearchValues(std::span<const SearchField> fields) : fields_(fields), values_(fields.size()) {
   blank();
-  bindings_.reserve(fields.size());
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    bindings_.push_back(vars.bind_scoped(fields[i].var, expr::VarRef(&values_[i])));
+}
+
+core::VarList SearchValues::vars() {
+  core::VarList v;
+  for (std::size_t i = 0; i < fields_.size(); ++i) v(fields_[i].var, values_[i]);
+  return v;
 }
 
 void SearchValues::blank() {

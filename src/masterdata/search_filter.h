@@ -1,9 +1,10 @@
 #pragma once
 // The search form of a master screen turned into a table filter. The
 // filter text never contains what the user typed: it names the form
-// variables ("alltrim(X_VER_CODE)$VER_CODE .and.X_PLZ=PLZ"), which stay
-// bound to the evaluator for as long as the filter is in force, so a
-// quote, ")" or ".or." typed into a search field is only ever a value.
+// variables ("alltrim(X_VER_CODE)$VER_CODE .and.X_PLZ=PLZ"), which a
+// core::FilterScope keeps bound to the evaluator for as long as the filter
+// is in force, so a quote, ")" or ".or." typed into a search field is only
+// ever a value.
 
 #include <cstdint>
 #include <span>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/expr/variables.h"
+#include "core/form_vars.h"
 
 namespace pelora::masterdata {
 
@@ -45,14 +46,11 @@ bool search_value_filled(const SearchField& field, std::string_view value);
 // REQUIRES: values.size() == fields.size().
 std::string search_filter(std::span<const SearchField> fields, std::span<const std::string> values);
 
-// The values of one search form, each bound to the evaluator under its
-// form variable's name for as long as this object lives. A filter built by
-// filter() may be handed to a work area only while the object is alive.
+// The values of one search form under their form variables' names.
 class SearchValues {
  public:
   // Every value blank at its field's width.
-  // REQUIRES: vars outlives this object; the names are valid variable names.
-  SearchValues(expr::Variables& vars, std::span<const SearchField> fields);
+  explicit SearchValues(std::span<const SearchField> fields);
   SearchValues(const SearchValues&) = delete;
   SearchValues& operator=(const SearchValues&) = delete;
 
@@ -65,12 +63,14 @@ class SearchValues {
   std::span<const SearchField> fields() const { return fields_; }
 
   std::string filter() const { return search_filter(fields_, values_); }
+  // The values by their variables' names, for the scope that binds them
+  // while a filter built by filter() is in force.
+  core::VarList vars();
 
  private:
   std::span<const SearchField> fields_;
-  // Sized once and never resized: the bindings point into it.
+  // Sized once and never resized: the variable list points into it.
   std::vector<std::string> values_;
-  std::vector<expr::Binding> bindings_;
 };
 
 }  // namespace pelora::masterdata

@@ -118,7 +118,8 @@ TEST(Numbering, CodesKeepTheirDigitsAndNeverWrap) {
     EXPECT_EQ(n.code(), "001");  // empty table
   }
   EXPECT_FALSE(a.file_locked());  // a draw not followed by an append lets go too
-  for (const char* stored : {"998", "041"}) {
+  // A code of letters typed by hand sorts after the digits and is passed over.
+  for (const char* stored : {"998", "041", "A12"}) {
     ASSERT_TRUE(a.append_blank());
     a.set_text("VER_CODE", stored);
     a.unlock();

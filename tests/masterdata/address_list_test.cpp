@@ -11,7 +11,6 @@
 
 #include "masterdata/address_list.h"
 #include "masterdata/masterdata_defs.h"
-#include "masterdata/tables.h"
 #include "masterdata_fixture.h"
 #include "platform/text/cp850.h"
 
@@ -38,7 +37,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string list_of(core::Station& st, std::string_view table) {
-  EXPECT_TRUE(open_master_table(st, table, 0, db::OpenMode::Shared));
+  EXPECT_TRUE(testing::open_master(st, table, 0));
   st.areas.current().go_top();
   print::PrintJob job(print::Destination::Screen);
   KNT_L1_D(st, job);
@@ -111,13 +110,13 @@ TEST(AddressList, HeadRepeatsOnANewPageOncePastRow62) {
 
 TEST(AddressList, AirportsOfferOnlyTheFirstFormat) {
   auto cs = testing::station();
-  ASSERT_TRUE(open_master_table(cs->st, "FLGHAFEN", 56, db::OpenMode::Shared));
+  ASSERT_TRUE(testing::open_master(cs->st, "FLGHAFEN", 56));
   EXPECT_THROW(LBL_PRT(cs->st, "FLGHAFEN"), console::ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs->hs, "Liste (Format 1)");
   EXPECT_SCREEN_LACKS(cs->hs, "Liste (Format 2)");
 
   auto cs2 = testing::station();
-  ASSERT_TRUE(open_master_table(cs2->st, "VER", kOperatorArea, db::OpenMode::Shared));
+  ASSERT_TRUE(testing::open_master(cs2->st, "VER", kOperatorArea));
   EXPECT_THROW(LBL_PRT(cs2->st, "VER"), console::ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs2->hs, "Etikette (3X7)");
 }
@@ -129,7 +128,7 @@ TEST(AddressList, PrintsTheFilteredRecordsAndLeavesTheTableOnItsRecord) {
   add_records(st, "VER", {{{"VER_CODE", "001"}, {"VERANST", "EINS"}},
                           {{"VER_CODE", "002"}, {"VERANST", "ZWEI"}},
                           {{"VER_CODE", "003"}, {"VERANST", "DREI"}}});
-  ASSERT_TRUE(open_master_table(st, "VER", kOperatorArea, db::OpenMode::Shared));
+  ASSERT_TRUE(testing::open_master(st, "VER", kOperatorArea));
   db::WorkArea& a = st.areas.area(kOperatorArea);
   a.set_filter("VER_CODE<>\"002\"");
   a.go_to(3);
@@ -152,7 +151,7 @@ TEST(AddressList, PrinterThatIsAFileReadsBackWithUmlauts) {
   add_records(st, "VER",
               {{{"VER_CODE", "001"}, {"VERANST", text::utf8_to_cp850("Größe Reisen")},
                 {"ORT", text::utf8_to_cp850("München")}}});
-  ASSERT_TRUE(open_master_table(st, "VER", kOperatorArea, db::OpenMode::Shared));
+  ASSERT_TRUE(testing::open_master(st, "VER", kOperatorArea));
   LBL_PRT(st, "VER");
   std::ifstream in(printer, std::ios::binary);
   std::stringstream bytes;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "masterdata/masterdata_defs.h"
-#include "masterdata/tables.h"
 #include "masterdata_fixture.h"
 #include "platform/console/keys.h"
 
@@ -84,7 +83,7 @@ TEST(AgencyLookup, HidingBlockedAgenciesLeavesTheScreensFilterAsItWas) {
   cs->st.company.hide_blocked_agencies = true;
   add_records(cs->st, "AGT", kAgencies);
   core::Station& st = cs->st;
-  ASSERT_TRUE(open_master_table(st, "AGT", kAgencyArea, db::OpenMode::Shared));
+  ASSERT_TRUE(testing::open_master(st, "AGT", kAgencyArea));
   db::WorkArea& agt = st.areas.area(kAgencyArea);
   agt.set_filter("AGT_CODE>\"001\"");
   agt.go_to(1);

@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "masterdata/address_list.h"
 #include "core/catalogue.h"
+#include "core/tables.h"
 #include "platform/console/headless_backend.h"
 #include "platform/text/strings.h"
 
@@ -110,6 +111,14 @@ inline std::vector<std::string> rows_of(core::Station& st, std::string_view tabl
   st.areas.close(area);
   st.areas.select(selected);
   return out;
+}
+
+// Opens a master table as the screens do: in `area` (0: its own), with
+// its indexes, in record order; no message.
+inline bool open_master(core::Station& st, std::string_view table, int area = 0) {
+  db::WorkArea* a = core::open_table(st, {.table = table, .area = area}, false);
+  if (a != nullptr) a->set_order(0);
+  return a != nullptr;
 }
 
 }  // namespace pelora::masterdata::testing

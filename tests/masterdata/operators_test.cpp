@@ -140,7 +140,7 @@ TEST(OperatorScreen, AfterTheLastCodeNothingIsStored) {
   auto cs = testing::station("{Down*2}{Enter}");
   add_records(cs->st, "VER", {{{"VER_CODE", "999"}, {"VERANST", "LETZTER"}}});
   EXPECT_THROW(VER(cs->st), console::ScriptExhausted);
-  EXPECT_SCREEN_CONTAINS(cs->hs, "Kein Code mehr frei");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "Keine freie Nummer mehr ! Bitte eine Taste druecken !");
   EXPECT_EQ(rows_of(cs->st, "VER", {"VER_CODE"}), (std::vector<std::string>{"999"}));
 }
 

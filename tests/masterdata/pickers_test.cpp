@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "masterdata/masterdata_defs.h"
-#include "masterdata/tables.h"
 #include "masterdata_fixture.h"
 #include "platform/console/keys.h"
 
@@ -109,7 +108,7 @@ TEST(OperatorLookup, LeavesAnOpenTableAndTheCallersAreaAsItFoundThem) {
   core::Station& st = cs->st;
   // The caller: operators open in their area with a filter, standing on 004;
   // another table selected.
-  ASSERT_TRUE(open_master_table(st, "VER", kOperatorArea, db::OpenMode::Shared));
+  ASSERT_TRUE(testing::open_master(st, "VER", kOperatorArea));
   db::WorkArea& ver = st.areas.area(kOperatorArea);
   ver.set_filter("VER_CODE>\"001\"");
   ver.go_to(4);
