@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "platform/console/keys.h"
+#include "products/flight_lookups.h"
 #include "products/price_printouts.h"
 #include "products/price_screens.h"
 #include "products/products.h"
@@ -14,8 +15,11 @@ void install(core::Registry& reg) {
   namespace key = console::key;
   // Entries are registered here as their screens are built; until then the
   // main menu shows the not-available message for them:
-  //   FLGKONT, FLGKONTA, HTL_KP, FLGKONTX, FLGKONTY, FLGKONTZ, HTL_KP_X
+  //   FLGKONT, FLGKONTA, HTL_KP, HTL_KP_X
   reg.entry("FLGKONTG", [](core::Station& st, const core::EntryArgs&) { FLGKONTG(st); });
+  reg.entry("FLGKONTX", [](core::Station& st, const core::EntryArgs&) { FLGKONTX(st); });
+  reg.entry("FLGKONTY", [](core::Station& st, const core::EntryArgs&) { FLGKONTY(st); });
+  reg.entry("FLGKONTZ", [](core::Station& st, const core::EntryArgs&) { FLGKONTZ(st); });
   reg.entry("FLGPRS", [](core::Station& st, const core::EntryArgs&) { FLGPRS(st); });
   reg.entry("FLGTAX", [](core::Station& st, const core::EntryArgs&) { FLGTAX(st); });
   reg.entry("FLGZUS", [](core::Station& st, const core::EntryArgs&) { FLGZUS(st); });

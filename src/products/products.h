@@ -26,20 +26,36 @@ namespace pelora::products {
 // kAreaFLGKONTA) and the 24-character flight and 27-character allotment
 // keys: products/flight_keys.h, included above.
 
-// The column the chooser shows: expression text, heading and picture (the
-// original's X_FELD, X_KOPF, X_PICT).
+// ---- Flight chooser -------------------------------------------------------------
+
+// The one column the chooser shows (the original's X_FELD, X_KOPF, X_PICT):
+// date, weekday, flight, route, times, seats (total and left), then the
+// class on dated flights or the agency on allotments, and the remark.
 struct ChooserColumn {
-  std::string_view expression;
-  std::string_view heading;
-  std::string_view picture;
+  std::string expression;
+  std::string heading;  // empty for a language without one ("TR")
+  std::string picture;
 };
 
+// The column for the table "FLGKONT" or "FLGKONTA" (any other name: as
+// FLGKONT) in the station language `lang` ("DE", "NL", "TR").
+ChooserColumn chooser_column(std::string_view table, std::string_view lang);
+
+// The full-flight rule: whether Enter on a dated flight or allotment with
+// no seats left (KONT_R at or below 0) chooses it. In the travel-agency
+// variant "A" always; in the others only for a user with P_B4.
+bool full_flight_chosen(std::string_view p_version, bool p_b4);
+
 // Flight chooser. The caller selects the area holding FLGKONT (31) or
-// FLGKONTA (32) with its index, sets its filter and positions the record.
-// Shows the grid and restores the screen region and colours it used.
+// FLGKONTA (32), opened under its own name with its index, sets its filter
+// and positions the record (a seek of the date, or the top). The chooser
+// shows the grid (which of the two tables it is, it tells by the alias of
+// the current area), sounds tone 4 at the ends of the list and on a full
+// flight, and restores the screen region, colours and cursor it used.
 // True when a record was chosen with Enter: the area then stands on it
-// (the caller applies FLG_BEM and its seat rules); false after Esc.
-bool FLG_LST(core::Station& st, const ChooserColumn& column);
+// (the caller applies FLG_BEM and its seat rules, see seats.h); false
+// after Esc.
+bool FLG_LST(core::Station& st);
 
 // ---- Flight price tables ------------------------------------------------------
 // Fares FLGPRS, airport taxes FLGTAX and surcharges FLGZUS have no index on

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,6 +136,24 @@ TEST_F(MenuTest, AWindowGetsItsOwnKeyAndStillReachesTheOthers) {
   run(*cs, recorder({{"AGTX", agency}}));
   EXPECT_THAT(call_names(), ElementsAre("AGTX", "FLGKONTX", "AGTX"));
   EXPECT_THAT(window_keys, ElementsAre(key::kF3));
+}
+
+TEST_F(MenuTest, TheFlightLookUpDoesNotOpenAgainFromInsideItself) {
+  // F4 opens the flight look-up; F4 in its input row does nothing: the
+  // half-typed date is still there (a second window would show an empty row).
+  auto cs = station(kAnswerOption + "{F4}0607{F4}{F12}", "V1");
+  core::testing::install_sample(cs->st, 2026);
+  ASSERT_TRUE(cs->st.use(1, "FLGKONT", db::OpenMode::Shared));
+  db::WorkArea& flights = cs->st.areas.area(1);
+  ASSERT_TRUE(flights.append_blank());
+  flights.set_text("FLG_CODE", "XQ");
+  cs->st.areas.close_all();
+  std::optional<ScreenText> seen;
+  cs->st.console.bind_hot_key(key::kF12, [&] { seen.emplace(cs->hs.screen()); });
+  run_until_keys_run_out(*cs, std::make_shared<Entries>(standard_entries()));
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->find_all("ABFLUGDATUM  FLUG-NR.").size(), 1u) << seen->dump();
+  EXPECT_EQ(seen->text_at(8, 3, 8), "06.07.  ") << seen->dump();
 }
 
 TEST_F(MenuTest, HotKeysAreUnboundWhenTheMainMenuIsLeft) {
