@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/toolkit.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "products/key_scope.h"
 #include "products/record_image.h"
@@ -50,7 +51,22 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
   put_flight_values(rec, s);
   rec.num("KONT_R", s.seats);
   for (const text::Date d : days) {
-    if (flights.seek(flight_key(d, s.id), db::SeekMode::Exact)) {
+    const std::string key = flight_key(d, s.id);
+    // A flight that is there stays there (only an exclusive pack removes
+    // one), so a present day needs no lock.
+    if (flights.seek(key, db::SeekMode::Exact)) {
+      ++r.present;
+      continue;
+    }
+    // A missing one is looked for again and appended as one step under the
+    // table's file lock: another station expanding the same series, or
+    // adding the same flight by hand, cannot put in a second one between.
+    db::FileLock lock(flights, db::WaitPolicy::retries(5, 20));
+    if (!lock) {
+      ++r.refused;
+      continue;
+    }
+    if (flights.seek(key, db::SeekMode::Exact)) {
       ++r.present;
       continue;
     }
@@ -60,6 +76,7 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
       ++r.refused;
       continue;
     }
+    lock.release();
     ++r.added;
     if (on_added) on_added();
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flight_fixture.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace pelora::products {
@@ -122,6 +123,33 @@ TEST(FlightSeries, RefusedAppendSkipsTheDayAndALaterRunAddsIt) {
   EXPECT_EQ(s.flights().text("FLG_TAG"), "FR");
   ASSERT_TRUE(s.flights().seek(flight_key(d(2026, 7, 5), daily.id)));
   EXPECT_EQ(s.flights().text("FLG_TAG"), "SO");
+}
+
+// Two stations expanding the same series at once (two users saving or
+// extending it) still leave one dated flight per day: the check for a
+// day's flight and its append are one step under the table's file lock.
+TEST(FlightSeries, TwoProcessesExpandingAtOnceAddEachDayOnce) {
+  pelora::testing::TempDir dir;
+  testing::make_flight_tables(dir.path());
+  FlightSeries daily = weekly_series();
+  daily.weekday = "";
+  daily.von = d(2026, 1, 1);
+  daily.bis = d(2026, 12, 31);
+  EXPECT_TRUE(pelora::testing::run_in_processes(2, [&](int) {
+    FlightStore s(dir.path(), true);
+    int n = 0;
+    // A refused day is taken by a later run, as a user runs it again.
+    for (int round = 0; round < 20; ++round) n += expand_series(s.flights(), daily).added;
+    return n <= 365 ? 0 : 1;
+  }));
+  FlightStore s(dir.path());
+  EXPECT_EQ(s.flights().lastrec(), 365u);
+  std::string last;
+  for (s.flights().go_top(); !s.flights().eof(); s.flights().skip()) {
+    const std::string key = flight_key_of(s.flights());
+    EXPECT_NE(key, last);
+    last = key;
+  }
 }
 
 }  // namespace
