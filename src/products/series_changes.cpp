@@ -84,9 +84,16 @@ RangeResult change_range(SeriesTables& t, RangeField field, const RangeInput& in
       LockedChange o = LockedChange::Unchanged;
       const std::string key = flight_key(d, s.id);
       switch (field) {
-        case RangeField::Airline:
+        case RangeField::Airline: {
           // A flight with the new airline and number on that day already:
-          // moving this one there would give two flights one key.
+          // moving this one there would give two flights one key. The look
+          // and the move are one step under the table's file lock, so no
+          // other station adds that flight between them.
+          db::FileLock lock(t.flights, db::WaitPolicy::retries(5, 20));
+          if (!lock) {
+            o = LockedChange::Refused;
+            break;
+          }
           if (value_changed && t.flights.seek(flight_key(d, new_id), db::SeekMode::Exact)) {
             r.taken.push_back(d);
             return;
@@ -97,6 +104,7 @@ RangeResult change_range(SeriesTables& t, RangeField field, const RangeInput& in
             return true;
           });
           break;
+        }
         case RangeField::Times:
           o = change_locked(t.flights, key, 0, [&](db::WorkArea& a) {
             a.set_num("ABFLUG", in.abflug);
