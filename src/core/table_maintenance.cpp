@@ -1,18 +1,13 @@
 #include "core/table_maintenance.h"
 
-#include <filesystem>
-#include <system_error>
+#include <exception>
 
 #include "core/catalogue.h"
 #include "core/tables.h"
-#include "platform/db/dbf_file.h"
 #include "platform/db/durable.h"
-#include "platform/sys/files.h"
 
 namespace pelora::core {
 namespace {
-
-namespace fs = std::filesystem;
 
 MaintenanceResult failed(std::string error) { return {MaintenanceOutcome::Failed, std::move(error)}; }
 
@@ -27,40 +22,38 @@ MaintenanceResult sort_table(Station& st, std::string_view table, const std::vec
   st.areas.close(n);
   db::WorkArea* a = open_table(st, {table, n, db::OpenMode::Exclusive, false}, false);
   if (a == nullptr) return {MaintenanceOutcome::InUse, {}};
-
-  const fs::path path = a->table_path();
-  fs::path sorted = path;
-  sorted += ".srt";
   MaintenanceResult result;
   try {
-    a->set_order(0);
-    a->clear_filter();
-    const std::int64_t written = db::sort_to(*a, sorted, keys);
-    const std::uint32_t count = a->lastrec();
-    if (written != static_cast<std::int64_t>(count)) {
-      result = failed(path.filename().string() + ": " + std::to_string(written) + " of " +
-                      std::to_string(count) + " records sorted");
-    } else {
-      // The sorted file reaches the disk before it takes the table's name,
-      // and the rename (the commit point) before the table is reopened.
-      const fs::path written_file[] = {sorted};
-      db::durable_commit(st.areas, written_file);
-      if (std::error_code ec = sys::rename_file(sorted, path, true)) {
-        result = failed(path.filename().string() + ": " + ec.message());
-      } else {
-        const fs::path renamed[] = {path};
-        db::durable_commit(st.areas, renamed);
-      }
-    }
+    db::sort_in_place(*a, keys);
+    db::durable_commit(st.areas);  // the rename, before the table is used again
   } catch (const std::exception& e) {
     result = failed(e.what());
   }
-  if (!result.ok()) {
-    std::error_code ignored;
-    fs::remove(sorted, ignored);
-  }
   st.areas.close(n);
   return result;
+}
+
+PackResult pack_table(Station& st, std::string_view table) {
+  // An exclusive open needs this station's own opens of the table gone too.
+  st.areas.close_all();
+  db::WorkArea* ex = open_table(st, {.table = table, .mode = db::OpenMode::Exclusive});
+  if (ex == nullptr) return PackResult::InUse;
+  const int n = ex->number();
+  ex->pack();
+  db::durable_commit(st.areas);
+  st.areas.close(n);
+  if (open_table(st, {.table = table, .area = n}) == nullptr) return PackResult::InUse;
+  return PackResult::Packed;
+}
+
+bool reindex_locked(db::WorkArea& area, const db::WaitPolicy& policy) {
+  db::FileLock lock(area, policy);
+  if (!lock) return false;
+  area.reindex();
+  // The rebuilt files took their names by a rename: on disk before the
+  // lock lets the other stations at them.
+  db::durable_commit(area.owner());
+  return true;
 }
 
 }  // namespace pelora::core

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "core/tables.h"
 #include "core_fixture.h"
+#include "platform/db/scoped_lock.h"
 
 namespace pelora::core {
 namespace {
@@ -60,6 +62,47 @@ TEST(TableMaintenance, TablesWithIndexesAreNotSortedInPlace) {
   testing::install_sample(cs.st);
   const MaintenanceResult r = sort_table(cs.st, "AGT", {{"AGT_CODE"}});
   EXPECT_EQ(r.outcome, MaintenanceOutcome::Failed);
+}
+
+TEST(TableMaintenance, PackNeedsTheTableAloneAndReindexNeedsTheFileLock) {
+  CoreStation cs("{Enter}");
+  testing::install_sample(cs.st);
+  Station& st = cs.st;
+  db::WorkArea* ver = open_table(st, {"VER"});
+  ASSERT_NE(ver, nullptr);
+  for (const char* name : {"ALPHA", "BETA", "GAMMA"}) {
+    ASSERT_TRUE(ver->append_blank());
+    ver->set_text("VERANST", name);
+  }
+  ver->unlock();
+  {
+    db::RecordLock lock(*ver, 2);
+    lock.go();
+    ver->delete_record();
+  }
+  {
+    OtherStation other(st.data_dir());
+    ASSERT_TRUE(other.areas.use(1, "VER", db::OpenMode::Shared));
+    // Another station has the table open: the open-error message, the mark stays.
+    EXPECT_EQ(pack_table(st, "VER"), PackResult::InUse);
+    EXPECT_EQ(cs.hs.backend.keys_left(), 0u);  // the message took its key
+    // A record lock of the other station refuses the file lock: nothing rebuilt.
+    ASSERT_TRUE(other.areas.area(1).lock_record(1));
+    ver = open_table(st, {"VER"});
+    ASSERT_NE(ver, nullptr);
+    EXPECT_FALSE(reindex_locked(*ver));
+  }
+  EXPECT_TRUE(reindex_locked(*ver));
+  EXPECT_FALSE(ver->file_locked());
+  EXPECT_EQ(ver->lastrec(), 3u);
+  // Alone with it: packed, open shared again in its fixed area with both indexes.
+  ASSERT_EQ(pack_table(st, "VER"), PackResult::Packed);
+  db::WorkArea& again = st.areas.area(51);
+  EXPECT_FALSE(again.exclusive());
+  EXPECT_EQ(again.lastrec(), 2u);
+  EXPECT_EQ(again.index_count(), 2);
+  again.go_to(2);
+  EXPECT_EQ(again.text("VERANST").substr(0, 5), "GAMMA");
 }
 
 }  // namespace

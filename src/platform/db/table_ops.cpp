@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/db/field_codec.h"
+#include "platform/db/file_mode.h"
 #include "platform/db/work_areas.h"
 #include "platform/text/strings.h"
 
@@ -32,8 +33,10 @@ std::vector<FieldSpec> specs_of(WorkArea& src, const std::vector<std::string>& n
 }
 
 // Writes a file under a temporary name next to the target and gives it the
-// target's name only when complete, so a crash or a cancel never leaves a
-// half-written file under that name.
+// target's name only when complete and on disk, so neither a crash, a power
+// cut nor a cancel ever leaves a half-written file under that name. The new
+// file keeps the mode and group of the one it replaces (a data folder shared
+// through a group stays writable for the other stations).
 class TempFile {
  public:
   explicit TempFile(fs::path target) : target_(std::move(target)) {
@@ -41,14 +44,13 @@ class TempFile {
     tmp_ += ".tmp" + std::to_string(::getpid());
     f_ = std::fopen(tmp_.c_str(), "w+b");
     if (f_ == nullptr) throw DbError(target_.filename().string() + ": cannot create");
+    if (!keep_mode_and_group(::fileno(f_), target_)) {
+      discard();
+      throw DbError(target_.filename().string() + ": cannot set permissions");
+    }
     std::setvbuf(f_, nullptr, _IOFBF, 1 << 20);
   }
-  ~TempFile() {
-    if (f_ != nullptr) {
-      std::fclose(f_);
-      std::remove(tmp_.c_str());
-    }
-  }
+  ~TempFile() { discard(); }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
@@ -58,17 +60,34 @@ class TempFile {
     std::fseek(f_, static_cast<long>(at), SEEK_SET);
     std::fwrite(p, 1, n, f_);
   }
-  void commit() {
-    bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
+  // Flushes the file to disk and closes it; it still has its temporary name
+  // (path()) and is removed by the destructor unless renamed meanwhile.
+  void finish() {
+    bool ok = std::fflush(f_) == 0 && !std::ferror(f_) && ::fdatasync(::fileno(f_)) == 0;
     ok = std::fclose(f_) == 0 && ok;
     f_ = nullptr;
-    if (!ok || std::rename(tmp_.c_str(), target_.c_str()) != 0) {
-      std::remove(tmp_.c_str());
-      throw DbError(target_.filename().string() + ": cannot write");
-    }
+    if (!ok) fail();
+  }
+  const fs::path& path() const { return tmp_; }
+  // finish() and the rename to the target.
+  void commit() {
+    finish();
+    if (std::rename(tmp_.c_str(), target_.c_str()) != 0) fail();
   }
 
  private:
+  [[noreturn]] void fail() {
+    std::remove(tmp_.c_str());
+    throw DbError(target_.filename().string() + ": cannot write");
+  }
+  void discard() {
+    if (f_ != nullptr) {
+      std::fclose(f_);
+      f_ = nullptr;
+    }
+    std::remove(tmp_.c_str());  // gone already after a rename
+  }
+
   fs::path target_, tmp_;
   std::FILE* f_ = nullptr;
 };
@@ -102,13 +121,18 @@ void copy_structure(WorkArea& src, const fs::path& target, const std::vector<std
   DbfFile::create(target, specs);
 }
 
-std::int64_t sort_to(WorkArea& src, const fs::path& target, const std::vector<SortKey>& keys,
-                     std::string_view condition, const std::function<bool()>& cancel) {
+namespace {
+
+// Writes the visible records of `src` for which `condition` holds, ordered
+// by `keys`, into `out` as a table of the same structure. The number of
+// records written, or -1 when `cancel` said so.
+std::int64_t write_sorted(WorkArea& src, TempFile& out, const std::string& target_name,
+                          const std::vector<SortKey>& keys, std::string_view condition,
+                          const std::function<bool()>& cancel) {
   if (keys.empty()) throw DbError(src.table_name() + ": sort without a key");
   std::vector<const FieldDesc*> key_fields;
   for (const SortKey& k : keys) key_fields.push_back(&src.field_desc(src.field(k.field)));
   std::unique_ptr<expr::Expr> cond = compile_condition(src, condition);
-  DbfFile::ensure_not_open(target);
 
   // Collect (key, record number) of the records to write; ties keep the
   // order they were read in.
@@ -141,8 +165,7 @@ std::int64_t sort_to(WorkArea& src, const fs::path& target, const std::vector<So
   });
 
   std::vector<FieldSpec> specs = specs_of(src, {});
-  TempFile out(target);
-  std::vector<std::uint8_t> header = build_header(specs, 1900, 1, 1, target.filename().string());
+  std::vector<std::uint8_t> header = build_header(specs, 1900, 1, 1, target_name);
   const TableHeader& sh = src.file()->header();
   encode_date_and_count(header.data() + kDateAndCountOffset, 0, sh.year, sh.month, sh.day);
   out.write(header.data(), header.size());
@@ -159,8 +182,46 @@ std::int64_t sort_to(WorkArea& src, const fs::path& target, const std::vector<So
   std::uint8_t dc[kDateAndCountSize];
   encode_date_and_count(dc, written, sh.year, sh.month, sh.day);
   out.write_at(kDateAndCountOffset, dc, sizeof dc);
+  return written;
+}
+
+}  // namespace
+
+std::int64_t sort_to(WorkArea& src, const fs::path& target, const std::vector<SortKey>& keys,
+                     std::string_view condition, const std::function<bool()>& cancel) {
+  if (keys.empty()) throw DbError(src.table_name() + ": sort without a key");
+  DbfFile::ensure_not_open(target);
+  TempFile out(target);
+  const std::int64_t written =
+      write_sorted(src, out, target.filename().string(), keys, condition, cancel);
+  if (written < 0) return -1;
   out.commit();
   return written;
+}
+
+std::uint32_t sort_in_place(WorkArea& area, const std::vector<SortKey>& keys) {
+  if (!area.used()) throw DbError("SORT: no table open");
+  if (!area.exclusive()) throw DbError(area.table_name() + ": sorting in place needs an exclusive open");
+  // Attached indexes would point at the old record numbers after the swap.
+  if (area.index_count() > 0)
+    throw DbError(area.table_name() + ": a table with indexes is not sorted in place");
+  area.commit();
+  area.set_order(0);
+  area.clear_filter();
+  const std::uint32_t count = area.file()->refresh_count();
+  TempFile out(area.table_path());
+  const std::int64_t written = write_sorted(area, out, area.table_name(), keys, {}, {});
+  // Every record has to be in the copy that replaces the table.
+  if (written != static_cast<std::int64_t>(count))
+    throw DbError(area.table_name() + ": " + std::to_string(written) + " of " +
+                  std::to_string(count) + " records sorted");
+  out.finish();
+  // Renamed over the table under its exclusive lock (no other open slips in
+  // between); the file and its folder reach the disk at the next durable
+  // commit, the copy itself already has.
+  area.file()->replace_with(out.path());
+  area.go_top();
+  return count;
 }
 
 std::uint64_t append_from(WorkArea& dst, const fs::path& source, std::string_view condition,

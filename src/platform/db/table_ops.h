@@ -3,7 +3,8 @@
 // structure, sort into a table, append from another table, copy to a
 // delimited text file. They read the source in its current order and
 // filter (deleted records included, as they are visible) and write the
-// target through a temporary file that takes the name only when complete.
+// target through a temporary file that takes the name only when complete
+// and on disk, with the mode and group of the file it replaces.
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,18 @@ struct SortKey {
 std::int64_t sort_to(WorkArea& src, const std::filesystem::path& target,
                      const std::vector<SortKey>& keys, std::string_view condition = {},
                      const std::function<bool()>& cancel = {});
+
+// Sorts the table open in `area` by `keys` in place, every record (deleted
+// ones with their marks; the area's filter and order are cleared first):
+// the sorted copy is written beside the table, made durable and renamed
+// over it under the exclusive lock, so another station never sees a half
+// sorted table and a crash leaves either the old table or the new one. The
+// area is left on the first record. Returns the number of records. The
+// file and folder reach the disk at the next durable commit (durable.h).
+// Throws DbError without changing the table: not exclusive, indexes
+// attached (they would point at the old record numbers), the copy cannot
+// be written.
+std::uint32_t sort_in_place(WorkArea& area, const std::vector<SortKey>& keys);
 
 // Appends to `dst` the records of the table file `source` for which
 // `condition` (over the source's fields) holds, fields matched by name

@@ -99,6 +99,32 @@ TEST_F(TableOpsTest, SortIntoATable) {
   EXPECT_FALSE(fs::exists(dir / "NEVER.DBF"));
 }
 
+TEST_F(TableOpsTest, SortInPlaceNeedsTheTableAloneAndKeepsEveryRecordAndTheFileMode) {
+  src().set_filter("NR > 2");  // a filter must not lose the records it hides
+  src().go_to(2);
+  ASSERT_TRUE(src().rlock());
+  src().delete_record();
+  src().unlock();
+  // Shared, or with an index attached: refused, the table as it was.
+  EXPECT_THROW(sort_in_place(src(), {{"NAME"}}), DbError);
+  fs::permissions(dir / "SRC.DBF", fs::perms(0640));
+  st.areas.close_all();
+  ASSERT_TRUE(st.areas.use(1, "SRC", OpenMode::Exclusive));
+  src().create_index(dir / "SRC.NTX", "NAME");
+  EXPECT_THROW(sort_in_place(src(), {{"NAME"}}), DbError);
+  src().clear_indexes();
+  src().set_filter("NR > 2");
+
+  EXPECT_EQ(sort_in_place(src(), {{"NAME"}, {"NR", true}}), 5u);
+  EXPECT_EQ(src().recno(), 1u);
+  EXPECT_EQ(src().text("NAME").substr(0, 4), "ABEL");
+  st.areas.close_all();
+  EXPECT_EQ(contents("SRC"), "ABEL/25,ABEL/-12*,MEIER/7,MEIER/3,ZANDER/1");
+  EXPECT_EQ(fs::status(dir / "SRC.DBF").permissions() & fs::perms::all, fs::perms(0640));
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(TableOpsTest, AppendFromMatchesFieldsByName) {
   // A target with another field order, a narrower number, an extra field
   // and no DATUM; one source record deleted.
