@@ -94,6 +94,9 @@ int settings_tool(const std::filesystem::path& root, const std::vector<std::stri
   console::HeadlessBackend quiet(quiet_clock, "{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}{Esc}");
   console::Console con(quiet, quiet_clock);
   core::Station station(con, clock, root);
+  // Every subsystem's settings, listed and changed by name.
+  const core::Registry reg = app::program_registry();
+  station.settings.declare(reg.settings());
   core::share_files_with_group();  // a settings table made now is the office's
   return core::settings_tool(station, args, core::SettingsToolIo{std::cout, std::cerr, read_code_quietly});
 }

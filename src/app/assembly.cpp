@@ -23,11 +23,17 @@ core::Registry program_registry() {
   cashbooks::install(reg);
   documents::install(reg);
   settlements::install(reg);
+  // The booking menu is the program's own.
+  reg.setting(kBookingMenuStartsOnImport.def());
+  reg.setting(kDirectCampingBooking.def());
+  reg.setting(kBookingPackageExchange.def());
   return reg;
 }
 
 void assemble(core::Station& st) {
-  program_registry().apply_reports(st.reports);
+  const core::Registry reg = program_registry();
+  reg.apply_reports(st.reports);
+  st.settings.declare(reg.settings());
   st.hooks.main_menu = PELORA_X;
   // Until the settings screens are built, the year question at login and the
   // menu item say so instead of doing nothing.

@@ -194,8 +194,8 @@ void booking_menu(const Run& r) {
   if (con.last_key() == key::kEsc) return;
 
   int chosen = 1;
-  if (!st.company.direct_camping_booking) {
-    const bool exchange = st.company.booking_package_exchange;
+  if (!st.settings.get(kDirectCampingBooking)) {
+    const bool exchange = st.settings.get(kBookingPackageExchange);
     std::vector<std::pair<std::string, std::string>> items = {
         {"Buchung [Camping]", ""},   {"Buchung [Camping Erweitert]", ""},  {kSeparator, ""},
         {"Buchung [Pauschal]", ""},  {"Buchung [Pauschal Erweitert]", ""}, {kSeparator, ""},
@@ -210,7 +210,7 @@ void booking_menu(const Run& r) {
     core::FARBE(st, 5);
     ui::Menu menu = ui::vertical_menu(con, ui::MenuBox{5, 29, exchange ? 21 : 19, 59, console::Line::single}, items);
     con.set_cursor_shape(console::CursorShape::hidden);
-    chosen = menu.run(st.company.booking_menu_starts_on_import ? kImportItem : 1);
+    chosen = menu.run(st.settings.get(kBookingMenuStartsOnImport) ? kImportItem : 1);
     core::FARBE(st, 1);
     con.clear(5, 1, 21, 78);
   }

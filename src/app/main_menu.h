@@ -13,6 +13,11 @@
 
 namespace pelora::app {
 
+// Company settings of the booking menu (registered by the program's assembly).
+inline constexpr core::Flag kBookingMenuStartsOnImport{"booking menu starts on import"};  // on "Buchung [AMS]"
+inline constexpr core::Flag kDirectCampingBooking{"direct camping booking"};  // "Buchung [Camping]" at once
+inline constexpr core::Flag kBookingPackageExchange{"booking package exchange"};  // "Buchungen [Senden/Empfangen]"
+
 // The main menu with the program's entry table; returns on "ENDE", with
 // every hot key unbound again.
 void PELORA_X(core::Station& st);

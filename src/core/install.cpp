@@ -1,5 +1,6 @@
 #include "core/install.h"
 
+#include "core/company_settings.h"
 #include "core/help_text.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
@@ -31,6 +32,8 @@ void install(Registry& reg) {
   reg.hot_key(key::kAltF2, "RECHNER");
   reg.hot_key(key::kShiftF9, "DOSPRNX");
   reg.hot_key(key::kAltF10, "PL_X");
+
+  for (const SettingDef& d : core_setting_defs()) reg.setting(d);
 }
 
 }  // namespace pelora::core

@@ -68,7 +68,7 @@ void KOPF(Station& st, print::PrintJob& job) {
   }
   const std::string whatsapp = detail::seek_own_agency(st, *agt) ? trimmed(agt->text("TELEFON_3")) : "";
 
-  if (st.company.printer_code_before_letterhead) PRT(st, job, "Z_SATZ");
+  if (st.settings.get(kPrinterCodeBeforeLetterhead)) PRT(st, job, "Z_SATZ");
   const bool printer = job.destination() == print::Destination::Printer;
   job.set_position(0, 0);
   if (printer) {
@@ -83,12 +83,12 @@ void KOPF(Station& st, print::PrintJob& job) {
   }
   auto line = [&](int down, std::string_view text) { job.at(job.row() + down, 0, text); };
   if (!t[3].empty()) line(1, t[3]);
-  line(st.company.compact_letterhead ? 1 : 2, t[4]);
+  line(st.settings.get(kCompactLetterhead) ? 1 : 2, t[4]);
   line(1, trimmed(t[5] + " " + t[6]));
   line(2, t[7]);
   for (int i = 8; i <= 12; ++i)
     if (!t[static_cast<std::size_t>(i)].empty()) line(1, t[static_cast<std::size_t>(i)]);
-  const std::string extra = trimmed(st.company.letterhead_extra_line);
+  const std::string extra = trimmed(st.settings.get(kLetterheadExtraLine));
   if (!extra.empty()) {
     line(1, extra);
   } else if (!whatsapp.empty()) {

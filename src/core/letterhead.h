@@ -15,6 +15,11 @@
 
 namespace pelora::core {
 
+// Company settings of the letterhead.
+inline constexpr Flag kCompactLetterhead{"compact letterhead"};  // one row less above the address lines
+inline constexpr TextSetting kLetterheadExtraLine{"letterhead extra line"};  // replaces the WhatsApp line when set
+inline constexpr Flag kPrinterCodeBeforeLetterhead{"printer code before letterhead"};  // Z_SATZ starts it
+
 // The bytes of the printer code global named `name` ("FETT_EIN",
 // "FETT_AUS", "BREIT_EIN", "BREIT_AUS", "SCHMAL_EIN", "SCHMAL_AUS",
 // "Z_SATZ"; case ignored). nullopt for any other name; "" for a code whose

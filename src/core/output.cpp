@@ -262,8 +262,8 @@ void to_printer(Station& st, const fs::path& spool) {
       return;
     }
     target.path = *p;
-  } else if (!st.company.print_command.empty()) {
-    target.command = st.company.print_command;
+  } else if (std::vector<std::string> command = st.settings.get(kPrintCommand); !command.empty()) {
+    target.command = std::move(command);
   } else if (auto cmd = print::default_print_command()) {
     target.command = std::move(*cmd);
   } else {
@@ -281,7 +281,7 @@ void to_printer(Station& st, const fs::path& spool) {
 
 void to_fax(Station& st, const fs::path& spool) {
   std::string drop = st.g.P_TMPF;
-  if (st.company.fax_drop_drive_question) {
+  if (st.settings.get(kFaxDropDriveQuestion)) {
     const expr::Value answer = FRAGE(st, st.say(kFaxDrive), expr::Value("C"), "!");
     const std::string letter = answer.is_text() ? trimmed(answer.text()) : "";
     if (letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0])))

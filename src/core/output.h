@@ -24,6 +24,12 @@
 
 namespace pelora::core {
 
+// Company settings of the output. The print command for printer output
+// without a DOSPRN path, as an argument vector (no shell); empty: "lp -o
+// raw" where lp is installed.
+inline constexpr WordsSetting kPrintCommand{"print command"};
+inline constexpr Flag kFaxDropDriveQuestion{"fax drop drive question"};  // ask the fax folder's drive
+
 // ---- The request -----------------------------------------------------------------
 
 // The destination a letter of AD means in language `lang` ("DE": A screen,

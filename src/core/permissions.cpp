@@ -46,13 +46,13 @@ Right flag_right(int n) { return static_cast<Right>(n); }
 
 std::string_view flag_label(int n) { return kLabels[static_cast<std::size_t>(n - 1)]; }
 
-std::string_view privileged_name(const Station& st, Right r) {
+std::string privileged_name(const Station& st, Right r) {
   switch (r) {
     case Right::RawCellEdit:
     case Right::PrinterName:
-      return st.company.raw_edit_user;
+      return st.settings.get(kRawEditUser);
     case Right::AllRefundSlots:
-      return st.company.all_refunds_user;
+      return st.settings.get(kAllRefundsUser);
     default:
       return {};
   }
@@ -88,9 +88,8 @@ bool set_privileged_names(Station& st, std::string_view raw_edit_user,
                           std::string_view all_refunds_user) {
   if (!SV_CODE(st)) return false;
   // Each name takes effect once it is stored; both must be for success.
-  const bool raw = save_company_setting(st, "raw cell edit user", normal_name(raw_edit_user));
-  const bool refunds =
-      save_company_setting(st, "all refund slots user", normal_name(all_refunds_user));
+  const bool raw = save_setting(st, kRawEditUser.def(), normal_name(raw_edit_user));
+  const bool refunds = save_setting(st, kAllRefundsUser.def(), normal_name(all_refunds_user));
   return raw && refunds;
 }
 

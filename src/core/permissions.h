@@ -13,6 +13,13 @@
 
 namespace pelora::core {
 
+// User names that carry built-in rights: raw editing of a browse cell and
+// the printer name, and all refund slots of a line. Read only through this
+// header and changed only after the supervisor code; an empty name gives
+// the right to nobody.
+inline constexpr UserNameSetting kRawEditUser{"raw cell edit user", "KORAX"};
+inline constexpr UserNameSetting kAllRefundsUser{"all refund slots user", "YQ"};
+
 // What a user may do. The first twenty are the flags B1..B20 by number.
 enum class Right : int {
   Agencies = 1,      // B1  agency and incoming-agency master data
@@ -58,7 +65,7 @@ bool may(const Station& st, Right r);
 // upper case; an empty setting names nobody.
 bool is_privileged_name(const Station& st, std::string_view user_name);
 // The user name that carries a named right; empty for the other rights.
-std::string_view privileged_name(const Station& st, Right r);
+std::string privileged_name(const Station& st, Right r);
 
 // Changes the two named-right settings of the company after asking the
 // supervisor code (SV_CODE) and stores them in the company settings table.

@@ -42,8 +42,8 @@ bool supervisor_code_matches(Station& st, const std::string& typed) {
 }
 
 void list(Station& st, std::ostream& out) {
-  for (const CompanySettingDef& d : company_setting_defs()) {
-    const std::string value = text::cp850_to_utf8(company_setting_text(st, d.name));
+  for (const SettingDef& d : st.settings.defs()) {
+    const std::string value = text::cp850_to_utf8(st.settings.text(d));
     // The drive map lists only the letters it maps.
     if (d.kind == SettingKind::Folder && value.empty()) continue;
     out << std::left << std::setw(32) << d.name << value << '\n';
@@ -77,12 +77,12 @@ int settings_tool(Station& st, std::span<const std::string> args, const Settings
   }
   const std::string name = text::utf8_to_cp850(args[0]);
   const std::string value = text::utf8_to_cp850(args[1]);
-  const CompanySettingDef* def = find_company_setting(name);
+  const SettingDef* def = st.settings.find(name);
   if (def == nullptr) {
     io.err << "Unbekannte Einstellung: " << args[0] << '\n';
     return kSettingsUsage;
   }
-  if (!company_setting_value_ok(name, value)) {
+  if (!company_setting_value_ok(*def, value)) {
     io.err << "Wert ungueltig fuer " << def->name << ": " << args[1] << '\n';
     return kSettingsUsage;
   }
@@ -91,13 +91,13 @@ int settings_tool(Station& st, std::span<const std::string> args, const Settings
     io.err << "Supervisor-Code falsch. Nichts geaendert.\n";
     return kSettingsRefused;
   }
-  if (!save_company_setting(st, name, value)) {
+  if (!save_setting(st, *def, value)) {
     const auto why = unwritable_reason(st.data_dir() / "PLR_OPT.DBF");
     io.err << "Nicht gespeichert: "
            << (why ? text::cp850_to_utf8(*why) : std::string("Tabelle PLR_OPT in Gebrauch oder gesperrt.")) << '\n';
     return kSettingsNotSaved;
   }
-  io.out << def->name << " = " << text::cp850_to_utf8(company_setting_text(st, name)) << " (gespeichert)\n";
+  io.out << def->name << " = " << text::cp850_to_utf8(st.settings.text(*def)) << " (gespeichert)\n";
   return kSettingsOk;
 }
 

@@ -434,7 +434,7 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
 
   set_year_names(g);
   set_user_names(g);
-  g.P_KD = st.company.letterhead_off_by_default ? "N" : "J";
+  g.P_KD = st.settings.get(kLetterheadOffByDefault) ? "N" : "J";
 
   FARBE(st, 0);
   console::draw_main_frame(con, con.colours().standard());
@@ -510,7 +510,7 @@ int PELORA(Station& st) {
     st.console.clear();
     FIRMA(st);
     AGT_NRX(st);
-    if (st.company.remote_exchange_directory) st.g.P_AMS = "T:\\PELORA\\PLRAMS\\";
+    if (st.settings.get(kRemoteExchangeDirectory)) st.g.P_AMS = "T:\\PELORA\\PLRAMS\\";
     EXP_CENT(st);
     start_screen(st);
     login_loop(st);

@@ -17,6 +17,10 @@
 
 namespace pelora::core {
 
+// Company settings of the start-up.
+inline constexpr Flag kRemoteExchangeDirectory{"remote exchange directory"};  // P_AMS on drive T
+inline constexpr Flag kLetterheadOffByDefault{"letterhead off by default"};   // P_KD starts "N"
+
 // The program entry. Returns the exit code when the run ends.
 int PELORA(Station& st);
 

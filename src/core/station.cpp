@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/company_settings.h"
 #include "core/program_log.h"
 #include "core/toolkit.h"
 #include "platform/sys/files.h"
@@ -26,6 +27,9 @@ Station::Station(console::Console& con, sys::Clock& clk, std::filesystem::path p
       paths(std::move(program_root)),
       time(clk),
       areas(clk, db::ExprContext{&vars, &functions, &time}) {
+  // The core's own settings are known by name without the program's
+  // assembly (the settings tool, a station of the tests).
+  settings.declare(core_setting_defs());
   bind_globals(vars, g);
   set_directories(g);
   apply_directories();

@@ -6,7 +6,6 @@
 // subsystems. Nothing of a station is global, so two stations in one
 // process behave like two workstations on one data directory.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +18,7 @@
 
 #include "core/globals.h"
 #include "core/reports.h"
+#include "core/settings.h"
 #include "core/texts.h"
 #include "platform/console/console.h"
 #include "platform/db/work_areas.h"
@@ -51,37 +51,6 @@ struct StationOptions {
   // How long the login prompt waits for a key before the pause screen;
   // 0: no pause screen.
   double login_idle_s = 180;
-};
-
-// Installation-specific company settings the start-up and login read. Off
-// by default, which is the behaviour without the variant.
-struct CompanySettings {
-  bool remote_exchange_directory = false;
-  bool letterhead_off_by_default = false;
-  // Main menu.
-  bool booking_menu_starts_on_import = false;  // the booking menu starts on "Buchung [AMS]"
-  bool direct_camping_booking = false;         // BUCHUNG runs "Buchung [Camping]" at once
-  bool booking_package_exchange = false;       // the booking menu offers "Buchungen [Senden/Empfangen]"
-  // Output (letterhead, fax drop, printer).
-  bool compact_letterhead = false;              // one row less above the address lines
-  std::string letterhead_extra_line;            // replaces the WhatsApp line when set
-  bool printer_code_before_letterhead = false;  // the Z_SATZ code starts the letterhead
-  bool fax_drop_drive_question = false;         // ask the drive of the fax server's folder
-  // The print command for printer output without a DOSPRN path, as an
-  // argument vector (no shell); empty: "lp -o raw" where lp is installed.
-  std::vector<std::string> print_command;
-  // Master data: the agency look-up and picker leave out blocked agencies.
-  bool hide_blocked_agencies = false;
-  // User names that carry built-in rights: raw editing of a browse cell and
-  // the printer name, and all refund slots of a line. Read only through
-  // core/permissions.h and changed only after the supervisor code; an empty
-  // name gives the right to nobody.
-  std::string raw_edit_user = "KORAX";
-  std::string all_refunds_user = "YQ";
-  // The drive map: the Linux folder that stands for each drive letter A-Z
-  // in paths of the original's form ("T:\PELORA\PLRDAT\" is
-  // <folder of T>/PELORA/PLRDAT); empty: the letter is not mapped.
-  std::array<std::string, 26> drive_folders;
 };
 
 // Entry points of screens outside the core, set by the program's assembly
@@ -127,7 +96,7 @@ class Station {
   expr::Functions functions;   // the station's function table
   StationTime time;
   db::WorkAreas areas;
-  CompanySettings company;
+  SettingsStore settings;     // company settings in force (core/settings.h)
   Hooks hooks;
   ReportRegistry reports;  // report functions the output dispatcher runs by name
 

@@ -92,7 +92,7 @@ bool own_agency_blank(db::WorkArea& a) {
 
 }  // namespace
 
-bool hide_blocked_agencies(const core::Station& st) { return st.company.hide_blocked_agencies; }
+bool hide_blocked_agencies(const core::Station& st) { return st.settings.get(kHideBlockedAgencies); }
 
 void AGT(core::Station& st) { run_master(st, agency_def()); }
 

@@ -263,7 +263,7 @@ TEST_F(MenuTest, BookingMenuBoxWithItsGroups) {
   for (bool exchange : {false, true}) {
     SCOPED_TRACE(exchange);
     auto cs = station(std::string(kAnswerOption) + choose_main(4));
-    cs->st.company.booking_package_exchange = exchange;
+    cs->st.settings.put(kBookingPackageExchange, exchange);
     const ScreenText s = run_until_keys_run_out(*cs, recorder());
     const std::string dashes(29, '-');
     const std::vector<std::string> rows = {
@@ -291,7 +291,7 @@ TEST_F(MenuTest, BookingMenuItemsCallTheBookingEntries) {
     calls_.clear();
     auto cs = station(std::string(kAnswerOption) + choose_main(4) + repeat("{Down}", item - 1) + "{Enter}" +
                       std::string(kLeave));
-    cs->st.company.booking_package_exchange = item == 9;
+    cs->st.settings.put(kBookingPackageExchange, item == 9);
     run(*cs, recorder());
     EXPECT_THAT(call_names(), ElementsAre(expected[static_cast<std::size_t>(item - 1)]));
   }
@@ -327,13 +327,13 @@ TEST_F(MenuTest, BookingWithAnOutdatedYearWarnsFirst) {
 TEST_F(MenuTest, BookingMenuCompanySettings) {
   {
     auto cs = station(std::string(kAnswerOption) + choose_main(4) + "{Enter}" + std::string(kLeave));
-    cs->st.company.booking_menu_starts_on_import = true;
+    cs->st.settings.put(kBookingMenuStartsOnImport, true);
     run(*cs, recorder());
     EXPECT_THAT(call_names(), ElementsAre("BCH_AMS"));
   }
   calls_.clear();
   auto cs = station(std::string(kAnswerOption) + choose_main(4) + std::string(kLeave));
-  cs->st.company.direct_camping_booking = true;
+  cs->st.settings.put(kDirectCampingBooking, true);
   run(*cs, recorder());
   ASSERT_THAT(call_names(), ElementsAre("BCH(C,S)"));
   EXPECT_FALSE(calls_[0].screen.contains("Buchung [Camping]"));

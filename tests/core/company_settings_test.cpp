@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/assembly.h"
+#include "app/main_menu.h"
 #include "core/codes.h"
+#include "core/letterhead.h"
+#include "core/output.h"
 #include "core/permissions.h"
 #include "core/startup.h"
 #include "core_fixture.h"
@@ -17,6 +21,8 @@ namespace pelora::core {
 namespace {
 
 namespace fs = std::filesystem;
+using app::kBookingMenuStartsOnImport;
+using app::kDirectCampingBooking;
 using testing::CoreStation;
 using testing::OtherStation;
 
@@ -35,6 +41,9 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
 std::unique_ptr<CoreStation> installed(std::string_view script = {}) {
   auto cs = std::make_unique<CoreStation>(script);
   testing::install_sample(cs->st);
+  // Every subsystem's settings, as the program's assembly declares them.
+  const Registry reg = app::program_registry();
+  cs->st.settings.declare(reg.settings());
   cs->st.g.P_LANG = "DE";
   cs->st.g.P_SVC = *hash_code(code_bytes("chef2024"), kCheapestHashCost);
   return cs;
@@ -71,11 +80,11 @@ TEST(CompanySettings, TheTableIsMadeByTheInstallationAndAtStartUpWhenMissing) {
   CoreStation bare;
   EXPECT_FALSE(ensure_company_settings_table(bare.st));
   load_company_settings(bare.st);
-  EXPECT_EQ(bare.st.company.raw_edit_user, "KORAX");
-  EXPECT_EQ(bare.st.company.all_refunds_user, "YQ");
-  EXPECT_TRUE(bare.st.company.print_command.empty());
+  EXPECT_EQ(bare.st.settings.get(kRawEditUser), "KORAX");
+  EXPECT_EQ(bare.st.settings.get(kAllRefundsUser), "YQ");
+  EXPECT_TRUE(bare.st.settings.get(kPrintCommand).empty());
   EXPECT_FALSE(save_company_setting(bare.st, "compact letterhead", "J"));
-  EXPECT_FALSE(bare.st.company.compact_letterhead);
+  EXPECT_FALSE(bare.st.settings.get(kCompactLetterhead));
 
   auto cs = installed();
   const fs::path data = cs->st.data_dir();
@@ -87,7 +96,7 @@ TEST(CompanySettings, TheTableIsMadeByTheInstallationAndAtStartUpWhenMissing) {
   FIRMA(cs->st);
   ASSERT_TRUE(fs::exists(data / "PLR_OPT.DBF"));
   EXPECT_TRUE(rows_of(data).empty());
-  EXPECT_EQ(cs->st.company.raw_edit_user, "KORAX");
+  EXPECT_EQ(cs->st.settings.get(kRawEditUser), "KORAX");
 
   // An existing table is never replaced.
   append_rows(data, {{"compact letterhead", "J"}});
@@ -119,17 +128,17 @@ TEST(CompanySettings, FirmaReadsTheStoredValues) {
                   {"all refund slots user", "A_NAME_LONGER_THAN_18"},  // too long: stays ""
               });
   FIRMA(cs->st);
-  const CompanySettings& c = cs->st.company;
-  EXPECT_TRUE(c.remote_exchange_directory);
-  EXPECT_TRUE(c.booking_menu_starts_on_import);
-  EXPECT_EQ(c.letterhead_extra_line, "Mo-Fr 9-18 Uhr");
-  EXPECT_EQ(c.print_command, (std::vector<std::string>{"lp", "-d", "kasse", "-o", "raw"}));
-  EXPECT_EQ(c.raw_edit_user, "ROOT");
-  EXPECT_EQ(c.all_refunds_user, "");
-  EXPECT_FALSE(c.compact_letterhead);
-  EXPECT_FALSE(c.direct_camping_booking);
-  EXPECT_FALSE(c.fax_drop_drive_question);
-  EXPECT_FALSE(c.letterhead_off_by_default);
+  const SettingsStore& c = cs->st.settings;
+  EXPECT_TRUE(c.get(kRemoteExchangeDirectory));
+  EXPECT_TRUE(c.get(kBookingMenuStartsOnImport));
+  EXPECT_EQ(c.get(kLetterheadExtraLine), "Mo-Fr 9-18 Uhr");
+  EXPECT_EQ(c.get(kPrintCommand), (std::vector<std::string>{"lp", "-d", "kasse", "-o", "raw"}));
+  EXPECT_EQ(c.get(kRawEditUser), "ROOT");
+  EXPECT_EQ(c.get(kAllRefundsUser), "");
+  EXPECT_FALSE(c.get(kCompactLetterhead));
+  EXPECT_FALSE(c.get(kDirectCampingBooking));
+  EXPECT_FALSE(c.get(kFaxDropDriveQuestion));
+  EXPECT_FALSE(c.get(kLetterheadOffByDefault));
   EXPECT_EQ(company_setting_text(cs->st, "print command"), "lp -d kasse -o raw");
   EXPECT_EQ(company_setting_text(cs->st, "remote exchange directory"), "J");
   // The settings are in force where they are read.
@@ -143,15 +152,15 @@ TEST(CompanySettings, SavedSettingsReachAnotherStation) {
   EXPECT_TRUE(save_company_setting(cs->st, "letterhead extra line", "Sa 10-14 Uhr  "));
   EXPECT_TRUE(save_company_setting(cs->st, " Print Command ", " /usr/bin/lpr   -P kasse "));
   EXPECT_TRUE(save_company_setting(cs->st, "raw cell edit user", "root"));
-  EXPECT_TRUE(cs->st.company.letterhead_off_by_default);  // in force at once
-  EXPECT_EQ(cs->st.company.raw_edit_user, "ROOT");
+  EXPECT_TRUE(cs->st.settings.get(kLetterheadOffByDefault));  // in force at once
+  EXPECT_EQ(cs->st.settings.get(kRawEditUser), "ROOT");
 
   CoreStation second(*cs, "");
   FIRMA(second.st);
-  EXPECT_TRUE(second.st.company.letterhead_off_by_default);
-  EXPECT_EQ(second.st.company.letterhead_extra_line, "Sa 10-14 Uhr");
-  EXPECT_EQ(second.st.company.print_command, (std::vector<std::string>{"/usr/bin/lpr", "-P", "kasse"}));
-  EXPECT_EQ(second.st.company.raw_edit_user, "ROOT");
+  EXPECT_TRUE(second.st.settings.get(kLetterheadOffByDefault));
+  EXPECT_EQ(second.st.settings.get(kLetterheadExtraLine), "Sa 10-14 Uhr");
+  EXPECT_EQ(second.st.settings.get(kPrintCommand), (std::vector<std::string>{"/usr/bin/lpr", "-P", "kasse"}));
+  EXPECT_EQ(second.st.settings.get(kRawEditUser), "ROOT");
   EXPECT_EQ(rows_of(data), (std::vector<Row>{{"letterhead off by default", "J"},
                                              {"letterhead extra line", "Sa 10-14 Uhr"},
                                              {"print command", "/usr/bin/lpr -P kasse"},
@@ -170,9 +179,9 @@ TEST(CompanySettings, SavedSettingsReachAnotherStation) {
                                              {"raw cell edit user", "ADMIN"}}));
   CoreStation third(*cs, "");
   FIRMA(third.st);
-  EXPECT_FALSE(third.st.company.letterhead_off_by_default);
-  EXPECT_EQ(third.st.company.raw_edit_user, "ADMIN");
-  EXPECT_EQ(third.st.company.print_command, (std::vector<std::string>{"lp"}));
+  EXPECT_FALSE(third.st.settings.get(kLetterheadOffByDefault));
+  EXPECT_EQ(third.st.settings.get(kRawEditUser), "ADMIN");
+  EXPECT_EQ(third.st.settings.get(kPrintCommand), (std::vector<std::string>{"lp"}));
 }
 
 TEST(CompanySettings, ValuesThatDoNotParseOrFitAreNotSaved) {
@@ -192,10 +201,10 @@ TEST(CompanySettings, ValuesThatDoNotParseOrFitAreNotSaved) {
   for (const auto& c : cases) {
     EXPECT_FALSE(save_company_setting(cs->st, c.name, c.value)) << c.name << "=" << c.value;
   }
-  EXPECT_FALSE(cs->st.company.compact_letterhead);
-  EXPECT_EQ(cs->st.company.letterhead_extra_line, "");
-  EXPECT_TRUE(cs->st.company.print_command.empty());
-  EXPECT_EQ(cs->st.company.raw_edit_user, "KORAX");
+  EXPECT_FALSE(cs->st.settings.get(kCompactLetterhead));
+  EXPECT_EQ(cs->st.settings.get(kLetterheadExtraLine), "");
+  EXPECT_TRUE(cs->st.settings.get(kPrintCommand).empty());
+  EXPECT_EQ(cs->st.settings.get(kRawEditUser), "KORAX");
   EXPECT_TRUE(rows_of(cs->st.data_dir()).empty());
   // The widest value that fits is taken whole.
   EXPECT_TRUE(save_company_setting(cs->st, "letterhead extra line", std::string(200, 'x')));
@@ -215,12 +224,12 @@ TEST(CompanySettings, ARefusedLockIsNotReportedAsSaved) {
   ASSERT_TRUE(a.rlock());
   // The record of the setting is locked elsewhere.
   EXPECT_FALSE(save_company_setting(cs->st, "compact letterhead", "N"));
-  EXPECT_TRUE(cs->st.company.compact_letterhead);
+  EXPECT_TRUE(cs->st.settings.get(kCompactLetterhead));
   // A new setting needs the file lock to append.
   a.unlock();
   ASSERT_TRUE(a.flock());
   EXPECT_FALSE(save_company_setting(cs->st, "direct camping booking", "J"));
-  EXPECT_FALSE(cs->st.company.direct_camping_booking);
+  EXPECT_FALSE(cs->st.settings.get(kDirectCampingBooking));
   a.unlock();
   o.areas.close_all();
   EXPECT_EQ(rows_of(data), (std::vector<Row>{{"compact letterhead", "J"}}));
@@ -250,15 +259,15 @@ TEST(CompanySettings, PrivilegedNamesAreStoredOnlyAfterTheSupervisorCode) {
     ASSERT_TRUE(o.areas.area(1).rlock());
     EXPECT_FALSE(set_privileged_names(right.st, " root", "refund"));
   }
-  EXPECT_EQ(right.st.company.raw_edit_user, "ROOT");
-  EXPECT_EQ(right.st.company.all_refunds_user, "YQ");
+  EXPECT_EQ(right.st.settings.get(kRawEditUser), "ROOT");
+  EXPECT_EQ(right.st.settings.get(kAllRefundsUser), "YQ");
 
   right.hs.type("chef2024");
   EXPECT_TRUE(set_privileged_names(right.st, "root", "refund"));
   CoreStation later(*wrong, "");
   FIRMA(later.st);
-  EXPECT_EQ(later.st.company.raw_edit_user, "ROOT");
-  EXPECT_EQ(later.st.company.all_refunds_user, "REFUND");
+  EXPECT_EQ(later.st.settings.get(kRawEditUser), "ROOT");
+  EXPECT_EQ(later.st.settings.get(kAllRefundsUser), "REFUND");
 }
 
 }  // namespace

@@ -211,8 +211,8 @@ TEST_F(Output, LetterheadVariants) {
   EXPECT_FALSE(st().areas.area(50).used());
   EXPECT_TRUE(st().areas.area(70).used());
 
-  st().company.letterhead_extra_line = "Mo-Fr 9-18 Uhr";
-  st().company.compact_letterhead = true;
+  st().settings.put(kLetterheadExtraLine.def(), "Mo-Fr 9-18 Uhr");
+  st().settings.put(kCompactLetterhead, true);
   PrintJob extra(Destination::Pdf);
   KOPF(st(), extra);
   EXPECT_NE(extra.text().find("info@sonne.de\r\nMo-Fr 9-18 Uhr"), std::string::npos);
@@ -256,11 +256,11 @@ TEST_F(Output, ThreeCopiesToTheDosprnPathWithPauses) {
   const fs::path out = cs.hs.root.path() / "lp.out";
   st().g.P_DOSPRN.clear();
   st().g.AC = 1;
-  st().company.print_command = {"tee", "-a", out.string()};
+  st().settings.put(kPrintCommand.def(), "tee -a " + out.string());
   PLR_ADF(st());
   EXPECT_EQ(slurp(out), one);
 
-  st().company.print_command = {"false"};
+  st().settings.put(kPrintCommand.def(), "false");
   EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Drucken fehlgeschlagen");
 }
@@ -360,7 +360,7 @@ TEST_F(Output, FaxNumberAskedRefusedOrModuleMissing) {
 }
 
 TEST_F(Output, FaxDropDriveQuestion) {
-  st().company.fax_drop_drive_question = true;
+  st().settings.put(kFaxDropDriveQuestion, true);
   const fs::path drive = cs.hs.root.path() / "laufwerk_d";
   fs::create_directories(drive / "PELORA" / "PLRFAX");
   st().paths.map_drive('D', drive);

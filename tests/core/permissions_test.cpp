@@ -69,8 +69,8 @@ TEST(Permissions, NamedRightsFollowTheCompanySettings) {
   };
   for (const Case& c : cases) {
     auto cs = station("", c.user);
-    cs->st.company.raw_edit_user = std::string(c.raw_edit_setting);
-    cs->st.company.all_refunds_user = std::string(c.refunds_setting);
+    cs->st.settings.put(kRawEditUser.def(), c.raw_edit_setting);
+    cs->st.settings.put(kAllRefundsUser.def(), c.refunds_setting);
     EXPECT_EQ(may(cs->st, Right::RawCellEdit), c.raw_edit) << c.user << "/" << c.raw_edit_setting;
     EXPECT_EQ(may(cs->st, Right::PrinterName), c.raw_edit) << c.user << "/" << c.raw_edit_setting;
     EXPECT_EQ(may(cs->st, Right::AllRefundSlots), c.refunds) << c.user << "/" << c.refunds_setting;
@@ -78,7 +78,7 @@ TEST(Permissions, NamedRightsFollowTheCompanySettings) {
   }
   // An empty user name is never privileged, even with an empty setting.
   auto cs = station("", "");
-  cs->st.company.raw_edit_user.clear();
+  cs->st.settings.put(kRawEditUser.def(), "");
   EXPECT_FALSE(may(cs->st, Right::RawCellEdit));
   EXPECT_FALSE(is_privileged_name(cs->st, ""));
 }
@@ -86,14 +86,14 @@ TEST(Permissions, NamedRightsFollowTheCompanySettings) {
 TEST(Permissions, ChangingTheNamedRightSettingsNeedsTheSupervisorCode) {
   auto wrong = station("falsch{Enter}x");
   EXPECT_FALSE(set_privileged_names(wrong->st, "root", "refund"));
-  EXPECT_EQ(wrong->st.company.raw_edit_user, "KORAX");
-  EXPECT_EQ(wrong->st.company.all_refunds_user, "YQ");
+  EXPECT_EQ(wrong->st.settings.get(kRawEditUser), "KORAX");
+  EXPECT_EQ(wrong->st.settings.get(kAllRefundsUser), "YQ");
 
   auto right = station("chef2024");
   testing::install_sample(right->st);  // the names are stored in its settings table
   EXPECT_TRUE(set_privileged_names(right->st, " root", "refund"));
-  EXPECT_EQ(right->st.company.raw_edit_user, "ROOT");
-  EXPECT_EQ(right->st.company.all_refunds_user, "REFUND");
+  EXPECT_EQ(right->st.settings.get(kRawEditUser), "ROOT");
+  EXPECT_EQ(right->st.settings.get(kAllRefundsUser), "REFUND");
 }
 
 TEST(Permissions, MayWithCodeAsksOnlyWhenTheRightIsThere) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/company_settings.h"
+#include "core/letterhead.h"
 #include "core/online_switch.h"
 #include "core/startup.h"
 #include "core_fixture.h"
@@ -85,16 +86,16 @@ TEST(SettingsTool, ChangesASettingOnlyWithTheSupervisorCode) {
     EXPECT_EQ(r.code, c.exit) << c.said;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     EXPECT_EQ(r.code_asked > 0, c.asked) << c.said;
-    EXPECT_TRUE(starting(office)->st.company.drive_folders[19].empty()) << c.said;
+    EXPECT_TRUE(starting(office)->st.settings.get(drive_setting('T')).empty()) << c.said;
   }
 
   const ToolRun ok = run_tool(office, {"DRIVE t", "/mnt/zentrale  "}, "chef2024");
   EXPECT_EQ(ok.code, kSettingsOk) << ok.err;
   EXPECT_EQ(ok.out, "drive T = /mnt/zentrale (gespeichert)\n");
-  EXPECT_EQ(starting(office)->st.company.drive_folders[19], "/mnt/zentrale");
+  EXPECT_EQ(starting(office)->st.settings.get(drive_setting('T')), "/mnt/zentrale");
   // An empty value is the default again: the letter is unmapped.
   EXPECT_EQ(run_tool(office, {"drive T", ""}, "chef2024").code, kSettingsOk);
-  EXPECT_TRUE(starting(office)->st.company.drive_folders[19].empty());
+  EXPECT_TRUE(starting(office)->st.settings.get(drive_setting('T')).empty());
 }
 
 TEST(SettingsTool, WritesUnderTheProgramsLock) {
@@ -108,10 +109,10 @@ TEST(SettingsTool, WritesUnderTheProgramsLock) {
   const ToolRun locked = run_tool(office, {"compact letterhead", "N"}, "chef2024");
   EXPECT_EQ(locked.code, kSettingsNotSaved);
   EXPECT_NE(locked.err.find("Nicht gespeichert"), std::string::npos) << locked.err;
-  EXPECT_TRUE(starting(office)->st.company.compact_letterhead);
+  EXPECT_TRUE(starting(office)->st.settings.get(kCompactLetterhead));
   other.areas.close_all();
   EXPECT_EQ(run_tool(office, {"compact letterhead", "N"}, "chef2024").code, kSettingsOk);
-  EXPECT_FALSE(starting(office)->st.company.compact_letterhead);
+  EXPECT_FALSE(starting(office)->st.settings.get(kCompactLetterhead));
 }
 
 TEST(SettingsTool, NoOfficeUnderTheRoot) {

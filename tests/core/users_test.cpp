@@ -308,7 +308,7 @@ TEST_F(UsersTest, PrivilegedNamesNeedTheSupervisorCode) {
     SetUp();
     auto cs = station(2, std::string(kNeu) + std::string(c.name) + "{Enter}neu1{Enter}" +
                              std::string(c.keys_after_code));
-    cs->st.company.raw_edit_user = std::string(c.raw_edit_setting);
+    cs->st.settings.put(kRawEditUser.def(), c.raw_edit_setting);
     EXPECT_FALSE(run(*cs)) << c.label;
     EXPECT_SCREEN_CONTAINS(cs->hs, c.saved ? "Benutzerdaten gespeichert !" : "Benutzerdaten nicht gespeichert !")
         << c.label;

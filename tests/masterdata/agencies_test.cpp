@@ -80,7 +80,7 @@ TEST(OwnAgencyScreen, AnEmptyTableIsSeededFromTheCompanyData) {
 
 TEST(AgencyLookup, HidingBlockedAgenciesLeavesTheScreensFilterAsItWas) {
   auto cs = testing::station();
-  cs->st.company.hide_blocked_agencies = true;
+  cs->st.settings.put(kHideBlockedAgencies, true);
   add_records(cs->st, "AGT", kAgencies);
   core::Station& st = cs->st;
   ASSERT_TRUE(testing::open_master(st, "AGT", kAgencyArea));

@@ -95,7 +95,7 @@ TEST(AgencyPicker, BlockedAgenciesShowUnlessTheCompanyHidesThem) {
   EXPECT_EQ(current(cs->st, "AGT_CODE"), "002");
 
   auto hidden = testing::station("{Down}{Enter}");
-  hidden->st.company.hide_blocked_agencies = true;
+  hidden->st.settings.put(kHideBlockedAgencies, true);
   add_records(hidden->st, "AGT", agencies);
   EXPECT_EQ(TB_AGT(hidden->st), Pick::Chosen);
   EXPECT_EQ(current(hidden->st, "AGT_CODE"), "003");
