@@ -32,8 +32,6 @@ void install(core::Registry& registry) {
   registry.hot_key(key::kAltF3, "KNDX", core::kVariantA);
   registry.hot_key(key::kCtrlF3, "KNDX", core::kAllButA);
   registry.hot_key(key::kShiftF3, "ADRX", core::kAllButA | core::kVariantA);
-
-  registry.setting(kHideBlockedAgencies.def());
 }
 
 }  // namespace pelora::masterdata
