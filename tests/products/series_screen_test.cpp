@@ -223,10 +223,10 @@ TEST(SeriesScreen, SortOrdersTheTableAndKeepsItWhenTheSortFails) {
     s.add(f);
   }
   const std::vector<std::string> before = s.series();
-  // The sorted copy cannot be written (its name is taken by a folder): the
-  // table stays as it was.
+  // The sorted copy cannot be written (its name, the table's with this
+  // process's temporary suffix, is taken by a folder): the table stays as it was.
   const std::filesystem::path blocker =
-      s.cs.st.data_dir() / "FLGKONTG.DBF.srt";
+      s.cs.st.data_dir() / ("FLGKONTG.DBF.tmp" + std::to_string(::getpid()));
   std::filesystem::create_directories(blocker / "x");
   EXPECT_FALSE(s.run("{Right*2}{Enter}"));
   EXPECT_SCREEN_CONTAINS(s.cs.hs, "Sortieren nicht moeglich, Datei unveraendert !");
