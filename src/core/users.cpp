@@ -5,9 +5,14 @@
 #include <utility>
 
 #include "core/codes.h"
+#include "core/dialog.h"
+#include "core/form_vars.h"
 #include "core/permissions.h"
+#include "core/screens.h"
+#include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -22,7 +27,7 @@ namespace ut = users_text;
 constexpr int kNameWidth = 18;
 // Tries (a tenth of a second apart) for the user table's file lock: another
 // station holds it only while it checks the codes and writes one record.
-constexpr int kUserLockRetries = 50;
+db::WaitPolicy user_lock_wait() { return db::WaitPolicy::retries(50); }
 constexpr unsigned char kCodeDot = '.';
 
 // The fields that hold the same value in every user record. A new user
@@ -109,20 +114,27 @@ void write_session_settings(const Globals& g, db::WorkArea& u) {
 
 // ---- "Neu" ----------------------------------------------------------------------------------
 
+// The new user's name, typed in the "Neu" box.
+struct NewUser {
+  std::string X_BENUTZER = std::string(kNameWidth, ' ');
+  void describe(VarList& v) { v("X_BENUTZER", X_BENUTZER); }
+};
+constexpr FormLabel kNewUserLabels[] = {{14, 21, ut::kName}, {15, 21, ut::kCode}};
+constexpr FormItem kNewUserItems[] = {{14, 37, "X_BENUTZER", "@!"}};
+
 // The session stays the creator's: going on under the new user's name, code
 // and record number (while keeping the creator's rights) would make this
 // station share the new user's work files with any station the new user
 // logs in at.
 void new_user(Station& st, db::WorkArea& u) {
   if (!may(st, Right::CreateUsers)) return;
-  const console::Attr attr = open_dialog(st, 13, 20, 16, 55);
-  st.console.write(14, 21, ut::kName, attr);
-  st.console.write(15, 21, ut::kCode, attr);
-  std::string name(kNameWidth, ' ');
+  open_dialog(st, 13, 20, 16, 55);
+  NewUser x;
   ui::Form form(st.console);
-  form.get(14, 37, name, "@!");
+  say_labels(form, kNewUserLabels);
+  add_fields(form, vars_of(x), kNewUserItems);
   const ui::ReadResult read = form.read();
-  name = std::string(text::alltrim(name));
+  const std::string name(text::alltrim(x.X_BENUTZER));
   if (read.escaped || name.empty()) {
     WARN(st, ut::kNotSaved);
     return;
@@ -141,29 +153,33 @@ void new_user(Station& st, db::WorkArea& u) {
   // The check for the code and the append happen under one file lock: two
   // stations creating the same code at the same moment would otherwise both
   // pass the check, and the second user could never log in.
-  if (!hash || !u.flock(kUserLockRetries)) {
-    WARN(st, ut::kNotSaved);
-    return;
+  {
+    std::optional<db::FileLock> lock;
+    if (hash) lock.emplace(u, user_lock_wait());
+    if (!lock || !*lock) {
+      lock.reset();
+      WARN(st, ut::kNotSaved);
+      return;
+    }
+    if (user_with_code(u, code.keys) != 0) {
+      lock.reset();
+      WARN(st, ut::kDuplicateCode);
+      return;
+    }
+    const auto company = company_values(st, u);
+    // The record is appended only when everything is at hand, so a refused
+    // lock never leaves an empty user behind.
+    if (!u.append_blank()) {
+      lock.reset();
+      WARN(st, ut::kNotSaved);
+      return;
+    }
+    TON(st, 2);
+    u.set_text("BENUTZER", name);
+    u.set_text("BC_HASH", *hash);
+    for (const auto& [field, value] : company) u.put(field, value);
+    write_session_settings(st.g, u);
   }
-  if (user_with_code(u, code.keys) != 0) {
-    u.unlock();
-    WARN(st, ut::kDuplicateCode);
-    return;
-  }
-  const auto company = company_values(st, u);
-  // The record is appended only when everything is at hand, so a refused
-  // lock never leaves an empty user behind.
-  if (!u.append_blank()) {
-    u.unlock();
-    WARN(st, ut::kNotSaved);
-    return;
-  }
-  TON(st, 2);
-  u.set_text("BENUTZER", name);
-  u.set_text("BC_HASH", *hash);
-  for (const auto& [field, value] : company) u.put(field, value);
-  write_session_settings(st.g, u);
-  u.unlock();
   db::durable_commit(st.areas);
   WARN(st, ut::kSaved);
 }
@@ -190,25 +206,29 @@ void change_code(Station& st, db::WorkArea& u) {
   if (!usable(new_code)) return;
   const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
   // As in "Neu": the check for the code and the write under one file lock.
-  if (!hash || !u.flock(kUserLockRetries)) {
-    WARN(st, ut::kNotSaved);
-    return;
+  {
+    std::optional<db::FileLock> lock;
+    if (hash) lock.emplace(u, user_lock_wait());
+    if (!lock || !*lock) {
+      lock.reset();
+      WARN(st, ut::kNotSaved);
+      return;
+    }
+    if (user_with_code(u, new_code.keys, recno) != 0) {
+      lock.reset();
+      WARN(st, ut::kDuplicateCode);
+      return;
+    }
+    u.go_to(recno);  // by its number: the search moved the area
+    if (u.deleted()) {
+      lock.reset();
+      WARN(st, ut::kNotSaved);
+      return;
+    }
+    TON(st, 2);
+    u.set_text("BC_HASH", *hash);
+    u.set_text("BC", "");
   }
-  if (user_with_code(u, new_code.keys, recno) != 0) {
-    u.unlock();
-    WARN(st, ut::kDuplicateCode);
-    return;
-  }
-  u.go_to(recno);
-  if (!u.rlock() || u.deleted()) {
-    u.unlock();
-    WARN(st, ut::kNotSaved);
-    return;
-  }
-  TON(st, 2);
-  u.set_text("BC_HASH", *hash);
-  u.set_text("BC", "");
-  u.unlock();
   db::durable_commit(st.areas);
   if (static_cast<double>(recno) == st.g.P_BC_NR) st.g.P_BC = legacy_form(new_code.keys);
   WARN(st, ut::kSaved);
@@ -231,18 +251,19 @@ void delete_user(Station& st, db::WorkArea& u) {
   if (recno == 0) return;
   u.go_to(recno);
   st.console.write(14, 37, user_name(u), attr);
-  const expr::Value answer = FRAGE(st, ut::kConfirmDelete, expr::Value("N"), "!");
-  if (!answer.is_text() || answer.text() != "J") return;
-  u.go_to(recno);
-  if (!u.rlock() || u.deleted()) {
-    u.unlock();
-    WARN(st, ut::kNotDeleted);
-    return;
+  if (!ask_yes_no(st, ut::kConfirmDelete)) return;
+  {
+    db::RecordLock lock(u, recno);
+    if (lock) lock.go();
+    if (!lock || u.deleted()) {
+      lock.release();
+      WARN(st, ut::kNotDeleted);
+      return;
+    }
+    u.set_text("BC", "");
+    u.set_text("BC_HASH", "");
+    u.delete_record();
   }
-  u.set_text("BC", "");
-  u.set_text("BC_HASH", "");
-  u.delete_record();
-  u.unlock();
   db::durable_commit(st.areas);
   WARN(st, ut::kDeleted);
 }
@@ -297,24 +318,30 @@ void draw_flags(Station& st, db::WorkArea& u, bool variant_a) {
   }
 }
 
-// Edits the flags of the locked current record in place.
+// The flags B1..B20 in two columns of ten.
+constexpr FormItem kFlagItems[] = {
+    {10, kLeftFlagCol, "B1"},   {11, kLeftFlagCol, "B2"},   {12, kLeftFlagCol, "B3"},
+    {13, kLeftFlagCol, "B4"},   {14, kLeftFlagCol, "B5"},   {15, kLeftFlagCol, "B6"},
+    {16, kLeftFlagCol, "B7"},   {17, kLeftFlagCol, "B8"},   {18, kLeftFlagCol, "B9"},
+    {19, kLeftFlagCol, "B10"},  {10, kRightFlagCol, "B11"}, {11, kRightFlagCol, "B12"},
+    {12, kRightFlagCol, "B13"}, {13, kRightFlagCol, "B14"}, {14, kRightFlagCol, "B15"},
+    {15, kRightFlagCol, "B16"}, {16, kRightFlagCol, "B17"}, {17, kRightFlagCol, "B18"},
+    {18, kRightFlagCol, "B19"}, {19, kRightFlagCol, "B20"},
+};
+static_assert(std::size(kFlagItems) == kPermissionFlags);
+
+// Edits the flags of the locked current record in place (bound to it by
+// its record number).
 void edit_flags(Station& st, db::WorkArea& u, bool variant_a) {
   FARBE(st, 12);
+  const std::uint32_t recno = u.recno();
   ui::Form form(st.console);
-  for (int n = 1; n <= kPermissionFlags; ++n) {
-    if (variant_a && n == 1) continue;
-    const db::FieldRef ref = u.field(flag_field(n));
-    ui::FieldBinding b;
-    b.type = expr::Type::Logical;
-    b.get = [&u, ref] { return expr::Value(u.logical(ref)); };
-    b.set = [&u, ref](const expr::Value& v) { u.set_logical(ref, v.is_logical() && v.logical()); };
-    form.get(flag_row(n), flag_col(n), std::move(b));
-  }
+  add_fields(form, u, std::span(kFlagItems).subspan(variant_a ? 1 : 0));
   form.read();
-  if (u.logical("B20")) {
-    const expr::Value answer = FRAGE(st, ut::kAllFlagsQuestion, expr::Value("N"), "!");
-    if (answer.is_text() && answer.text() == "J")
-      for (int n = 1; n <= kPermissionFlags; ++n) u.set_logical(flag_field(n), true);
+  u.go_to(recno);
+  if (u.logical("B20") && ask_yes_no(st, ut::kAllFlagsQuestion)) {
+    u.go_to(recno);
+    for (int n = 1; n <= kPermissionFlags; ++n) u.set_logical(flag_field(n), true);
   }
 }
 
@@ -343,10 +370,10 @@ void permission_grid(Station& st, db::WorkArea& u) {
       if (const std::uint32_t next = neighbour(u, current, k == key::kUp ? -1 : 1); next != 0)
         current = next;
     } else if (k == key::kEnter) {
-      u.go_to(current);
-      if (u.rlock()) {
+      db::RecordLock lock(u, current);
+      if (lock) {
+        lock.go();
         if (!u.deleted()) edit_flags(st, u, variant_a);
-        u.unlock();
       }
     }
   }
@@ -381,16 +408,20 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
   const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
   // Every record carries the code, so all of them change under one file
   // lock or none does.
-  if (!hash || !u.flock()) {
-    WARN(st, ut::kSupervisorNotChanged);
-    return;
+  {
+    std::optional<db::FileLock> lock;
+    if (hash) lock.emplace(u);
+    if (!lock || !*lock) {
+      lock.reset();
+      WARN(st, ut::kSupervisorNotChanged);
+      return;
+    }
+    TON(st, 2);
+    for (u.go_top(); !u.eof(); u.skip(1)) {
+      u.set_text("SVC_HASH", *hash);
+      u.set_text("SVC", "");
+    }
   }
-  TON(st, 2);
-  for (u.go_top(); !u.eof(); u.skip(1)) {
-    u.set_text("SVC_HASH", *hash);
-    u.set_text("SVC", "");
-  }
-  u.unlock();
   db::durable_commit(st.areas);
   st.g.P_SVC = *hash;
   WARN(st, ut::kSupervisorChanged);
@@ -431,11 +462,9 @@ bool SV_CODE(Station& st) {
 }
 
 void BC(Station& st) {
-  if (!st.use(kUserArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL")) {
-    NF(st);
-    return;
-  }
-  db::WorkArea& u = st.areas.area(kUserArea);
+  db::WorkArea* users = open_table(st, {"EINSTELL", kUserArea});
+  if (users == nullptr) return;  // NF shown
+  db::WorkArea& u = *users;
   FARBE(st, 5);
   std::vector<std::pair<std::string, std::string>> items;
   for (std::string_view label : ut::kMenu) items.emplace_back(std::string(label), std::string());
