@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/hot_keys.h"
+#include "core/dialog.h"
 #include "core/online_switch.h"
 #include "core/startup.h"
 #include "core/stop_file.h"
@@ -163,23 +164,25 @@ const std::vector<SubItem> kExtrasItems = {
 // repeats, and goes back to the main bar on Esc.
 void sub_menu(const Run& r, const std::vector<SubItem>& items, int gap, bool clear_sub_row) {
   console::Console& con = r.st.console;
-  std::vector<std::string> labels;
-  for (const SubItem& i : items) labels.emplace_back(i.text);
-  int pos = 1;
-  for (;;) {
+  std::vector<core::LoopItem> loop;
+  for (const SubItem& i : items)
+    loop.push_back({std::string(i.text), {}, [&r, &i] {
+                      i.action(r);
+                      return true;
+                    }});
+  core::LoopLayout layout;
+  layout.shape = core::LoopLayout::Shape::Horizontal;
+  layout.row = kSubRow;
+  layout.col = kSubCol;
+  layout.gap = gap;
+  core::menu_loop(r.st, layout, loop, 1, [&] {
     if (clear_sub_row) {
       core::CLSX(r.st);
     } else {
       con.clear(5, 1, 21, 78);
       con.clear(23, 1, 23, 78);
     }
-    ui::Menu menu = ui::Menu::horizontal(con, kSubRow, kSubCol, labels, gap);
-    con.set_cursor_shape(console::CursorShape::hidden);
-    const int chosen = menu.run(pos);
-    if (chosen == 0) return;
-    pos = chosen;
-    items[static_cast<std::size_t>(chosen - 1)].action(r);
-  }
+  });
 }
 
 // ---- The booking menu ----------------------------------------------------------------
@@ -232,8 +235,7 @@ void booking_menu(const Run& r) {
 // ---- Passes of the main bar ------------------------------------------------------------
 
 void option_question(const Run& r) {
-  const expr::Value a = core::FRAGE(r.st, r.st.say(menu_text::kOptionQuestion), expr::Value("N"), "!");
-  if (a.is_text() && text::alltrim(a.text()) == "J") r.call("P_OPTION");
+  if (core::ask_yes_no(r.st, r.st.say(menu_text::kOptionQuestion))) r.call("P_OPTION");
 }
 
 ui::Menu main_bar(core::Station& st) {
