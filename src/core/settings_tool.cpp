@@ -46,7 +46,8 @@ void list(Station& st, std::ostream& out) {
     const std::string value = text::cp850_to_utf8(st.settings.text(d));
     // The drive map lists only the letters it maps.
     if (d.kind == SettingKind::Folder && value.empty()) continue;
-    out << std::left << std::setw(32) << d.name << value << '\n';
+    // A name wider than the column still keeps a blank before its value.
+    out << std::left << std::setw(31) << d.name << ' ' << value << '\n';
   }
   out << std::left << std::setw(32) << "drive A ... drive Z"
       << "(Ordner je Laufwerksbuchstabe; nicht genannte sind nicht zugeordnet)\n";

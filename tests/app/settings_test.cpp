@@ -36,6 +36,14 @@ TEST(ProgramSettings, EverySubsystemsSettingIsListedSavedAndReadAtStart) {
   for (std::string_view line : {"hide blocked agencies           J\n", "direct camping booking          J\n",
                                 "booking package exchange        N\n", "compact letterhead              N\n"})
     EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+  // However long a name, a blank parts it from the value.
+  const std::string listed = "\n" + out.str();
+  for (const core::SettingDef& d : tool.st.settings.defs()) {
+    if (d.kind == core::SettingKind::Folder) continue;
+    const std::size_t at = listed.find("\n" + std::string(d.name));
+    ASSERT_NE(at, std::string::npos) << d.name;
+    EXPECT_EQ(listed[at + 1 + d.name.size()], ' ') << d.name;
+  }
 
   CoreStation next(office, "");
   core::FIRMA(next.st);  // read by the keys even before anything is declared
