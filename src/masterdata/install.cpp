@@ -21,7 +21,9 @@ void install(core::Registry& registry) {
   entry("AGT", AGT);
   entry("AGT_E", AGT_E);
   entry("AGTX", AGTX);
-  // Still to come here: FLGGES, FLGHAFEN, HTL, AGT_I, KND, ADR, KNDX, ADRX.
+  entry("AGT_I", AGT_I);
+  entry("HTL", HTL);
+  // Still to come here: FLGGES, FLGHAFEN, KND, ADR, KNDX, ADRX.
 
   registry.report(kAddressListReport, KNT_L1_D);
   registry.setting(kHideBlockedAgencies.def());

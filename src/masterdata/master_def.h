@@ -72,6 +72,17 @@ struct MasterHooks {
   // Turns a value typed in "Aendern" into the one stored (SZ on a name).
   std::function<std::string(core::Station&, std::string_view field, std::string_view value)>
       edit_value;
+  // Why a value typed in "Aendern" is not stored ("": it is); the message is
+  // shown and the field keeps its stored value (a hotel code that price
+  // sheets still carry).
+  std::function<std::string(core::Station&, db::WorkArea&, std::string_view field,
+                            std::string_view value)>
+      refuse_change;
+  // Values asked after the form of "Aendern" and "Eingeben" that the form
+  // does not hold (a hotel's incoming agency from its picker); `set` takes
+  // each into the values stored with the others.
+  using SetValue = std::function<void(std::string_view field, std::string_view value)>;
+  std::function<void(core::Station&, const SetValue& set)> more_input;
 };
 
 struct MasterDef {
@@ -88,6 +99,10 @@ struct MasterDef {
   // ---- Search ---------------------------------------------------------------
   std::span<const SearchField> search;
   std::string_view viewer_help;  // row 23 while the viewer runs
+  bool help_before_search = false;  // viewer_help shown already over the search form
+  // The order the viewer runs in after a search (0: as the table stands);
+  // record order is selected again when the viewer ends.
+  int viewer_order = 0;
 
   // ---- Rights: P_B<n> for "Aendern", "Eingeben", "Loeschen"; 0: everybody ----
   int permission = 0;
@@ -105,7 +120,11 @@ struct MasterDef {
   std::string_view code_label;  // "VER-CODE": names the code in messages
   int code_digits = 3;
   int code_order = 1;  // the order in which codes are sorted
-  std::string_view name_field;  // "VERANST": unique on insert
+  // Codes typed at insertion instead of drawn: the code is asked first and
+  // refused with `duplicate_code` when a record has it already.
+  bool code_typed = false;
+  std::string_view duplicate_code;  // "HOTEL-CODE schon vergeben ! Bitte korrigieren !"
+  std::string_view name_field;  // "VERANST": unique on insert unless duplicate_name is ""
   int name_order = 2;           // the order on the name
   std::string_view duplicate_name;  // "VERANSTALTER schon vergeben ! Bitte korrigieren !"
   // Values a new record starts with (field, value as typed into the form).

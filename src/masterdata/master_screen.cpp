@@ -190,6 +190,7 @@ class MasterScreen {
   void edit_direct();
   void edit_copies();
   void insert();
+  void insert_typed_code();
   bool remove();  // false: the screen ends
   void reindex();
   void print();
@@ -297,6 +298,7 @@ void MasterScreen::search() {
   clear_values();
   filter_->clear();
   search_.blank();
+  if (def_.help_before_search) help(def_.viewer_help);
   core::FARBE(st_, 12);
   ui::Form f(con_);
   for (std::size_t i = 0; i < search_.size(); ++i) {
@@ -307,8 +309,10 @@ void MasterScreen::search() {
   f.read();  // left with Esc too, the values typed so far are searched
   con_.set_cursor_shape(console::CursorShape::hidden);
   filter_->set(search_.filter());
+  if (def_.viewer_order > 0) a.set_order(def_.viewer_order);
   a.go_top();
   if (a.eof()) {
+    if (def_.viewer_order > 0) a.set_order(0);
     clear_values();
     core::WARN(st_, kNotFound);
     chosen_ = false;
@@ -316,6 +320,7 @@ void MasterScreen::search() {
   }
   chosen_ = true;
   viewer();
+  if (def_.viewer_order > 0) a.set_order(0);
 }
 
 void MasterScreen::viewer() {
@@ -423,12 +428,24 @@ void MasterScreen::edit_copies() {
     if (!offered[i]) field.read_only();
   }
   f.read();
+  if (def_.hooks.more_input)
+    def_.hooks.more_input(st_, [&](std::string_view field, std::string_view value) {
+      values.set(field, value);
+      if (const int i = values.index(field); i >= 0) offered[static_cast<std::size_t>(i)] = true;
+    });
   if (a.recno() != recno) a.go_to(recno);
   for (std::size_t i = 0; i < def_.items.size(); ++i) {
     if (!offered[i]) continue;
     expr::Value v = values.value(i);
     if (v.is_text() && def_.hooks.edit_value)
       v = expr::Value(def_.hooks.edit_value(st_, def_.items[i].field, v.text()));
+    if (v.is_text() && def_.hooks.refuse_change) {
+      if (const std::string why = def_.hooks.refuse_change(st_, a, def_.items[i].field, v.text());
+          !why.empty()) {
+        core::WARN(st_, why);
+        continue;
+      }
+    }
     a.put(def_.items[i].field, v);
   }
 }
@@ -437,6 +454,10 @@ void MasterScreen::edit_copies() {
 
 void MasterScreen::insert() {
   if (!permitted()) return;
+  if (def_.code_typed) {
+    insert_typed_code();
+    return;
+  }
   db::WorkArea& a = area();
   // An insertion ends the last search.
   filter_->clear();
@@ -468,7 +489,9 @@ void MasterScreen::insert() {
 
   const int name_width = a.field_desc(a.field(def_.name_field)).width;
   std::string name = text::padr(values.text(def_.name_field), name_width);
-  const auto duplicate = [&] { return key_taken(st_, def_, def_.name_order, name, 0); };
+  const auto duplicate = [&] {
+    return !def_.duplicate_name.empty() && key_taken(st_, def_, def_.name_order, name, 0);
+  };
   if (!text::is_blank(name) && duplicate()) {
     core::WARN(st_, def_.duplicate_name);
     name.assign(name.size(), ' ');
@@ -506,6 +529,83 @@ void MasterScreen::insert() {
   for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
   make_durable(st_);
   code.release();
+  a.set_order(0);
+  chosen_ = true;
+  show_record();
+}
+
+// A table whose codes are typed: the code first, refused when it is
+// taken; then the rest of the form and what the table asks besides, in any
+// case; stored when code and name are filled and the form was not left
+// with Esc.
+void MasterScreen::insert_typed_code() {
+  db::WorkArea& a = area();
+  // An insertion ends the last search.
+  filter_->clear();
+  a.set_order(0);
+  ItemValues values(a, def_.items);
+  for (const auto& [field, value] : def_.defaults) values.set(field, value);
+  const int code_at = values.index(def_.code_field);
+  const int code_width = a.field_desc(a.field(def_.code_field)).width;
+  const auto code = [&] { return text::padr(values.text(def_.code_field), code_width); };
+  const auto taken = [&] { return key_taken(st_, def_, def_.code_order, code(), 0); };
+
+  clear_values();
+  core::FARBE(st_, 12);
+  con_.set_cursor_shape(console::CursorShape::normal);
+  {
+    const FormItem& it = def_.items[static_cast<std::size_t>(code_at)];
+    ui::Form f(con_);
+    f.get(it.row, it.col, values.value(static_cast<std::size_t>(code_at)),
+          it.insert_picture.empty() ? it.picture : it.insert_picture, code_width, 0);
+    f.read();
+  }
+  if (!text::is_blank(code()) && taken()) {
+    core::WARN(st_, def_.duplicate_code);
+    values.set(def_.code_field, "");
+  }
+  core::FARBE(st_, 12);
+  ui::Form f(con_);
+  for (std::size_t i = 0; i < def_.items.size(); ++i) {
+    const FormItem& it = def_.items[i];
+    const db::FieldDesc& d = values.desc(i);
+    const std::string_view pic = it.insert_picture.empty() ? it.picture : it.insert_picture;
+    ui::Field& field = f.get(it.row, it.col, values.value(i), pic, d.width, d.decimals);
+    if (it.shown_only || static_cast<int>(i) == code_at) field.read_only();
+  }
+  const ui::ReadResult r = f.read();
+  if (def_.hooks.more_input)
+    def_.hooks.more_input(st_, [&](std::string_view field, std::string_view value) {
+      values.set(field, value);
+    });
+  con_.set_cursor_shape(console::CursorShape::hidden);
+  if (r.escaped || text::is_blank(code()) || text::is_blank(values.text(def_.name_field))) {
+    clear_values();
+    return;
+  }
+  // Checked again and appended under the file lock, so that two stations
+  // never store the same code.
+  if (!a.flock(kLockRetries)) {
+    core::NF(st_);
+    clear_values();
+    return;
+  }
+  std::string_view refusal;
+  if (taken())
+    refusal = def_.duplicate_code;
+  else if (!a.append_blank())
+    refusal = core::kOpenErrorText;
+  if (!refusal.empty()) {
+    a.unlock();
+    a.set_order(0);
+    core::WARN(st_, refusal);
+    clear_values();
+    return;
+  }
+  for (std::size_t i = 0; i < def_.items.size(); ++i) a.put(def_.items[i].field, values.value(i));
+  for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
+  make_durable(st_);
+  a.unlock();
   a.set_order(0);
   chosen_ = true;
   show_record();

@@ -21,6 +21,8 @@ namespace pelora::masterdata {
 // Work areas of the master tables.
 inline constexpr int kAgencyArea = 50;
 inline constexpr int kOperatorArea = 51;
+inline constexpr int kHotelArea = 53;
+inline constexpr int kIncomingArea = 58;
 
 // ---- Tour operators ----------------------------------------------------------
 void VER(core::Station& st);     // the master screen
@@ -33,6 +35,16 @@ void AGT_E(core::Station& st);   // the own agency (travel-agency variant)
 void AGTX(core::Station& st);    // the look-up on its hot key
 Pick TB_AGT(core::Station& st);  // the picker
 
+// ---- Incoming agencies and hotels ------------------------------------------------
+void AGT_I(core::Station& st);  // the master screen of the incoming agencies
+void HTL(core::Station& st);    // the master screen of the hotels
+// Incoming agencies, area 58, in code order: callers take AGT_I_CODE,
+// AGENTUR_I, AGT_I_PROV.
+Pick TB_AGT_I(core::Station& st);
+// Hotels, area 53, in name order: callers take HTL_CODE, HOTEL (the price
+// sheet also HTL_KAT and FLG_ZIEL).
+Pick TB_HTL(core::Station& st);
+
 // ---- Address lists ---------------------------------------------------------------
 // The list formats over the caller's open master table `table` ("VER",
 // "AGT", "AGT_I", "HTL", "KND", "ADR", "FLGGES", "FLGHAFEN"); the table's
@@ -43,11 +55,6 @@ void LBL_PRT(core::Station& st, std::string_view table);
 // Declared for their callers; until built they show the not-available
 // message and choose nothing (not_built.cpp).
 
-// Incoming agencies, area 58: callers take AGT_I_CODE, AGENTUR_I, AGT_I_PROV.
-Pick TB_AGT_I(core::Station& st);
-// Hotels, area 53: callers take HTL_CODE, HOTEL (the price sheet also
-// HTL_KAT and FLG_ZIEL).
-Pick TB_HTL(core::Station& st);
 
 // What the passenger's screen knows of the customer.
 struct CustomerQuery {

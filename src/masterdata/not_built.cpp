@@ -6,16 +6,6 @@
 
 namespace pelora::masterdata {
 
-Pick TB_AGT_I(core::Station& st) {
-  core::not_available(st);
-  return Pick::Cancelled;
-}
-
-Pick TB_HTL(core::Station& st) {
-  core::not_available(st);
-  return Pick::Cancelled;
-}
-
 CustomerAddress KNDADR(core::Station& st, const CustomerQuery&) {
   core::not_available(st);
   return {};

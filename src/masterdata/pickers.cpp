@@ -123,7 +123,10 @@ Pick run_picker(core::Station& st, const PickerDef& def) {
     const int k = con.last_key();
     if (k == key::kEnter || k == key::kEsc) return Browse::kAbort;
     if (k == key::kCtrlEnter) {
-      picker_search(st, def, a);
+      if (def.search)
+        def.search(st, a);
+      else
+        picker_search(st, def, a);
       core::KB(st);
       return Browse::kRefresh;
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/station.h"
+#include "platform/db/work_area.h"
 
 namespace pelora::masterdata {
 
@@ -29,6 +30,9 @@ struct PickerDef {
   // Filter on the table while the picker runs (hidden blocked agencies);
   // empty: none.
   std::function<std::string(core::Station&)> filter;
+  // The Ctrl+Enter search when it differs from the code/name search of
+  // row 8: positions `a` on what was asked (or leaves it where it stood).
+  std::function<void(core::Station&, db::WorkArea& a)> search;
 };
 
 // Runs the picker: its table open (again) in its work area, name order when

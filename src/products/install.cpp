@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "platform/console/keys.h"
 #include "products/flight_lookups.h"
+#include "products/hotel_prices.h"
 #include "products/price_printouts.h"
 #include "products/price_screens.h"
 #include "products/products.h"
@@ -15,7 +16,7 @@ void install(core::Registry& reg) {
   namespace key = console::key;
   // Entries are registered here as their screens are built; until then the
   // main menu shows the not-available message for them:
-  //   FLGKONT, FLGKONTA, HTL_KP, HTL_KP_X
+  //   FLGKONT, FLGKONTA
   reg.entry("FLGKONTG", [](core::Station& st, const core::EntryArgs&) { FLGKONTG(st); });
   reg.entry("FLGKONTX", [](core::Station& st, const core::EntryArgs&) { FLGKONTX(st); });
   reg.entry("FLGKONTY", [](core::Station& st, const core::EntryArgs&) { FLGKONTY(st); });
@@ -23,7 +24,11 @@ void install(core::Registry& reg) {
   reg.entry("FLGPRS", [](core::Station& st, const core::EntryArgs&) { FLGPRS(st); });
   reg.entry("FLGTAX", [](core::Station& st, const core::EntryArgs&) { FLGTAX(st); });
   reg.entry("FLGZUS", [](core::Station& st, const core::EntryArgs&) { FLGZUS(st); });
+  reg.entry("HTL_KP", [](core::Station& st, const core::EntryArgs&) { HTL_KP(st); });
+  reg.entry("HTL_KP_X", [](core::Station& st, const core::EntryArgs&) { HTL_KP_X(st); });
   reg.report("FLGKONTGD", FLGKONTGD);
+  reg.report("HTL_KP_D", HTL_KP_D);
+  reg.report("HTL_KP_DX", HTL_KP_DX);
   reg.report("FLGPRS_D", FLGPRS_D);
   reg.report("FLGTAX_D", FLGTAX_D);
   reg.report("FLGZUS_D", FLGZUS_D);

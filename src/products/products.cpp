@@ -4,6 +4,5 @@
 
 namespace pelora::products {
 
-char H_SAISON(core::Station&, text::Date) { throw core::NotBuilt("H_SAISON"); }
 
 }  // namespace pelora::products

@@ -1,0 +1,575 @@
+#include "products/hotel_prices.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/dialog.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "platform/console/keys.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "masterdata/masterdata.h"
+#include "products/products.h"
+
+namespace pelora::products {
+namespace {
+
+namespace key = console::key;
+
+constexpr int kHelpRow = 23;
+
+constexpr std::string_view kEmpty = "Liste leer ! Bitte eine Taste druecken !";
+
+// ---- The record --------------------------------------------------------------------
+
+// A season's fields in the order of the form: allotment, the six day and
+// six week prices, then the four periods.
+constexpr std::array<std::string_view, 14> kNumberNames = {
+    "KONT_G", "KONT_R", "3T", "4T", "VT", "EZ_T", "ZB_T", "K_FP_T", "1W", "2W", "VW", "EZ_W", "ZB_W", "K_FP_W"};
+constexpr std::array<std::string_view, 8> kDateNames = {"1_V", "1_B", "2_V", "2_B", "3_V", "3_B", "4_V", "4_B"};
+
+struct Place {
+  int row, col;
+  std::string_view picture;
+  int width, decimals;
+};
+
+constexpr std::array<Place, 14> kNumberPlaces = {{
+    {12, 29, "999", 3, 0},       {12, 33, "999", 3, 0},
+    {14, 11, "9999.99", 7, 2},   {14, 28, "9999.99", 7, 2}, {14, 48, "9999.99", 7, 2}, {14, 69, "9999.99", 7, 2},
+    {15, 13, "9999.99", 7, 2},   {15, 40, "9999.99", 7, 2},
+    {17, 11, "9999.99", 7, 2},   {17, 28, "9999.99", 7, 2}, {17, 48, "9999.99", 7, 2}, {17, 69, "9999.99", 7, 2},
+    {18, 13, "9999.99", 7, 2},   {18, 40, "9999.99", 7, 2},
+}};
+constexpr int kPeriodRow = 20;
+constexpr std::array<int, 8> kDateCols = {3, 12, 22, 31, 41, 50, 60, 69};
+
+// The form values of the editor and the viewers: the common fields and one
+// season's.
+struct SheetValues {
+  std::string VERPF = std::string(2, ' '), ZIM_ART = std::string(3, ' '), FLG_ZIEL = std::string(3, ' ');
+  double BEL = 0, K_ER = 0, OPTION = 0;
+  std::array<double, 14> number{};
+  std::array<text::Date, 8> date{};
+
+  void load(db::WorkArea& a, char season) {
+    VERPF = std::string(a.text("VERPF"));
+    ZIM_ART = std::string(a.text("ZIM_ART"));
+    FLG_ZIEL = std::string(a.text("FLG_ZIEL"));
+    BEL = a.num("BEL");
+    K_ER = a.num("K_ER");
+    OPTION = a.num("OPTION");
+    for (std::size_t i = 0; i < kNumberNames.size(); ++i) number[i] = a.num(season_field(season, kNumberNames[i]));
+    for (std::size_t i = 0; i < kDateNames.size(); ++i) date[i] = a.date(season_field(season, kDateNames[i]));
+  }
+  // The common fields and the season's; the other seasons keep theirs.
+  void store(db::WorkArea& a, char season) const {
+    a.set_text("VERPF", VERPF);
+    a.set_text("ZIM_ART", ZIM_ART);
+    a.set_text("FLG_ZIEL", FLG_ZIEL);
+    a.set_num("BEL", BEL);
+    a.set_num("K_ER", K_ER);
+    a.set_num("OPTION", OPTION);
+    for (std::size_t i = 0; i < kNumberNames.size(); ++i) a.set_num(season_field(season, kNumberNames[i]), number[i]);
+    for (std::size_t i = 0; i < kDateNames.size(); ++i) a.set_date(season_field(season, kDateNames[i]), date[i]);
+  }
+};
+
+// The hotel a sheet belongs to.
+struct SheetHotel {
+  std::string code, name, category;
+};
+
+// ---- The screen's form -------------------------------------------------------------
+
+constexpr std::string_view kHeadLines[] = {
+    " HOTEL CODE:          HOTEL:                               HOTEL KAT.:      ",
+    " SAISON  (S/A/B/C/D/E/F/G/H/I) ?:                             Loeschen ?:   ",
+};
+constexpr std::string_view kSideLine =
+    " Zus.-Bett:----.-- Fester Kinderpreis:----.--                               ";
+constexpr std::pair<int, std::string_view> kFormLines[] = {
+    {11, " Verpflegung:     Zimmerart:       Belegung:     Ziel:      Kinder-Erm.:--% "},
+    {12, " Opt. :--  Kontingent(G/R):---/---                                          "},
+    {14, " 3 Tage :----.--  4 Tage :----.--  Verl.-Tag :----.--  EZ-Zuschlag:----.--  "},
+    {15, kSideLine},
+    {17, " 1 Woche:----.-- 2 Wochen:----.--  Verl-Woche:----.--  EZ-Zuschlag:----.--  "},
+    {18, kSideLine},
+    {20, " --.--.--/--.--.--  --.--.--/--.--.--  --.--.--/--.--.--  --.--.--/--.--.-- "},
+};
+
+void draw_frame(core::Station& st) {
+  console::Console& con = st.console;
+  core::FARBE(st, 5);
+  const console::Attr attr = con.colours().standard();
+  con.box(5, 1, 8, 78, console::Line::single, attr, true);
+  con.write(6, 2, kHeadLines[0], attr);
+  con.write(7, 2, kHeadLines[1], attr);
+  con.box(10, 1, 21, 78, console::Line::single, attr, true);
+  for (const auto& [row, line] : kFormLines) con.write(row, 2, line, attr);
+}
+
+void show_hotel(core::Station& st, const SheetHotel& h) {
+  core::FARBE(st, 3);
+  console::Console& con = st.console;
+  const console::Attr attr = con.colours().standard();
+  con.write(6, 14, text::padr(h.code, 8), attr);
+  con.write(6, 30, text::padr(h.name, 30), attr);
+  con.write(6, 72, text::padr(h.category, 5).substr(0, 5), attr);
+}
+
+SheetHotel hotel_of(db::WorkArea& a) {
+  return {std::string(a.text("HTL_CODE")), std::string(a.text("HOTEL")), std::string(a.text("HTL_KAT"))};
+}
+
+// The common fields and the season's in their places.
+void add_values(ui::Form& f, SheetValues& v) {
+  f.get(11, 15, v.VERPF, "@!");
+  f.get(11, 30, v.ZIM_ART, "@!");
+  f.get(11, 46, v.BEL, "99", 2, 0);
+  f.get(11, 56, v.FLG_ZIEL, "!!!");
+  f.get(11, 74, v.K_ER, "99", 2, 0);
+  f.get(12, 9, v.OPTION, "99", 2, 0);
+  for (std::size_t i = 0; i < kNumberPlaces.size(); ++i) {
+    const Place& p = kNumberPlaces[i];
+    f.get(p.row, p.col, v.number[i], p.picture, p.width, p.decimals);
+  }
+  for (std::size_t i = 0; i < kDateCols.size(); ++i) f.get(kPeriodRow, kDateCols[i], v.date[i], "@D");
+}
+
+bool season_letter(std::string_view s) {
+  return s.size() == 1 && s != " " && kSeasons.find(s[0]) != std::string_view::npos;
+}
+
+// Asks the season letter at its place; blank: none.
+char ask_season(core::Station& st) {
+  std::string letter = " ";
+  core::FARBE(st, 12);
+  ui::Form f(st.console);
+  f.get(7, 35, letter, "!").valid([&] { return letter == " " || season_letter(letter); });
+  st.console.set_cursor_shape(console::CursorShape::normal);
+  f.read();
+  st.console.set_cursor_shape(console::CursorShape::hidden);
+  return letter == " " ? ' ' : letter[0];
+}
+
+void show_values(core::Station& st, char season, SheetValues& v) {
+  core::FARBE(st, 12);
+  st.console.write(7, 35, std::string(1, season), st.console.colours().standard());
+  ui::Form f(st.console);
+  add_values(f, v);
+  f.display();
+}
+
+// ---- Printing ----------------------------------------------------------------------
+
+// The request of a printout through the dispatcher: no letterhead answer,
+// one copy, no fax number, no e-mail address.
+void request_printout(core::Station& st, std::string_view question, int email_width, std::string_view report) {
+  const expr::Value ad = core::FRAGE(st, question, expr::Value("D"), "!");
+  const std::string letter = ad.is_text() ? std::string(text::alltrim(ad.text())) : "";
+  if (letter.size() != 1 || std::string_view("ADFEP").find(letter) == std::string_view::npos) return;
+  core::Globals& g = st.g;
+  g.AD = letter;
+  g.KD = "N";
+  g.AC = 1;
+  g.F_FAX_NR = std::string(18, ' ');
+  g.E_EML_E = std::string(static_cast<std::size_t>(email_width), ' ');
+  g.ADF = std::string(report);
+  core::PLR_ADF(st);
+}
+
+constexpr std::string_view kPriceHeading =
+    "SAISON  :  -3T- -4T- -VT-   EZ-ZUS.   ZUS-BETT  F.K.PRS   :  -1W- -2W- -VW-    EZ-ZUS.   ZUS-BETT  F.K.PRS  :  KONT. (G/R)";
+constexpr std::array<int, 12> kPriceCols = {11, 16, 21, 29, 40, 49, 61, 66, 71, 80, 91, 100};
+constexpr std::array<int, 8> kPeriodCols = {13, 22, 33, 42, 53, 62, 73, 82};
+
+// One sheet, from four lines below the current row.
+void print_sheet(print::PrintJob& job, db::WorkArea& a) {
+  int row = job.row() + 4;
+  job.at(row, 0, "HOTEL-CODE:" + std::string(a.text("HTL_CODE")) + "HOTEL:" +
+                     std::string(text::alltrim(a.text("HOTEL"))) + "FLUGZIEL:" + std::string(a.text("FLG_ZIEL")));
+  row += 4;
+  job.at(row, 0, "VERPFLEGUNG:" + std::string(a.text("VERPF")));
+  job.at(row, 17, "ZIMMERART:");
+  job.at(row, 27, a.text("ZIM_ART"));
+  job.at(row, 32, "BELEGUNG:");
+  job.at(row, 41, a.num("BEL"), "99");
+  job.at(row, 46, "KINDER-ERM.:");
+  job.at(row, 58, a.num("K_ER"), "99%");
+  row += 4;
+  job.at(row, 0, kPriceHeading);
+  job.at(++row, 0, std::string(121, '-'));
+  for (const char s : kSeasons) {
+    job.at(++row, 0, std::string(1, s) + "       :");
+    for (std::size_t i = 0; i < kPriceCols.size(); ++i)
+      job.at(row, kPriceCols[i], a.num(season_field(s, kNumberNames[i + 2])), "9999");
+    // Three digits, so that allotments of 100 rooms and more print whole;
+    // the slash stays where two digits put it.
+    job.at(row, 113, a.num(season_field(s, "KONT_G")), "999/");
+    job.at(row, 117, a.num(season_field(s, "KONT_R")), "999");
+  }
+  row += 3;
+  for (const char s : kSeasons) {
+    job.at(++row, 0, std::string("SAISON ") + s);
+    for (std::size_t i = 0; i < kPeriodCols.size(); ++i)
+      job.at(row, kPeriodCols[i], a.date(season_field(s, kDateNames[i])));
+  }
+}
+
+void paper_start(core::Station& st, print::PrintJob& job) {
+  if (!job.codes_enabled()) return;
+  core::CPI(st, job, 17);
+  job.set_margin(4);
+}
+
+void paper_end(core::Station& st, print::PrintJob& job) {
+  if (job.codes_enabled()) {
+    core::CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  if (job.destination() == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+}
+
+// ---- The viewers -------------------------------------------------------------------
+
+// The passes over the sheets of the open table, season "S" first.
+// `listing`: the "Listen" viewer, with the deletion mark, Del and F9.
+void view_sheets(core::Station& st, bool listing) {
+  db::WorkArea& a = st.areas.area(kSheetArea);
+  console::Console& con = st.console;
+  char season = 'S';
+  bool ask = false;
+  for (;;) {
+    show_hotel(st, hotel_of(a));
+    if (listing) {
+      core::FARBE(st, 3);
+      con.write(7, 75, a.deleted() ? "J" : "N", con.colours().standard());
+    }
+    if (ask) {
+      const char s = ask_season(st);
+      if (s == ' ') return;
+      season = s;
+      ask = false;
+    }
+    SheetValues v;
+    v.load(a, season);
+    show_values(st, season, v);
+    const int k = con.wait_key();
+    switch (k) {
+      case key::kEsc: {
+        const expr::Value w = core::FRAGE(st, "(W)eiter / (E)nde ?", expr::Value(" "), "!");
+        if (!(w.is_text() && text::alltrim(w.text()) == "W")) return;
+        ask = true;
+        break;
+      }
+      case key::kUp:
+        a.skip(-1);  // before the first: stays on it
+        break;
+      case key::kDown:
+        a.skip(1);
+        if (a.eof()) a.skip(-1);
+        break;
+      case key::kCtrlPgUp: a.go_top(); break;
+      case key::kCtrlPgDn: a.go_bottom(); break;
+      case key::kDel:
+        if (listing) {
+          db::RecordLock lock(a);
+          if (lock) {
+            core::TON(st, 3);
+            if (a.deleted())
+              a.recall();
+            else
+              a.delete_record();
+          }
+        }
+        break;
+      case key::kF9:
+        if (listing) {
+          const std::uint32_t at = a.recno();
+          request_printout(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?", 40, "HTL_KP_DX");
+          st.areas.select(kSheetArea);
+          a.go_to(at);
+        }
+        break;
+      default: break;
+    }
+    if (k == key::kDel && listing) db::durable_commit(st.areas);
+  }
+}
+
+// ---- The season editor ---------------------------------------------------------------
+
+// Finds the hotel's sheet by its code (the Ctrl+F4 viewer may have moved
+// the table since); 0 when it has none.
+std::uint32_t find_sheet(db::WorkArea& a, std::string_view code) {
+  a.set_order(1);
+  return a.seek(code, db::SeekMode::Exact) ? a.recno() : 0;
+}
+
+// Writes the hotel and the season into its sheet, appending the sheet when
+// the hotel has none yet. Without the lock nothing is written.
+void save_season(core::Station& st, const SheetHotel& h, const SheetValues& v, char season) {
+  db::WorkArea& a = st.areas.area(kSheetArea);
+  std::uint32_t recno = find_sheet(a, h.code);
+  if (recno == 0) {
+    // Under the file lock, so that two stations never give one hotel two sheets.
+    db::FileLock file(a, db::WaitPolicy::retries(20, 100));
+    if (!file) return;
+    recno = find_sheet(a, h.code);
+    if (recno == 0) {
+      if (!a.append_blank()) return;
+      recno = a.recno();
+      a.set_text("HTL_CODE", h.code);
+    }
+  }
+  db::RecordLock lock(a, recno, db::WaitPolicy::once());
+  if (!lock) return;
+  lock.go();
+  a.set_text("HTL_CODE", h.code);
+  a.set_text("HOTEL", h.name);
+  a.set_text("HTL_KAT", h.category);
+  v.store(a, season);
+}
+
+}  // namespace
+
+std::string season_field(char season, std::string_view name) {
+  return std::string(1, season) + "_" + std::string(name);
+}
+
+SeasonPeriods season_periods(db::WorkArea& sheet) {
+  SeasonPeriods p{};
+  for (std::size_t s = 0; s < kSeasons.size(); ++s)
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::string n = std::to_string(i + 1);
+      p[s][i] = {sheet.date(season_field(kSeasons[s], n + "_V")), sheet.date(season_field(kSeasons[s], n + "_B"))};
+    }
+  return p;
+}
+
+char season_of(const SeasonPeriods& seasons, text::Date day) {
+  if (day.empty()) return ' ';
+  for (std::size_t s = 0; s < seasons.size(); ++s)
+    for (const Period& p : seasons[s])
+      if (!p.from.empty() && !p.to.empty() && p.from <= day && day <= p.to) return kSeasons[s];
+  return ' ';
+}
+
+char H_SAISON(core::Station& st, text::Date date) {
+  db::WorkArea& a = st.areas.area(kSheetArea);
+  if (!a.used() || a.eof()) return ' ';
+  return season_of(season_periods(a), date);
+}
+
+void HTL_KP_E(core::Station& st) {
+  console::Console& con = st.console;
+  const auto leave = [&] {
+    core::FARBE(st, 1);
+    con.clear(5, 1, 21, 78);
+  };
+  if (masterdata::TB_HTL(st) != masterdata::Pick::Chosen) return leave();
+  db::WorkArea& hotels = st.areas.area(masterdata::kHotelArea);
+  SheetHotel h{std::string(hotels.text("HTL_CODE")), std::string(hotels.text("HOTEL")),
+               std::string(hotels.text("HTL_KAT"))};
+  st.areas.select(kSheetArea);
+  db::WorkArea& a = st.areas.area(kSheetArea);
+  if (text::is_blank(h.code)) return leave();
+  if (find_sheet(a, h.code) != 0 && !core::ask_yes_no(st, "Hotelpreis schon eingegeben ! Preise aendern (J/N) ?", true))
+    return leave();
+
+  draw_frame(st);
+  SheetValues v;
+  for (;;) {
+    show_hotel(st, h);
+    const std::uint32_t recno = find_sheet(a, h.code);
+    core::FARBE(st, 3);
+    con.write(7, 75, recno != 0 && a.deleted() ? "J" : "N", con.colours().standard());
+    const char season = ask_season(st);
+    if (season == ' ') break;
+    if (recno != 0) v.load(a, season);
+    core::FARBE(st, 12);
+    {
+      ui::Form f(con);
+      add_values(f, v);
+      con.set_cursor_shape(console::CursorShape::normal);
+      f.read();  // left with Esc too, the save question follows
+      con.set_cursor_shape(console::CursorShape::hidden);
+    }
+    const expr::Value answer =
+        core::FRAGE(st, "Speichern und (W)eiter / Speichern und (E)nde ?:", expr::Value("W"), "!");
+    save_season(st, h, v, season);
+    db::durable_commit(st.areas);
+    if (answer.is_text() && text::alltrim(answer.text()) == "E") break;
+  }
+  leave();
+}
+
+void HTL_KP_L(core::Station& st) {
+  db::WorkArea* a = &st.areas.area(kSheetArea);
+  if (!a->used()) a = core::open_table(st, {.table = "HTL_KP", .area = kSheetArea});
+  if (a == nullptr) return;
+  st.areas.select(kSheetArea);
+  a->set_order(1);
+  a->go_top();
+  if (a->eof()) {
+    core::WARN(st, kEmpty);
+    return;
+  }
+  console::Console& con = st.console;
+  core::ScreenGuard guard(st, 5, 0, 21, 79);
+  core::FARBE(st, 1);
+  con.write(kHelpRow, 1, "[F9]:Drucken  [Entf.]:Loeschen  [Esc]:Ende");
+  core::TON(st, 3);
+  draw_frame(st);
+  view_sheets(st, true);
+  core::FARBE(st, 1);
+  con.clear(kHelpRow, 1, kHelpRow, 78);
+}
+
+void HTL_KP_X(core::Station& st) {
+  db::WorkArea& a = st.areas.area(kSheetArea);
+  const bool was_open = a.used() && a.alias() == "HTL_KP";
+  const int selected = st.areas.selected();
+  const auto leave = [&] {
+    if (!was_open) st.areas.close(kSheetArea);
+    st.areas.select(selected);
+  };
+  if (!was_open && core::open_table(st, {.table = "HTL_KP", .area = kSheetArea}, false) == nullptr) {
+    leave();
+    core::WARN(st, kEmpty);
+    return;
+  }
+  a.set_order(1);
+  a.go_top();
+  if (a.eof()) {
+    leave();
+    core::WARN(st, kEmpty);
+    return;
+  }
+  {
+    core::ScreenGuard guard(st, 5, 0, 21, 79);
+    core::TON(st, 3);
+    draw_frame(st);
+    view_sheets(st, false);
+  }
+  leave();
+}
+
+void HTL_KP_DX(core::Station& st, print::PrintJob& job) {
+  if (job.destination() == print::Destination::Email) {
+    st.g.E_EML_SB = "Hotel-Kontingente";
+    core::PLR_EML(st, job);
+  }
+  paper_start(st, job);
+  print_sheet(job, st.areas.area(kSheetArea));
+  paper_end(st, job);
+}
+
+void HTL_KP_D(core::Station& st, print::PrintJob& job) {
+  const print::Destination dest = job.destination();
+  if (dest == print::Destination::Email) {
+    st.g.E_EML_SB = " ";
+    core::PLR_EML(st, job);
+  }
+  if (text::alltrim(st.g.KD) == "J" || dest != print::Destination::Printer) core::KOPF(st, job);
+  paper_start(st, job);
+  db::WorkArea& a = st.areas.area(kSheetArea);
+  const std::uint32_t kept = a.recno();
+  a.set_order(1);
+  for (a.go_top(); !a.eof(); a.skip()) print_sheet(job, a);
+  if (kept > 0) a.go_to(kept);
+  paper_end(st, job);
+}
+
+void HTL_KP(core::Station& st) {
+  if (core::open_table(st, {.table = "HTL_KP", .area = kSheetArea}) == nullptr) return;
+  console::Console& con = st.console;
+  const auto area = [&]() -> db::WorkArea& { return st.areas.area(kSheetArea); };
+  // The screen works on an empty table too: "Eingeben/Aendern" is the way
+  // to the first sheet; the items that need sheets say there are none.
+  const auto has_sheets = [&] {
+    if (area().lastrec() > 0) return true;
+    core::WARN(st, kEmpty);
+    return false;
+  };
+  const auto reopen = [&] {
+    st.areas.close_all();
+    return core::open_table(st, {.table = "HTL_KP", .area = kSheetArea}) != nullptr;
+  };
+  const auto title = [&] {
+    const console::Colours colours = con.colours();
+    core::FARBE(st, 2);
+    constexpr std::string_view kTitle = "[ HOTEL-KONT./PREISE ]";
+    con.write(3, 79 - static_cast<int>(kTitle.size()), kTitle, con.colours().standard());
+    con.set_colours(colours);
+  };
+  core::LoopLayout layout;
+  layout.shape = core::LoopLayout::Shape::Horizontal;
+  layout.row = 3;
+  const std::vector<core::LoopItem> items = {
+      {"Listen", "", [&] {
+         if (has_sheets()) HTL_KP_L(st);
+         return true;
+       }},
+      {"Eingeben/Aendern", "", [&] {
+         if (!st.g.B(5)) return true;
+         HTL_KP_E(st);
+         return true;
+       }},
+      {"Loeschen", "", [&] {
+         if (!st.g.B(5) || !has_sheets()) return true;
+         if (!core::ask_yes_no(st, "Bestaetigung (J/N):")) return true;
+         st.areas.close_all();
+         db::WorkArea* x = core::open_table(st, {.table = "HTL_KP", .area = kSheetArea, .mode = db::OpenMode::Exclusive});
+         if (x == nullptr) return false;
+         {
+           db::FileLock lock(*x);
+           if (!lock) {
+             core::NF(st);
+             return false;
+           }
+           x->pack();
+         }
+         db::durable_commit(st.areas);
+         core::WARN(st, "Geloescht ! Bitte eine Taste druecken !");
+         return reopen();
+       }},
+      {"Reindex", "", [&] {
+         db::WorkArea& a = area();
+         db::FileLock lock(a);
+         if (!lock) {
+           core::NF(st);
+           return false;
+         }
+         core::FARBE(st, 1);
+         con.clear(kHelpRow, 1, kHelpRow, 78);
+         con.write(kHelpRow, 1, "Datei <HOTEL-KONTINGENTE/PREISE> wird indiziert !");
+         con.flush();
+         // Built beside the old index and renamed over it: other stations
+         // never read a half-built one.
+         a.reindex();
+         db::durable_commit(st.areas);
+         con.clear(kHelpRow, 1, kHelpRow, 78);
+         return true;
+       }},
+      {"Drucken", "", [&] {
+         if (!has_sheets()) return true;
+         const std::uint32_t at = area().recno();
+         request_printout(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail ?:", 18, "HTL_KP_D");
+         st.areas.select(kSheetArea);
+         if (at > 0 && at <= area().lastrec()) area().go_to(at);
+         return true;
+       }},
+  };
+  core::menu_loop(st, layout, items, 1, title);
+  st.areas.close_all();
+}
+
+}  // namespace pelora::products
