@@ -14,11 +14,6 @@
 
 namespace pelora::bookings {
 
-// Company setting: the purchase price is the one typed on the line, not
-// computed by the price formula. Until the station reads typed settings the
-// caller fills PriceRules::purchase_price_as_typed from it.
-inline constexpr core::Flag kPurchasePriceAsTyped{"purchase price as typed"};
-
 // Flight-segment routines on the current record of the current work area
 // (passenger list or import work table).
 // Swaps outbound and return leg.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/db/field_codec.h"
+#include "platform/text/strings.h"
 
 namespace pelora::bookings {
 
@@ -23,6 +24,10 @@ constexpr I div_half_away(I n, I d) {
 }
 
 }  // namespace
+
+PriceRules price_rules(const core::Station& st) {
+  return {text::alltrim(st.g.P_VERSION) == "A", st.g.P_RND, st.settings.get(kPurchasePriceAsTyped)};
+}
 
 Money Money::units(double v) { return cents(std::llround(v * 100.0)); }
 

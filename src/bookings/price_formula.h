@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "core/settings.h"
+#include "core/station.h"
 #include "platform/db/work_area.h"
 
 namespace pelora::bookings {
@@ -101,6 +103,14 @@ struct PriceRules {
   bool round_whole = false;              // P_RND: net, sales and purchase price to whole units
   bool purchase_price_as_typed = false;  // company setting "purchase price as typed"
 };
+
+// Company setting: the purchase price is the one typed on the line, not
+// computed by the price formula.
+inline constexpr core::Flag kPurchasePriceAsTyped{"purchase price as typed"};
+
+// The rules as the station holds them: the business variant, the rounding
+// of the installation and the setting above.
+PriceRules price_rules(const core::Station& st);
 
 // The formula, in its fixed order of steps. Totals are computed from
 // unrounded parts, so a stored total can differ by a cent from the sum of

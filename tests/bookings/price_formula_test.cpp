@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../core/core_fixture.h"
 #include "../settlements/pl_fixture.h"
 
 namespace pelora::bookings {
@@ -254,6 +255,19 @@ TEST(Money, RoundsHalvesAwayFromZero) {
   EXPECT_EQ(percent_of(u(-100.05), pct(10)).to_cents(), -1001);
   // Beyond 64 bits for the product: still exact.
   EXPECT_EQ(percent_of(u(9'000'000), pct(99.99)).to_cents(), 899'910'000);
+}
+
+// The rules come from the variant, the rounding and the company setting.
+TEST(PriceRulesOfAStation, VariantRoundingAndPurchasePriceSetting) {
+  core::testing::CoreStation cs;
+  cs.st.g.P_VERSION = "V1";
+  PriceRules r = price_rules(cs.st);
+  EXPECT_FALSE(r.variant_a || r.round_whole || r.purchase_price_as_typed);
+  cs.st.g.P_VERSION = "A ";
+  cs.st.g.P_RND = true;
+  cs.st.settings.put(kPurchasePriceAsTyped, true);
+  r = price_rules(cs.st);
+  EXPECT_TRUE(r.variant_a && r.round_whole && r.purchase_price_as_typed);
 }
 
 // Load from a stored line, compute, write back; a result too wide for its
