@@ -23,10 +23,13 @@ void install(core::Registry& registry) {
   entry("AGTX", AGTX);
   entry("AGT_I", AGT_I);
   entry("HTL", HTL);
-  // Still to come here: FLGGES, FLGHAFEN, KND, ADR, KNDX, ADRX.
+  entry("KND", KND);
+  entry("ADR", ADR);
+  // Still to come here: FLGGES, FLGHAFEN, KNDX, ADRX.
 
   registry.report(kAddressListReport, KNT_L1_D);
   registry.setting(kHideBlockedAgencies.def());
+  registry.setting(kAcceptDuplicateNames.def());
 
   registry.hot_key(key::kF3, "AGTX", core::kAllButA);
   registry.hot_key(key::kF3, "VERX", core::kVariantA);

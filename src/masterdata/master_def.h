@@ -10,6 +10,7 @@
 // new record gets its code, its texts, and a few hooks for the rest.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ struct FormItem {
   // Shown in the viewer only, never offered for input (a code that cannot
   // be changed, a field another screen maintains).
   bool shown_only = false;
+  // Offered when a record is inserted, only shown in "Aendern".
+  bool insert_only = false;
+  // The typed value passes through SZ (names kept in upper case with their
+  // umlauts, so the name order finds them).
+  bool folded = false;
 };
 
 // An item offered for input (with its own picture in the insert form).
@@ -47,6 +53,14 @@ constexpr FormItem input(std::string_view field, int row, int col, std::string_v
 // An item that is shown only.
 constexpr FormItem shown(std::string_view field, int row, int col, std::string_view picture) {
   return FormItem{field, row, col, picture, {}, true};
+}
+// A name offered for input and stored through SZ.
+constexpr FormItem name_input(std::string_view field, int row, int col, std::string_view picture) {
+  return FormItem{field, row, col, picture, {}, false, false, true};
+}
+// An item offered at insertion, shown only in "Aendern".
+constexpr FormItem insert_input(std::string_view field, int row, int col, std::string_view picture) {
+  return FormItem{field, row, col, picture, {}, false, true};
 }
 
 // How "Aendern" writes.
@@ -60,6 +74,20 @@ enum class EditKind {
 };
 
 struct MasterDef;
+
+// A search that seeks one key instead of filtering (the customers' search
+// by name or number).
+struct SeekWay {
+  int order = 0;
+  expr::Value key;
+};
+
+// An entry of the side menu after the six of every screen; it acts only
+// when the table has records. Returns false to end the screen.
+struct MenuExtra {
+  std::string_view label;
+  std::function<bool(core::Station&, db::WorkArea&)> action;
+};
 
 // What a table adds to the engine at a few points; every hook may be empty.
 struct MasterHooks {
@@ -83,6 +111,12 @@ struct MasterHooks {
   // each into the values stored with the others.
   using SetValue = std::function<void(std::string_view field, std::string_view value)>;
   std::function<void(core::Station&, const SetValue& set)> more_input;
+  // The seek a search's values ask for (the values in the order of the
+  // search fields), or nothing for the filter of the filled values.
+  std::function<std::optional<SeekWay>(std::span<const std::string> values)> seek_way;
+  // Whether a duplicate found at insertion is stored all the same (after
+  // the warning).
+  std::function<bool(const core::Station&)> accept_duplicates;
 };
 
 struct MasterDef {
@@ -95,6 +129,9 @@ struct MasterDef {
   int frame_top = 5, frame_left = 3, frame_bottom = 21, frame_right = 63;
   std::span<const FormLabel> labels;
   std::span<const FormItem> items;  // in input order
+  // The order the screen works in after opening, inserting and reindexing
+  // (0: record order).
+  int start_order = 0;
 
   // ---- Search ---------------------------------------------------------------
   std::span<const SearchField> search;
@@ -103,6 +140,8 @@ struct MasterDef {
   // The order the viewer runs in after a search (0: as the table stands);
   // record order is selected again when the viewer ends.
   int viewer_order = 0;
+  // The order of a filter search (-1: the one in force).
+  int search_order = -1;
 
   // ---- Rights: P_B<n> for "Aendern", "Eingeben", "Loeschen"; 0: everybody ----
   int permission = 0;
@@ -114,18 +153,24 @@ struct MasterDef {
   int order_after_edit = 0;
 
   // ---- Code and insert ---------------------------------------------------------
-  // The code of a new record is the highest one + 1 with leading zeros,
-  // drawn when the record is stored; it is never typed at insertion.
+  // The code of a new record is the highest one + 1 with leading zeros (a
+  // number field: the number), drawn when the record is stored; it is never
+  // typed at insertion. No code field: records have no code.
   std::string_view code_field;  // "VER_CODE"
   std::string_view code_label;  // "VER-CODE": names the code in messages
-  int code_digits = 3;
+  int code_digits = 3;          // 0: a number field
   int code_order = 1;  // the order in which codes are sorted
   // Codes typed at insertion instead of drawn: the code is asked first and
   // refused with `duplicate_code` when a record has it already.
   bool code_typed = false;
   std::string_view duplicate_code;  // "HOTEL-CODE schon vergeben ! Bitte korrigieren !"
-  std::string_view name_field;  // "VERANST": unique on insert unless duplicate_name is ""
-  int name_order = 2;           // the order on the name
+  // "VERANST": a record is stored only with it; unique on insert unless
+  // duplicate_name is "".
+  std::string_view name_field;
+  int name_order = 2;  // the order whose key the duplicate check looks up
+  // The fields whose values make that key (empty: the name alone); blanked
+  // when a duplicate is refused.
+  std::span<const std::string_view> duplicate_fields;
   std::string_view duplicate_name;  // "VERANSTALTER schon vergeben ! Bitte korrigieren !"
   // Values a new record starts with (field, value as typed into the form).
   std::span<const std::pair<std::string_view, std::string_view>> defaults;
@@ -135,6 +180,12 @@ struct MasterDef {
   // ---- Delete and reindex ------------------------------------------------------
   std::string_view deleted_message;  // "Eintrag geloescht ! Bitte eine Taste druecken !"
   std::string_view reindex_message;  // "Datei <VERANSTALTER> wird indiziert !"
+  // The pack closes only this table and reopens it in its own area (not
+  // every table, with the pack in area 1).
+  bool pack_in_place = false;
+
+  // ---- Side menu ---------------------------------------------------------------
+  std::span<const MenuExtra> extras;
 
   MasterHooks hooks;
 };

@@ -308,10 +308,25 @@ void MasterScreen::search() {
   con_.set_cursor_shape(console::CursorShape::normal);
   f.read();  // left with Esc too, the values typed so far are searched
   con_.set_cursor_shape(console::CursorShape::hidden);
-  filter_->set(search_.filter());
-  if (def_.viewer_order > 0) a.set_order(def_.viewer_order);
-  a.go_top();
-  if (a.eof()) {
+  for (std::size_t i = 0; i < search_.size(); ++i) {
+    const SearchField& s = def_.search[i];
+    if (s.folded) search_.value(i) = text::padr(core::SZ(st_, search_.value(i)), s.width);
+  }
+  // A seek starts from the whole table: a filter of an earlier search
+  // would otherwise report a record outside it as not found.
+  const std::optional<SeekWay> way = def_.hooks.seek_way ? def_.hooks.seek_way(search_.values()) : std::nullopt;
+  bool found = false;
+  if (way) {
+    a.set_order(way->order);
+    found = a.seek(way->key, db::SeekMode::Exact);
+  } else {
+    if (def_.search_order >= 0) a.set_order(def_.search_order);
+    filter_->set(search_.filter());
+    if (def_.viewer_order > 0) a.set_order(def_.viewer_order);
+    a.go_top();
+    found = !a.eof();
+  }
+  if (!found) {
     if (def_.viewer_order > 0) a.set_order(0);
     clear_values();
     core::WARN(st_, kNotFound);
@@ -382,7 +397,7 @@ void MasterScreen::edit_direct() {
     ui::FieldBinding b = record_binding(a, it.field, recno);
     const std::string_view pic = remark_picture(it.picture, b.get().is_text() ? b.get().text() : "");
     ui::Field& field = f.get(it.row, it.col, std::move(b), pic);
-    if (it.shown_only) {
+    if (it.shown_only || it.insert_only) {
       field.read_only();
       continue;
     }
@@ -424,7 +439,8 @@ void MasterScreen::edit_copies() {
     const db::FieldDesc& d = values.desc(i);
     const std::string_view pic = remark_picture(it.picture, v.is_text() ? v.text() : "");
     ui::Field& field = f.get(it.row, it.col, v, pic, d.width, d.decimals);
-    offered[i] = !it.shown_only && (!def_.hooks.editable || def_.hooks.editable(st_, a, it.field));
+    offered[i] = !it.shown_only && !it.insert_only &&
+                 (!def_.hooks.editable || def_.hooks.editable(st_, a, it.field));
     if (!offered[i]) field.read_only();
   }
   f.read();
@@ -437,6 +453,7 @@ void MasterScreen::edit_copies() {
   for (std::size_t i = 0; i < def_.items.size(); ++i) {
     if (!offered[i]) continue;
     expr::Value v = values.value(i);
+    if (v.is_text() && def_.items[i].folded) v = expr::Value(core::SZ(st_, v.text()));
     if (v.is_text() && def_.hooks.edit_value)
       v = expr::Value(def_.hooks.edit_value(st_, def_.items[i].field, v.text()));
     if (v.is_text() && def_.hooks.refuse_change) {
@@ -462,16 +479,19 @@ void MasterScreen::insert() {
   // An insertion ends the last search.
   filter_->clear();
   a.set_order(0);
-  // The code shown is the one the next record would get now; the one it
-  // gets is drawn again under the file lock when it is stored.
-  const core::NumberDraw preview = core::peek_next(a, code_spec(def_));
-  if (!preview) {
-    core::WARN(st_, st_.say(core::kNumbersExhausted));
-    return;
-  }
+  const bool coded = !def_.code_field.empty();
   ItemValues values(a, def_.items);
   for (const auto& [field, value] : def_.defaults) values.set(field, value);
-  values.set(def_.code_field, preview.code());
+  if (coded) {
+    // The code shown is the one the next record would get now; the one it
+    // gets is drawn again under the file lock when it is stored.
+    const core::NumberDraw preview = core::peek_next(a, code_spec(def_));
+    if (!preview) {
+      core::WARN(st_, st_.say(core::kNumbersExhausted));
+      return;
+    }
+    values.set(def_.code_field, preview.code());
+  }
 
   clear_values();
   core::FARBE(st_, 12);
@@ -481,55 +501,85 @@ void MasterScreen::insert() {
     const db::FieldDesc& d = values.desc(i);
     const std::string_view pic = it.insert_picture.empty() ? it.picture : it.insert_picture;
     ui::Field& field = f.get(it.row, it.col, values.value(i), pic, d.width, d.decimals);
-    if (it.shown_only || it.field == def_.code_field) field.read_only();
+    if (it.shown_only || (coded && it.field == def_.code_field)) field.read_only();
   }
   con_.set_cursor_shape(console::CursorShape::normal);
   const ui::ReadResult r = f.read();
   con_.set_cursor_shape(console::CursorShape::hidden);
-
-  const int name_width = a.field_desc(a.field(def_.name_field)).width;
-  std::string name = text::padr(values.text(def_.name_field), name_width);
-  const auto duplicate = [&] {
-    return !def_.duplicate_name.empty() && key_taken(st_, def_, def_.name_order, name, 0);
-  };
-  if (!text::is_blank(name) && duplicate()) {
-    core::WARN(st_, def_.duplicate_name);
-    name.assign(name.size(), ' ');
+  if (r.escaped) {
+    clear_values();
+    return;
   }
-  if (r.escaped || text::is_blank(name)) {
+  for (std::size_t i = 0; i < def_.items.size(); ++i) {
+    expr::Value& v = values.value(i);
+    if (def_.items[i].folded && v.is_text())
+      v = expr::Value(text::padr(core::SZ(st_, v.text()), values.desc(i).width));
+  }
+
+  // The key the duplicate check looks up: the name, or the name fields
+  // together, each at its width.
+  const std::span<const std::string_view> key_fields =
+      def_.duplicate_fields.empty() ? std::span<const std::string_view>(&def_.name_field, 1)
+                                    : def_.duplicate_fields;
+  std::string key;
+  for (std::string_view field : key_fields)
+    key += text::padr(values.text(field), a.field_desc(a.field(field)).width);
+  const bool accept = def_.hooks.accept_duplicates && def_.hooks.accept_duplicates(st_);
+  const auto duplicate = [&] {
+    return !def_.duplicate_name.empty() && key_taken(st_, def_, def_.name_order, key, 0);
+  };
+  if (!text::is_blank(key) && duplicate()) {
+    core::WARN(st_, def_.duplicate_name);
+    if (!accept) {
+      for (std::string_view field : key_fields) values.set(field, "");
+      key.clear();
+    }
+  }
+  if (text::is_blank(values.text(def_.name_field))) {
     clear_values();
     return;
   }
 
   // Drawn and appended under the file lock, so that two stations never
   // store the same code, nor the same name.
-  core::NumberDraw code = core::draw_next(a, code_spec(def_), db::WaitPolicy::retries(kLockRetries));
-  if (code.status() == core::DrawStatus::LockRefused) {
+  const db::WaitPolicy policy = db::WaitPolicy::retries(kLockRetries);
+  std::optional<core::NumberDraw> code;
+  std::optional<db::FileLock> lock;
+  if (coded)
+    code.emplace(core::draw_next(a, code_spec(def_), policy));
+  else
+    lock.emplace(a, policy);
+  if ((code && code->status() == core::DrawStatus::LockRefused) || (lock && !*lock)) {
     core::NF(st_);
     clear_values();
     return;
   }
   std::string refusal;
-  if (!code)
+  if (code && !*code)
     refusal = st_.say(core::kNumbersExhausted);
-  else if (duplicate())
+  else if (!accept && !text::is_blank(key) && duplicate())
     refusal = def_.duplicate_name;
   else if (!a.append_blank())
     refusal = core::kOpenErrorText;
   if (!refusal.empty()) {
-    code.release();
-    a.set_order(0);
+    if (code) code->release();
+    lock.reset();
+    a.set_order(def_.start_order);
     core::WARN(st_, refusal);
     clear_values();
     return;
   }
   for (std::size_t i = 0; i < def_.items.size(); ++i)
-    if (def_.items[i].field != def_.code_field) a.put(def_.items[i].field, values.value(i));
-  a.set_text(def_.code_field, code.code());
+    if (!coded || def_.items[i].field != def_.code_field) a.put(def_.items[i].field, values.value(i));
+  if (coded) {
+    const db::FieldRef ref = a.field(def_.code_field);
+    a.put(ref, typed_value(a.field_desc(ref), code->code()));
+  }
   for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
   make_durable(st_);
-  code.release();
-  a.set_order(0);
+  if (code) code->release();
+  lock.reset();
+  a.set_order(def_.start_order);
   chosen_ = true;
   show_record();
 }
@@ -626,25 +676,33 @@ bool MasterScreen::remove() {
   make_durable(st_);
   a.unlock();
 
-  st_.areas.close_all();
+  const int pack_area = def_.pack_in_place ? def_.area : kPackArea;
+  const auto close = [&] {
+    if (def_.pack_in_place)
+      st_.areas.close(def_.area);
+    else
+      st_.areas.close_all();
+  };
+  close();
   // Packing needs the table to itself: while another station has it open
   // the record stays marked (and shown) until a later pack.
-  if (!open_table(st_, def_, kPackArea, db::OpenMode::Exclusive)) {
+  if (!open_table(st_, def_, pack_area, db::OpenMode::Exclusive)) {
     core::NF(st_);
     return false;
   }
-  db::WorkArea& x = st_.areas.area(kPackArea);
+  db::WorkArea& x = st_.areas.area(pack_area);
   x.flock();
   x.pack();
   make_durable(st_);
   chosen_ = false;
   clear_values();
   core::WARN(st_, def_.deleted_message);
-  st_.areas.close_all();
+  close();
   if (!open_table(st_, def_, def_.area, db::OpenMode::Shared)) {
     core::NF(st_);
     return false;
   }
+  area().set_order(def_.start_order);
   bind_filter();
   return true;
 }
@@ -663,7 +721,7 @@ void MasterScreen::reindex() {
   make_durable(st_);
   help("");
   a.unlock();
-  a.set_order(0);
+  a.set_order(def_.start_order);
 }
 
 // ---- Side menu -------------------------------------------------------------------------------------
@@ -677,7 +735,7 @@ void MasterScreen::run() {
       return true;
     };
   };
-  const std::vector<core::LoopItem> items = {
+  std::vector<core::LoopItem> items = {
       {"Suchen   ", "", act([this] { search(); })},
       {"Aendern  ", "", act([this] { change(); })},
       {"Eingeben ", "", act([this] { insert(); })},
@@ -685,8 +743,15 @@ void MasterScreen::run() {
       {"Reindex  ", "", act([this] { reindex(); })},
       {"Drucken  ", "", act([this] { print(); })},
   };
+  for (const MenuExtra& extra : def_.extras) {
+    items.push_back({std::string(extra.label), "", [this, &ended, &extra] {
+                       if (!has_records()) return true;
+                       ended = !extra.action(st_, area());
+                       return !ended;
+                     }});
+  }
   core::LoopLayout layout;
-  layout.box = ui::MenuBox{5, 66, 12, 76};
+  layout.box = ui::MenuBox{5, 66, 6 + static_cast<int>(items.size()), 76};
   layout.colour_role = 5;
   core::menu_loop(st_, layout, items, 1, [this] { help(""); });
   if (ended) return;
@@ -715,6 +780,7 @@ void run_master(core::Station& st, const MasterDef& def) {
     core::NF(st);
     return;
   }
+  st.areas.area(def.area).set_order(def.start_order);
   MasterScreen screen(st, def);
   screen.run();
 }

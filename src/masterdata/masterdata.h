@@ -23,6 +23,8 @@ inline constexpr int kAgencyArea = 50;
 inline constexpr int kOperatorArea = 51;
 inline constexpr int kHotelArea = 53;
 inline constexpr int kIncomingArea = 58;
+inline constexpr int kCustomerArea = 54;
+inline constexpr int kAddressArea = 55;
 
 // ---- Tour operators ----------------------------------------------------------
 void VER(core::Station& st);     // the master screen
@@ -44,6 +46,9 @@ Pick TB_AGT_I(core::Station& st);
 // Hotels, area 53, in name order: callers take HTL_CODE, HOTEL (the price
 // sheet also HTL_KAT and FLG_ZIEL).
 Pick TB_HTL(core::Station& st);
+// ---- Customers and private addresses ----------------------------------------------
+void KND(core::Station& st);  // the customer master screen
+void ADR(core::Station& st);  // the private-address screen
 
 // ---- Address lists ---------------------------------------------------------------
 // The list formats over the caller's open master table `table` ("VER",
@@ -58,23 +63,36 @@ void LBL_PRT(core::Station& st, std::string_view table);
 
 // What the passenger's screen knows of the customer.
 struct CustomerQuery {
-  std::string anrede, name, vorname;  // title, surname, first name
-  std::string knd_nr;                 // customer number, may be blank
-  int mode = 0;                       // 0: hand the address back; 1: write back to the line
-  text::Date geb_dat;                 // birth date known to the caller, may be empty
+  std::string title;          // passenger type of the line: "MR", "MRS", "CHD", "INF" or other
+  std::string name, vorname;  // surname and first name (upper case)
+  double knd_nr = 0;          // customer number already on the line, 0: none
+  // The chosen number is written into the current passenger-list line
+  // (work area 1): the passenger-list browses; booking entry and the
+  // document printout take it from the result.
+  bool write_back = false;
 };
 
-// What the look-up hands back (the K_ variables of the calling screens).
+// What the look-up hands back (the K_ and X_ variables of the calling
+// screens). After Esc every value is blank and K_KND_NR is 0.
 struct CustomerAddress {
-  bool found = false;  // a customer record was found, created or completed
-  std::string K_KND_NR;
+  bool opened = false;  // false: the customer table could not be opened (message shown)
+  bool chosen = false;  // left with Enter on a customer
+  double K_KND_NR = 0;
+  // The address for documents: the customer's second address when it has
+  // one, else its main address.
+  std::string K_ANREDE, K_NAME, K_VORNAME, K_STRASSE, K_PLZ, K_ORT, K_LAND, K_TELEFON, K_TELEFON2,
+      K_TELEFAX, K_MOBIL, K_EMAIL;
   text::Date K_GEB_DAT;
-  std::string K_ANREDE, K_NAME, K_VORNAME, K_STRASSE, K_PLZ, K_ORT, K_LAND;
+  // The customer's main address.
+  std::string X_ANREDE, X_STRASSE, X_PLZ, X_ORT, X_LAND, X_TELEFON, X_TELEFON2, X_TELEFAX, X_MOBIL,
+      X_EMAIL;
+  text::Date X_GEB_DAT;
 };
 
 // Customer look-up: finds, creates or completes the customer record of a
 // passenger and hands the address back (booking passenger line,
-// passenger-list browses, invoice printout).
+// passenger-list browses, invoice printout). The customer table stays open
+// in area 54; the caller's area is selected again.
 CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q);
 
 }  // namespace pelora::masterdata

@@ -2,6 +2,9 @@
 // The master tables of this folder, their work areas and the texts their
 // screens share. Private to the master-data subsystem.
 
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/settings.h"
@@ -21,6 +24,23 @@ inline constexpr std::string_view kEditHelp =
 
 const MasterDef& operator_def();
 const MasterDef& agency_def();
+const MasterDef& customer_def();
+const MasterDef& address_def();
+
+// The customers' orders: name order (NAME+VORNAME) and number order.
+inline constexpr int kCustomerNameOrder = 1;
+inline constexpr int kCustomerNumberOrder = 2;
+
+// The seek a customer search asks for: the surname alone, or with the
+// beginning of the first name, in name order; the number alone in number
+// order; nothing (the filter) when anything else is typed. The values are
+// those of the customer search form, in its order.
+std::optional<SeekWay> customer_seek(std::span<const std::string> values);
+
+// The company setting that stores a new customer or private address whose
+// names exist already (after the warning).
+inline constexpr core::Flag kAcceptDuplicateNames{"accept duplicate names"};
+bool accept_duplicate_names(const core::Station& st);
 
 // The company setting that hides blocked agencies from AGTX and TB_AGT.
 inline constexpr core::Flag kHideBlockedAgencies{"hide blocked agencies"};

@@ -13,7 +13,7 @@ constexpr std::string_view kEmptyTag = "( )";
 
 bool search_value_filled(const SearchField& field, std::string_view value) {
   const std::string_view v = text::alltrim(value);
-  if (v.empty()) return false;
+  if (v.empty() || field.match == Match::SeekOnly) return false;
   return field.match != Match::Tag || v != kEmptyTag;
 }
 
@@ -34,6 +34,8 @@ std::string search_filter(std::span<const SearchField> fields, std::span<const s
         break;
       case Match::Tag:
         out.append(f.var).append("$").append(f.field);
+        break;
+      case Match::SeekOnly:
         break;
     }
     out.append(kAnd);

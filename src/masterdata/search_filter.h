@@ -22,6 +22,7 @@ enum class Match : std::uint8_t {
   Equals,    // whole values equal, trailing blanks ignored
   Exact,     // whole values equal, blanks included
   Tag,       // the remark tag "(x)" occurs in the field
+  SeekOnly,  // takes part only in a seek, never in the filter
 };
 
 // One input of a search form.
@@ -32,6 +33,7 @@ struct SearchField {
   int width = 0;            // characters of the value
   std::string_view picture;
   int row = 0, col = 0;     // where it is typed on the form
+  bool folded = false;      // passes through SZ, as the names it is compared with
 };
 
 // Whether a typed value takes part in the search: not blank, and for a
@@ -61,6 +63,7 @@ class SearchValues {
   std::string& value(std::size_t i) { return values_[i]; }
   const std::string& value(std::size_t i) const { return values_[i]; }
   std::span<const SearchField> fields() const { return fields_; }
+  std::span<const std::string> values() const { return values_; }
 
   std::string filter() const { return search_filter(fields_, values_); }
   // The values by their variables' names, for the scope that binds them

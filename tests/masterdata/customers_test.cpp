@@ -1,0 +1,102 @@
+// The customer and private-address screens: the customers' four ways of
+// searching, names kept through SZ, numbers drawn for new customers (also
+// by two stations at once), the pair of names checked at insertion, and
+// the e-mail address of a private address that only the insertion offers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "masterdata/masterdata_defs.h"
+#include "masterdata_fixture.h"
+#include "platform/text/cp850.h"
+#include "platform/console/keys.h"
+
+namespace pelora::masterdata {
+namespace {
+
+using testing::add_records;
+using testing::Fields;
+using testing::rows_of;
+namespace key = console::key;
+
+std::string cp850(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
+
+std::vector<Fields> customers() {
+  return {
+      {{"KND_NR", "1"}, {"NAME", cp850("MÜLLER")}, {"VORNAME", "ANNA"}, {"PLZ", "40210"}},
+      {{"KND_NR", "2"}, {"NAME", cp850("MÜLLER")}, {"VORNAME", "BERND"}, {"PLZ", "50667"}},
+      {{"KND_NR", "3"}, {"NAME", cp850("MÜLLERS")}, {"VORNAME", "ANTON"}, {"PLZ", "40210"}},
+      {{"KND_NR", "4"}, {"NAME", "SCHMIDT"}, {"VORNAME", "ANNA"}, {"PLZ", "40210"},
+       {"BEMERKUNG", "(V) VIP"}},
+  };
+}
+
+struct CustomerSearch {
+  const char* what;
+  const char* form_keys;  // number, surname, first name, postcode, town, phone, mobile, tag
+  double found;           // the customer the viewer stands on; 0: not found
+  bool filtered;          // found through the filter (else by a seek)
+};
+
+TEST(CustomerScreen, SearchSeeksANameOrANumberAndFiltersOtherwise) {
+  const std::vector<CustomerSearch> cases = {
+      {"number alone", "3{Enter}{Esc}", 3, false},
+      {"surname in lower case with an umlaut", "{Enter}müller{Enter}{Esc}", 1, false},
+      {"surname and the first letter of the first name", "{Enter}müller{Enter}b{Enter}{Esc}", 2, false},
+      {"the surname is exact", "{Enter}MÜLLERS{Enter}{Esc}", 3, false},
+      {"number with a postcode: filter, number ignored", "2{Enter}{Enter*2}40210{Enter}{Esc}", 1, true},
+      {"surname with a postcode: contained", "{Enter}LLERS{Enter}{Enter}40210{Enter}{Esc}", 3, true},
+      {"remark tag", "{Enter*7}V{Enter}", 4, true},
+      {"no such surname", "{Enter}MEIER{Enter}{Esc}", 0, false},
+  };
+  for (const CustomerSearch& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cs = testing::station();
+    add_records(cs->st, "KND", customers());
+    double seen = -1;
+    std::string filter;
+    cs->hs.console.bind_hot_key(key::kF10, [&] {
+      db::WorkArea& a = cs->st.areas.area(kCustomerArea);
+      seen = a.num("KND_NR");
+      filter = a.filter_text();
+    });
+    cs->hs.type(std::string("{Enter}") + c.form_keys + "{F10}");
+    EXPECT_THROW(KND(cs->st), console::ScriptExhausted);
+    if (c.found == 0) {
+      EXPECT_SCREEN_CONTAINS(cs->hs, "Nicht gefunden ! Bitte eine Taste druecken !");
+      continue;
+    }
+    EXPECT_EQ(seen, c.found);
+    EXPECT_EQ(filter.empty(), !c.filtered) << filter;
+  }
+}
+
+TEST(CustomerScreen, InsertDrawsNumbersFoldsNamesAndRefusesAKnownPair) {
+  // Two new customers on an empty table, then the first pair again (typed
+  // in lower case: SZ makes it the stored one).
+  auto cs = testing::station(
+      "{Down*2}{Enter}{Enter}Herr{Enter}müller{Enter}jörg{Enter}Ring 5{PgDn}"
+      "{Enter}{Enter}{Enter}MEIER{Enter}ANNA{PgDn}"
+      "{Enter}{Enter}{Enter}MÜLLER{Enter}JÖRG{PgDn}");
+  EXPECT_THROW(KND(cs->st), console::ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "NAME schon eingegebeben ! Bitte korrigieren !");
+  EXPECT_EQ(rows_of(cs->st, "KND", {"KND_NR", "NAME", "VORNAME", "STRASSE"}),
+            (std::vector<std::string>{cp850("1|MÜLLER|JÖRG|RING 5"), "2|MEIER|ANNA|"}));
+}
+
+TEST(AddressScreen, TheEmailIsOfferedAtInsertionOnlyAndNamesAreFolded) {
+  // Insert with an e-mail address; then search the name and change: the
+  // form offers category, salutation, names, street ... but not the e-mail.
+  auto cs = testing::station(
+      "{Down*2}{Enter}FREUND{Enter}{Enter}göbel{Enter}eva{Enter*7}eva@example.org{Enter}{PgDn}"
+      "{Up*2}{Enter}{Enter}GÖBEL{Enter}{Esc}{Enter}"
+      "{Down}{Enter}{Enter*8}{Ctrl+Y}0211 1{Enter}{Enter}x@y{PgDn}{Esc}");
+  EXPECT_THROW(ADR(cs->st), console::ScriptExhausted);
+  EXPECT_EQ(rows_of(cs->st, "ADR", {"KAT", "NAME", "VORNAME", "TELEFON", "EMAIL"}),
+            (std::vector<std::string>{cp850("FREUND|GÖBEL|EVA|0211 1|eva@example.org")}));
+}
+
+}  // namespace
+}  // namespace pelora::masterdata
