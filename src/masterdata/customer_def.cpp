@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/registry.h"
 #include "masterdata/masterdata_defs.h"
 #include "platform/text/strings.h"
 
@@ -70,6 +71,13 @@ constexpr SearchField kKndSearch[] = {
     {"X_BEMERKUNG", "BEMERKUNG", Match::Tag, 3, "(!)", 20, 17},
 };
 
+// The exports (mobile-number list, CSV file, spreadsheet) are offered in
+// the side menu and not built yet.
+bool export_not_built(core::Station& st, db::WorkArea&) {
+  core::not_available(st);
+  return true;
+}
+
 MasterDef make_customer_def() {
   MasterDef d;
   d.table = "KND";
@@ -97,6 +105,9 @@ MasterDef make_customer_def() {
   d.deleted_message = kDeleted;
   d.reindex_message = "Datei <KUNDEN> wird indiziert !";
   d.pack_in_place = true;
+  static const MenuExtra extras[] = {
+      {"SMS-Liste", export_not_built}, {"CSV-Datei", export_not_built}, {"XLS-Datei", export_not_built}};
+  d.extras = extras;
   d.hooks.seek_way = customer_seek;
   d.hooks.accept_duplicates = accept_duplicates;
   return d;

@@ -25,7 +25,9 @@ void install(core::Registry& registry) {
   entry("HTL", HTL);
   entry("KND", KND);
   entry("ADR", ADR);
-  // Still to come here: FLGGES, FLGHAFEN, KNDX, ADRX.
+  entry("KNDX", [](core::Station& st) { KNDX(st); });
+  entry("ADRX", [](core::Station& st) { ADRX(st); });
+  // Still to come here: FLGGES, FLGHAFEN.
 
   registry.report(kAddressListReport, KNT_L1_D);
   registry.setting(kHideBlockedAgencies.def());

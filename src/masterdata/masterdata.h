@@ -9,6 +9,7 @@
 // Esc) says whether it was chosen. The caller reads the fields of that
 // record and refuses a blocked one (VER_BEM / AGT_BEM "J") where it books.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,12 @@ Pick TB_HTL(core::Station& st);
 // ---- Customers and private addresses ----------------------------------------------
 void KND(core::Station& st);  // the customer master screen
 void ADR(core::Station& st);  // the private-address screen
+// The look-ups on their hot keys. After a quick edit (Ctrl+BackSpace) they
+// hand back the record's address for the X_ address variables of the
+// screen they were called from; a screen that holds such variables binds
+// the key itself and copies it.
+std::optional<QuickAddress> KNDX(core::Station& st);
+std::optional<QuickAddress> ADRX(core::Station& st);
 
 // ---- Address lists ---------------------------------------------------------------
 // The list formats over the caller's open master table `table` ("VER",

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "platform/ui/browse.h"
 #include "platform/ui/form.h"
@@ -80,6 +83,26 @@ void picker_search(core::Station& st, const PickerDef& def, db::WorkArea& a) {
   }
 }
 
+// The information box of a look-up: its labels and, with `values`, the
+// values of the current record.
+void info_box(core::Station& st, const LookupDef& def, std::span<const expr::Expr> values) {
+  console::Console& con = st.console;
+  core::FARBE(st, 8);
+  con.box(def.info_top, 18, def.info_bottom, 72, console::Line::single, con.colours().standard(), true);
+  for (std::size_t i = 0; i < def.info.size(); ++i) {
+    std::string line(def.info[i].label);
+    if (i < values.size()) line += values[i].eval_text();
+    con.write(def.info_top + 1 + static_cast<int>(i), 19, line.substr(0, 53));
+  }
+}
+
+// The address a quick edit hands to the caller's form.
+QuickAddress quick_address(db::WorkArea& a) {
+  const auto t = [&](std::string_view f) { return a.field_index(f) >= 0 ? std::string(a.text(f)) : std::string(); };
+  return QuickAddress{t("ANREDE"), t("NAME"),    t("VORNAME"), t("STRASSE"), t("PLZ"),
+                      t("ORT"),    t("LAND"),    t("TELEFON"), t("TELEFAX"), t("EMAIL")};
+}
+
 }  // namespace
 
 Pick run_picker(core::Station& st, const PickerDef& def) {
@@ -141,7 +164,7 @@ Pick run_picker(core::Station& st, const PickerDef& def) {
   return last == key::kEnter ? Pick::Chosen : Pick::Cancelled;
 }
 
-void run_lookup(core::Station& st, const LookupDef& def) {
+std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def) {
   console::Console& con = st.console;
   // Whatever happens below, the caller's area is selected again with its
   // record, order and filter ...
@@ -161,13 +184,16 @@ void run_lookup(core::Station& st, const LookupDef& def) {
     st.areas.select(def.area);
     keep.emplace(st.areas);
   } else if (core::open_table(st, {.table = def.table, .area = def.area}, false) == nullptr) {
-    return;
+    return std::nullopt;
   } else {
     a.set_order(0);
   }
 
-  if (a.lastrec() == 0) return;
-  if (a.index_count() >= 2) a.set_order(sorted_by_name(st) ? 2 : 1);
+  if (a.lastrec() == 0) return std::nullopt;
+  if (def.order >= 0)
+    a.set_order(def.order);
+  else if (a.index_count() >= 2)
+    a.set_order(sorted_by_name(st) ? 2 : 1);
   if (def.filter) {
     if (const std::string filter = def.filter(st); !filter.empty()) {
       a.set_filter(filter);
@@ -188,6 +214,7 @@ void run_lookup(core::Station& st, const LookupDef& def) {
 
   std::vector<expr::Expr> info;
   for (const InfoLine& line : def.info) info.push_back(a.compile(line.expression));
+  std::optional<QuickAddress> edited;
 
   ui::WorkAreaSource source(a);
   std::vector<ui::BrowseColumn> columns;
@@ -209,7 +236,10 @@ void run_lookup(core::Station& st, const LookupDef& def) {
       f.read();
       con.set_cursor_shape(console::CursorShape::hidden);
       const std::string_view w = text::alltrim(wanted);
-      if (!w.empty()) {
+      if (!w.empty() && def.seek_name) {
+        if (def.order >= 0) a.set_order(def.order);
+        a.seek(text::rtrim(wanted));  // a failed seek stops on the next greater name
+      } else if (!w.empty()) {
         const std::uint32_t before = a.recno();
         bool found = false;
         for (a.go_top(); !a.eof(); a.skip())
@@ -224,16 +254,37 @@ void run_lookup(core::Station& st, const LookupDef& def) {
     }
     if (k == key::kCtrlEnter) {
       core::TON(st, 2);
-      const console::SavedRegion under = con.save(9, 18, 18, 72);
-      core::FARBE(st, 8);
-      con.box(9, 18, 18, 72, console::Line::single, con.colours().standard(), true);
-      for (std::size_t i = 0; i < info.size(); ++i) {
-        const std::string line = std::string(def.info[i].label) + std::string(info[i].eval_text());
-        con.write(10 + static_cast<int>(i), 19, line.substr(0, 53));
-      }
+      const console::SavedRegion under = con.save(def.info_top, 18, def.info_bottom, 72);
+      info_box(st, def, info);
       wait_real_key(con);
       con.restore(under);
       core::FARBE(st, 5);
+      core::KB(st);
+      return Browse::kRefresh;
+    }
+    if (k == key::kCtrlBackSpace && !def.quick.empty() && !a.eof()) {
+      db::RecordLock lock(a);
+      if (!lock) return Browse::kContinue;
+      core::TON(st, 2);
+      const console::SavedRegion under = con.save(def.info_top, 18, def.info_bottom, 72);
+      info_box(st, def, {});
+      std::vector<core::FormItem> items;
+      for (std::size_t i = 0; i < def.quick.size(); ++i)
+        items.push_back({def.info_top + 1 + static_cast<int>(i), 19 + static_cast<int>(def.info[i].label.size()),
+                         def.quick[i].field, def.quick[i].picture});
+      ui::Form f(con);
+      const core::FormFields fields = core::add_fields(f, a, items);
+      for (const QuickField& q : def.quick)
+        if (!q.offered) fields[q.field].read_only();
+      con.set_cursor_shape(console::CursorShape::normal);
+      f.read();
+      con.set_cursor_shape(console::CursorShape::hidden);
+      lock.go();
+      db::durable_commit(st.areas);
+      edited = quick_address(a);
+      con.restore(under);
+      core::FARBE(st, 5);
+      lock.release();
       core::KB(st);
       return Browse::kRefresh;
     }
@@ -242,6 +293,7 @@ void run_lookup(core::Station& st, const LookupDef& def) {
   con.restore(saved);
   con.set_colours(colours);
   con.set_cursor(cursor);
+  return edited;
 }
 
 }  // namespace pelora::masterdata

@@ -6,6 +6,7 @@
 // description per table.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,14 @@ struct InfoLine {
   std::string_view expression;  // over the table's fields
 };
 
+// A field of the quick edit (Ctrl+BackSpace), on the line of the
+// information box with the same index.
+struct QuickField {
+  std::string_view field;
+  std::string_view picture;
+  bool offered = true;  // false: shown, not offered
+};
+
 struct LookupDef {
   std::string_view table;
   int area = 0;
@@ -56,14 +65,29 @@ struct LookupDef {
   std::string_view column;   // expression of the grid column
   std::string_view heading;
   std::string_view name_field;  // what Enter searches
+  // Enter seeks the typed text as the start of the name in `order` (a
+  // failed seek stops on the next greater name) instead of looking for the
+  // first record from the top whose name contains it.
+  bool seek_name = false;
+  int order = -1;  // the grid's order; -1: name order when P_SRT is "2", else code order
   std::span<const InfoLine> info;
+  int info_top = 9, info_bottom = 18;  // rows of the information box (columns 18 to 72)
+  std::span<const QuickField> quick;   // empty: no quick edit
   std::function<std::string(core::Station&)> filter;
+};
+
+// The address of a record after a quick edit, for the X_ address variables
+// of the screen the look-up was called from.
+struct QuickAddress {
+  std::string X_ANREDE, X_NAME, X_VORNAME, X_STRASSE, X_PLZ, X_ORT, X_LAND, X_TELEFON, X_TELEFAX,
+      X_EMAIL;
 };
 
 // Runs the look-up. A table already open in its area is used and left
 // open, standing where it stood, in its order and with its filter; else it
 // is opened and closed again. Nothing happens when it cannot be opened or
-// is empty. The selected area is the caller's again afterwards.
-void run_lookup(core::Station& st, const LookupDef& def);
+// is empty. The selected area is the caller's again afterwards. Returns
+// the address of the record edited last by a quick edit, if any.
+std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def);
 
 }  // namespace pelora::masterdata

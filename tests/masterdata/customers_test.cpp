@@ -100,3 +100,43 @@ TEST(AddressScreen, TheEmailIsOfferedAtInsertionOnlyAndNamesAreFolded) {
 
 }  // namespace
 }  // namespace pelora::masterdata
+
+namespace pelora::masterdata {
+namespace {
+
+TEST(ContactLookups, QuickEditWritesTheRecordAndHandsTheAddressBack) {
+  {
+    // KNDX: Enter seeks the surname; the quick edit offers salutation,
+    // surname, postcode ... (first name and street are shown only).
+    auto cs = testing::station("{Enter}MEIER{Enter}{Ctrl+BS}{Enter}{Enter}{Ctrl+Y}12345{PgDn}{Esc}");
+    testing::add_records(cs->st, "KND",
+                         {{{"KND_NR", "1"}, {"NAME", "ADAM"}, {"VORNAME", "A"}},
+                          {{"KND_NR", "2"}, {"NAME", "MEIER"}, {"VORNAME", "B"}, {"STRASSE", "RING 1"}},
+                          {{"KND_NR", "3"}, {"NAME", "ZORN"}, {"VORNAME", "C"}}});
+    const std::optional<QuickAddress> a = KNDX(cs->st);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(text::rtrim(a->X_NAME), "MEIER");
+    EXPECT_EQ(text::rtrim(a->X_STRASSE), "RING 1");
+    EXPECT_EQ(text::rtrim(a->X_PLZ), "12345");
+    EXPECT_EQ(testing::rows_of(cs->st, "KND", {"NAME", "PLZ"}),
+              (std::vector<std::string>{"ADAM|", "MEIER|12345", "ZORN|"}));
+    EXPECT_FALSE(cs->st.areas.area(kCustomerArea).used());  // opened here, closed again
+  }
+  {
+    // ADRX: the names are shown only; salutation and street are offered.
+    auto cs = testing::station("{Ctrl+BS}frau{Enter}Weg 1{PgDn}{Esc}");
+    testing::add_records(cs->st, "ADR", {{{"NAME", "OTT"}, {"VORNAME", "EVA"}}});
+    const std::optional<QuickAddress> a = ADRX(cs->st);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(testing::rows_of(cs->st, "ADR", {"ANREDE", "NAME", "STRASSE"}),
+              (std::vector<std::string>{"FRAU|OTT|WEG 1"}));
+  }
+  {
+    auto cs = testing::station("{Esc}");
+    testing::add_records(cs->st, "ADR", {{{"NAME", "OTT"}, {"VORNAME", "EVA"}}});
+    EXPECT_FALSE(ADRX(cs->st));
+  }
+}
+
+}  // namespace
+}  // namespace pelora::masterdata
