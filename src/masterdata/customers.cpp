@@ -5,9 +5,7 @@
 
 namespace pelora::masterdata {
 
-// Until the station's store of typed settings reads it, the setting has its
-// default: a duplicate name is refused.
-bool accept_duplicate_names(const core::Station&) { return kAcceptDuplicateNames.default_value; }
+bool accept_duplicate_names(const core::Station& st) { return st.settings.get(kAcceptDuplicateNames); }
 
 void KND(core::Station& st) { run_master(st, customer_def()); }
 

@@ -86,6 +86,15 @@ TEST(CustomerScreen, InsertDrawsNumbersFoldsNamesAndRefusesAKnownPair) {
             (std::vector<std::string>{cp850("1|MÜLLER|JÖRG|RING 5"), "2|MEIER|ANNA|"}));
 }
 
+TEST(CustomerScreen, WithAcceptDuplicateNamesAKnownPairIsStoredAfterTheWarning) {
+  auto cs = testing::station("{Down*2}{Enter}{Enter}{Enter}MEIER{Enter}ANNA{PgDn}{Enter}{Esc}");
+  cs->st.settings.put(kAcceptDuplicateNames, true);
+  add_records(cs->st, "KND", {{{"KND_NR", "4"}, {"NAME", "MEIER"}, {"VORNAME", "ANNA"}}});
+  KND(cs->st);
+  EXPECT_EQ(rows_of(cs->st, "KND", {"KND_NR", "NAME", "VORNAME"}),
+            (std::vector<std::string>{"4|MEIER|ANNA", "5|MEIER|ANNA"}));
+}
+
 TEST(AddressScreen, TheEmailIsOfferedAtInsertionOnlyAndNamesAreFolded) {
   // Insert with an e-mail address; then search the name and change: the
   // form offers category, salutation, names, street ... but not the e-mail.
