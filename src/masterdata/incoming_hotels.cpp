@@ -173,6 +173,7 @@ MasterDef make_hotel_def() {
   d.table = "HTL";
   d.area = kHotelArea;
   d.dat = "HTL";
+  d.frame_right = 56;
   d.labels = kHotelLabels;
   d.items = kHotelItems;
   d.search = kHotelSearch;

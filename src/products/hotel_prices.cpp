@@ -505,6 +505,8 @@ void HTL_KP(core::Station& st) {
   };
   const auto title = [&] {
     const console::Colours colours = con.colours();
+    core::FARBE(st, 1);
+    con.clear(3, 1, 3, 78);  // the sub-menu the screen was chosen from
     core::FARBE(st, 2);
     constexpr std::string_view kTitle = "[ HOTEL-KONT./PREISE ]";
     con.write(3, 79 - static_cast<int>(kTitle.size()), kTitle, con.colours().standard());
