@@ -71,8 +71,7 @@ constexpr SearchField kKndSearch[] = {
     {"X_BEMERKUNG", "BEMERKUNG", Match::Tag, 3, "(!)", 20, 17},
 };
 
-// The exports (mobile-number list, CSV file, spreadsheet) are offered in
-// the side menu and not built yet.
+// The spreadsheet export is offered in the side menu and not built yet.
 bool export_not_built(core::Station& st, db::WorkArea&) {
   core::not_available(st);
   return true;
@@ -106,7 +105,7 @@ MasterDef make_customer_def() {
   d.reindex_message = "Datei <KUNDEN> wird indiziert !";
   d.pack_in_place = true;
   static const MenuExtra extras[] = {
-      {"SMS-Liste", export_not_built}, {"CSV-Datei", export_not_built}, {"XLS-Datei", export_not_built}};
+      {"SMS-Liste", SMS_LISTE}, {"CSV-Datei", CSV_DATEI}, {"XLS-Datei", export_not_built}};
   d.extras = extras;
   d.hooks.seek_way = customer_seek;
   d.hooks.accept_duplicates = accept_duplicates;

@@ -37,6 +37,14 @@ inline constexpr int kCustomerNumberOrder = 2;
 // those of the customer search form, in its order.
 std::optional<SeekWay> customer_seek(std::span<const std::string> values);
 
+// The customer exports of the side menu (customer_export.cpp); true: the
+// screen goes on.
+bool SMS_LISTE(core::Station& st, db::WorkArea& knd);
+bool CSV_DATEI(core::Station& st, db::WorkArea& knd);
+// A mobile number as the delimited export writes it: a leading "0" becomes
+// "+49", cut to the field's width.
+std::string mobile_for_export(std::string_view mobile);
+
 // The company setting that stores a new customer or private address whose
 // names exist already (after the warning).
 inline constexpr core::Flag kAcceptDuplicateNames{"accept duplicate names"};

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,48 @@ TEST(ContactLookups, QuickEditWritesTheRecordAndHandsTheAddressBack) {
     testing::add_records(cs->st, "ADR", {{{"NAME", "OTT"}, {"VORNAME", "EVA"}}});
     EXPECT_FALSE(ADRX(cs->st));
   }
+}
+
+}  // namespace
+}  // namespace pelora::masterdata
+
+namespace pelora::masterdata {
+namespace {
+
+std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(CustomerExport, MobileListAndDelimitedTextInTheMappedFolder) {
+  // SMS-Liste (item 7), then CSV-Datei (item 8); each message takes a key.
+  auto cs = testing::station("{Down*6}{Enter}{Enter}{Enter}{Down}{Enter}{Enter}{Enter}{Esc}");
+  const std::filesystem::path drive = cs->st.paths.root() / "drive_c";
+  std::filesystem::create_directories(drive / "PLR_KND");
+  cs->st.paths.map_drive('C', drive);
+  testing::add_records(cs->st, "KND",
+                       {{{"KND_NR", "1"}, {"NAME", text::utf8_to_cp850("MÜLLER")}, {"MOBIL", "0171 5"}},
+                        {{"KND_NR", "2"}, {"NAME", "OTT"}, {"MOBIL", "+43 1"}},
+                        {{"KND_NR", "3"}, {"NAME", "ZORN"}}});
+  KND(cs->st);
+  // In name order; the numbers as stored.
+  EXPECT_EQ(file_bytes(drive / "PLR_KND" / "SMS.TXT"), "\"0171 5\"\r\n\"+43 1\"\r\n");
+  const std::string row1 = "\"\",\"" + text::utf8_to_cp850("MÜLLER") + "\",\"\",\"\",\"\",\"\",\"+49171 5\",\"\",\"\"\r\n";
+  const std::string head = "\"ANREDE\",\"NAME\",\"VORNAME\",\"STRASSE\",\"PLZ\",\"ORT\",\"MOBIL\",\"TELEFON\",\"EMAIL\"\r\n";
+  const std::string txt = file_bytes(drive / "PLR_KND" / "PLR_KND2.TXT");
+  EXPECT_EQ(txt.substr(0, head.size() + row1.size()), head + row1);
+  EXPECT_NE(txt.find("\"+43 1\""), std::string::npos);
+  const std::string csv = file_bytes(drive / "PLR_KND" / "PLR_KND2.CSV");
+  EXPECT_NE(csv.find("\"MUELLER\""), std::string::npos);  // no umlauts in the CSV
+  EXPECT_EQ(testing::rows_of(cs->st, "KND", {"MOBIL"}), (std::vector<std::string>{"0171 5", "+43 1", ""}));
+  EXPECT_FALSE(std::filesystem::exists(drive / "PLR_KND" / ".SMS.TXT.tmp"));
+}
+
+TEST(CustomerExport, AnUnmappedDriveIsNamed) {
+  auto cs = testing::station("{Down*6}{Enter}{Enter}");
+  testing::add_records(cs->st, "KND", {{{"KND_NR", "1"}, {"NAME", "OTT"}, {"MOBIL", "0171"}}});
+  EXPECT_THROW(KND(cs->st), console::ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "C:");
 }
 
 }  // namespace

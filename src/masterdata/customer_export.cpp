@@ -1,0 +1,123 @@
+// The customer exports of the customer screen: the list of mobile numbers
+// ("SMS.TXT") and the delimited text of every customer ("PLR_KND2.TXT",
+// and "PLR_KND2.CSV" with the umlauts written out), in the export folder
+// "C:\PLR_KND\" as the drive map places it. Each file is written under a
+// temporary name and renamed over the old one, so a failed export never
+// leaves half a file where a whole one stood.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/dialog.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "masterdata/masterdata_defs.h"
+#include "platform/sys/files.h"
+#include "platform/text/strings.h"
+
+namespace pelora::masterdata {
+namespace {
+
+constexpr std::string_view kFolder = "C:\\PLR_KND\\";
+constexpr std::string_view kColumns[] = {"ANREDE", "NAME", "VORNAME", "STRASSE", "PLZ",
+                                         "ORT",    "MOBIL", "TELEFON", "EMAIL"};
+
+// The export folder, or the message that says why there is none.
+std::optional<std::filesystem::path> export_folder(core::Station& st) {
+  const sys::PathResult p = st.paths.map(kFolder);
+  if (!p.ok()) {
+    core::WARN(st, p.error);
+    return std::nullopt;
+  }
+  if (!sys::directory_exists(p.path)) {
+    core::WARN(st, std::string(kFolder) + " fehlt ! Bitte eine Taste druecken !");
+    return std::nullopt;
+  }
+  return p.path;
+}
+
+// Writes `bytes` as `name` in `folder`: a temporary file first, renamed
+// over the old one when it is complete.
+bool write_whole(core::Station& st, const std::filesystem::path& folder, std::string_view name,
+                 const std::string& bytes) {
+  const std::filesystem::path target = folder / std::string(name);
+  const std::filesystem::path temp = folder / ("." + std::string(name) + ".tmp");
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      core::WARN(st, std::string(kFolder) + std::string(name) + " kann nicht geschrieben werden ! Bitte eine Taste druecken !");
+      return false;
+    }
+  }
+  if (sys::rename_file(temp, target, true)) {
+    core::WARN(st, std::string(kFolder) + std::string(name) + " kann nicht geschrieben werden ! Bitte eine Taste druecken !");
+    return false;
+  }
+  return true;
+}
+
+std::string in_quotes(std::string_view v) { return "\"" + std::string(text::rtrim(v)) + "\""; }
+
+}  // namespace
+
+std::string mobile_for_export(std::string_view mobile) {
+  const std::string m(text::rtrim(mobile));
+  if (m.empty() || m.front() != '0') return std::string(mobile);
+  return text::padr(("+49" + m.substr(1)).substr(0, 24), static_cast<int>(mobile.size()));
+}
+
+bool SMS_LISTE(core::Station& st, db::WorkArea& knd) {
+  core::WARN(st, "SMS-Liste aus der Kundendatei wird erstellt. Bitte warten !");
+  const std::optional<std::filesystem::path> folder = export_folder(st);
+  if (!folder) return true;
+  std::string bytes;
+  {
+    // From the first record in the screen's order and under its filter.
+    const core::SelectionGuard keep(st.areas);
+    for (knd.go_top(); !knd.eof(); knd.skip())
+      if (!text::is_blank(knd.text("MOBIL"))) bytes += in_quotes(knd.text("MOBIL")) + "\r\n";
+  }
+  if (write_whole(st, *folder, "SMS.TXT", bytes))
+    core::WARN(st, "Fertig ! SMS-Liste im Verzeichnis C:\\PLR_KND. Bitte eine Taste druecken !");
+  return true;
+}
+
+bool CSV_DATEI(core::Station& st, db::WorkArea&) {
+  core::WARN(st, "CSV-Datei aus der Kundendatei wird erstellt. Bitte eine Taste druecken!");
+  const std::optional<std::filesystem::path> folder = export_folder(st);
+  if (!folder) return true;
+  std::string bytes;
+  const auto line = [&](const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) bytes += (i ? "," : "") + in_quotes(values[i]);
+    bytes += "\r\n";
+  };
+  line(std::vector<std::string>(std::begin(kColumns), std::end(kColumns)));
+  {
+    // Every customer in record order, whatever the screen's search shows.
+    const core::SelectionGuard keep(st.areas);
+    const int area = st.areas.free_area();
+    db::WorkArea* all = core::open_table(st, {.table = "KND", .area = area, .indexes = false, .alias = "KNDEXP"});
+    if (all == nullptr) return false;
+    for (all->go_top(); !all->eof(); all->skip()) {
+      if (all->deleted()) continue;
+      std::vector<std::string> values;
+      for (std::string_view c : kColumns)
+        values.push_back(c == "MOBIL" ? mobile_for_export(all->text(c)) : std::string(all->text(c)));
+      line(values);
+    }
+    st.areas.close(area);
+  }
+  if (!write_whole(st, *folder, "PLR_KND2.TXT", bytes)) return true;
+  const std::string csv = core::SZX(st, bytes);
+  if (!write_whole(st, *folder, "PLR_KND2.CSV", std::string(text::ltrim(csv))))
+    return true;
+  core::WARN(st, "Fertig ! CSV-Datei im Verzeichnis C:\\PLR_KND. Bitte eine Taste druecken!");
+  return true;
+}
+
+}  // namespace pelora::masterdata
