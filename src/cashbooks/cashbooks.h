@@ -12,25 +12,116 @@
 // Until built, the screens show the not-available message and do nothing;
 // the predicate throws core::NotBuilt.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/station.h"
+#include "platform/db/work_area.h"
 #include "platform/text/date.h"
 
 namespace pelora::cashbooks {
 
+// ---- Books -------------------------------------------------------------------------
+// A book is a table of the structure of the template KX named prefix + year
+// in the data directory, with one index of the same name on DATUM; its
+// alias is that name. The year is four digits, empty only for free books.
+
+// Work areas of the books, the chart of accounts and the template.
+inline constexpr int kBookArea = 20;    // boxes, month, free, booking, agency and operator books
+inline constexpr int kCashArea = 21;    // BAR_
+inline constexpr int kChequeArea = 22;  // S_U_
+inline constexpr int kBankArea = 23;    // BANK
+inline constexpr int kDueArea = 24;     // FPOS
+inline constexpr int kAccountsArea = 27;
+inline constexpr int kTemplateArea = 120;
+
+inline constexpr std::string_view kCashPrefix = "BAR_";
+inline constexpr std::string_view kChequePrefix = "S_U_";
+inline constexpr std::string_view kBankPrefix = "BANK";
+inline constexpr std::string_view kDuePrefix = "FPOS";
+inline constexpr std::string_view kBookingPrefix = "BH_";
+
+// Prefixes of the numbered and party books: "K3_", "M7_", "A005", "V012".
+std::string box_prefix(int box);                     // REQUIRES: 1 <= box <= 5
+std::string month_prefix(int month);                 // REQUIRES: 1 <= month <= 12
+std::string agency_prefix(std::string_view code);    // "A" + code
+std::string operator_prefix(std::string_view code);  // "V" + code
+
+// The display name K_NAME of the book prefix + year ("BAR-KASSE 2026",
+// "KASSE-3 2026", "MONATSKASSE 7/2026", "AGT-KASSE (005) 2026", a free
+// book's own name); "" when prefix + year is not a book's name: an unknown
+// prefix, a year that is not four digits, or a free name that
+// free_book_name_ok() refuses.
+std::string K_NAME(std::string_view prefix, std::string_view year);
+
+// Whether a name typed for a free book ("Diverse Kassen", no year) may be
+// one: 1-8 upper-case letters, digits or "_", and not the name of a table
+// or index of the installation (system tables, work tables, the protected
+// books with a year such as BAR_2026, A0052026, V0122026). Such names would
+// open, reindex or pack another table as a cash book.
+bool free_book_name_ok(std::string_view name);
+
 // Opens the book prefix + year ("BAR_", "2026") shared in `area` under its
 // own name as alias with its DATUM index current, creating it from the
-// template KX when missing. False (after the open-error message) when it
-// cannot be opened.
+// template KX when missing (never over a book another station created a
+// moment earlier) and building a missing index. False, with the area empty
+// and a message shown (the open-error message, or that the name or table
+// is not a cash book), when it cannot be opened: callers stop before
+// writing anything then.
 bool KASSE_OP(core::Station& st, std::string_view prefix, std::string_view year, int area);
-// Removes the rows marked deleted (exclusive open and pack), then reopens
-// the book shared as KASSE_OP does.
+// Removes the rows marked deleted: the book opened exclusively, a missing
+// index built (and every ART upper-cased), packed under the file lock; then
+// reopened shared as KASSE_OP does. True when it was packed; while another
+// station has the book open the open-error message is shown and the marked
+// rows stay. Afterwards the area holds the book when KASSE_OP could open it.
 bool ENTF(core::Station& st, std::string_view prefix, std::string_view year, int area);
-// Rebuilds the book's DATUM index; the book stays open shared in the area.
+// Rebuilds the book's DATUM index and upper-cases every ART, both under the
+// file lock; the book stays open shared in the area. False (message shown)
+// when the book cannot be opened or the lock cannot be had.
 bool KASSE_NTX(core::Station& st, std::string_view prefix, std::string_view year, int area);
-// Invoice information of a booking.
+// Selects work area 20 to 27 when given one of them; any other number
+// leaves the current area selected.
+void KASSE_SEL(core::Station& st, int area);
+
+// Sums of a book's amount fields over the rows the area shows (its filter
+// applies), never counting a row marked deleted: such a row is on its way
+// out (a transfer's source waiting for the pack) and counted elsewhere.
+struct BookSums {
+  double BETRAG = 0, EINNAHME = 0, AUSGABE = 0, GUTSCHRIFT = 0;
+};
+// The position of the area is kept.
+BookSums book_sums(db::WorkArea& book);
+// Account balance of an agency: BETRAG - EINNAHME - GUTSCHRIFT + AUSGABE;
+// of an operator: BETRAG - AUSGABE - GUTSCHRIFT + EINNAHME. Positive is
+// shown "[ SOLL ]", negative "[ HABEN ]".
+double agency_balance(const BookSums& s);
+double operator_balance(const BookSums& s);
+
+// ---- Chart of accounts and information boxes -------------------------------------------
+
+// The account chooser of the cash-row entry forms, right after the account
+// input: a code that is not in the chart becomes the next greater account
+// (code and text); a code above the last account is kept as typed and the
+// user is told so. Then a small list of the accounts: Enter takes the
+// highlighted one (X_ART gets the text followed by 25 blanks), Esc keeps
+// the form values. Expects BH_CODES open in area 27; the caller's work area
+// is selected again afterwards. Returns false (callers ignore it).
+bool CA_KONT(core::Station& st, std::string& X_CODE, std::string& X_ART);
+
+// Settlement information of the row `recno` of the selected book, in a box
+// until a key is pressed.
+void A_INFO(core::Station& st, std::uint32_t recno);
+// Invoice information of a booking: the passenger's name from the passenger
+// list (area 1) and the invoice of the working year (area 10), with the
+// payment type of the caller's current row; "Keine Info gefunden !" when
+// either is missing. The caller's work area is selected again; the
+// passenger list and the invoice table stay open.
 void K_INFO(core::Station& st, double bch_nr);
+
+// The accounting menu (main-menu entry BH) and the chart-of-accounts screen.
+void BH(core::Station& st);
+void BH_CX(core::Station& st);
 
 // The caller's payment variables the menu and the panel fill. Defined with
 // the payment types.

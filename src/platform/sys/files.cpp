@@ -144,8 +144,15 @@ std::error_code rename_file(const fs::path& from, const fs::path& to, bool repla
   if (replace) return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : last_error();
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) return last_error();
-  // File systems without RENAME_NOREPLACE: check first. Not atomic, but the
-  // stations never race for the same new name.
+  // File systems without RENAME_NOREPLACE: a hard link fails just as
+  // atomically when the name is taken (two stations creating the same new
+  // cash book), then the old name goes.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return {};
+  }
+  if (errno == EEXIST) return std::make_error_code(std::errc::file_exists);
+  // Nor hard links: check first, which is not atomic.
   struct stat st {};
   if (::lstat(to.c_str(), &st) == 0) return std::make_error_code(std::errc::file_exists);
   return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : last_error();

@@ -1,0 +1,253 @@
+// Cash books as tables: their names, opening (with creation from the
+// template KX and the building of a missing index), the purge of deleted
+// rows, the index rebuild, and the sums over a book.
+
+#include <optional>
+#include <string>
+
+#include "cashbooks/cashbooks.h"
+#include "cashbooks/texts.h"
+#include "core/catalogue.h"
+#include "core/data_files.h"
+#include "core/toolkit.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/strings.h"
+
+namespace pelora::cashbooks {
+namespace {
+
+// A lock for a whole-book step (index build, upper-casing) is tried for
+// about five seconds: long enough for another station's row write.
+const db::WaitPolicy kBookLockWait = db::WaitPolicy::retries(50, 100);
+
+bool all_digits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return !s.empty();
+}
+
+// The part of a prefix between its first character and "_" for "K<n>_" and
+// "M<m>_" as a number 1..max, or 0.
+int number_in(std::string_view prefix, char first, int max) {
+  if (prefix.size() < 3 || prefix.front() != first || prefix.back() != '_') return 0;
+  const std::string_view digits = prefix.substr(1, prefix.size() - 2);
+  if (!all_digits(digits) || digits.size() > 2 || digits.front() == '0') return 0;
+  const int n = std::stoi(std::string(digits));
+  return n >= 1 && n <= max ? n : 0;
+}
+
+bool party_prefix(std::string_view prefix, char first) {
+  return prefix.size() == 4 && prefix.front() == first && all_digits(prefix.substr(1));
+}
+
+// The 42 fields the program writes into a book, as the template has them:
+// a table without them is not a cash book, whatever its name.
+bool has_book_structure(db::WorkArea& a) {
+  const core::TableDef* kx = core::find_table("KX");
+  constexpr std::size_t kRowFields = 42;
+  for (std::size_t i = 0; i < kRowFields && i < kx->fields.size(); ++i) {
+    const core::FieldDef& f = kx->fields[i];
+    const int at = a.field_index(f.name);
+    if (at < 0) return false;
+    const db::FieldDesc& d = a.fields()[static_cast<std::size_t>(at)];
+    if (static_cast<char>(d.type) != f.type || d.width != f.width) return false;
+  }
+  return true;
+}
+
+// The book's file base name, or nullopt (and the message) when prefix +
+// year is not a cash book's name.
+std::optional<std::string> checked_name(core::Station& st, std::string_view prefix,
+                                        std::string_view year) {
+  if (K_NAME(prefix, year).empty()) {
+    core::WARN(st, st.say(book_text::kNotABookName));
+    return std::nullopt;
+  }
+  return std::string(prefix) + std::string(year);
+}
+
+// Creates a missing book from the template. False after the open-error
+// message when the template cannot be read or the copy not be written.
+bool ensure_book(core::Station& st, const std::string& name) {
+  switch (core::copy_template(st, "KX", name)) {
+    case core::TemplateCopy::Created:
+    case core::TemplateCopy::Existed:
+      return true;
+    case core::TemplateCopy::NoTemplate:
+    case core::TemplateCopy::Failed:
+      break;
+  }
+  core::NF(st);
+  return false;
+}
+
+// Upper-cases ART of every row. REQUIRES: the caller holds the file lock or
+// the exclusive open.
+void upper_case_texts(db::WorkArea& a) {
+  const db::FieldRef art = a.field("ART");
+  const int order = a.order();
+  const std::uint32_t recno = a.recno();
+  a.set_order(0);
+  for (a.go_top(); !a.eof(); a.skip()) {
+    const std::string up = ::pelora::text::upper(a.text(art));
+    if (up != a.text(art)) a.set_text(art, up);
+  }
+  a.commit();
+  a.set_order(order);
+  a.go_to(recno);
+}
+
+// Builds the book's DATUM index anew as its only index, under the file lock
+// (a row another station appended meanwhile would be missing from it), then
+// upper-cases ART when asked. False when the lock cannot be had.
+bool build_index(core::Station& st, db::WorkArea& a, const std::string& name, bool texts) {
+  db::FileLock lock(a, kBookLockWait);
+  if (!lock) return false;
+  a.clear_indexes();
+  a.create_index(st.areas.new_file_path(name, ".NTX"), "DATUM");
+  if (texts) upper_case_texts(a);
+  return true;
+}
+
+// Opens the existing book `name` in `area` with `mode`, its index attached
+// (built when missing). False after the message, the area closed.
+bool open_book(core::Station& st, const std::string& name, int area, db::OpenMode mode,
+               bool texts_after_build) {
+  st.areas.close(area);
+  st.areas.select(area);
+  db::WorkArea& a = st.areas.area(area);
+  const db::OpenResult r = st.use(area, name, mode, name);
+  if (!r) {
+    core::NF(st);
+    return false;
+  }
+  if (!has_book_structure(a)) {
+    st.areas.close(area);
+    core::WARN(st, st.say(book_text::kNotABookTable));
+    return false;
+  }
+  if (const auto ntx = st.areas.resolve(name, ".NTX")) {
+    if (!a.add_index(*ntx)) {
+      st.areas.close(area);
+      core::NF(st);
+      return false;
+    }
+    a.set_order(1);
+  } else if (!build_index(st, a, name, texts_after_build)) {
+    st.areas.close(area);
+    core::NF(st);
+    return false;
+  }
+  a.go_top();
+  return true;
+}
+
+}  // namespace
+
+std::string box_prefix(int box) { return "K" + std::to_string(box) + "_"; }
+std::string month_prefix(int month) { return "M" + std::to_string(month) + "_"; }
+std::string agency_prefix(std::string_view code) { return "A" + std::string(code); }
+std::string operator_prefix(std::string_view code) { return "V" + std::string(code); }
+
+bool free_book_name_ok(std::string_view name) {
+  core::NameArgs args;
+  args.book = name;
+  return core::expand_name("<book>", args).has_value();
+}
+
+std::string K_NAME(std::string_view prefix, std::string_view year) {
+  if (year.empty()) return free_book_name_ok(prefix) ? std::string(prefix) : std::string();
+  if (year.size() != 4 || !all_digits(year)) return {};
+  const std::string y(year);
+  if (prefix == kCashPrefix) return "BAR-KASSE " + y;
+  if (prefix == kChequePrefix) return "SCHECK/UEBERWEISUNG " + y;
+  if (prefix == kBankPrefix) return "BANK " + y;
+  if (prefix == kDuePrefix) return "FPOS " + y;
+  if (prefix == kBookingPrefix) return "BCH.-KASSE " + y;
+  if (const int n = number_in(prefix, 'K', 5)) return "KASSE-" + std::to_string(n) + " " + y;
+  if (const int m = number_in(prefix, 'M', 12)) return "MONATSKASSE " + std::to_string(m) + "/" + y;
+  if (party_prefix(prefix, 'A')) return "AGT-KASSE (" + std::string(prefix.substr(1)) + ") " + y;
+  if (party_prefix(prefix, 'V')) return "VER-KASSE (" + std::string(prefix.substr(1)) + ") " + y;
+  return {};
+}
+
+bool KASSE_OP(core::Station& st, std::string_view prefix, std::string_view year, int area) {
+  const auto name = checked_name(st, prefix, year);
+  if (!name) {
+    st.areas.close(area);
+    return false;
+  }
+  if (!ensure_book(st, *name)) {
+    st.areas.close(area);
+    st.areas.select(area);
+    return false;
+  }
+  return open_book(st, *name, area, db::OpenMode::Shared, false);
+}
+
+bool ENTF(core::Station& st, std::string_view prefix, std::string_view year, int area) {
+  const auto name = checked_name(st, prefix, year);
+  if (!name) {
+    st.areas.close(area);
+    return false;
+  }
+  if (!ensure_book(st, *name)) {
+    st.areas.close(area);
+    st.areas.select(area);
+    return false;
+  }
+  bool packed = false;
+  if (open_book(st, *name, area, db::OpenMode::Exclusive, true)) {
+    db::WorkArea& a = st.areas.area(area);
+    db::FileLock lock(a);
+    if (lock) {
+      a.pack();
+      packed = true;
+    } else {
+      core::NF(st);
+    }
+  }
+  st.areas.close(area);
+  KASSE_OP(st, prefix, year, area);
+  return packed;
+}
+
+bool KASSE_NTX(core::Station& st, std::string_view prefix, std::string_view year, int area) {
+  if (!KASSE_OP(st, prefix, year, area)) return false;
+  db::WorkArea& a = st.areas.area(area);
+  if (!build_index(st, a, std::string(prefix) + std::string(year), true)) {
+    // The book stays open with the index it had.
+    core::NF(st);
+    return false;
+  }
+  a.go_top();
+  return true;
+}
+
+void KASSE_SEL(core::Station& st, int area) {
+  if (area >= kBookArea && area <= kAccountsArea) st.areas.select(area);
+}
+
+BookSums book_sums(db::WorkArea& book) {
+  BookSums s;
+  const db::FieldRef betrag = book.field("BETRAG"), einnahme = book.field("EINNAHME"),
+                     ausgabe = book.field("AUSGABE"), gutschrift = book.field("GUTSCHRIFT");
+  const std::uint32_t recno = book.recno();
+  const bool at_end = book.eof();
+  book.for_each([&] {
+    if (!book.deleted()) {
+      s.BETRAG += book.num(betrag);
+      s.EINNAHME += book.num(einnahme);
+      s.AUSGABE += book.num(ausgabe);
+      s.GUTSCHRIFT += book.num(gutschrift);
+    }
+    return true;
+  });
+  if (!at_end) book.go_to(recno);
+  return s;
+}
+
+double agency_balance(const BookSums& s) { return s.BETRAG - s.EINNAHME - s.GUTSCHRIFT + s.AUSGABE; }
+double operator_balance(const BookSums& s) { return s.BETRAG - s.AUSGABE - s.GUTSCHRIFT + s.EINNAHME; }
+
+}  // namespace pelora::cashbooks

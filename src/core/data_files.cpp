@@ -1,0 +1,268 @@
+#include "core/data_files.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "platform/console/console.h"
+#include "platform/db/table_ops.h"
+#include "platform/sys/files.h"
+#include "platform/text/strings.h"
+
+namespace pelora::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string base_name_of(std::string_view file) {
+  std::string base(file);
+  if (base.size() > 4 && text::upper(base.substr(base.size() - 4)) == ".DBF") base.resize(base.size() - 4);
+  return base;
+}
+
+// A name no other station or call picks for its copy in progress.
+std::string private_suffix() {
+  std::random_device rd;
+  return std::to_string(::getpid()) + "_" + std::to_string(rd() % 1000000);
+}
+
+}  // namespace
+
+TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file) {
+  const std::string base = base_name_of(file);
+  if (st.areas.resolve(base)) return TemplateCopy::Existed;
+  fs::path target;
+  try {
+    target = st.areas.new_file_path(base);
+  } catch (const std::exception&) {
+    return TemplateCopy::Failed;
+  }
+  const int selected = st.areas.selected();
+  db::WorkArea* tpl = open_table(st, {.table = template_table, .indexes = false}, false);
+  if (!tpl) {
+    st.areas.select(selected);
+    return TemplateCopy::NoTemplate;
+  }
+  const int tpl_area = tpl->number();
+  const fs::path temp = target.parent_path() / (base + "." + private_suffix() + ".NEW");
+  bool copied = true;
+  try {
+    db::copy_structure(*tpl, temp);
+  } catch (const std::exception&) {
+    copied = false;
+  }
+  st.areas.close(tpl_area);
+  st.areas.select(selected);
+  if (!copied) {
+    sys::delete_file(temp);
+    return TemplateCopy::Failed;
+  }
+  // Only a free name is taken: a book another station made meanwhile may
+  // hold rows already.
+  const std::error_code ec = sys::rename_file(temp, target, false);
+  if (ec) {
+    sys::delete_file(temp);
+    return ec == std::errc::file_exists ? TemplateCopy::Existed : TemplateCopy::Failed;
+  }
+  st.areas.note_unsynced(target, true);
+  return TemplateCopy::Created;
+}
+
+namespace {
+
+constexpr int kMessageRow = 23, kMessageCol = 4;
+
+// One index file PLRDAT_P looks at: the index at `index` (0-based, in the
+// catalogue's order) of a yearly table, and the words of its message.
+struct YearIndex {
+  std::string_view table;
+  int index;
+  std::string_view label;  // what the message calls the table
+  std::string_view key;    // what it calls the key; "" none
+};
+
+constexpr std::string_view kPlKeys[] = {"BCH-NR", "NAME+VORNAME", "TIX-NR", "H-FLG",
+                                        "R-FLG",  "VER-BCH-NR",   "OPTION"};
+
+std::vector<YearIndex> year_indexes() {
+  std::vector<YearIndex> v;
+  for (int i = 0; i < 7; ++i) v.push_back({"PL_", i, "PASSAGIERLISTE", kPlKeys[i]});
+  for (int i = 0; i < 7; ++i) v.push_back({"ST_", i, "STORNOLISTE", kPlKeys[i]});
+  v.push_back({"RECH", 0, "RECHNUNGEN", "BCH-NR"});
+  v.push_back({"ABRA", 0, "AGT.-ABRECHNUNGEN", "ABRECH-NR"});
+  v.push_back({"ABRV", 0, "VER.-ABRECHNUNGEN", "ABRECH-NR"});
+  v.push_back({"ABRS", 0, "VERSICH.-ABRECHNUNGEN", ""});
+  v.push_back({"VERS", 0, "VERSICHERUNGEN", "BCH-NR"});
+  return v;
+}
+
+// The tables PLRDAT_X indexes, each with all its indexes, and its label.
+struct FixedIndexes {
+  std::string_view table;
+  std::string_view label;
+};
+constexpr FixedIndexes kFixedIndexes[] = {
+    {"FLGKONT", "FLUG-KONTINGENTE"},
+    {"FLGKONTA", "AGENTUR-KONTINGENTE"},
+    {"AGT", "AGENTUREN"},
+    {"VER", "VERANSTALTER"},
+    {"FLGGES", "FLUGGESELSCHAFTEN"},
+    {"HTL", "HOTELS"},
+    {"HTL_KP", "HOTEL-KONTINGENTE/PREISE"},
+    {"KND", "KUNDEN"},
+    {"ADR", "PRIV.-ADRESSEN"},
+    {"AGT_I", "AGENTUREN (Inc.)"},
+    {"FLGHAFEN", "FLUGHAFEN"},
+    {"BH_CODES", "KONTEN"},
+};
+
+// The standard cash books of a year, in the order they are looked at.
+constexpr FixedIndexes kYearBooks[] = {
+    {"BANK", "BANK"},
+    {"BAR_", "BAR-KASSE"},
+    {"S_U_", "SCHECK-UEBERWEISUNG"},
+    {"FPOS", "FAELLIGE POSTEN"},
+};
+
+std::string indexing_message(std::string_view label, std::string_view key) {
+  std::string m = "Datei <" + std::string(label) + "> wird indiziert";
+  if (!key.empty()) m += " (" + std::string(key) + ")";
+  return m + " ! Bitte warten !";
+}
+
+// Colour role 1 while the preparation works, the caller's colours after.
+class PreparationColours {
+ public:
+  explicit PreparationColours(Station& st) : st_(st), saved_(st.console.colours()) { FARBE(st, 1); }
+  ~PreparationColours() { st_.console.set_colours(saved_); }
+  PreparationColours(const PreparationColours&) = delete;
+  PreparationColours& operator=(const PreparationColours&) = delete;
+
+ private:
+  Station& st_;
+  console::Colours saved_;
+};
+
+void clear_message_row(Station& st) { st.console.clear(kMessageRow, 1, kMessageRow, 78); }
+
+void show_message(Station& st, std::string_view text) {
+  TON(st, 4);
+  clear_message_row(st);
+  st.console.write(kMessageRow, kMessageCol, text);
+  st.console.flush();
+}
+
+bool index_missing(Station& st, const IndexDef& ix, const NameArgs& args) {
+  const auto name = index_file_name(ix, args);
+  return name && !st.areas.resolve(*name, ".NTX");
+}
+
+// Opens the table exclusively in a free area and builds the given indexes
+// into the data directory. False after the open-error message when it
+// cannot be opened (another station has it open); the table is closed
+// again either way.
+bool build_indexes(Station& st, const TableDef& def, const NameArgs& args,
+                   const std::vector<const IndexDef*>& which) {
+  const auto file = table_file_name(def, args);
+  const int area = st.areas.free_area();
+  const int selected = st.areas.selected();
+  if (!file || area == 0 || !st.use(area, *file, db::OpenMode::Exclusive)) {
+    if (area != 0) st.areas.close(area);
+    st.areas.select(selected);
+    NF(st);
+    return false;
+  }
+  try {
+    for (const IndexDef* ix : which)
+      st.areas.area(area).create_index(st.areas.new_file_path(*index_file_name(*ix, args), ".NTX"),
+                                       ix->key);
+  } catch (...) {
+    st.areas.close(area);
+    st.areas.select(selected);
+    throw;
+  }
+  st.areas.close(area);
+  st.areas.select(selected);
+  return true;
+}
+
+}  // namespace
+
+void PLRDAT_P(Station& st) {
+  PreparationColours colours(st);
+  const NameArgs args = name_args(st);
+  for (const YearIndex& y : year_indexes()) {
+    const TableDef* def = find_table(y.table);
+    const IndexDef& ix = def->indexes[static_cast<std::size_t>(y.index)];
+    if (!index_missing(st, ix, args)) continue;
+    show_message(st, indexing_message(y.label, y.key));
+    const bool built = build_indexes(st, *def, args, {&ix});
+    clear_message_row(st);
+    if (!built) return;
+  }
+}
+
+void PLRDAT_X(Station& st) {
+  PreparationColours colours(st);
+  const NameArgs args = name_args(st);
+  for (const FixedIndexes& f : kFixedIndexes) {
+    const TableDef* def = find_table(f.table);
+    std::vector<const IndexDef*> all;
+    bool missing = false;
+    for (const IndexDef& ix : def->indexes) {
+      all.push_back(&ix);
+      missing = missing || index_missing(st, ix, args);
+    }
+    if (!missing) continue;
+    show_message(st, indexing_message(f.label, ""));
+    const bool built = build_indexes(st, *def, args, all);
+    clear_message_row(st);
+    if (!built) return;
+  }
+  for (const FixedIndexes& b : kYearBooks) {
+    const TableDef* def = find_table(b.table);
+    const auto file = table_file_name(*def, args);
+    if (!file || st.areas.resolve(*file)) continue;
+    show_message(st, "Datei <" + std::string(b.label) + "> wird erzeugt/indiziert ! Bitte warten !");
+    switch (copy_template(st, "KX", *file)) {
+      case TemplateCopy::Created:
+        // A book that appeared meanwhile was made, and is indexed, by the
+        // station that made it.
+        if (index_missing(st, def->indexes[0], args)) {
+          const int area = st.areas.free_area();
+          const int selected = st.areas.selected();
+          if (area != 0 && st.use(area, *file, st.areas.default_mode())) {
+            st.areas.area(area).create_index(
+                st.areas.new_file_path(*index_file_name(def->indexes[0], args), ".NTX"), "DATUM");
+          } else {
+            NF(st);
+          }
+          if (area != 0) st.areas.close(area);
+          st.areas.select(selected);
+        }
+        break;
+      case TemplateCopy::Existed:
+        break;
+      case TemplateCopy::NoTemplate:
+      case TemplateCopy::Failed:
+        NF(st);
+        break;
+    }
+    clear_message_row(st);
+  }
+}
+
+void prepare_data_files(Station& st) {
+  PLRDAT_P(st);
+  PLRDAT_X(st);
+}
+
+}  // namespace pelora::core

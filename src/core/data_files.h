@@ -1,0 +1,44 @@
+#pragma once
+// Data-file preparation: tables made as structure copies of a shipped
+// template (the cash books of KX), and the building of missing index files
+// and standard cash books after every login and year switch.
+//
+// A structure copy never replaces a file: it is written under a name of its
+// own and takes the table's name only while that name is still free, so a
+// book another station created a moment earlier (and may already have
+// written rows into) is kept as it is.
+
+#include <string>
+#include <string_view>
+
+#include "core/station.h"
+
+namespace pelora::core {
+
+enum class TemplateCopy {
+  Created,     // the table exists now, made by this call
+  Existed,     // a file of that name was there already (or appeared meanwhile)
+  NoTemplate,  // the template could not be opened; nothing was made
+  Failed,      // the copy could not be written; nothing was made
+};
+
+// Makes `file` ("BAR_2026" or "BAR_2026.DBF", a plain name in the data
+// directory) an empty table with the structure of the catalogue template
+// `template_table` ("KX"), which is opened shared in its fixed work area
+// for the copy and closed again. Shows nothing.
+TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file);
+
+// Builds every missing index of the working year's tables (passenger list,
+// purged list, invoices, settlements, insurances), one index file at a
+// time on an exclusive open, with its message on row 23. Stops after the
+// open-error message at the first table it cannot open.
+void PLRDAT_P(Station& st);
+// Builds the missing index groups of the master, flight-inventory, hotel and
+// accounts tables (a table with two indexes gets both when either is
+// missing), then creates the working year's missing standard cash books
+// BANK, BAR_, S_U_ and FPOS from KX with their date index.
+void PLRDAT_X(Station& st);
+// Both, in that order: the hook run after login and after a year switch.
+void prepare_data_files(Station& st);
+
+}  // namespace pelora::core
