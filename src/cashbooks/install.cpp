@@ -1,14 +1,16 @@
 #include "cashbooks/install.h"
 
-#include "core/registry.h"
+#include "cashbooks/accounts.h"
 #include "cashbooks/cashbooks.h"
+#include "cashbooks/settings.h"
+#include "core/registry.h"
 
 namespace pelora::cashbooks {
 
 void install(core::Registry& reg) {
-  // Entries are registered here as their screens are built; until then the
-  // main menu shows the not-available message for them:
-  //   BH
+  reg.entry("BH", [](core::Station& st, const core::EntryArgs&) { BH(st); });
+  reg.report("BH_CX_D", [](core::Station& st, print::PrintJob& job) { BH_CX_D(st, job); });
+  reg.setting(kStartsOnAgencyBooks.def());
 }
 
 }  // namespace pelora::cashbooks

@@ -1,0 +1,12 @@
+#pragma once
+// The printout of the chart of accounts (report function BH_CX_D, run by
+// the chart screen's F9 over the chart open in area 27).
+
+#include "core/station.h"
+#include "platform/print/print_job.h"
+
+namespace pelora::cashbooks {
+
+void BH_CX_D(core::Station& st, print::PrintJob& job);
+
+}  // namespace pelora::cashbooks
