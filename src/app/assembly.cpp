@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "bookings/install.h"
 #include "cashbooks/install.h"
+#include "core/data_files.h"
 #include "core/install.h"
 #include "documents/install.h"
 #include "masterdata/install.h"
@@ -35,6 +36,7 @@ void assemble(core::Station& st) {
   reg.apply_reports(st.reports);
   st.settings.declare(reg.settings());
   st.hooks.main_menu = PELORA_X;
+  st.hooks.prepare_year = core::prepare_data_files;
   // Until the settings screens are built, the year question at login and the
   // menu item say so instead of doing nothing.
   st.hooks.settings_menu = [](core::Station& s) { core::not_available(s); };
