@@ -142,6 +142,20 @@ bool open_book(core::Station& st, const std::string& name, int area, db::OpenMod
   return true;
 }
 
+// The file name of the book prefix + year, created from the template when
+// missing. nullopt (message shown, the area closed and selected) when it is
+// no book's name or cannot be made.
+std::optional<std::string> existing_book(core::Station& st, std::string_view prefix,
+                                         std::string_view year, int area) {
+  auto name = checked_name(st, prefix, year);
+  if (!name || !ensure_book(st, *name)) {
+    st.areas.close(area);
+    st.areas.select(area);
+    return std::nullopt;
+  }
+  return name;
+}
+
 }  // namespace
 
 std::string box_prefix(int box) { return "K" + std::to_string(box) + "_"; }
@@ -172,30 +186,13 @@ std::string K_NAME(std::string_view prefix, std::string_view year) {
 }
 
 bool KASSE_OP(core::Station& st, std::string_view prefix, std::string_view year, int area) {
-  const auto name = checked_name(st, prefix, year);
-  if (!name) {
-    st.areas.close(area);
-    return false;
-  }
-  if (!ensure_book(st, *name)) {
-    st.areas.close(area);
-    st.areas.select(area);
-    return false;
-  }
-  return open_book(st, *name, area, db::OpenMode::Shared, false);
+  const auto name = existing_book(st, prefix, year, area);
+  return name && open_book(st, *name, area, db::OpenMode::Shared, false);
 }
 
 bool ENTF(core::Station& st, std::string_view prefix, std::string_view year, int area) {
-  const auto name = checked_name(st, prefix, year);
-  if (!name) {
-    st.areas.close(area);
-    return false;
-  }
-  if (!ensure_book(st, *name)) {
-    st.areas.close(area);
-    st.areas.select(area);
-    return false;
-  }
+  const auto name = existing_book(st, prefix, year, area);
+  if (!name) return false;
   bool packed = false;
   if (open_book(st, *name, area, db::OpenMode::Exclusive, true)) {
     db::WorkArea& a = st.areas.area(area);
