@@ -109,6 +109,28 @@ bool build_index(core::Station& st, db::WorkArea& a, const std::string& name, bo
   return true;
 }
 
+// Builds the index that was missing when the book was opened. Two stations
+// opening a new book at once both find it missing: the one that gets the
+// file lock builds it, the other one attaches what it finds once it is
+// there instead of building it again (and holding the file lock, which
+// would turn away the first one's appends meanwhile).
+bool build_missing_index(core::Station& st, db::WorkArea& a, const std::string& name, bool texts) {
+  for (int tries = 1;; ++tries) {
+    if (const auto ntx = st.areas.resolve(name, ".NTX")) {
+      if (!a.add_index(*ntx)) return false;
+      a.set_order(1);
+      return true;
+    }
+    db::FileLock lock(a);
+    if (lock) {
+      if (st.areas.resolve(name, ".NTX")) continue;  // built just now: attach it
+      return build_index(st, a, name, texts);
+    }
+    if (tries >= kBookLockWait.tries) return false;
+    st.clock.sleep_ms(kBookLockWait.pause_ms);
+  }
+}
+
 // Opens the existing book `name` in `area` with `mode`, its index attached
 // (built when missing). False after the message, the area closed.
 bool open_book(core::Station& st, const std::string& name, int area, db::OpenMode mode,
@@ -133,7 +155,7 @@ bool open_book(core::Station& st, const std::string& name, int area, db::OpenMod
       return false;
     }
     a.set_order(1);
-  } else if (!build_index(st, a, name, texts_after_build)) {
+  } else if (!build_missing_index(st, a, name, texts_after_build)) {
     st.areas.close(area);
     core::NF(st);
     return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -250,13 +251,30 @@ TEST_F(BookTest, TwoStationsCreatingTheSameMissingBooksKeepEveryRow) {
     sys::SystemClock clock;
     core::Station st(hs.console, clock, root, core::testing::test_options());
     log_in(st);
+    auto fail = [&](int code) {
+      std::fprintf(stderr, "station %d: %d\n%s\n", p, code, hs.backend.screen().dump().c_str());
+      return code;
+    };
     for (int i = 0; i < kBooks; ++i) {
-      if (!KASSE_OP(st, "K3_", std::to_string(2030 + i), kBookArea)) return 1;
+      if (!KASSE_OP(st, "K3_", std::to_string(2030 + i), kBookArea)) return fail(10 + i);
       db::WorkArea& a = st.areas.area(kBookArea);
-      if (!a.append_blank()) return 2;
-      a.set_date("DATUM", day(2030 + i, 1, 1 + p));
-      a.set_text("ART", "STATION " + std::to_string(p));
-      a.commit();
+      // An append is turned away while the other station holds the file
+      // lock for a moment (building the index); a writer tries again.
+      for (int tries = 0;; ++tries) {
+        if (tries > 100) return fail(40 + i);
+        if (!a.append_blank()) {
+          clock.sleep_ms(20);
+          continue;
+        }
+        a.set_date("DATUM", day(2030 + i, 1, 1 + p));
+        a.set_text("ART", "STATION " + std::to_string(p));
+        try {
+          a.commit();
+          break;
+        } catch (const db::DbError&) {
+          clock.sleep_ms(20);
+        }
+      }
       st.areas.close_all();
     }
     return 0;

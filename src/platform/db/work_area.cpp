@@ -741,7 +741,9 @@ void WorkArea::commit() {
       if (r == 0) {
         // Another station took the file lock since the append was started.
         end_all();
+        // Dropped whole: nothing is left to write at the next commit or close.
         pending_append_ = false;
+        dirty_ = false;
         set_eof();
         throw DbError(table_name() +
                       ": the new record was not added: another station holds the file lock");

@@ -232,6 +232,23 @@ TEST_F(ConcurrencyTest, AStationSeesAnotherStationsWritesAfterEachMove) {
   EXPECT_EQ(a.text("NAME"), "AB        ");
 }
 
+// An append whose commit meets another station's file lock is dropped
+// whole: the next commit and the close have nothing left to write.
+TEST_F(ConcurrencyTest, AnAppendTurnedAwayByAFileLockLeavesNothingToWrite) {
+  Station s(dir.path()), other(dir.path());
+  ASSERT_TRUE(open(s));
+  ASSERT_TRUE(open(other));
+  WorkArea& a = s.areas.area(1);
+  ASSERT_TRUE(a.append_blank());
+  a.set_text("NAME", "D");
+  ASSERT_TRUE(other.areas.area(1).flock());
+  EXPECT_THROW(a.commit(), DbError);
+  other.areas.area(1).unlock();
+  EXPECT_NO_THROW(a.commit());
+  EXPECT_NO_THROW(s.areas.close_all());
+  EXPECT_EQ(other.areas.area(1).lastrec(), 3u);
+}
+
 // The crash test's child kills itself between writing the record and the
 // header count of its third append.
 int g_appends_before_kill = 0;
