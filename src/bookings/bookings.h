@@ -1,13 +1,16 @@
 #pragma once
 // Bookings: what other subsystems call: the price formula of a line (with
 // loading a line's price set and writing the results back), the flight
-// price step and the insurance form, the flight-segment routines and the
+// price step and the insurance form, the operator, agency and flight steps
+// of booking entry, the flight-segment routines and the
 // booking detail window.
 //
 // Screens not built yet show the not-available message.
 
 #include "bookings/flight_price.h"
+#include "bookings/flight_step.h"
 #include "bookings/insurance.h"
+#include "bookings/party_step.h"
 #include "bookings/price_formula.h"
 #include "core/settings.h"
 #include "core/station.h"

@@ -228,10 +228,10 @@ std::string FlightSearch::filter() {
 // ---- The extra flight ---------------------------------------------------------------------
 
 ExtraFlightOutcome add_extra_flight(db::WorkArea& flights, const FlightSearch& x,
-                                    const db::WaitPolicy& wait) {
+                                    const db::WaitPolicy& wait, bool via_required) {
   const FlightId id{x.X_FLG_CODE, x.X_FLG_NR, x.X_VON, x.X_NACH, x.X_VIA};
   if (x.X_G_DAT.empty() || text::is_blank(id.code) || text::is_blank(id.nr) ||
-      text::is_blank(id.von) || text::is_blank(id.nach) || text::is_blank(id.via))
+      text::is_blank(id.von) || text::is_blank(id.nach) || (via_required && text::is_blank(id.via)))
     return ExtraFlightOutcome::Incomplete;
   const std::string key = flight_key(x.X_G_DAT, id);
   // The key is checked again under the file lock: the input row was typed

@@ -29,42 +29,8 @@ inline constexpr int kGridBoxTop = 5, kGridBoxLeft = 2, kGridBoxBottom = 21, kGr
 void show_flight_grid(core::Station& st, db::WorkArea& a, const ChooserColumn& column, int colour_role,
                       const core::BrowseKeys& keys);
 
-// What the F4 and Alt+F4 input rows hold; the extra flight also its times
-// and seats. Texts padded to their field widths.
-struct FlightSearch {
-  text::Date X_G_DAT;
-  std::string X_FLG_CODE = std::string(3, ' ');
-  std::string X_FLG_NR = std::string(4, ' ');
-  std::string X_VON = std::string(3, ' ');
-  std::string X_NACH = std::string(3, ' ');
-  std::string X_VIA = std::string(3, ' ');
-  std::string X_AGT_CODE = std::string(3, ' ');
-  double X_ABFLUG = 0;
-  double X_ANKUNFT = 0;
-  double X_KONT_G = 0;
-
-  void describe(core::VarList& v);
-  // Only the date (and no agency) is filled: a seek, no filter.
-  bool date_only() const;
-  // The filter over the filled values, each an equality, naming the
-  // variables (never their text); "" when nothing is filled.
-  std::string filter();
-};
-
-enum class ExtraFlightOutcome {
-  Added,       // appended; the area stands on it
-  Incomplete,  // date, airline, number, from, to or via empty: nothing added
-  Exists,      // a dated flight has that key already; the area stands on it
-  Refused,     // the table's file lock stayed refused: nothing added
-};
-
-// Appends the extra flight of the F4 window: under the table's file lock,
-// checked again just before the append that no dated flight has its key,
-// written whole in one write, the weekday taken from the date, both seat
-// counters the seats typed. REQUIRES: FLGKONT open in `flights` with its
-// index.
-ExtraFlightOutcome add_extra_flight(db::WorkArea& flights, const FlightSearch& x,
-                                    const db::WaitPolicy& wait);
+// What the input rows hold and the extra flight: FlightSearch and
+// add_extra_flight in products.h.
 
 // The windows (F4, Alt+F4, Shift+F4).
 void FLGKONTX(core::Station& st);

@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/form_vars.h"
 #include "core/station.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
 #include "products/flight_keys.h"
@@ -148,5 +150,45 @@ void FLGPRSX(core::Station& st, FareChoice& x);
 // hotel price sheet for a date: the seasons are tried in the order S, A..I,
 // the first whose periods contain the date wins.
 char H_SAISON(core::Station& st, text::Date date);
+
+// ---- Extra flights ----------------------------------------------------------------
+
+// What the F4 and Alt+F4 input rows hold; the extra flight also its times
+// and seats. Texts padded to their field widths.
+struct FlightSearch {
+  text::Date X_G_DAT;
+  std::string X_FLG_CODE = std::string(3, ' ');
+  std::string X_FLG_NR = std::string(4, ' ');
+  std::string X_VON = std::string(3, ' ');
+  std::string X_NACH = std::string(3, ' ');
+  std::string X_VIA = std::string(3, ' ');
+  std::string X_AGT_CODE = std::string(3, ' ');
+  double X_ABFLUG = 0;
+  double X_ANKUNFT = 0;
+  double X_KONT_G = 0;
+
+  void describe(core::VarList& v);
+  // Only the date (and no agency) is filled: a seek, no filter.
+  bool date_only() const;
+  // The filter over the filled values, each an equality, naming the
+  // variables (never their text); "" when nothing is filled.
+  std::string filter();
+};
+
+enum class ExtraFlightOutcome {
+  Added,       // appended; the area stands on it
+  Incomplete,  // date, airline, number, from, to (or a required via) empty: nothing added
+  Exists,      // a dated flight has that key already; the area stands on it
+  Refused,     // the table's file lock stayed refused: nothing added
+};
+
+// Appends an extra flight (the F4 window's, a booking leg's): under the
+// table's file lock, checked again just before the append that no dated
+// flight has its key, written whole in one write, the weekday taken from
+// the date, both seat counters the seats typed. The F4 window needs the via
+// airport too; a booking leg's non-stop flight has none (`via_required`
+// false). REQUIRES: FLGKONT open in `flights` with its index.
+ExtraFlightOutcome add_extra_flight(db::WorkArea& flights, const FlightSearch& x,
+                                    const db::WaitPolicy& wait, bool via_required = true);
 
 }  // namespace pelora::products
