@@ -38,6 +38,14 @@ constexpr std::string_view kNotFound = "Flug nicht gefunden !  Zusatzflug (J/N) 
 constexpr std::string_view kStore = "Flug speichern (J/N) ?";
 constexpr std::string_view kOpen = "Flug OPEN (J/N) ?";
 
+// The flight's airline, number and airports on the leg's row.
+void flight_fields(ui::Form& f, int row, products::FlightSearch& x) {
+  f.get(row, kCodeCol, x.X_FLG_CODE, "@!");
+  f.get(row, kNrCol, x.X_FLG_NR, "9999");
+  f.get(row, kVonCol, x.X_VON, "@!");
+  f.get(row, kNachCol, x.X_NACH, "@!");
+}
+
 enum class Search { QuickSearch, Filter, ExtraFlight, Escaped };
 
 void clear_row(core::Station& st, int row) { st.console.clear(row, 3, row, 78); }
@@ -120,10 +128,7 @@ bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool m
   st.console.write(row, kDateCol, text::to_dtoc(day));
   st.console.write(row, kDayCol, text::weekday_code(day));
   ui::Form f(st.console);
-  f.get(row, kCodeCol, x.X_FLG_CODE, "@!");
-  f.get(row, kNrCol, x.X_FLG_NR, "9999");
-  f.get(row, kVonCol, x.X_VON, "@!");
-  f.get(row, kNachCol, x.X_NACH, "@!");
+  flight_fields(f, row, x);
   f.get(row, kViaCol, x.X_VIA, "@!");
   f.get(row, kAbflugCol, x.X_ABFLUG, "99.99");
   f.get(row, kAnkunftCol, x.X_ANKUNFT, "99.99");
@@ -292,10 +297,7 @@ void BCH_FLG(core::Station& st, int row, LegVars& leg, const LegStepInput& in, b
     products::FlightSearch typed;
     ui::Form f(st.console);
     f.get(row, kDateCol, typed.X_G_DAT, "@D");
-    f.get(row, kCodeCol, typed.X_FLG_CODE, "@!");
-    f.get(row, kNrCol, typed.X_FLG_NR, "9999");
-    f.get(row, kVonCol, typed.X_VON, "@!");
-    f.get(row, kNachCol, typed.X_NACH, "@!");
+    flight_fields(f, row, typed);
     f.read();
     leg.X_FLG_CODE = typed.X_FLG_CODE;
     leg.X_FLG_NR = typed.X_FLG_NR;

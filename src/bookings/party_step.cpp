@@ -363,11 +363,9 @@ ContactWindow contact_window_of(std::string_view value) {
 }
 
 PartySettings party_settings(const core::Station& st) {
-  // Read from the station's settings store once it holds the typed keys.
-  (void)st;
   PartySettings s;
-  s.contact_window = contact_window_of(kContactWindowAtPick.default_value);
-  s.own_agency_accounting = kOwnAgencyAccounting.default_value;
+  s.contact_window = contact_window_of(st.settings.get(kContactWindowAtPick));
+  s.own_agency_accounting = st.settings.get(kOwnAgencyAccounting);
   return s;
 }
 

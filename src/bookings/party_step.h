@@ -41,8 +41,7 @@ struct PartySettings {
   ContactWindow contact_window = ContactWindow::Never;
   bool own_agency_accounting = false;
 };
-// The settings as the station's settings store holds them (their defaults
-// while the store does not know them).
+// The settings in force on the station.
 PartySettings party_settings(const core::Station& st);
 
 // The form variables of the two steps.

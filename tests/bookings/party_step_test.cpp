@@ -62,25 +62,19 @@ struct Outcome {
   PartyVars x;
 };
 
-Outcome run_ver(core::Station& st, const PartySettings& s = {}) {
-  Outcome o;
-  try {
-    BCH_VER(st, kRow, o.x, s);
-  } catch (const console::ScriptExhausted&) {
-    o.ended = false;
-  }
-  return o;
-}
+using Step = void (*)(core::Station&, int, PartyVars&, const PartySettings&);
 
-Outcome run_agt(core::Station& st, const PartySettings& s = {}) {
+Outcome run(Step step, core::Station& st, const PartySettings& s) {
   Outcome o;
   try {
-    BCH_AGT(st, kRow, o.x, s);
+    step(st, kRow, o.x, s);
   } catch (const console::ScriptExhausted&) {
     o.ended = false;
   }
   return o;
 }
+Outcome run_ver(core::Station& st, const PartySettings& s = {}) { return run(BCH_VER, st, s); }
+Outcome run_agt(core::Station& st, const PartySettings& s = {}) { return run(BCH_AGT, st, s); }
 
 TEST(OperatorStep, FindsByCodeByNameFragmentAndThroughThePicker) {
   struct Case {
@@ -282,6 +276,16 @@ TEST(ContactWindow, ShowsTheRecordMovesAndRefusesABlockedOne) {
     ASSERT_TRUE(shot.seen);
     EXPECT_SCREEN_CONTAINS(*shot.seen, "AGT-CODE : 005");
     EXPECT_SCREEN_CONTAINS(*shot.seen, "AGT-LIMIT:   1000.00");
+  }
+  {
+    // The settings in force on the station.
+    auto cs = booking_station("");
+    EXPECT_EQ(party_settings(cs->st).contact_window, ContactWindow::Never);
+    cs->st.settings.declare(kContactWindowAtPick.def());
+    ASSERT_TRUE(cs->st.settings.put(kContactWindowAtPick.def(), "after the picker"));
+    cs->st.settings.put(kOwnAgencyAccounting, true);
+    EXPECT_EQ(party_settings(cs->st).contact_window, ContactWindow::AfterPicker);
+    EXPECT_TRUE(party_settings(cs->st).own_agency_accounting);
   }
   EXPECT_EQ(contact_window_of("after the picker"), ContactWindow::AfterPicker);
   EXPECT_EQ(contact_window_of("After typed entry "), ContactWindow::AfterTypedEntry);
