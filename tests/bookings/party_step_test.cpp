@@ -437,6 +437,25 @@ TEST(CreditCheck, BoxAboveTheLimitNothingBelowIt) {
   }
 }
 
+TEST(CreditCheck, TheAgencyStepRefusesAnAgencyOverItsLimit) {
+  // Agency 005, limit 1000, a new (empty) account book: lines of 300 each;
+  // three make 900 (chosen), four make 1200 (the box, not chosen).
+  for (int lines : {3, 4}) {
+    SCOPED_TRACE(lines);
+    auto cs = booking_station("005{Enter}{Enter}{F12}x");
+    cs->hs.clock.set_local({2026, 7, 15, 9, 0, 0});
+    const Fields open{{"AGT_CODE", "005"}, {"BEZ_KND", "-"}, {"NETTO", "300"},
+                      {"H_ABFLGDAT", "20260701"}};
+    add_lines(cs->st, std::vector<Fields>(lines, open));
+    Shot shot(*cs);
+    const Outcome o = run_agt(cs->st);
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.x.X_AGT_WAHL, lines == 3);
+    EXPECT_EQ(shot.seen.has_value(), lines == 4);
+    if (shot.seen) EXPECT_SCREEN_CONTAINS(*shot.seen, "OFFENE POSTEN (mindestens):   1200.00");
+  }
+}
+
 TEST(CreditCheck, BuildsNoBookNameFromACodeTheAgencyTableDoesNotHold) {
   for (const char* code : {"../", "A1 ", "999", "5  "}) {
     SCOPED_TRACE(code);
