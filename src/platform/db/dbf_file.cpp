@@ -280,15 +280,17 @@ void DbfFile::write_count(std::uint32_t count) {
 }
 
 std::uint32_t DbfFile::append(const char* buf, bool lock) {
-  // Under this open's file lock no other open can append (it cannot lock
-  // the new record), so the append lock is not needed then.
+  // Appends are serialized by the table's write byte, which a commit holds
+  // already (then this costs nothing). Under this open's file lock no
+  // other open can append (it cannot lock the new record), so it is not
+  // needed then.
   bool serialize = !locks_.file_locked();
-  if (serialize) locks_.lock_append();
+  if (serialize) locks_.lock_write();
   struct Release {
     TableLocks& l;
     bool held;
     ~Release() {
-      if (held) l.unlock_append();
+      if (held) l.unlock_write();
     }
   } release{locks_, serialize};
   // Another open may have appended since we last looked; a count larger than

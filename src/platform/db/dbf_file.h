@@ -8,7 +8,7 @@
 // and whole old records. A file shorter than its count says (a remnant of a
 // writer that did it the other way round, or a torn copy) opens with the
 // records it really holds; the count is repaired only by an exclusive open
-// or under the append lock.
+// or under the table's write lock.
 
 #include <cstdint>
 #include <filesystem>
@@ -120,7 +120,7 @@ class DbfFile {
   // REQUIRES: 1 <= recno <= record_count()
   void write_record(std::uint32_t recno, const char* buf);
 
-  // Appends a record under the append lock: re-reads the count, locks the
+  // Appends a record under the table's write lock: re-reads the count, locks the
   // new record number (unless `lock` is false), writes record and end
   // marker, then the header. Returns the new record number, or 0 when the
   // record lock could not be had (another open holds the file lock).

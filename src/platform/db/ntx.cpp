@@ -89,8 +89,10 @@ NtxIndex::~NtxIndex() {
   if (held_) abandon_update();
 }
 
-NtxStatus NtxIndex::open(const std::filesystem::path& path, bool read_only, std::unique_ptr<NtxIndex>* out) {
+NtxStatus NtxIndex::open(const std::filesystem::path& path, bool read_only, std::unique_ptr<NtxIndex>* out,
+                         NtxCover* cover) {
   std::unique_ptr<NtxIndex> ix(new NtxIndex);
+  ix->cover_ = cover;
   if (NtxStatus st = ix->load(path, read_only); !st) return st;
   *out = std::move(ix);
   return {};
@@ -102,8 +104,15 @@ NtxStatus NtxIndex::load(const std::filesystem::path& path, bool read_only) {
   NtxInfo info;
   Geometry g;
   {
-    // Under the shared lock no update is running, so an odd counter can
+    // Under the shared locks no update is running, so an odd counter can
     // only be one that was cut off.
+    if (cover_ != nullptr && !cover_->lock(false)) return f->sys_error("cannot lock");
+    struct CoverGuard {
+      NtxCover* c;
+      ~CoverGuard() {
+        if (c != nullptr) c->unlock(false);
+      }
+    } cover_guard{cover_};
     LockGuard lock(*f, false);
     if (!lock.held()) return f->sys_error("cannot lock");
     // The file may have grown (root moved to a new page) since it was mapped.
@@ -154,12 +163,38 @@ NtxStatus NtxIndex::check_key(std::string_view key) const {
                       "key of " + std::to_string(key.size()) + " bytes, the index has " + std::to_string(info_.key_size));
 }
 
+bool NtxIndex::lock_for_update() {
+  return cover_ != nullptr ? cover_->lock(true) : file_->lock(true);
+}
+
+void NtxIndex::unlock_for_update() {
+  if (cover_ != nullptr)
+    cover_->unlock(true);
+  else
+    file_->unlock();
+}
+
+bool NtxIndex::lock_for_judgement() const {
+  if (cover_ != nullptr && !cover_->lock(false)) return false;
+  if (file_->lock(false)) return true;
+  if (cover_ != nullptr) cover_->unlock(false);
+  return false;
+}
+
+void NtxIndex::unlock_for_judgement() const {
+  file_->unlock();
+  if (cover_ != nullptr) cover_->unlock(false);
+}
+
 template <class F>
 NtxStatus NtxIndex::update(F&& change) {
   if (held_) return change(*held_);
   if (read_only_) return file_->error(NtxCode::ReadOnly, "opened read-only");
-  LockGuard lock(*file_, true);
-  if (!lock.held()) return file_->sys_error("cannot lock");
+  if (!lock_for_update()) return file_->sys_error("cannot lock");
+  struct Unlock {
+    NtxIndex& ix;
+    ~Unlock() { ix.unlock_for_update(); }
+  } unlock{*this};
   const std::uint64_t c = file_->counter_acquire();
   if (c & 1) return crashed(*file_);
   if (file_->superseded()) return file_->error(NtxCode::Stale, "replaced by a rebuild; reopen it");
@@ -175,7 +210,7 @@ NtxStatus NtxIndex::update(F&& change) {
 NtxStatus NtxIndex::begin_update() {
   if (held_) return {};
   if (read_only_) return file_->error(NtxCode::ReadOnly, "opened read-only");
-  if (!file_->lock(true)) return file_->sys_error("cannot lock");
+  if (!lock_for_update()) return file_->sys_error("cannot lock");
   const std::uint64_t c = file_->counter_acquire();
   NtxStatus st;
   if (c & 1) {
@@ -192,7 +227,7 @@ NtxStatus NtxIndex::begin_update() {
       return {};
     }
   }
-  file_->unlock();
+  unlock_for_update();
   return st;
 }
 
@@ -200,22 +235,26 @@ void NtxIndex::end_update() {
   if (!held_) return;
   held_->finish();
   held_.reset();
-  file_->unlock();
+  unlock_for_update();
 }
 
 void NtxIndex::abandon_update() {
   if (!held_) return;
   held_.reset();
-  file_->unlock();
-}
-
-std::pair<std::uint64_t, std::uint64_t> NtxIndex::file_id() const {
-  return {static_cast<std::uint64_t>(file_->device()), static_cast<std::uint64_t>(file_->inode())};
+  unlock_for_update();
 }
 
 NtxStatus NtxIndex::mark_for_rebuild() {
   if (held_) return {};
   if (read_only_) return file_->error(NtxCode::ReadOnly, "opened read-only");
+  // Both locks: no writer of either kind is inside an update then.
+  if (cover_ != nullptr && !cover_->lock(true)) return file_->sys_error("cannot lock");
+  struct CoverGuard {
+    NtxCover* c;
+    ~CoverGuard() {
+      if (c != nullptr) c->unlock(true);
+    }
+  } cover_guard{cover_};
   LockGuard lock(*file_, true);
   if (!lock.held()) return file_->sys_error("cannot lock");
   const std::uint64_t c = file_->counter_acquire();
@@ -249,8 +288,11 @@ NtxStatus NtxIndex::replace(std::string_view old_key, std::string_view new_key, 
 }
 
 NtxStatus NtxIndex::count(std::uint64_t* n) const {
-  LockGuard lock(*file_, false);
-  if (!lock.held()) return file_->sys_error("cannot lock");
+  if (!lock_for_judgement()) return file_->sys_error("cannot lock");
+  struct Unlock {
+    const NtxIndex& ix;
+    ~Unlock() { ix.unlock_for_judgement(); }
+  } unlock{*this};
   if (file_->counter_acquire() & 1) return crashed(*file_);
   TreeReader r(*file_, geom_);
   // Depth-first over the pages, summing their item counts.
@@ -288,8 +330,11 @@ NtxStatus NtxIndex::count(std::uint64_t* n) const {
 }
 
 NtxStatus NtxIndex::verify(std::uint64_t* n) const {
-  LockGuard lock(*file_, false);
-  if (!lock.held()) return file_->sys_error("cannot lock");
+  if (!lock_for_judgement()) return file_->sys_error("cannot lock");
+  struct Unlock {
+    const NtxIndex& ix;
+    ~Unlock() { ix.unlock_for_judgement(); }
+  } unlock{*this};
   if (file_->counter_acquire() & 1) return crashed(*file_);
   TreeReader r(*file_, geom_);
   const std::uint64_t page_count = file_->size() / ntx::kPageSize;
@@ -401,11 +446,11 @@ NtxStatus NtxCursor::run(Move move, std::string_view key, std::uint32_t recno) {
     // First without a lock, trusting the change counter; if a writer keeps
     // interfering, wait for it under the shared lock.
     const bool locked = attempt >= 2;
-    if (locked && !f.lock(false)) return f.sys_error("cannot lock");
+    if (locked && !index_->lock_for_judgement()) return f.sys_error("cannot lock");
     const std::uint64_t c1 = f.counter_acquire();
     if (c1 & 1) {
       if (locked) {
-        f.unlock();
+        index_->unlock_for_judgement();
         return crashed(f);
       }
       attempt = 1;
@@ -415,7 +460,7 @@ NtxStatus NtxCursor::run(Move move, std::string_view key, std::uint32_t recno) {
     const bool refind = positioned_ && (c1 != counter_ || generation_ != index_->generation_);
     NtxStatus st = step(move, key, recno, refind, &tmp_);
     if (locked) {
-      f.unlock();
+      index_->unlock_for_judgement();
     } else {
       __atomic_thread_fence(__ATOMIC_ACQUIRE);
       if (f.counter_relaxed() != c1) continue;
@@ -554,7 +599,8 @@ bool swap_and_mark(const std::filesystem::path& path, const std::function<bool()
 
 }  // namespace
 
-NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<NtxIndex>* out) {
+NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<NtxIndex>* out,
+                             NtxCover* cover) {
   const std::string name = path.string();
   auto fail = [&](NtxCode code, const std::string& what) { return NtxStatus(code, "index file " + name + ": " + what); };
   const std::uint16_t ks = info_.key_size;
@@ -683,7 +729,7 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
     ::unlink(tmp.c_str());
     return fail(NtxCode::IoError, std::string("cannot replace: ") + std::strerror(rename_errno));
   }
-  if (out != nullptr) return NtxIndex::open(path, false, out);
+  if (out != nullptr) return NtxIndex::open(path, false, out, cover);
   return {};
 }
 

@@ -10,11 +10,12 @@
 // caller computes keys.
 //
 // Sharing: the file is mapped shared. Every modification runs under an
-// exclusive open-file-description lock of the index file and bumps a change
-// counter in the header, which is odd while the update is in progress.
+// exclusive open-file-description lock (the index file's own, or its
+// cover's: see below) and bumps a change counter in the header, which is
+// odd while the update is in progress.
 // Readers walk the mapped pages without a lock and compare the counter
-// before and after; when a writer was active they walk again under a shared
-// lock. A reader therefore never sees a half-updated tree, and nothing read
+// before and after; when a writer was active they walk again under the
+// shared locks. A reader therefore never sees a half-updated tree, and nothing read
 // before another station's write is used after it. Opens belong to one
 // process: after fork() the child opens its own (locks go with the open
 // file description, which fork shares). An index file is never truncated or
@@ -24,6 +25,18 @@
 // holds the lock. Every open and every operation that finds that state
 // reports NtxCode::Crashed: the caller rebuilds the index (NtxBuilder);
 // nothing here ever repairs one.
+//
+// Covered opens: the indexes of a table are opened with the table's write
+// lock as their cover (NtxCover). Then the cover, not the file's own lock,
+// is the lock of every update: a commit that changes seven indexes holds
+// one lock instead of seven, and its append needs no other. Readers that
+// have to tell a running update from a crashed one hold the cover shared
+// and the file's own lock shared. This is sound as long as every writer of
+// the file uses the same cover, i.e. the file is written only through its
+// table (the table store does nothing else). An open without a cover (a
+// test, a check) uses the file's own lock: it reads consistently, but it
+// must not write a file that a table has open, and an update of a covered
+// writer in progress looks crashed to it.
 //
 // Rebuilds: NtxBuilder writes a new file under a temporary name and renames
 // it over the old one, then marks the old file as superseded. Stations
@@ -90,13 +103,27 @@ struct NtxInfo {
   bool unique = false;            // keep only the first record of each key
 };
 
+// The lock outside the index file that covers its updates (see above).
+// lock() blocks and returns false only when the system refuses. Exclusive
+// holds nest: an update inside a commit that holds the cover costs nothing.
+class NtxCover {
+ public:
+  virtual bool lock(bool exclusive) = 0;
+  virtual void unlock(bool exclusive) = 0;
+
+ protected:
+  virtual ~NtxCover() = default;
+};
+
 class NtxIndex {
  public:
   // Opens and validates an existing index (header only; pages are checked
   // as they are read). On failure *out stays empty and the status says why:
-  // NotFound, Malformed, Crashed or IoError.
+  // NotFound, Malformed, Crashed or IoError. With `cover`, which must
+  // outlive the open, updates run under the cover instead of the file's
+  // own lock.
   static NtxStatus open(const std::filesystem::path& path, bool read_only,
-                        std::unique_ptr<NtxIndex>* out);
+                        std::unique_ptr<NtxIndex>* out, NtxCover* cover = nullptr);
 
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;
@@ -139,9 +166,6 @@ class NtxIndex {
   // that could not be completed: the index is rebuilt by its next user.
   void abandon_update();
   bool in_update() const { return held_ != nullptr; }
-  // The identity of the file held open (device, inode), for taking the
-  // locks of several indexes in one order.
-  std::pair<std::uint64_t, std::uint64_t> file_id() const;
   // Marks a file that is about to disagree with its table (the table is
   // packed or emptied next) as half-written, so that a kill before its
   // rebuild is noticed.
@@ -182,6 +206,12 @@ class NtxIndex {
 
   NtxStatus load(const std::filesystem::path& path, bool read_only);
   NtxStatus check_key(std::string_view key) const;
+  // The locks of an update (cover, or the file's own lock exclusive), and
+  // those under which an odd counter means a crash (cover and file shared).
+  bool lock_for_update();
+  void unlock_for_update();
+  bool lock_for_judgement() const;
+  void unlock_for_judgement() const;
   // Runs `change` (on an ntx::TreeWriter) under the exclusive lock.
   template <class F>
   NtxStatus update(F&& change);
@@ -190,6 +220,7 @@ class NtxIndex {
   NtxInfo info_;
   ntx::Geometry geom_;
   bool read_only_ = false;
+  NtxCover* cover_ = nullptr;
   std::unique_ptr<NtxFile> file_;
   std::uint64_t generation_ = 0;  // bumped by reopen(); cursors compare it
   std::vector<ntx::Level> write_path_;  // scratch of insert/erase, kept to save allocations
@@ -270,8 +301,9 @@ class NtxBuilder {
   void add(std::string_view key, std::uint32_t recno);
   std::size_t size() const { return recnos_.size(); }
 
-  // Writes the index. With `out`, also opens it (read-write).
-  NtxStatus finish(const std::filesystem::path& path, std::unique_ptr<NtxIndex>* out = nullptr);
+  // Writes the index. With `out`, also opens it (read-write, under `cover`).
+  NtxStatus finish(const std::filesystem::path& path, std::unique_ptr<NtxIndex>* out = nullptr,
+                   NtxCover* cover = nullptr);
 
  private:
   NtxInfo info_;

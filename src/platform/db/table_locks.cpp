@@ -13,8 +13,7 @@ namespace pelora::db {
 namespace {
 
 constexpr std::int64_t kOpenByte = kLockBase;
-constexpr std::int64_t kAppendByte = kLockBase + 1;
-constexpr std::int64_t kIndexByte = kLockBase + 2;
+constexpr std::int64_t kWriteByte = kLockBase + 2;
 constexpr std::int64_t kRecordBase = kLockBase + 16;
 constexpr std::int64_t kRecordSpan = std::int64_t{1} << 32;
 
@@ -89,24 +88,47 @@ void TableLocks::unlock_all() {
   file_locked_ = false;
 }
 
-void TableLocks::lock_append() {
-  if (!exclusive_) set(F_WRLCK, kAppendByte, 1, true);
+void TableLocks::lock_write() {
+  if (write_depth_ == 0 && !exclusive_) set(F_WRLCK, kWriteByte, 1, true);
+  ++write_depth_;
 }
 
-void TableLocks::unlock_append() {
-  if (!exclusive_) set(F_UNLCK, kAppendByte, 1, false);
+void TableLocks::unlock_write() {
+  if (write_depth_ == 0) return;
+  if (--write_depth_ > 0 || exclusive_) return;
+  // A shared hold taken inside stays (it is not taken that way: readers
+  // inside a commit of this open use the commit's hold).
+  set(read_depth_ > 0 ? F_RDLCK : F_UNLCK, kWriteByte, 1, false);
+  read_in_kernel_ = read_depth_ > 0;
 }
 
-void TableLocks::lock_index_write() {
-  if (!exclusive_) set(F_WRLCK, kIndexByte, 1, true);
+bool TableLocks::lock(bool exclusive) {
+  try {
+    if (exclusive) {
+      lock_write();
+      return true;
+    }
+    if (read_depth_ == 0 && write_depth_ == 0 && !exclusive_) {
+      set(F_RDLCK, kWriteByte, 1, true);
+      read_in_kernel_ = true;
+    }
+    ++read_depth_;
+    return true;
+  } catch (const DbError&) {
+    return false;
+  }
 }
 
-void TableLocks::lock_index_read() {
-  if (!exclusive_) set(F_RDLCK, kIndexByte, 1, true);
-}
-
-void TableLocks::unlock_index() {
-  if (!exclusive_) set(F_UNLCK, kIndexByte, 1, false);
+void TableLocks::unlock(bool exclusive) {
+  if (exclusive) {
+    unlock_write();
+    return;
+  }
+  if (read_depth_ == 0) return;
+  if (--read_depth_ == 0 && read_in_kernel_ && write_depth_ == 0) {
+    set(F_UNLCK, kWriteByte, 1, false);
+    read_in_kernel_ = false;
+  }
 }
 
 }  // namespace pelora::db

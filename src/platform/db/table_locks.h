@@ -1,7 +1,7 @@
 #pragma once
 // The locks one open table holds towards other opens of the same file, in
 // this process or another: the open mode, the file lock, record locks, and
-// two short internal locks (append, index update).
+// the short internal write lock of a commit.
 //
 // They are open-file-description locks (F_OFD_SETLK) on byte ranges far
 // beyond any real table size, so they never touch data I/O, belong to the
@@ -10,9 +10,11 @@
 // Layout from kLockBase:
 //   +0            open byte: a read lock per shared open, a write lock for an
 //                 exclusive open
-//   +1            append byte: write-locked for the few writes of one append
-//   +2            index byte: write-locked while indexes are changed, read-
-//                 locked while they are read
+//   +1            unused (once the append byte; appends take the write byte)
+//   +2            write byte: write-locked by a commit for its append and for
+//                 the updates of all the table's indexes (their cover, see
+//                 ntx.h); read-locked by a reader that must tell an index
+//                 update in progress from one cut off by a crash
 //   +16 + recno   record lock (write), one byte per record number
 //   +16 .. +16+2^32  the file lock (write) covers every record byte, so it
 //                 conflicts with any other open's record or file lock.
@@ -25,11 +27,13 @@
 #include <set>
 #include <vector>
 
+#include "platform/db/ntx.h"
+
 namespace pelora::db {
 
 inline constexpr std::int64_t kLockBase = std::int64_t{1} << 40;
 
-class TableLocks {
+class TableLocks : public NtxCover {
  public:
   // `fd` stays owned by the caller and must outlive this object.
   // With `exclusive`, no other open can exist, so every lock succeeds
@@ -60,13 +64,17 @@ class TableLocks {
   // Releases the file lock and every record lock.
   void unlock_all();
 
-  // Internal short locks; they wait (these are held for a few writes only).
-  // Throws DbError when the kernel refuses for a reason other than a conflict.
-  void lock_append();
-  void unlock_append();
-  void lock_index_write();
-  void lock_index_read();
-  void unlock_index();
+  // The write byte; it waits (it is held for a few writes only). Holds
+  // nest: only the outermost asks the kernel. Throws DbError when the
+  // kernel refuses for a reason other than a conflict.
+  void lock_write();
+  void unlock_write();
+  bool write_locked() const { return write_depth_ > 0; }
+  // The same as the cover of the table's indexes: shared holds inside an
+  // exclusive one (or another shared one) of this open are free. Returns
+  // false where lock_write() throws.
+  bool lock(bool exclusive) override;
+  void unlock(bool exclusive) override;
 
   bool exclusive() const { return exclusive_; }
 
@@ -87,6 +95,9 @@ class TableLocks {
   // exist only here; the file lock is only ever released together with all
   // record locks, so no unlock can cut into it.
   std::set<std::uint32_t> records_;
+  int write_depth_ = 0;
+  int read_depth_ = 0;
+  bool read_in_kernel_ = false;  // the shared hold on the write byte is the kernel's
 };
 
 }  // namespace pelora::db

@@ -697,6 +697,24 @@ void WorkArea::commit() {
     ix.synced = false;
     touched.push_back(&ix);
   }
+  // The table's write lock, held from the first index mark to the last key,
+  // covers the updates of all its indexes (they take no lock of their own)
+  // and the append: one lock for the commit. Released before a rebuild,
+  // which reads the whole table. A change that moves no key needs none.
+  struct WriteHold {
+    TableLocks& l;
+    bool needed;
+    bool held = false;
+    void take() {
+      if (needed && !held) l.lock_write();
+      held = needed;
+    }
+    void release() {
+      if (held) l.unlock_write();
+      held = false;
+    }
+    ~WriteHold() { release(); }
+  } hold{file_->locks(), pending_append_ || !touched.empty()};
   auto end_all = [&] {
     for (Index* ix : touched) ix->ntx->end_update();
   };
@@ -704,11 +722,7 @@ void WorkArea::commit() {
   //    table changes. A replaced file is reopened, a damaged one rebuilt
   //    (the table is not written yet, so the rebuild reads its old state).
   for (int attempt = 0;; ++attempt) {
-    // Every station takes the index locks in one order (by file identity),
-    // so two commits never wait for each other.
-    std::sort(touched.begin(), touched.end(), [](const Index* a, const Index* b) {
-      return a->ntx->file_id() < b->ntx->file_id();
-    });
+    hold.take();
     Index* failed = nullptr;
     NtxStatus st;
     for (Index* ix : touched) {
@@ -720,6 +734,7 @@ void WorkArea::commit() {
     }
     if (!failed) break;
     end_all();
+    hold.release();
     if (attempt >= 3) throw DbError(st.message());
     if (st.code() == NtxCode::Stale) {
       if (NtxStatus r = failed->ntx->reopen(); !r) {
@@ -782,6 +797,7 @@ void WorkArea::commit() {
     else
       ix->ntx->end_update();
   }
+  hold.release();
   for (Index* ix : broken) rebuild_damaged(*ix, why);
 }
 
@@ -912,7 +928,7 @@ OpenResult WorkArea::add_index(const fs::path& path) {
   // stopped rebuild left behind can go.
   if (file_->exclusive()) remove_leftovers(path, false);
   std::unique_ptr<NtxIndex> ntx;
-  NtxStatus st = NtxIndex::open(path, false, &ntx);
+  NtxStatus st = NtxIndex::open(path, false, &ntx, &file_->locks());
   std::string expr_text;
   bool rebuild = false;
   if (st) {
@@ -1015,7 +1031,11 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
     // A failed build leaves the old file and keeps the old open, so the area
     // stays usable (and the failure is reported) instead of losing its index.
     std::unique_ptr<NtxIndex> built;
-    NtxStatus st = builders[k]->finish(ix.path, &built);
+    // Under the table's write lock: no other station's update of the old
+    // file (they hold that lock, not the file's own) runs across its swap.
+    file_->locks().lock_write();
+    NtxStatus st = builders[k]->finish(ix.path, &built, &file_->locks());
+    file_->locks().unlock_write();
     if (!st) throw DbError(st.message());
     built->set_folder_unsynced();
     ix.cursor.reset();

@@ -17,6 +17,7 @@
 #include "db_fixture.h"
 #include "platform/db/durable.h"
 #include "platform/db/ntx.h"
+#include "support/processes.h"
 
 namespace pelora::db {
 namespace {
@@ -325,6 +326,74 @@ TEST_F(StoreSafetyTest, DurableCommitWritesOutWhatIsPendingAndWhatWasClosed) {
   EXPECT_EQ(b.text("NAME"), "SAVED     ") << "the pending write is committed";
   a.unlock();
   durable_commit(s1.areas);
+}
+
+// A commit paused after its first index took the new key, while the other
+// index is still marked; it then goes on, or its station is killed.
+struct PausedCommit {
+  static inline int ready_fd = -1;
+  static inline bool killed = false;
+  static inline bool paused = false;
+  static void at(CrashPoint p) {
+    if (p != CrashPoint::IndexChanged || paused) return;
+    paused = true;
+    const char c = 'x';
+    if (::write(ready_fd, &c, 1) != 1) ::_exit(30);
+    ::usleep(300 * 1000);
+    if (killed) ::raise(SIGKILL);
+  }
+};
+
+ino_t inode_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0);
+  return st.st_ino;
+}
+
+// A commit holds the table's write lock for all its index updates, not the
+// index files' own locks. Another station that finds an index marked
+// half-written must wait for that lock before it calls the index crashed:
+// a running commit is waited for (the index is kept), a killed one's
+// index is rebuilt. Both ways of meeting the mark: a station already open
+// moving in the index, and a station opening it.
+TEST_F(StoreSafetyTest, AnIndexUpdateInProgressIsWaitedForAndOnlyAStoppedOneRebuilt) {
+  struct Case {
+    bool killed;
+    bool opens;  // meets the mark opening the index (else seeking in it)
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.killed ? "killed" : "finishing") + (c.opens ? ", opening" : ", seeking"));
+    Station early(dir.path());
+    WorkArea& e = open(early);
+    const ino_t before = inode_of(dir / "T_NAME.NTX");
+    const std::string name = c.killed ? "KILLED" : "PAUSED";
+    pelora::testing::Pipe ready;
+    const pid_t pid = pelora::testing::spawn([&] {
+      Station s(dir.path());
+      WorkArea& a = open(s);
+      PausedCommit::ready_fd = ready.fd[1];
+      PausedCommit::killed = c.killed;
+      a.set_crash_hook(&PausedCommit::at);
+      if (!a.append_blank()) return 2;
+      a.set_text("NAME", name);
+      a.unlock();
+      return 0;
+    });
+    ASSERT_EQ(ready.wait(), 'x');
+    Station late(dir.path());
+    if (c.opens) {
+      WorkArea& l = open(late);
+      EXPECT_TRUE(l.seek(name));
+    } else {
+      EXPECT_TRUE(e.seek(name));
+    }
+    EXPECT_EQ(pelora::testing::exit_code(pid), c.killed ? -SIGKILL : 0);
+    EXPECT_EQ(inode_of(dir / "T_NAME.NTX") != before, c.killed) << "rebuilt";
+    EXPECT_TRUE(e.seek(name));
+    late.areas.close_all();
+    early.areas.close_all();
+    expect_indexes_agree();
+  }
 }
 
 }  // namespace
