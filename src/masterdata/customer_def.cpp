@@ -71,12 +71,6 @@ constexpr SearchField kKndSearch[] = {
     {"X_BEMERKUNG", "BEMERKUNG", Match::Tag, 3, "(!)", 20, 17},
 };
 
-// The spreadsheet export is offered in the side menu and not built yet.
-bool export_not_built(core::Station& st, db::WorkArea&) {
-  core::not_available(st);
-  return true;
-}
-
 MasterDef make_customer_def() {
   MasterDef d;
   d.table = "KND";
@@ -105,7 +99,7 @@ MasterDef make_customer_def() {
   d.reindex_message = "Datei <KUNDEN> wird indiziert !";
   d.pack_in_place = true;
   static const MenuExtra extras[] = {
-      {"SMS-Liste", SMS_LISTE}, {"CSV-Datei", CSV_DATEI}, {"XLS-Datei", export_not_built}};
+      {"SMS-Liste", SMS_LISTE}, {"CSV-Datei", CSV_DATEI}, {"XLS-Datei", XLS_DATEI}};
   d.extras = extras;
   d.hooks.seek_way = customer_seek;
   d.hooks.accept_duplicates = accept_duplicates;

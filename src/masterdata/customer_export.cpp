@@ -1,7 +1,8 @@
 // The customer exports of the customer screen: the list of mobile numbers
 // ("SMS.TXT") and the delimited text of every customer ("PLR_KND2.TXT",
 // and "PLR_KND2.CSV" with the umlauts written out), in the export folder
-// "C:\PLR_KND\" as the drive map places it. Each file is written under a
+// "C:\PLR_KND\" as the drive map places it, and the spreadsheet
+// "PLR_KND2.XLSX" made from the CSV text. Each file is written under a
 // temporary name and renamed over the old one, so a failed export never
 // leaves half a file where a whole one stood.
 
@@ -13,7 +14,9 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "masterdata/masterdata_defs.h"
+#include "platform/print/spreadsheet.h"
 #include "platform/sys/files.h"
+#include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 
 namespace pelora::masterdata {
@@ -87,16 +90,22 @@ bool SMS_LISTE(core::Station& st, db::WorkArea& knd) {
   return true;
 }
 
-bool CSV_DATEI(core::Station& st, db::WorkArea&) {
-  core::WARN(st, "CSV-Datei aus der Kundendatei wird erstellt. Bitte eine Taste druecken!");
+namespace {
+
+// The two messages of one way into the customer export.
+struct ExportTexts {
+  std::string_view started;
+  std::string_view done;
+};
+
+// "CSV-Datei" and "XLS-Datei" do the same work: the delimited text, the
+// same text with the umlauts written out, and the spreadsheet made from it.
+bool export_customers(core::Station& st, const ExportTexts& texts) {
+  core::WARN(st, texts.started);
   const std::optional<std::filesystem::path> folder = export_folder(st);
   if (!folder) return true;
-  std::string bytes;
-  const auto line = [&](const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) bytes += (i ? "," : "") + in_quotes(values[i]);
-    bytes += "\r\n";
-  };
-  line(std::vector<std::string>(std::begin(kColumns), std::end(kColumns)));
+  std::vector<std::vector<std::string>> rows;
+  rows.emplace_back(std::begin(kColumns), std::end(kColumns));
   {
     // Every customer in record order, whatever the screen's search shows.
     const core::SelectionGuard keep(st.areas);
@@ -108,16 +117,47 @@ bool CSV_DATEI(core::Station& st, db::WorkArea&) {
       std::vector<std::string> values;
       for (std::string_view c : kColumns)
         values.push_back(c == "MOBIL" ? mobile_for_export(all->text(c)) : std::string(all->text(c)));
-      line(values);
+      rows.push_back(std::move(values));
     }
     st.areas.close(area);
   }
+  std::string bytes;
+  for (const std::vector<std::string>& values : rows) {
+    for (std::size_t i = 0; i < values.size(); ++i) bytes += (i ? "," : "") + in_quotes(values[i]);
+    bytes += "\r\n";
+  }
   if (!write_whole(st, *folder, "PLR_KND2.TXT", bytes)) return true;
   const std::string csv = core::SZX(st, bytes);
-  if (!write_whole(st, *folder, "PLR_KND2.CSV", std::string(text::ltrim(csv))))
+  if (!write_whole(st, *folder, "PLR_KND2.CSV", std::string(text::ltrim(csv)))) return true;
+  // The spreadsheet holds what the CSV holds: the cells as written out there.
+  print::SheetRows sheet;
+  for (const std::vector<std::string>& values : rows) {
+    std::vector<std::string> cells;
+    for (const std::string& v : values) cells.push_back(text::cp850_to_utf8(text::rtrim(core::SZX(st, v))));
+    sheet.push_back(std::move(cells));
+  }
+  const std::filesystem::path temp = *folder / ".PLR_KND2.XLSX.tmp";
+  const std::string error = print::write_xlsx(temp, "PLR_KND2", sheet);
+  if (!error.empty() || sys::rename_file(temp, *folder / "PLR_KND2.XLSX", true)) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    core::WARN(st, std::string(kFolder) + "PLR_KND2.XLSX kann nicht geschrieben werden ! Bitte eine Taste druecken !");
     return true;
-  core::WARN(st, "Fertig ! CSV-Datei im Verzeichnis C:\\PLR_KND. Bitte eine Taste druecken!");
+  }
+  core::WARN(st, texts.done);
   return true;
+}
+
+}  // namespace
+
+bool CSV_DATEI(core::Station& st, db::WorkArea&) {
+  return export_customers(st, {"CSV-Datei aus der Kundendatei wird erstellt. Bitte eine Taste druecken!",
+                               "Fertig ! CSV-Datei im Verzeichnis C:\\PLR_KND. Bitte eine Taste druecken!"});
+}
+
+bool XLS_DATEI(core::Station& st, db::WorkArea&) {
+  return export_customers(st, {"XLS-Datei aus der Kundendatei wird erstellt. Bitte eine Taste druecken!",
+                               "Fertig ! XLS-Datei im Verzeichnis C:\\PLR_KND. Bitte eine Taste druecken!"});
 }
 
 }  // namespace pelora::masterdata

@@ -41,6 +41,7 @@ std::optional<SeekWay> customer_seek(std::span<const std::string> values);
 // screen goes on.
 bool SMS_LISTE(core::Station& st, db::WorkArea& knd);
 bool CSV_DATEI(core::Station& st, db::WorkArea& knd);
+bool XLS_DATEI(core::Station& st, db::WorkArea& knd);
 // A mobile number as the delimited export writes it: a leading "0" becomes
 // "+49", cut to the field's width.
 std::string mobile_for_export(std::string_view mobile);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -183,6 +184,46 @@ TEST(CustomerExport, MobileListAndDelimitedTextInTheMappedFolder) {
   EXPECT_NE(csv.find("\"MUELLER\""), std::string::npos);  // no umlauts in the CSV
   EXPECT_EQ(testing::rows_of(cs->st, "KND", {"MOBIL"}), (std::vector<std::string>{"0171 5", "+43 1", ""}));
   EXPECT_FALSE(std::filesystem::exists(drive / "PLR_KND" / ".SMS.TXT.tmp"));
+}
+
+// What a third-party reader makes of a file: python3's csv module for the
+// CSV, python3-openpyxl for the spreadsheet; each row's cells joined by "|".
+std::string read_back(const std::filesystem::path& file) {
+  const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string script =
+      file.extension() == ".CSV"
+          ? "import csv,sys\nfor r in csv.reader(open(sys.argv[1],newline='',encoding='ascii')): print('|'.join(r))"
+          : "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+            "for r in ws.iter_rows(values_only=True): print('|'.join('' if c is None else str(c) for c in r))";
+  const std::filesystem::path py = file.parent_path() / "read_back.py";
+  std::ofstream(py) << script << "\n";
+  std::string out;
+  if (FILE* p = ::popen((python + " " + py.string() + " " + file.string() + " 2>&1").c_str(), "r")) {
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+TEST(CustomerExport, TheSpreadsheetWayAlsoWritesTheCsvAndBothReadBack) {
+  // XLS-Datei (item 9); each message takes a key.
+  auto cs = testing::station("{Down*8}{Enter}{Enter}{Enter}{Esc}");
+  const std::filesystem::path drive = cs->st.paths.root() / "drive_c";
+  std::filesystem::create_directories(drive / "PLR_KND");
+  cs->st.paths.map_drive('C', drive);
+  testing::add_records(cs->st, "KND",
+                       {{{"KND_NR", "1"}, {"NAME", text::utf8_to_cp850("MÜLLER")},
+                         {"STRASSE", text::utf8_to_cp850("LINDENSTRAßE 7")}, {"PLZ", "01067"}, {"MOBIL", "0171 5"}},
+                        {{"KND_NR", "2"}, {"NAME", "OTT"}, {"MOBIL", "+43 1"}}});
+  KND(cs->st);
+  const std::string head = "ANREDE|NAME|VORNAME|STRASSE|PLZ|ORT|MOBIL|TELEFON|EMAIL\n";
+  // The sharp s written out as "ss", the leading zero of the postal code kept.
+  const std::string rows = "|MUELLER||LINDENSTRAssE 7|01067||+49171 5||\n|OTT|||||+43 1||\n";
+  EXPECT_EQ(read_back(drive / "PLR_KND" / "PLR_KND2.CSV"), head + rows);
+  const std::string sheet = read_back(drive / "PLR_KND" / "PLR_KND2.XLSX");
+  EXPECT_EQ(sheet, head + rows);
+  EXPECT_FALSE(std::filesystem::exists(drive / "PLR_KND" / ".PLR_KND2.XLSX.tmp"));
 }
 
 TEST(CustomerExport, AnUnmappedDriveIsNamed) {
