@@ -2,8 +2,6 @@
 
 namespace pelora::cashbooks {
 
-// The settings store of the station is not there yet: every installation
-// gets the default.
-bool starts_on_agency_books(const core::Station&) { return kStartsOnAgencyBooks.default_value; }
+bool starts_on_agency_books(const core::Station& st) { return st.settings.get(kStartsOnAgencyBooks); }
 
 }  // namespace pelora::cashbooks
