@@ -187,18 +187,18 @@ TEST(CustomerExport, MobileListAndDelimitedTextInTheMappedFolder) {
 }
 
 // What a third-party reader makes of a file: python3's csv module for the
-// CSV, python3-openpyxl for the spreadsheet; each row's cells joined by "|".
+// TXT (code page 850) and the CSV, python3-openpyxl for the spreadsheet; each row's cells joined by "|".
 std::string read_back(const std::filesystem::path& file) {
   const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   const std::string script =
-      file.extension() == ".CSV"
-          ? "import csv,sys\nfor r in csv.reader(open(sys.argv[1],newline='',encoding='ascii')): print('|'.join(r))"
+      file.extension() != ".XLSX"
+          ? "import csv,sys\nfor r in csv.reader(open(sys.argv[1],newline='',encoding='cp850')): print('|'.join(r))"
           : "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
             "for r in ws.iter_rows(values_only=True): print('|'.join('' if c is None else str(c) for c in r))";
   const std::filesystem::path py = file.parent_path() / "read_back.py";
   std::ofstream(py) << script << "\n";
   std::string out;
-  if (FILE* p = ::popen((python + " " + py.string() + " " + file.string() + " 2>&1").c_str(), "r")) {
+  if (FILE* p = ::popen(("PYTHONIOENCODING=utf-8 " + python + " " + py.string() + " " + file.string() + " 2>&1").c_str(), "r")) {
     char buf[512];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     ::pclose(p);
@@ -221,6 +221,8 @@ TEST(CustomerExport, TheSpreadsheetWayAlsoWritesTheCsvAndBothReadBack) {
   // The sharp s written out as "ss", the leading zero of the postal code kept.
   const std::string rows = "|MUELLER||LINDENSTRAssE 7|01067||+49171 5||\n|OTT|||||+43 1||\n";
   EXPECT_EQ(read_back(drive / "PLR_KND" / "PLR_KND2.CSV"), head + rows);
+  EXPECT_EQ(read_back(drive / "PLR_KND" / "PLR_KND2.TXT"),
+            head + "|MÜLLER||LINDENSTRAßE 7|01067||+49171 5||\n|OTT|||||+43 1||\n");
   const std::string sheet = read_back(drive / "PLR_KND" / "PLR_KND2.XLSX");
   EXPECT_EQ(sheet, head + rows);
   EXPECT_FALSE(std::filesystem::exists(drive / "PLR_KND" / ".PLR_KND2.XLSX.tmp"));
