@@ -27,7 +27,9 @@ void install(core::Registry& registry) {
   entry("ADR", ADR);
   entry("KNDX", [](core::Station& st) { KNDX(st); });
   entry("ADRX", [](core::Station& st) { ADRX(st); });
-  // Still to come here: FLGGES, FLGHAFEN.
+  // Airlines and airports need no permission at all.
+  entry("FLGGES", FLGGES);
+  entry("FLGHAFEN", FLGHAFEN);
 
   registry.report(kAddressListReport, KNT_L1_D);
   registry.setting(kHideBlockedAgencies.def());

@@ -63,6 +63,18 @@ constexpr FormItem insert_input(std::string_view field, int row, int col, std::s
   return FormItem{field, row, col, picture, {}, false, true};
 }
 
+// How "Eingeben" gives a new record its key.
+enum class InsertKind {
+  // The code is drawn (highest + 1) when the record is stored; the name
+  // must be new.
+  DrawnCode,
+  // Code and name are typed like every other value and are not checked
+  // against other records (two airlines may share a code); the record is
+  // stored when either is filled. The new record is not chosen, so
+  // "Aendern" and "Loeschen" need a search first.
+  TypedKey,
+};
+
 // How "Aendern" writes.
 enum class EditKind {
   // Fields bound to the record under the record lock held while the form
@@ -153,6 +165,7 @@ struct MasterDef {
   int order_after_edit = 0;
 
   // ---- Code and insert ---------------------------------------------------------
+  InsertKind insert = InsertKind::DrawnCode;
   // The code of a new record is the highest one + 1 with leading zeros (a
   // number field: the number), drawn when the record is stored; it is never
   // typed at insertion. No code field: records have no code.

@@ -191,6 +191,7 @@ class MasterScreen {
   void edit_copies();
   void insert();
   void insert_typed_code();
+  void insert_typed();
   bool remove();  // false: the screen ends
   void reindex();
   void print();
@@ -401,7 +402,7 @@ void MasterScreen::edit_direct() {
       field.read_only();
       continue;
     }
-    if (it.field == def_.code_field) {
+    if (def_.insert == InsertKind::DrawnCode && it.field == def_.code_field) {
       // A code stays all digits and names one record: the passenger lines,
       // settlements and account books of the old code would otherwise be
       // found under two records, and the next code could not be drawn.
@@ -471,6 +472,10 @@ void MasterScreen::edit_copies() {
 
 void MasterScreen::insert() {
   if (!permitted()) return;
+  if (def_.insert == InsertKind::TypedKey) {
+    insert_typed();
+    return;
+  }
   if (def_.code_typed) {
     insert_typed_code();
     return;
@@ -658,6 +663,43 @@ void MasterScreen::insert_typed_code() {
   a.unlock();
   a.set_order(0);
   chosen_ = true;
+  show_record();
+}
+
+void MasterScreen::insert_typed() {
+  db::WorkArea& a = area();
+  filter_->clear();
+  a.set_order(0);
+  ItemValues values(a, def_.items);
+  for (const auto& [field, value] : def_.defaults) values.set(field, value);
+
+  clear_values();
+  core::FARBE(st_, 12);
+  ui::Form f(con_);
+  for (std::size_t i = 0; i < def_.items.size(); ++i) {
+    const FormItem& it = def_.items[i];
+    const db::FieldDesc& d = values.desc(i);
+    const std::string_view pic = it.insert_picture.empty() ? it.picture : it.insert_picture;
+    ui::Field& field = f.get(it.row, it.col, values.value(i), pic, d.width, d.decimals);
+    if (it.shown_only) field.read_only();
+  }
+  con_.set_cursor_shape(console::CursorShape::normal);
+  const ui::ReadResult r = f.read();
+  con_.set_cursor_shape(console::CursorShape::hidden);
+  if (r.escaped ||
+      (text::is_blank(values.text(def_.code_field)) && text::is_blank(values.text(def_.name_field)))) {
+    clear_values();
+    return;
+  }
+  if (!a.append_blank()) {
+    core::WARN(st_, core::kOpenErrorText);
+    clear_values();
+    return;
+  }
+  for (std::size_t i = 0; i < def_.items.size(); ++i) a.put(def_.items[i].field, values.value(i));
+  make_durable(st_);
+  a.unlock();
+  a.set_order(0);
   show_record();
 }
 

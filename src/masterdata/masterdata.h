@@ -26,6 +26,8 @@ inline constexpr int kHotelArea = 53;
 inline constexpr int kIncomingArea = 58;
 inline constexpr int kCustomerArea = 54;
 inline constexpr int kAddressArea = 55;
+inline constexpr int kAirlineArea = 52;
+inline constexpr int kAirportArea = 56;
 
 // ---- Tour operators ----------------------------------------------------------
 void VER(core::Station& st);     // the master screen
@@ -56,6 +58,9 @@ void ADR(core::Station& st);  // the private-address screen
 // the key itself and copies it.
 std::optional<QuickAddress> KNDX(core::Station& st);
 std::optional<QuickAddress> ADRX(core::Station& st);
+// ---- Airlines and airports (no picker, no look-up) ----------------------------------
+void FLGGES(core::Station& st);    // the airline master screen
+void FLGHAFEN(core::Station& st);  // the airport master screen
 
 // ---- Address lists ---------------------------------------------------------------
 // The list formats over the caller's open master table `table` ("VER",

@@ -26,6 +26,8 @@ const MasterDef& operator_def();
 const MasterDef& agency_def();
 const MasterDef& customer_def();
 const MasterDef& address_def();
+const MasterDef& airline_def();
+const MasterDef& airport_def();
 
 // The customers' orders: name order (NAME+VORNAME) and number order.
 inline constexpr int kCustomerNameOrder = 1;

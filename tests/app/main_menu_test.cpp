@@ -429,9 +429,10 @@ TEST(EntriesTest, UnknownNamesAreRefusedAndBuiltRoutinesAreMarked) {
   EXPECT_THROW(e.set("NO_SUCH", not_available), std::invalid_argument);
   EXPECT_FALSE(e.available("VER"));
   const Entries program = standard_entries();
-  for (std::string_view name : {"DOSPRNX", "PL_X", "HILFE", "BC", "AGT", "AGT_E", "VER", "AGTX", "VERX"})
+  for (std::string_view name : {"DOSPRNX", "PL_X", "HILFE", "BC", "AGT", "AGT_E", "VER", "AGTX", "VERX",
+                                "FLGGES", "FLGHAFEN"})
     EXPECT_TRUE(program.available(name)) << name;
-  EXPECT_FALSE(program.available("FLGGES"));
+  EXPECT_FALSE(program.available("P_OPTION"));
 }
 
 }  // namespace
