@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "masterdata/masterdata.h"
+#include "masterdata/masterdata_defs.h"
 #include "masterdata_fixture.h"
 #include "platform/console/keys.h"
 
@@ -132,6 +132,7 @@ TEST(AirlineAirportScreens, DeleteSaysGeloescht) {
   add_records(cs->st, "FLGHAFEN", kAirports);
   EXPECT_THROW(FLGHAFEN(cs->st), console::ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs->hs, "Geloescht ! Bitte eine Taste druecken !");
+  cs->st.areas.close_all();
   EXPECT_EQ(rows_of(cs->st, "FLGHAFEN", {"FH_CODE"}), (std::vector<std::string>{"FRA", "HHN"}));
 }
 
