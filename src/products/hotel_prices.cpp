@@ -6,6 +6,7 @@
 #include "core/dialog.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/table_maintenance.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
@@ -499,10 +500,6 @@ void HTL_KP(core::Station& st) {
     core::WARN(st, kEmpty);
     return false;
   };
-  const auto reopen = [&] {
-    st.areas.close_all();
-    return core::open_table(st, {.table = "HTL_KP", .area = kSheetArea}) != nullptr;
-  };
   const auto title = [&] {
     const console::Colours colours = con.colours();
     core::FARBE(st, 1);
@@ -528,20 +525,12 @@ void HTL_KP(core::Station& st) {
       {"Loeschen", "", [&] {
          if (!st.g.B(5) || !has_sheets()) return true;
          if (!core::ask_yes_no(st, "Bestaetigung (J/N):")) return true;
-         st.areas.close_all();
-         db::WorkArea* x = core::open_table(st, {.table = "HTL_KP", .area = kSheetArea, .mode = db::OpenMode::Exclusive});
-         if (x == nullptr) return false;
-         {
-           db::FileLock lock(*x);
-           if (!lock) {
-             core::NF(st);
-             return false;
-           }
-           x->pack();
-         }
-         db::durable_commit(st.areas);
+         // Packed and opened shared again in its fixed area (kSheetArea),
+         // or refused with the open-error message while another station
+         // has the table open.
+         if (core::pack_table(st, "HTL_KP") != core::PackResult::Packed) return false;
          core::WARN(st, "Geloescht ! Bitte eine Taste druecken !");
-         return reopen();
+         return true;
        }},
       {"Reindex", "", [&] {
          db::WorkArea& a = area();

@@ -471,17 +471,11 @@ struct PriceRun {
   bool remove_marked() {
     if (!st.g.P_B5) return true;
     if (!core::ask_yes_no(st, kPackQuestion, false)) return true;
-    st.areas.close_all();
-    db::WorkArea* a = core::open_table(st, {def.table, def.area, db::OpenMode::Exclusive});
-    if (a == nullptr) return false;
-    {
-      db::FileLock lock(*a);
-      a->pack();
-    }
-    db::durable_commit(st.areas);
+    // Packed and opened shared again in its fixed area, or refused with
+    // the open-error message while another station has the table open.
+    if (core::pack_table(st, def.table) != core::PackResult::Packed) return false;
     core::WARN(st, kPacked);
-    st.areas.close(def.area);
-    return open_shared();
+    return true;
   }
 
   // "Sortieren": the table in the order the price step's first match
