@@ -167,9 +167,11 @@ class ChartScreen {
         packed = true;
       }
     }
+    // The packed file on disk while the table is still open, so the commit
+    // point knows which file and folder to flush.
+    if (packed) db::durable_commit(st_.areas);
     st_.areas.close(kAccountsArea);
     if (packed) {
-      db::durable_commit(st_.areas);
       core::WARN(st_, st_.say(book_text::kDeleted));
     } else {
       core::NF(st_);
