@@ -1094,7 +1094,8 @@ constexpr TableDef kTables[] = {
      "printer types and their control codes"},
     {"TXT", "TXT", K::Fixed, D::Data, "TXT", 5, "", kTxt, kNoIndex,
      "names of the free texts"},
-    {"FUSSNOTE", "FUSSNOTE", K::Fixed, D::Data, "FUSSNOTE", 56, "", kFussnote, kNoIndex,
+    // Not the airports' area 56: a document prints city names and its footnote.
+    {"FUSSNOTE", "FUSSNOTE", K::Fixed, D::Data, "FUSSNOTE", 59, "", kFussnote, kNoIndex,
      "footnotes of documents"},
     {"RECH_FN", "RECH_FN", K::Fixed, D::Data, "RECH_FN", 57, "", kRechFn, kNoIndex,
      "travel conditions and bank lines of invoices"},

@@ -1,6 +1,8 @@
 #include "core/install.h"
 
 #include "core/company_settings.h"
+#include "core/footnotes.h"
+#include "core/free_texts.h"
 #include "core/help_text.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
@@ -24,8 +26,11 @@ void install(Registry& reg) {
     else
       not_available(st);
   });
-  // Not built yet: TXT, FUSSNOTE, RECH_FN, BANK_FN, REORG, STOR_LST, ARCHIV,
-  // INFO, KALENDER, RECHNER.
+  reg.entry("TXT", [](Station& st, const EntryArgs&) { TXT(st); });
+  reg.entry("FUSSNOTE", [](Station& st, const EntryArgs&) { FUSSNOTE(st); });
+  reg.entry("RECH_FN", [](Station& st, const EntryArgs&) { RECH_FN(st); });
+  reg.entry("BANK_FN", [](Station& st, const EntryArgs&) { BANK_FN(st); });
+  // Not built yet: REORG, STOR_LST, ARCHIV, INFO, KALENDER, RECHNER.
 
   reg.hot_key(key::kF1, "HILFE");
   reg.hot_key(key::kF2, "KALENDER");

@@ -1,0 +1,590 @@
+#include "core/free_texts.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "core/dialog.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "core/screens.h"
+#include "core/table_maintenance.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "platform/console/keys.h"
+#include "platform/db/durable.h"
+#include "platform/db/file_mode.h"
+#include "platform/sys/files.h"
+#include "platform/text/strings.h"
+#include "platform/ui/editor.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+
+namespace pelora::core {
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = console::key;
+namespace ft = free_text;
+
+constexpr int kListingArea = 7;
+constexpr std::size_t kListingNameWidth = 12;  // D_NAME
+constexpr std::string_view kReportName = "TXT_D";
+
+// A text name as the table keeps it: blanks around dropped, upper case.
+std::string normal_name(std::string_view name) { return text::upper(text::alltrim(name)); }
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Writes `bytes` to `target` under a temporary name of this process in the
+// same folder and renames it into place only once it is complete and on
+// disk. The new file keeps the mode and group of the text it replaces.
+// Returns why it failed, empty on success; on failure the old text stays.
+std::string write_replacing(const fs::path& target, std::string_view bytes) {
+  db::remove_leftovers(target, false);  // temporaries of stations killed while saving
+  fs::path tmp = target;
+  tmp += ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return target.filename().string() + ": " + std::strerror(errno);
+  bool ok = db::keep_mode_and_group(fd, target);
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  int err = ok ? 0 : errno;
+  if (ok && ::fdatasync(fd) != 0) ok = false, err = errno;
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+  if (ok) return {};
+  ::unlink(tmp.c_str());
+  return target.filename().string() + ": " + std::strerror(err != 0 ? err : EIO);
+}
+
+}  // namespace
+
+bool valid_text_name(std::string_view name) {
+  if (name.empty() || name.size() > static_cast<std::size_t>(kTextNameWidth)) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+fs::path text_file_path(const Station& st, std::string_view name) {
+  // An unmappable text directory (a drive letter nobody mapped) gives a
+  // path that does not exist, so the text counts as missing.
+  return st.path_of(st.g.P_TXT + std::string(name)).value_or(fs::path());
+}
+
+std::uint32_t find_text_record(Station& st, std::string_view name) {
+  db::WorkArea& a = st.areas.area(kTextArea);
+  const std::string wanted = normal_name(name);
+  const db::FieldRef f = a.field("TXT_NAME");
+  const std::uint32_t kept = a.recno();
+  std::uint32_t found = 0;
+  for (a.go_top(); !a.eof() && found == 0; a.skip())
+    if (normal_name(a.text(f)) == wanted) found = a.recno();
+  if (kept > 0 && kept <= a.lastrec()) a.go_to(kept);
+  return found;
+}
+
+TextSaveResult save_text(Station& st, std::string_view name, std::string_view info,
+                         std::string_view content, const db::WaitPolicy& wait) {
+  const std::string n = normal_name(name);
+  if (!valid_text_name(n)) return {TextSaveOutcome::BadName, {}};
+  db::WorkArea& a = st.areas.area(kTextArea);
+  db::FileLock lock(a, wait);
+  if (!lock) return {TextSaveOutcome::LockRefused, {}};
+  const fs::path path = text_file_path(st, n);
+  if (path.empty()) return {TextSaveOutcome::WriteFailed, n + ": text directory not available"};
+  // The file first: a station killed before the record leaves a text that
+  // "Reorg." finds, never a record naming half a file.
+  if (std::string error = write_replacing(path, content); !error.empty())
+    return {TextSaveOutcome::WriteFailed, std::move(error)};
+  std::uint32_t rec = find_text_record(st, n);
+  if (rec == 0) {
+    a.append_blank();
+    rec = a.recno();
+  } else {
+    a.go_to(rec);
+  }
+  a.set_text("TXT_NAME", n);
+  a.set_text("TXT_INFO", info);
+  a.commit();
+  const fs::path written[] = {path};
+  db::durable_commit(st.areas, written);
+  return {};
+}
+
+TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
+  using Outcome = TextReorgResult::Outcome;
+  TextReorgResult r;
+  db::WorkArea* listing =
+      open_table(st, {.table = "DATEN", .area = kListingArea, .mode = db::OpenMode::Exclusive}, false);
+  if (listing == nullptr) {
+    r.outcome = Outcome::InUse;
+    return r;
+  }
+  listing->zap();
+  std::vector<sys::FileInfo> files;
+  if (const std::optional<fs::path> dir = st.path_of(st.g.P_TXT)) files = sys::list_directory(*dir);
+  if (files.empty()) {
+    st.areas.close(kListingArea);
+    r.outcome = Outcome::DirectoryEmpty;
+    return r;
+  }
+  std::sort(files.begin(), files.end(),
+            [](const sys::FileInfo& x, const sys::FileInfo& y) { return x.name < y.name; });
+  for (const sys::FileInfo& f : files) {
+    // A name too long for the listing cannot be a text name either.
+    if (f.name.size() > kListingNameWidth) {
+      r.skipped.push_back(f.name);
+      continue;
+    }
+    listing->append_blank();
+    listing->set_text("D_NAME", f.name);
+    listing->set_num("D_SIZE", static_cast<double>(f.size));
+    listing->set_date("D_DATE", f.date);
+    listing->set_text("D_TIME", f.time);
+  }
+  listing->commit();
+  std::vector<std::string> names;
+  for (listing->go_top(); !listing->eof(); listing->skip()) {
+    const std::string n(text::rtrim(listing->text("D_NAME")));
+    if (valid_text_name(n))
+      names.push_back(text::upper(n));
+    else
+      r.skipped.push_back(n);
+  }
+  st.areas.close(kListingArea);
+  std::sort(r.skipped.begin(), r.skipped.end());
+
+  {
+    db::WorkArea& a = st.areas.area(kTextArea);
+    db::FileLock lock(a, wait);
+    if (!lock) {
+      r.outcome = Outcome::InUse;
+      return r;
+    }
+    for (const std::string& n : names) {
+      std::uint32_t rec = find_text_record(st, n);
+      if (rec == 0) {
+        a.append_blank();
+        ++r.added;
+      } else {
+        a.go_to(rec);
+      }
+      if (a.text("TXT_NAME") != text::padr(n, kTextNameWidth)) a.set_text("TXT_NAME", n);
+    }
+    a.commit();
+    db::durable_commit(st.areas);
+  }
+
+  FARBE(st, 2);
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 4, st.say(ft::kSorting));
+  const MaintenanceResult sorted = sort_table(st, "TXT", {{"TXT_NAME"}});
+  st.console.clear(23, 1, 23, 78);
+  if (sorted.outcome == MaintenanceOutcome::Failed) {
+    r.outcome = Outcome::Failed;
+    r.error = sorted.error;
+  } else if (sorted.outcome == MaintenanceOutcome::InUse) {
+    r.outcome = Outcome::InUse;
+  }
+  // Open again either way: a refused sort left the table as it was.
+  if (open_table(st, {"TXT"}, false) == nullptr && r.outcome == Outcome::Done) r.outcome = Outcome::InUse;
+  return r;
+}
+
+void TXT_D(Station& st, print::PrintJob& job, std::string_view name) {
+  const print::Destination dest = job.destination();
+  if (dest == print::Destination::Email) {
+    st.g.E_EML_SB = std::string(name);
+    PLR_EML(st, job);
+  }
+  if (text::alltrim(st.g.KD) == "J" || dest != print::Destination::Printer) KOPF(st, job);
+  job.at(job.row() + 6, 0, " ");
+  // The text as stored, line by line: the blank above is where the copy
+  // starts, so its first line follows on the same row.
+  const std::string content = read_file(text_file_path(st, name)).value_or("");
+  std::size_t pos = 0;
+  bool first = true;
+  while (pos < content.size()) {
+    std::size_t end = content.find('\n', pos);
+    if (end == std::string::npos) end = content.size();
+    std::string_view line(content.data() + pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && static_cast<unsigned char>(line.back()) == 0x8D) line.remove_suffix(1);  // soft break
+    // A form feed in the text ends the page there.
+    for (;;) {
+      const std::size_t ff = line.find('\f');
+      const std::string_view part = line.substr(0, ff);
+      std::string clean(part);
+      std::replace(clean.begin(), clean.end(), '\r', ' ');
+      if (first)
+        job.put(clean);
+      else
+        job.at(job.row() + 1, 0, clean);
+      first = false;
+      if (ff == std::string_view::npos) break;
+      job.eject();
+      line.remove_prefix(ff + 1);
+      first = true;
+    }
+  }
+  if (job.codes_enabled()) {
+    CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  if (dest == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) PLR_FAX(st, job);
+}
+
+namespace {
+
+// The editor's state between two menu items.
+struct TextSession {
+  std::string name, info, content;
+  bool selected = false;
+};
+
+// The editor's status routine: line, column, page and mode on row 5, the
+// page end on line 65 and a tone from column 70 on.
+void TXTPOSX(Station& st, const ui::EditorStatus& s) {
+  console::Console& con = st.console;
+  const console::Colours colours = con.colours();
+  const console::CursorState cursor = con.cursor();
+  FARBE(st, 13);
+  const console::Attr a = con.colours().standard();
+  const auto num3 = [](int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%3d", n % 1000);
+    return std::string(buf);
+  };
+  con.write(5, 4, "[ Zeile:    / Spalte:    / Seite:    / Modus:                ]", a);
+  con.write(5, 12, num3(s.line), a);
+  con.write(5, 25, num3(s.column), a);
+  con.write(5, 37, num3(s.line / 65 + 1), a);
+  con.write(5, 50, s.insert ? "Einfuegen" : "Ueberschreiben", a);
+  if (s.line == 65) con.write(cursor.row, 1, std::string(70, '-'), a);
+  if (s.column >= 70) TON(st, 1);
+  con.set_colours(colours);
+  con.set_cursor(cursor);
+}
+
+// The text editor over rows 7-21; Esc keeps the edits as the save key does.
+std::string edit_text(Station& st, std::string_view content) {
+  KB(st);
+  ui::EditorOptions o;
+  o.line_length = 132;
+  o.esc_keeps_edits = true;
+  o.status = [&st](const ui::EditorStatus& s) { TXTPOSX(st, s); };
+  std::string out;
+  {
+    ui::TextEditor editor(st.console, 7, 1, 21, 78, content, o);
+    editor.run();
+    out = editor.text();
+  }
+  KB(st);
+  return out;
+}
+
+// The text picker over TXT with its left column at `col`; returns the last
+// key (Enter chooses; the table stands on the highlighted record).
+int TXTFUNC(Station& st, int col) {
+  console::Console& con = st.console;
+  con.write(23, 3, "[\x18]:Rueckwaerts  [\x19]:Vorwaerts  [Esc]:Ende  [Return]:OK/Ende");
+  int last = 0;
+  {
+    ScreenGuard guard(st, 8, col, 18, col + 36);
+    FARBE(st, 5);
+    con.box(8, col, 18, col + 36, console::Line::single, con.colours().standard(), true);
+    static constexpr BrowseCol kCols[] = {
+        {"TEXT           TEXT-INFO           ", "TXT_NAME+space(3)+TXT_INFO", "@X"}};
+    BrowseKeys keys;
+    keys.enter_leaves = true;
+    last = run_browse(st, st.areas.area(kTextArea), {9, col + 1, 17, col + 35, kCols}, keys);
+  }
+  FARBE(st, 2);
+  con.clear(23, 1, 23, 78);
+  return last;
+}
+
+void clear_editor_rows(Station& st) {
+  console::Console& con = st.console;
+  con.clear(5, 1, 5, 78);
+  con.clear(7, 1, 21, 78);
+  con.clear(23, 1, 23, 78);
+}
+
+enum Item { kNeu = 1, kLaden, kSpeichern, kLoeschen, kReorg, kDrucken };
+
+// Loads the file of the chosen name into the editor; false when it is missing.
+bool load_and_edit(Station& st, TextSession& s, std::string name, std::string info) {
+  const std::optional<std::string> content = read_file(text_file_path(st, name));
+  if (!content) return false;
+  st.console.write(23, 64, "[Esc]:OK/Ende");
+  s.content = edit_text(st, *content);
+  s.name = std::move(name);
+  s.info = std::move(info);
+  s.selected = true;
+  return true;
+}
+
+// "Neu": returns whether a text was opened.
+bool new_text(Station& st, TextSession& s) {
+  clear_editor_rows(st);
+  s = {};
+  TON(st, 3);
+  console::Console& con = st.console;
+  con.write(23, 4, "TEXT-NAME:              TEXT-INFO:");
+  std::string name(kTextNameWidth, ' ');
+  std::string info(20, ' ');
+  ui::Form f(con);
+  f.get(23, 14, name, "!XXXXXXX");
+  f.get(23, 38, info, "@X");
+  f.read();
+  const std::string n = normal_name(name);
+  if (n.empty()) return false;
+  if (!valid_text_name(n)) {
+    WARN(st, st.say(ft::kBadName));
+    return false;
+  }
+  if (find_text_record(st, n) != 0) {
+    WARN(st, st.say(ft::kNameExists));
+    return false;
+  }
+  con.write(23, 64, "[Esc]:OK/Ende");
+  const std::optional<std::string> existing = read_file(text_file_path(st, n));
+  s.content = edit_text(st, existing.value_or(""));
+  s.name = n;
+  s.info = std::string(text::rtrim(info));
+  s.selected = true;
+  return true;
+}
+
+// "Laden": returns whether a text was opened.
+bool load_text(Station& st, TextSession& s) {
+  db::WorkArea& a = st.areas.area(kTextArea);
+  if (a.lastrec() == 0) return false;
+  clear_editor_rows(st);
+  TON(st, 2);
+  if (TXTFUNC(st, 9) != key::kEnter || a.eof()) return false;
+  const std::string n = normal_name(a.text("TXT_NAME"));
+  const std::string info(text::rtrim(a.text("TXT_INFO")));
+  if (!valid_text_name(n)) {
+    WARN(st, st.say(ft::kBadName));
+    return false;
+  }
+  if (load_and_edit(st, s, n, info)) return true;
+  WARN(st, st.say(ft::kNotFound));
+  return false;
+}
+
+void store_text(Station& st, TextSession& s) {
+  if (!s.selected) return;
+  TON(st, 3);
+  console::Console& con = st.console;
+  con.clear(23, 1, 23, 78);
+  con.write(23, 4, "TEXT-NAME:              TEXT-INFO:");
+  std::string name = text::padr(s.name, kTextNameWidth);
+  std::string info = text::padr(s.info, 20);
+  ui::Form f(con);
+  f.get(23, 14, name, "!XXXXXXX");
+  f.get(23, 38, info, "@X");
+  f.read();
+  con.clear(23, 1, 23, 78);
+  const TextSaveResult r = save_text(st, name, text::rtrim(info), s.content, db::WaitPolicy::retries(50));
+  switch (r.outcome) {
+    case TextSaveOutcome::Saved:
+      s.name = normal_name(name);
+      s.info = std::string(text::rtrim(info));
+      break;
+    case TextSaveOutcome::BadName:
+      WARN(st, st.say(ft::kBadName));
+      break;
+    case TextSaveOutcome::LockRefused:
+      break;  // as every refused lock: nothing written, the text stays in the editor
+    case TextSaveOutcome::WriteFailed:
+      WARN(st, std::string(st.say(ft::kNotSaved)) + " " + r.error);
+      break;
+  }
+}
+
+// "Loeschen": false when the editor has to end (the pack was refused).
+bool delete_text(Station& st) {
+  db::WorkArea& a = st.areas.area(kTextArea);
+  if (a.lastrec() == 0) return true;
+  if (TXTFUNC(st, 27) != key::kEnter || a.eof()) return true;
+  const std::uint32_t rec = a.recno();
+  const std::string n = normal_name(a.text("TXT_NAME"));
+  if (!ask_yes_no(st, st.say(ft::kDeleteQuestion))) return true;
+  // A name that is no file name may still be removed from the table; only
+  // the file is never looked for under it.
+  {
+    db::RecordLock lock(a, rec, db::WaitPolicy::retries(20));
+    if (!lock) return true;
+    lock.go();
+    a.delete_record();
+  }
+  TON(st, 2);
+  // The file goes only once its record is gone: a refused pack leaves both.
+  if (pack_table(st, "TXT") != PackResult::Packed) return false;
+  if (valid_text_name(n)) {
+    const fs::path p = text_file_path(st, n);
+    if (!p.empty() && sys::file_exists(p)) sys::delete_file(p);
+  }
+  return true;
+}
+
+// "Reorg.": false when the editor has to end.
+bool reorganise(Station& st) {
+  const TextReorgResult r = reorganise_texts(st, db::WaitPolicy::retries(50));
+  using Outcome = TextReorgResult::Outcome;
+  switch (r.outcome) {
+    case Outcome::InUse:
+      NF(st);
+      return false;
+    case Outcome::DirectoryEmpty:
+      WARN(st, st.say(ft::kDirectoryEmpty));
+      return false;
+    case Outcome::Failed:
+      WARN(st, r.error);
+      return false;
+    case Outcome::Done:
+      break;
+  }
+  std::string message(st.say(ft::kDone));
+  if (!r.skipped.empty()) {
+    std::string names;
+    for (const std::string& n : r.skipped) names += (names.empty() ? "" : ", ") + n;
+    message = "Fertig ! " + std::string(st.say(ft::kSkippedFiles)) + " " + names + " ! Bitte eine Taste druecken !";
+  }
+  WARN(st, message);
+  return true;
+}
+
+// Runs the report of text `name` through the dispatcher; the report knows
+// the name only for this one run.
+void print_text(Station& st, const std::string& name) {
+  struct Registered {
+    Station& st;
+    ~Registered() { st.reports.remove(kReportName); }
+  } registered{st};
+  st.reports.add(kReportName, [name](Station& s, print::PrintJob& job) { TXT_D(s, job, name); });
+  st.g.ADF = std::string(kReportName);
+  PLR_ADF(st);
+}
+
+// "Drucken": false when the editor has to end (the request was left).
+bool print_item(Station& st, const TextSession& s) {
+  if (!s.selected || s.name.empty()) return true;
+  if (!sys::file_exists(text_file_path(st, s.name))) {
+    WARN(st, st.say(ft::kFileMissing));
+    return true;
+  }
+  Globals& g = st.g;
+  std::string ad(destination_letter(g.P_LANG, print::Destination::Printer));
+  std::string kd = text::padr(text::alltrim(g.P_KD), 1);
+  double copies = 1;
+  g.F_FAX_NR = std::string(18, ' ');
+  g.E_EML_E = std::string(40, ' ');
+  console::Console& con = st.console;
+  ui::ReadResult read;
+  {
+    ScreenGuard guard(st, 7, 3, 11, 60);
+    FARBE(st, 6);
+    con.box(7, 3, 11, 60, console::Line::single, con.colours().standard(), true);
+    TON(st, 3);
+    const std::string_view q1 = st.say(output_text::kDestinationQuestion);
+    const std::string q2 = "Kopf drucken (J/N) ? ................................:";
+    const std::string q3 = "Anzahl der Kopien ? .................................:";
+    const int col = 4 + static_cast<int>(q1.size()) + 1;
+    ui::Form f(con);
+    f.say(8, 4, q1);
+    f.say(9, 4, q2);
+    f.say(10, 4, q3);
+    f.get(8, col, ad, "!").valid([&] { return destination_of(g.P_LANG, text::alltrim(ad)).has_value(); });
+    f.get(9, col, kd, "!").valid([&] { return kd == "J" || kd == "N"; });
+    f.get(10, col, copies, "9", 1, 0).range(1, 9);
+    read = f.read();
+  }
+  const std::optional<print::Destination> dest = destination_of(g.P_LANG, text::alltrim(ad));
+  if (read.escaped || !dest) {
+    st.areas.close_all();
+    return false;
+  }
+  if (*dest != print::Destination::Printer) {
+    kd = "J";
+    copies = 1;
+  }
+  g.AD = std::string(text::alltrim(ad));
+  g.KD = kd;
+  g.AC = copies;
+  print_text(st, s.name);
+  return true;
+}
+
+}  // namespace
+
+void TXT(Station& st) {
+  if (open_table(st, {"TXT"}) == nullptr) return;
+  console::Console& con = st.console;
+  con.hline(6, 1, 78, console::Line::single, con.colours().standard());
+  const std::vector<std::string> labels = {"Neu", "Laden", "Speichern", "Loeschen", "Reorg.", "Drucken"};
+  TextSession s;
+  int at = kNeu;
+  for (bool more = true; more;) {
+    ui::Menu menu = ui::Menu::horizontal(con, 3, 2, labels, 2);
+    const int choice = menu.run(at);
+    if (choice == 0) break;
+    at = choice;
+    switch (choice) {
+      case kNeu:
+        if (new_text(st, s)) {
+          TON(st, 2);
+          at = kSpeichern;
+        }
+        break;
+      case kLaden:
+        if (load_text(st, s)) at = kSpeichern;
+        break;
+      case kSpeichern:
+        store_text(st, s);
+        break;
+      case kLoeschen:
+        more = delete_text(st);
+        break;
+      case kReorg:
+        more = reorganise(st);
+        break;
+      case kDrucken:
+        more = print_item(st, s);
+        break;
+      default:
+        break;
+    }
+  }
+  st.areas.close_all();
+}
+
+}  // namespace pelora::core
