@@ -7,6 +7,5 @@ namespace pelora::bookings {
 void HR_WECH(core::Station& st) { core::not_available(st); }
 void FLG_WECH(core::Station& st, int) { core::not_available(st); }
 void FLG_HFN(core::Station& st) { core::not_available(st); }
-void GEFUNDEN(core::Station& st, int) { core::not_available(st); }
 
 }  // namespace pelora::bookings
