@@ -125,6 +125,9 @@ TextSaveResult save_text(Station& st, std::string_view name, std::string_view in
     rec = a.recno();
   } else {
     a.go_to(rec);
+    // Left marked by a "Loeschen" whose pack was refused: the text saved
+    // now must not go with the next pack.
+    if (a.deleted()) a.recall();
   }
   a.set_text("TXT_NAME", n);
   a.set_text("TXT_INFO", info);

@@ -218,6 +218,24 @@ TEST_F(FreeTexts, LoeschenDeletesRecordAndFileOnlyWhenConfirmedAndPacked) {
   }
 }
 
+// A text saved under the name of a record still marked from a refused
+// "Loeschen" keeps that record, unmarked, so the next pack leaves it.
+TEST_F(FreeTexts, SavingRecallsARecordLeftMarked) {
+  add_records({{"BRIEF", "alt"}});
+  {
+    OtherStation o(data());
+    ASSERT_TRUE(o.areas.use(1, "TXT", db::OpenMode::Shared));
+    o.areas.area(1).go_to(1);
+    ASSERT_TRUE(o.areas.area(1).rlock());
+    o.areas.area(1).delete_record();
+    o.areas.close_all();
+  }
+  ASSERT_NE(open_table(st(), {"TXT"}), nullptr);
+  ASSERT_EQ(save_text(st(), "brief", "neu", "Text", db::WaitPolicy::once()).outcome, TextSaveOutcome::Saved);
+  st().areas.close_all();
+  EXPECT_EQ(rows(), (std::vector<TextRow>{{"BRIEF", "neu", false}}));
+}
+
 // Every file with a valid name gets a record, the help text is named
 // instead, records whose file is gone stay, and the table ends sorted.
 TEST_F(FreeTexts, ReorgAddsRecordsForValidNamesAndSortsTheTable) {
