@@ -4,7 +4,6 @@
 
 namespace pelora::documents {
 
-void RECH(core::Station& st, RechMode, double) { core::not_available(st); }
 void BEZ_INFO(core::Station& st, double) { core::not_available(st); }
 std::string ZWI_FLG(core::Station&) { throw core::NotBuilt("ZWI_FLG"); }
 std::string FH(core::Station&, std::string_view) { throw core::NotBuilt("FH"); }

@@ -3,13 +3,24 @@
 // the invoice record, the deposits of a booking, the intermediate-leg line
 // of list printouts, and the airport look-ups of the itinerary and e-ticket.
 //
-// Until built, the screens show the not-available message; the look-ups
-// throw core::NotBuilt.
+// The invoice record of a booking (one record of RECH<year> per booking,
+// invoice number = booking number) is plain data here, with the rules every
+// writer of its deposit slots follows: the invoice payment, the deposit
+// editor of the invoice list and the paid-flag editor of the passenger list.
+//
+// Screens not built yet show the not-available message; the look-ups throw
+// core::NotBuilt.
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/settings.h"
 #include "core/station.h"
+#include "platform/db/work_area.h"
+#include "platform/text/date.h"
 
 namespace pelora::documents {
 
@@ -21,6 +32,8 @@ enum class RechMode {
 };
 
 // The documents of one booking and its invoice record in RECH<year>.
+// Silent: writes the booking's invoice record (appended only when the
+// booking has none) and stamps its lines, without any screen.
 void RECH(core::Station& st, RechMode mode = RechMode::Interactive, double bch_nr = 0);
 
 // Shows the deposits of a booking; the invoice table open in work area 10.
@@ -34,5 +47,65 @@ std::string ZWI_FLG(core::Station& st);
 std::string FH(core::Station& st, std::string_view code);
 std::string FHY(core::Station& st, std::string_view code);
 std::string FHX(core::Station& st, std::string_view city);
+
+// ---- The invoice record ------------------------------------------------------
+
+inline constexpr int kDepositSlots = 8;
+
+// One deposit slot: ANZAHLNG_n, ZAHL_DAT_n, ZAHL_ART_n.
+struct DepositSlot {
+  double amount = 0;
+  text::Date date;
+  std::string art;  // payment type text ("BAR", "SCHECK", ... or typed)
+};
+
+// One record of RECH<year>, field by field.
+struct InvoiceRecord {
+  double RECH_NR = 0;
+  double BCH_NR = 0;
+  double RECH = 0;  // issue counter
+  double MAHN = 0;  // dunning counter
+  text::Date RECH_DAT;
+  double BETRAG = 0;
+  std::array<DepositSlot, kDepositSlots> slots;
+  double ANZAHLNG_G = 0;
+  double RESTBETRAG = 0;
+  std::string BEMERKUNG, BELEG_NR, BEARBEITER, WAEHRUNG;
+  double ABR_A_NR = 0;  // set by the agency settlement
+};
+
+// Sum of the eight slot amounts, in cents.
+double deposit_sum(const InvoiceRecord& r);
+// ANZAHLNG_G from the slots and RESTBETRAG = BETRAG - ANZAHLNG_G.
+void recompute_rest(InvoiceRecord& r);
+// Puts a deposit into the lowest-numbered slot whose amount is zero and
+// recomputes the sum and the rest. Returns the slot number 1-8, or 0 (nothing
+// changed) when all eight are used.
+int add_deposit(InvoiceRecord& r, double amount, text::Date date, std::string_view art);
+// Paid: the rest is zero or less and something was paid.
+inline bool invoice_paid(double rest, double deposits) { return rest <= 0 && deposits > 0; }
+
+// Reads / writes the current record of the invoice table (area of RECH<year>).
+// REQUIRES for write: the caller holds the record's lock (or it was just appended).
+InvoiceRecord read_invoice(db::WorkArea& rech);
+void write_invoice(db::WorkArea& rech, const InvoiceRecord& r);
+
+// The record number of a booking's invoice record, found through the
+// BCH_NR index (order 1) with an exact seek; nullopt when there is none.
+// The area is left on the record (or at EOF).
+std::optional<std::uint32_t> find_invoice(db::WorkArea& rech, double bch_nr);
+
+// Stamps every line of the booking in the passenger list (area with the
+// booking-number index as order 1), each under its own record lock (a line
+// whose lock is refused is skipped): RECH_NR := booking number, only when
+// `invoice` is given (a booking without an invoice record gets none), and
+// on lines no agency settlement covers (ABR_A_NR 0) BEZ_KND := "+" when the
+// invoice is paid, else "-". The area's order and position are put back.
+// Returns the number of lines written.
+int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice);
+
+// Company setting: a customer invoice for a booking of another agency is
+// allowed in operator editions.
+inline constexpr core::Flag kCustomerInvoicesForAgencyBookings{"customer invoices for agency bookings"};
 
 }  // namespace pelora::documents

@@ -6,7 +6,7 @@
 namespace pelora::documents {
 
 void install(core::Registry& reg) {
-  (void)reg;
+  reg.setting(kCustomerInvoicesForAgencyBookings.def());
 }
 
 }  // namespace pelora::documents

@@ -1,0 +1,57 @@
+#pragma once
+// The state of one run of the booking documents entry for one booking: the
+// document chosen, the booking's first line, its lines' totals and the
+// invoice record as the run holds it before writing. The invoice screen,
+// the invoice payment and (later) the printout read it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/station.h"
+#include "documents/documents.h"
+#include "documents/invoice_totals.h"
+#include "platform/text/date.h"
+
+namespace pelora::documents {
+
+// What the booking's first line tells the documents.
+struct BookingHead {
+  double BCH_NR = 0;
+  char BCH_ART = ' ';
+  text::Date BCH_DAT;
+  std::string VER_CODE, VERANST, AGT_CODE, AGENTUR, VER_BCH_NR;
+  double KND_NR = 0;
+  std::string NAME, VORNAME, WAEHRUNG, BEMERKUNG;
+  double ABR_A_NR = 0;
+};
+
+struct DocumentRun {
+  explicit DocumentRun(core::Station& station) : st(station) {}
+  core::Station& st;
+  RechMode mode = RechMode::Known;
+  int X_MENU = 2;                       // the menu item
+  std::string RA;                       // title of the document
+  Addressee AK = Addressee::Customer;   // to whom
+  BookingHead head;
+  std::vector<InvoiceLine> lines;       // the lines the document covers
+  int X_PAX = 0;                        // of them, those that are not infants
+  InvoiceTotals totals;
+  InvoiceRecord rec;                    // as read (or new) and then as to be written
+  std::optional<std::uint32_t> rec_recno;  // the stored record, when there is one
+};
+
+// What the invoice payment leaves for the record write: the amount taken
+// (0 when nothing was posted), its date and payment type.
+struct PaymentResult {
+  double X_EINNAHME = 0;
+  text::Date X_ZAHL_DAT;
+  std::string X_ZAHL_ART;
+};
+
+// The invoice payment of the invoice screen ("Rechnung begleichen"): its
+// checks, the payment dialog and the postings. Defined in its own file.
+PaymentResult RECH_BEZ(DocumentRun& run);
+
+}  // namespace pelora::documents

@@ -1,0 +1,135 @@
+#include "documents/invoice_totals.h"
+
+#include "platform/text/number.h"
+#include "platform/text/strings.h"
+
+namespace pelora::documents {
+
+namespace {
+
+std::string flag(db::WorkArea& a, std::string_view name) { return std::string(text::rtrim(a.text(name))); }
+
+// A party's commission on one line: in percentage mode the rate over the
+// list price, the taxes (when the party takes commission on them) and the
+// surcharges 1-4 with the PTA fee (when it takes it on surcharges);
+// otherwise the amount stored on the line.
+double commission(const InvoiceLine& l, std::string_view mode, std::string_view tp, std::string_view zp,
+                  double rate, double stored) {
+  if (mode != "P") return stored;
+  double base = l.LST_PRS;
+  if (tp == "J") base += l.TAX_1 + l.TAX_2 + l.TAX_3;
+  if (zp == "J") base += l.ZUSCHLAG[0] + l.ZUSCHLAG[1] + l.ZUSCHLAG[2] + l.ZUSCHLAG[3] + l.PTA_GEB;
+  return base * rate / 100;
+}
+
+bool tours_separate(char kind) { return kind == 'C' || kind == 'B'; }
+
+double cents(double x) { return text::round_half_away(x, 2); }
+
+}  // namespace
+
+InvoiceLine invoice_line_of(db::WorkArea& a) {
+  InvoiceLine l;
+  const std::string_view art = a.text("BCH_ART");
+  l.BCH_ART = art.empty() ? ' ' : art[0];
+  l.SEX = std::string(text::rtrim(a.text("SEX")));
+  l.LST_PRS = a.num("LST_PRS");
+  l.TAX_1 = a.num("TAX_1");
+  l.TAX_2 = a.num("TAX_2");
+  l.TAX_3 = a.num("TAX_3");
+  static constexpr std::string_view kSurcharges[5] = {"ZUSCHLAG", "ZUSCHLAG_2", "ZUSCHLAG_3", "ZUSCHLAG_4",
+                                                      "ZUSCHLAG_5"};
+  for (int i = 0; i < 5; ++i) l.ZUSCHLAG[i] = a.num(kSurcharges[i]);
+  l.SG_OW = a.num("SG_OW");
+  l.SG_RT = a.num("SG_RT");
+  l.PTA_GEB = a.num("PTA_GEB");
+  l.VERS_PRS[0] = a.num("VERS_PRS_1");
+  l.VERS_PRS[1] = a.num("VERS_PRS_2");
+  l.VERS_PRS[2] = a.num("VERS_PRS_3");
+  l.RABATT = a.num("RABATT");
+  l.STORNO_GEB = a.num("STORNO_GEB");
+  l.TRANS_PRS = a.num("TRANS_PRS");
+  l.UMBCH_GEB = a.num("UMBCH_GEB");
+  l.TOUR_PRS_1 = a.num("TOUR_PRS_1");
+  l.TOUR_PRS_2 = a.num("TOUR_PRS_2");
+  l.MW_PRS = a.num("MW_PRS");
+  l.BJ_PRS = a.num("BJ_PRS");
+  l.AGT_F_P = flag(a, "AGT_F_P");
+  l.AGT_TP = flag(a, "AGT_TP");
+  l.AGT_ZP = flag(a, "AGT_ZP");
+  l.AGT_MW = flag(a, "AGT_MW");
+  l.AGT_PROV = a.num("AGT_PROV");
+  l.AGT_PROVX = a.num("AGT_PROVX");
+  l.F_P = flag(a, "F_P");
+  l.VER_TP = flag(a, "VER_TP");
+  l.VER_ZP = flag(a, "VER_ZP");
+  l.VER_MW = flag(a, "VER_MW");
+  l.VER_PROV = a.num("VER_PROV");
+  l.VER_PROVX = a.num("VER_PROVX");
+  l.MWST = a.num("MWST");
+  return l;
+}
+
+void RECH_BER(InvoiceTotals& t, const InvoiceLine& l, char kind, Addressee ak) {
+  t.LST_PRS_GES += l.LST_PRS;
+  t.TAX_GES += l.TAX_1 + l.TAX_2 + l.TAX_3;
+  for (int i = 0; i < 5; ++i) {
+    t.ZUSCHL_GES[i] += l.ZUSCHLAG[i];
+    t.ZUSCHLAG_GES += l.ZUSCHLAG[i];
+  }
+  t.SG_GES += l.SG_OW + l.SG_RT;
+  t.PTA_GEB_GES += l.PTA_GEB;
+  t.VERSICH_GES += l.VERS_PRS[0] + l.VERS_PRS[1] + l.VERS_PRS[2];
+  t.RABATT_GES += l.RABATT;
+  t.ST_GEB_GES += l.STORNO_GEB;
+  t.TR_GEB_GES += l.TRANS_PRS;
+  t.UB_GEB_GES += l.UMBCH_GEB;
+  if (tours_separate(kind)) {
+    t.TOURP1_GES += l.TOUR_PRS_1;
+    t.TOURP2_GES += l.TOUR_PRS_2;
+    t.MW_PRS_GES += l.MW_PRS;
+    t.BJ_PRS_GES += l.BJ_PRS;
+  }
+  t.STX_GEB_GES += l.STX_GEB;
+  if (ak == Addressee::Agency)
+    t.AGT_PROV_GES += commission(l, l.AGT_F_P, l.AGT_TP, l.AGT_ZP, l.AGT_PROV, l.AGT_PROVX);
+  else
+    t.VER_PROV_GES += commission(l, l.F_P, l.VER_TP, l.VER_ZP, l.VER_PROV, l.VER_PROVX);
+}
+
+void close_totals(InvoiceTotals& t, const InvoiceLine& first, char kind, Addressee ak) {
+  double* sums[] = {&t.LST_PRS_GES, &t.TAX_GES,    &t.ZUSCHLAG_GES, &t.SG_GES,     &t.PTA_GEB_GES,
+                    &t.VERSICH_GES, &t.RABATT_GES, &t.UB_GEB_GES,   &t.ST_GEB_GES, &t.TR_GEB_GES,
+                    &t.TOURP1_GES,  &t.TOURP2_GES, &t.MW_PRS_GES,   &t.BJ_PRS_GES, &t.STX_GEB_GES,
+                    &t.AGT_PROV_GES, &t.VER_PROV_GES};
+  for (double* s : sums) *s = cents(*s);
+  for (double& z : t.ZUSCHL_GES) z = cents(z);
+  // Only the addressee's side carries commission VAT.
+  t.AGT_MWST_GES = ak == Addressee::Agency && first.AGT_MW == "J" ? cents(t.AGT_PROV_GES * first.MWST / 100) : 0;
+  t.VER_MWST_GES = ak == Addressee::Customer && first.VER_MW == "J" ? cents(t.VER_PROV_GES * first.MWST / 100) : 0;
+  t.RS_PRS_GES = cents(t.LST_PRS_GES + t.TAX_GES + t.ZUSCHLAG_GES + t.SG_GES - t.AGT_PROV_GES - t.AGT_MWST_GES -
+                       t.RABATT_GES + t.UB_GEB_GES + t.ST_GEB_GES + t.TR_GEB_GES + t.PTA_GEB_GES);
+  switch (kind) {
+    case 'P':
+    case 'H':
+      t.X_BETRAG = cents(t.RS_PRS_GES + t.VERSICH_GES);
+      break;
+    case 'C':
+    case 'B':
+      t.X_BETRAG = cents(t.RS_PRS_GES + t.VERSICH_GES + t.TOURP1_GES + t.TOURP2_GES + t.MW_PRS_GES + t.BJ_PRS_GES);
+      break;
+    default:
+      t.X_BETRAG = 0;
+  }
+}
+
+InvoiceTotals invoice_totals(const std::vector<InvoiceLine>& lines, Addressee ak) {
+  InvoiceTotals t;
+  if (lines.empty()) return t;
+  const char kind = lines.front().BCH_ART;
+  for (const InvoiceLine& l : lines) RECH_BER(t, l, kind, ak);
+  close_totals(t, lines.front(), kind, ak);
+  return t;
+}
+
+}  // namespace pelora::documents

@@ -1,0 +1,461 @@
+// The booking documents entry: the documents menu, finding the booking,
+// the work copy of its lines, the invoice totals and screen, the invoice
+// record write and the stamping of the lines; and the silent mode booking
+// entry calls right after a booking was stored.
+
+#include <string>
+#include <vector>
+
+#include "core/dialog.h"
+#include "core/passenger_line.h"
+#include "core/registry.h"
+#include "core/screens.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "documents/documents.h"
+#include "documents/invoice_run.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/db/table_ops.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+#include "platform/ui/menu.h"
+
+namespace pelora::documents {
+
+namespace {
+
+namespace key = console::key;
+
+constexpr int kRechArea = 10;
+constexpr int kPlArea = 1;
+constexpr int kTmpaArea = 15;
+
+constexpr std::string_view kNotFound = "Nicht gefunden ! Bitte eine Taste druecken !";
+constexpr std::string_view kNoSuchBooking = "Buchungs-Nr. existiert nicht ! Bitte eine Taste druecken !";
+constexpr std::string_view kOnlyAgencyItem =
+    "Rechnungserstellung ist nur unter Menuepunkt [Agentur-Rechnung] moeglich !..";
+constexpr std::string_view kOnlyCustomerItem =
+    "Rechnungserstellung ist nur unter Menuepunkt [Kunden-Rechnung] moeglich !..";
+constexpr std::string_view kCancelled = "Buchung storniert/geloescht ! Bitte eine Taste druecken !";
+constexpr std::string_view kWait = "Bitte warten !";
+
+// The documents menu: entry, title RA.
+struct MenuEntry {
+  std::string_view label;
+  std::string_view title;
+};
+constexpr MenuEntry kMenu[] = {
+    {"Rechnungsliste            ", ""},
+    {"Kunden-Rechnung           ", "Kunden-Rechnung"},
+    {"Agentur-Rechnung          ", "Agentur-Rechnung"},
+    {"Storno-Rechnung           ", "Storno-Rechnung"},
+    {"Reise-Anmeldung KND.      ", "Reise-Anmeldung"},
+    {"Reise-Anmeldung VER.      ", "Reise-Anmeldung"},
+    {"Reise-Anmeldung HTL./Inc. ", "Hotel-Anmeldung"},
+    {"Voucher/(Gutschein)       ", "Voucher/Gutschein"},
+    {"Erinnerung                ", "Erinnerung"},
+    {"Mahnung (Pas.-Lst.)       ", "Mahnung"},
+    {"Mahnung (Stor.-Lst)       ", "Mahnung"},
+    {"Ticket-Order              ", "Ticket-Order"},
+    {"Flug-Anmeldung            ", "Flug-Anmeldung"},
+};
+constexpr int kCustomerInvoice = 2;
+constexpr int kAgencyInvoice = 3;
+
+bool operator_edition(const core::Station& st) { return st.g.P_VERSION != "A"; }
+
+std::string trimmed(db::WorkArea& a, std::string_view field) { return std::string(text::rtrim(a.text(field))); }
+
+BookingHead head_of(db::WorkArea& pl) {
+  BookingHead h;
+  h.BCH_NR = pl.num("BCH_NR");
+  const std::string_view art = pl.text("BCH_ART");
+  h.BCH_ART = art.empty() ? ' ' : art[0];
+  h.BCH_DAT = pl.date("BCH_DAT");
+  h.VER_CODE = trimmed(pl, "VER_CODE");
+  h.VERANST = trimmed(pl, "VERANST");
+  h.AGT_CODE = trimmed(pl, "AGT_CODE");
+  h.AGENTUR = trimmed(pl, "AGENTUR");
+  h.VER_BCH_NR = trimmed(pl, "VER_BCH_NR");
+  h.KND_NR = pl.num("KND_NR");
+  h.NAME = trimmed(pl, "NAME");
+  h.VORNAME = trimmed(pl, "VORNAME");
+  h.WAEHRUNG = trimmed(pl, "WAEHRUNG");
+  h.BEMERKUNG = trimmed(pl, "BEMERKUNG");
+  h.ABR_A_NR = pl.num("ABR_A_NR");
+  return h;
+}
+
+bool cancelled_or_deleted(std::string_view bemerkung) {
+  return bemerkung.find("STORNO") != std::string_view::npos || bemerkung.find("LOESCH") != std::string_view::npos;
+}
+
+// The active lines of the booking (BEMERKUNG empty), from the passenger
+// list in booking-number order; the position is left after them. With
+// `copy`, each is appended to that work table too.
+void collect_lines(DocumentRun& run, db::WorkArea& pl, db::WorkArea* copy) {
+  run.lines.clear();
+  run.X_PAX = 0;
+  for (pl.seek(expr::Value(run.head.BCH_NR), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == run.head.BCH_NR;
+       pl.skip()) {
+    if (core::line_status(pl.text("BEMERKUNG")) != core::LineStatus::Active) continue;
+    run.lines.push_back(invoice_line_of(pl));
+    if (text::rtrim(pl.text("SEX")) != "INF") ++run.X_PAX;
+    if (copy != nullptr) {
+      copy->append_from_record(pl);
+      copy->commit();
+      copy->unlock();
+    }
+  }
+}
+
+// The invoice record of the booking as the run starts from: the stored one
+// with its deposit sum recomputed from the slots, or a new one dated today.
+void load_record(DocumentRun& run, db::WorkArea& rech) {
+  run.rec_recno = find_invoice(rech, run.head.BCH_NR);
+  if (run.rec_recno) {
+    run.rec = read_invoice(rech);
+    run.rec.ANZAHLNG_G = deposit_sum(run.rec);
+  } else {
+    run.rec = InvoiceRecord{};
+    run.rec.RECH_DAT = run.st.today();
+  }
+}
+
+// Writes the invoice record under its record lock (a new record is this
+// station's until its commit). Silent mode appends only when the booking
+// has no record yet: a commit finished again after a station stopped must
+// not give one booking two invoices; an existing record then only takes
+// the amount of the lines now stored, its issue counter unchanged.
+// False when the lock was refused (nothing written).
+bool write_record(DocumentRun& run, db::WorkArea& rech) {
+  core::Station& st = run.st;
+  InvoiceRecord& r = run.rec;
+  const bool silent = run.mode == RechMode::Silent;
+  const bool exists = run.rec_recno.has_value();
+  if (!(silent && exists)) {
+    if (silent) r.RECH += 1;  // a record born silently carries issue counter 2
+    r.RECH += 1;
+  }
+  r.RECH_NR = run.head.BCH_NR;
+  r.BCH_NR = run.head.BCH_NR;
+  r.BETRAG = run.totals.X_BETRAG;
+  recompute_rest(r);
+  r.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
+  r.WAEHRUNG = run.head.WAEHRUNG;
+  if (exists) {
+    db::RecordLock lock(rech, *run.rec_recno, db::WaitPolicy::retries(5));
+    if (!lock) return false;
+    lock.go();
+    write_invoice(rech, r);
+  } else {
+    if (!rech.append_blank()) return false;
+    write_invoice(rech, r);
+    rech.commit();
+    run.rec_recno = rech.recno();
+    rech.unlock();
+  }
+  return true;
+}
+
+// Finds the booking in the passenger list (area 1, booking-number order).
+// Shows the Part's message and returns false when there is none.
+bool find_booking(DocumentRun& run, db::WorkArea& pl, double bch_nr) {
+  core::Station& st = run.st;
+  const bool silent = run.mode == RechMode::Silent;
+  if (bch_nr == 0 && !silent) {
+    st.areas.select(kPlArea);
+    passengerlist::P_SUCH(st, 0);
+    const bool taken = st.console.last_key() == key::kEnter && pl.used() && !pl.eof();
+    if (!taken) {
+      core::WARN(st, kNotFound);
+      return false;
+    }
+    bch_nr = pl.num("BCH_NR");
+    pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  }
+  if (!pl.seek(expr::Value(bch_nr), db::SeekMode::Exact)) {
+    if (!silent) core::WARN(st, kNoSuchBooking);
+    return false;
+  }
+  run.head = head_of(pl);
+  return true;
+}
+
+// Refusals of the customer and agency invoice before anything is read.
+bool allowed(DocumentRun& run) {
+  core::Station& st = run.st;
+  const bool silent = run.mode == RechMode::Silent;
+  if (!silent && operator_edition(st)) {
+    const bool own = text::rtrim(run.head.AGT_CODE) == text::rtrim(st.g.P_AGT);
+    if (run.X_MENU == kCustomerInvoice && !own && !st.settings.get(kCustomerInvoicesForAgencyBookings)) {
+      core::WARN(st, kOnlyAgencyItem);
+      return false;
+    }
+    if (run.X_MENU == kAgencyInvoice && own) {
+      core::WARN(st, kOnlyCustomerItem);
+      return false;
+    }
+  }
+  if (cancelled_or_deleted(run.head.BEMERKUNG)) {
+    if (!silent) core::WARN(st, kCancelled);
+    return false;
+  }
+  return true;
+}
+
+// ---- The invoice screen -------------------------------------------------------
+
+std::string money(double x) { return text::transform(x, "999999.99", 9, 2); }
+
+void say(core::Station& st, int row, int col, std::string_view t) { st.console.write(row, col, t); }
+
+// Puts a value at `col` cut to what the frame leaves.
+void say_cut(core::Station& st, int row, int col, std::string_view t) {
+  const int room = 78 - col + 1;
+  say(st, row, col, t.substr(0, static_cast<std::size_t>(std::max(room, 0))));
+}
+
+bool shows_deposits(const DocumentRun& run) {
+  const core::Station& st = run.st;
+  if (run.AK != Addressee::Customer) return false;
+  const bool own = text::rtrim(run.head.AGT_CODE) == text::rtrim(st.g.P_AGT);
+  return st.g.P_B7 && (!operator_edition(st) || own);
+}
+
+void show_rest(DocumentRun& run) {
+  core::Station& st = run.st;
+  const InvoiceRecord& r = run.rec;
+  const bool credit = r.RESTBETRAG < 0 && r.ANZAHLNG_G > 0;
+  say(st, 20, 1, credit ? " GUTSCHRIFT  :" : " RESTBETRAG  :");
+  say(st, 20, 17, money(r.RESTBETRAG));
+}
+
+void show_invoice_screen(DocumentRun& run) {
+  core::Station& st = run.st;
+  const InvoiceTotals& t = run.totals;
+  const BookingHead& h = run.head;
+  const bool edition_a = !operator_edition(st);
+  st.console.clear();
+  core::FARBE(st, 1);
+  st.console.box(1, 0, 23, 79, console::Line::doubled, st.console.colours().standard());
+  const std::pair<std::string_view, double> left[] = {
+      {" Brutto .....:", t.LST_PRS_GES},
+      {" Tax ........:", t.TAX_GES},
+      {" Zuschlag ...:", t.ZUSCHLAG_GES + t.SG_GES},
+      {" Versicherung:", t.VERSICH_GES},
+      {edition_a ? " Veranst-Prov:" : " Agentur-Prov:", edition_a ? t.VER_PROV_GES : t.AGT_PROV_GES},
+      {" MwSt .......:", edition_a ? t.VER_MWST_GES : t.AGT_MWST_GES},
+      {" Rabatt .....:", t.RABATT_GES},
+  };
+  int row = 3;
+  for (const auto& [label, value] : left) {
+    say(st, row, 1, label);
+    say(st, row, 17, money(value));
+    ++row;
+  }
+  say(st, row++, 1, std::string(26, '-'));
+  say(st, row, 1, " GESAMT .....:");
+  say(st, row, 17, money(t.X_BETRAG));
+  const int total_row = row;
+
+  const std::string customer = text::upper(text::rtrim(
+      text::transform(h.KND_NR, "99999999", 8, 0) + " / " + h.NAME + " " + h.VORNAME));
+  const std::string right[][2] = {
+      {"Rechnungsart :", run.RA},
+      {"Veranstalter :", h.VER_CODE + " " + h.VERANST},
+      {"Agentur .....:", h.AGT_CODE + " " + h.AGENTUR},
+      {"KND.-Nr/Name :", text::padr(customer, 33)},
+      {"BCH.-Datum/Nr:", text::to_dtoc(h.BCH_DAT) + " / " + std::string(1, h.BCH_ART) + " " +
+                             text::transform(h.BCH_NR, "9999999", 7, 0)},
+      {"VER-BCH-Nr.  :", h.VER_BCH_NR},
+      {"Rechnungs-Nr.:", std::string(text::alltrim(text::transform(h.BCH_NR, "9999999", 7, 0))) + "/" +
+                             std::string(text::alltrim(text::transform(run.rec.RECH, "9999", 4, 0)))},
+  };
+  row = 3;
+  for (const auto& [label, value] : right) {
+    say(st, row, 45, label);
+    say_cut(st, row, 60, value);
+    ++row;
+  }
+
+  const InvoiceRecord& r = run.rec;
+  if (run.AK == Addressee::Customer) {
+    const bool slots = shows_deposits(run);
+    for (int n = 1; n <= kDepositSlots; ++n) {
+      const int srow = 11 + n;
+      say(st, srow, 1, " Anzahlung " + std::to_string(n) + ".:");
+      say(st, srow, 27, "->Zahl.-Datum:");
+      say(st, srow, 51, "Zahl.-Art:");
+      if (!slots) continue;
+      const DepositSlot& s = r.slots[static_cast<std::size_t>(n - 1)];
+      say(st, srow, 17, money(s.amount));
+      say(st, srow, 41, text::to_dtoc(s.date));
+      say(st, srow, 62, text::padr(s.art, 12).substr(0, 12));
+    }
+    show_rest(run);
+    say(st, 20, 37, "Bemerk.:");
+    say_cut(st, 20, 46, r.BEMERKUNG);
+  } else {
+    say(st, total_row, 37, "Bemerk.:");
+    say_cut(st, total_row, 46, r.BEMERKUNG);
+  }
+}
+
+// RECH_INFO: the lines of the work copy in a small grid.
+void RECH_INFO(core::Station& st) {
+  if (!st.areas.area(kTmpaArea).used()) return;
+  core::ScreenGuard guard(st);
+  core::SelectionGuard sel(st.areas);
+  static constexpr core::BrowseCol kCols[] = {
+      {"SEX", "SEX"},
+      {"NAME", "UPPER(LEFT(NAME,12))"},
+      {"VORNAME", "UPPER(LEFT(VORNAME,12))"},
+      {"BEZ(K)", "BEZ_KND"},
+      {"HINFLUG", "H_ABFLGDAT"},
+      {"RUECKFLUG", "R_ABFLGDAT"},
+  };
+  core::FARBE(st, 1);
+  st.console.box(10, 3, 21, 60, console::Line::single, st.console.colours().standard(), true);
+  st.console.clear(23, 1, 23, 78);
+  say(st, 23, 2, "[Esc]:Ende");
+  db::WorkArea& tmpa = st.areas.area(kTmpaArea);
+  st.areas.select(kTmpaArea);
+  tmpa.go_top();
+  core::BrowseKeys keys;
+  keys.enter_leaves = true;
+  core::run_browse(st, tmpa, {11, 4, 20, 59, kCols}, keys);
+}
+
+enum class BarChoice { Go, Leave };
+
+// The bar under the invoice screen. "Rechnung begleichen" goes on to the
+// record write once a payment was made, so a payment always gets its slot.
+BarChoice invoice_bar(DocumentRun& run) {
+  core::Station& st = run.st;
+  if (run.AK == Addressee::Customer && !shows_deposits(run)) return BarChoice::Go;
+  const std::vector<std::string> labels = {"Info", "Rechnung begleichen", "Weiter", "Ausgang"};
+  int preset = 3;
+  for (;;) {
+    ui::Menu bar = ui::Menu::horizontal(st.console, 22, 2, labels, 3);
+    const int chosen = bar.run(preset);
+    switch (chosen) {
+      case 1:
+        RECH_INFO(st);
+        preset = 1;
+        continue;
+      case 2: {
+        preset = 2;
+        if (!st.g.P_B7) continue;
+        const PaymentResult paid = RECH_BEZ(run);
+        if (paid.X_EINNAHME != 0) {
+          add_deposit(run.rec, paid.X_EINNAHME, paid.X_ZAHL_DAT, paid.X_ZAHL_ART);
+          return BarChoice::Go;
+        }
+        continue;
+      }
+      case 3:
+        return BarChoice::Go;
+      default:
+        return BarChoice::Leave;  // "Ausgang" or Esc: nothing written
+    }
+  }
+}
+
+// Copies the booking's active lines into TMPA_<n> (area 15) for the line
+// grid and the printout. Nullptr (message shown) when it cannot be made.
+db::WorkArea* work_copy(core::Station& st, db::WorkArea& pl) {
+  core::TON(st, 4);
+  st.console.clear(23, 1, 23, 78);
+  say(st, 23, 33, kWait);
+  st.areas.close(kTmpaArea);
+  const auto path = st.path_of(st.g.P_TMPA);
+  db::WorkArea* copy = nullptr;
+  if (path) {
+    try {
+      db::copy_structure(pl, *path);
+      copy = core::open_table(st, {"TMPA_", kTmpaArea, db::OpenMode::Shared, false}, false);
+    } catch (const db::DbError&) {
+      copy = nullptr;
+    }
+  }
+  st.console.clear(23, 1, 23, 78);
+  st.areas.select(kPlArea);
+  if (copy == nullptr) core::NF(st);
+  return copy;
+}
+
+// The customer or agency invoice of one booking, both modes. True when the
+// run got as far as the output (the record written or nothing to write).
+bool invoice_run(DocumentRun& run, double bch_nr) {
+  core::Station& st = run.st;
+  const bool silent = run.mode == RechMode::Silent;
+  if (!core::open_tables(st, {{"RECH"}, {"PL_"}})) return false;
+  db::WorkArea& rech = st.areas.area(kRechArea);
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  if (!find_booking(run, pl, bch_nr) || !allowed(run)) return false;
+  if (!silent && st.console.last_key() == key::kEsc) return false;
+
+  db::WorkArea* copy = nullptr;
+  if (!silent && (copy = work_copy(st, pl)) == nullptr) return false;
+  collect_lines(run, pl, copy);
+  if (!run.lines.empty()) {
+    run.totals = invoice_totals(run.lines, run.AK);
+    load_record(run, rech);
+    if (!silent) {
+      core::ScreenGuard guard(st);
+      show_invoice_screen(run);
+      if (invoice_bar(run) == BarChoice::Leave) return false;
+      recompute_rest(run.rec);
+      if (run.AK == Addressee::Customer && shows_deposits(run)) show_rest(run);
+    }
+    if (!write_record(run, rech)) return false;
+  } else {
+    load_record(run, rech);
+  }
+  // The lines carry the invoice number only once the record exists.
+  stamp_booking_lines(pl, run.head.BCH_NR, run.rec_recno ? &run.rec : nullptr);
+  db::durable_commit(st.areas);
+  return true;
+}
+
+int documents_menu(core::Station& st) {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const MenuEntry& e : kMenu) items.emplace_back(std::string(e.label), std::string());
+  core::ScreenGuard guard(st);
+  core::FARBE(st, 5);
+  ui::Menu menu = ui::vertical_menu(st.console, {5, 38, 19, 65, console::Line::single}, items);
+  return menu.run(kCustomerInvoice);
+}
+
+}  // namespace
+
+void RECH(core::Station& st, RechMode mode, double bch_nr) {
+  DocumentRun run(st);
+  run.mode = mode;
+  if (mode == RechMode::Silent) {
+    run.X_MENU = kCustomerInvoice;
+  } else {
+    run.X_MENU = documents_menu(st);
+    if (run.X_MENU == 0) return;
+    if (run.X_MENU != kCustomerInvoice && run.X_MENU != kAgencyInvoice) {
+      // The invoice list and every printed document come with the printout.
+      core::not_available(st);
+      return;
+    }
+    if (run.X_MENU == kAgencyInvoice && !operator_edition(st)) return;
+  }
+  run.RA = std::string(kMenu[run.X_MENU - 1].title);
+  run.AK = run.X_MENU == kAgencyInvoice ? Addressee::Agency : Addressee::Customer;
+  const bool done = invoice_run(run, bch_nr);
+  if (mode != RechMode::Silent && done) {
+    // The output options and the printout of the invoice come later.
+    core::not_available(st);
+  }
+  st.areas.close_all();
+}
+
+}  // namespace pelora::documents

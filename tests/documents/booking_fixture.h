@@ -1,0 +1,45 @@
+#pragma once
+// Passenger-list lines written as booking entry leaves them, for the
+// documents: a logged-in station on an installed tree and a helper that
+// appends lines of one booking with the fields a test names.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../masterdata/masterdata_fixture.h"
+#include "core/tables.h"
+
+namespace pelora::documents::testing {
+
+using masterdata::testing::Fields;
+
+// Appends lines to PL_<year> (all seven indexes kept); numbers as digits.
+inline void add_lines(core::Station& st, const std::vector<Fields>& lines) {
+  const int selected = st.areas.selected();
+  const int area = st.areas.free_area();
+  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = area, .alias = "SEEDPL"}, false);
+  ASSERT_NE(pl, nullptr);
+  for (const Fields& line : lines) {
+    ASSERT_TRUE(pl->append_blank());
+    pl->set_text("BEZ_KND", "-");
+    pl->set_text("BEZ_VER", "-");
+    for (const auto& [name, value] : line) {
+      const db::FieldDesc& d = pl->field_desc(pl->field(name));
+      if (d.type == db::FieldType::Numeric)
+        pl->set_num(name, std::stod(value));
+      else if (d.type == db::FieldType::Date)
+        pl->set_date(name, text::from_dtos(value));
+      else
+        pl->set_text(name, value);
+    }
+    pl->commit();
+    pl->unlock();
+  }
+  st.areas.close(area);
+  st.areas.select(selected);
+}
+
+}  // namespace pelora::documents::testing
