@@ -9,13 +9,14 @@
 // then ZA_MENUX, then the caller opens BAR_<year> for cash or S_U_<year>
 // for every other type with KASSE_OP and appends its own row there.
 //
-// Until built, the screens show the not-available message and do nothing;
-// the predicate throws core::NotBuilt.
+// The travel-date window predicate is not built yet and throws
+// core::NotBuilt.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/form_vars.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
@@ -123,24 +124,100 @@ void K_INFO(core::Station& st, double bch_nr);
 void BH(core::Station& st);
 void BH_CX(core::Station& st);
 
-// The caller's payment variables the menu and the panel fill. Defined with
-// the payment types.
-struct PaymentVars;
-// Payment-type menu: sets X_ZA_MENU, X_ZAHL_ART and, for transfers, cheques
-// and direct debits, the agency's bank details.
+// ---- Payment types and cash-book rows ----------------------------------------------
+
+// Payment types 1-8 in menu order: Bar, Scheck, Ueberweisung, Abbuchung,
+// Bankkarte, Kreditkarte, PayPal, Gutschrift.
+inline constexpr int kPaymentTypes = 8;
+inline constexpr int kCashPayment = 1;
+// The stored text of payment type n ("BAR" .. "GUTSCHRIFT"); "" outside 1-8.
+std::string_view payment_type_text(int n);
+// The day cash book a payment of type n is posted to: BAR_ (area 21) for
+// cash, S_U_ (area 22) for every other type.
+std::string_view payment_book_prefix(int n);
+int payment_book_area(int n);
+
+// A bank-card or credit-card number as it may be stored: every digit but
+// the last four replaced by "*", everything else (blanks, dashes) kept. A
+// number already masked comes back unchanged.
+std::string mask_card_number(std::string_view number);
+
+// One cash-book row as form variables: "X_" + the field name of the row,
+// except X_KRED_K, X_KRED_KNR, X_KRED_KG for KREDIT_K, KREDIT_KNR,
+// KREDIT_KG. A new row is blank: texts padded to their field's width (so a
+// form edits the whole field), numbers 0, dates empty.
+struct BookRow {
+  BookRow() { clear(); }
+  // Blank again.
+  void clear();
+  // Every text padded (or cut) to its field's width, for a form.
+  void pad();
+  void describe(core::VarList& v);
+
+  text::Date X_DATUM;
+  std::string X_CODE, X_ART;
+  double X_ABR_A_NR = 0;
+  text::Date X_ABR_A_DAT;
+  double X_ABR_V_NR = 0;
+  text::Date X_ABR_V_DAT;
+  std::string X_ZAHL_ART;
+  text::Date X_ZAHL_DAT;
+  double X_BETRAG = 0, X_EINNAHME = 0, X_AUSGABE = 0, X_GUTSCHRIFT = 0;
+  std::string X_NOTIZ, X_BELEG_NR, X_SCHECK_NR, X_BANK, X_BLZ, X_KONTO_NR;
+  std::string X_KRED_K, X_KRED_KNR, X_KRED_KG, X_BANK_K, X_BANK_KNR, X_BANK_KG;
+  double X_MWST_S = 0, X_MWST_1 = 0;
+  std::string X_BEZ, X_BEMERKUNG, X_BEARBEITER, X_AGT_CODE;
+  double X_AGT_PROV = 0, X_AGT_MWST = 0;
+  std::string X_VER_CODE;
+  double X_VER_PROV = 0, X_VER_MWST = 0, X_BCH_NR = 0, X_RECH_NR = 0;
+  std::string X_WAEHRUNG, X_DI_VER, X_DI_AGT, X_DI_KND;
+};
+
+// The variables of a payment: the row and the chosen payment type.
+struct PaymentVars : BookRow {
+  int X_ZA_MENU = 0;  // 1-8
+};
+
+// Payment-type menu: always starts on "Bar" and cannot be left with Esc.
+// Sets X_ZA_MENU and X_ZAHL_ART; for cheques, transfers and direct debits
+// (2, 3, 4) of an agency (X_AGT_CODE filled, variant other than "A") the
+// agency's bank, account number and sort code.
 void ZA(core::Station& st, PaymentVars& x);
-// Payment detail panel for the type in X_ZA_MENU.
+// Payment detail panel for the type in X_ZA_MENU: edits receipt, cheque,
+// card, bank and note fields in place; Esc ends it, what was typed stays.
 void ZA_MENUX(core::Station& st, PaymentVars& x);
 
-// One cash-book row as form variables (the 42 fields). Defined with the
-// cash-book rows.
-struct BookRow;
+// Kind of entry of a book row: 1 receipt (EINNAHME), 2 payment (AUSGABE),
+// 3 credit (GUTSCHRIFT), 4 debit item (BETRAG); 0 after Esc. `X_MENU` is
+// the accounting menu entry that opened the book: below 5 the simple books
+// (receipt and payment only), 5 and 6 the party accounts (all four),
+// others the first three.
+int ZV(core::Station& st, int X_MENU);
+// Transfer target of a due item: 1 cash, 2 cheque, 3 transfer book; 0
+// after Esc.
+int UB(core::Station& st);
+
 // Copies the current row of the selected book into `x` (X_BEARBEITER: the
 // logged-in user).
 void UEBERNAHME(core::Station& st, BookRow& x);
-// Appends `x` as a row to the book in the selected work area; nothing when
-// X_DATUM or X_CODE is empty.
-void KASSE_REP(core::Station& st, const BookRow& x);
+// Appends `x` as a row to the book in the selected work area, under the
+// book's file lock, with BEARBEITER the logged-in user and the card numbers
+// masked. X_MWST_1 is first computed from the receipt, else from the
+// payment; with neither it keeps its value (rows of one flow carry the VAT
+// amount computed last). Nothing when X_DATUM or X_CODE is empty. False
+// when nothing was written: no date or account, or the book could not be
+// locked (another station packing or closing it); nothing half written
+// then. The caller clears its browse filter so the new row shows.
+bool KASSE_REP(core::Station& st, BookRow& x);
+// Appends `x` as it is (card numbers masked, BEARBEITER the logged-in
+// user) to `book`: the write step of a posting that locks its books first.
+// REQUIRES: this station holds the book's file lock.
+void append_row(core::Station& st, db::WorkArea& book, const BookRow& x);
+
+// F7 totals of the selected book over the rows its filter shows:
+// receipts, payments and their balance, or for the due-items book
+// (X_MENU 10) the total of BETRAG; until a key is pressed.
+void BH_SUMX(core::Station& st, int X_MENU);
 
 // Travel-date window: true when either window date is empty, else when the
 // line's travel date (outbound, or return when the outbound is later or

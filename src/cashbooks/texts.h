@@ -34,4 +34,9 @@ inline constexpr Text3 kNoSuchAccount{"Konto nicht im Kontenplan ! Bitte eine Ta
 // Information boxes.
 inline constexpr Text3 kNoInfo{"Keine Info gefunden !"};
 
+// Payment-type menu, detail panel, kind of entry, transfer target, totals.
+inline constexpr Text3 kPaymentTypeTitle{" ZAHLUNGSART  "};
+inline constexpr Text3 kEntryKindTitle{" ZAHLUNGSVORGANG "};
+inline constexpr Text3 kTransferTitle{"     UEBERTRAG      "};
+
 }  // namespace pelora::cashbooks::book_text
