@@ -626,8 +626,11 @@ void BCH_KND(core::Station& st, BookingVars& x) {
       }
     }
   }
-  // 19. Store.
-  if (count > 0) {
+  // 19. Store. A count of 0 stores nothing, and its row is cleared like
+  // any line that was not stored.
+  if (count <= 0) {
+    drop_row(st, x);
+  } else {
     const bool note = !text::alltrim(x.X_NOTIZ).empty() && !x.X_NOTIZ_OK;
     const int stored = append_work_lines(st, work, x, count, note);
     if (stored > 0) {
