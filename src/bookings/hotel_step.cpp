@@ -339,6 +339,7 @@ void draw_services_box(core::Station& st, const BookingVars& x) {
 
 void show_slot(core::Station& st, BookingVars& x, int s) {
   const HotelSlot& h = x.hotels[s];
+  if (!h.named()) return;  // an empty column stays empty
   const int col = s == 0 ? kCol1 : kCol2;
   console::Console& c = st.console;
   c.write(4, col, h.X_HTL_C + " " + h.X_HTL_K);

@@ -325,5 +325,60 @@ TEST(PassengerLine, ANameInThePassengerListIsAcceptedOnlyWithEnterInTheDetailWin
   EXPECT_EQ(b.st().areas.area(1).order(), 0);  // the passenger list back in natural order
 }
 
+// ---- Hotels and services ----
+
+TEST(HotelStep, ATypedHotelHasNoCodeAndIsStoredOnlyWithTheRight) {
+  for (const bool right : {true, false}) {
+    Package b;
+    b.st().g.P_B12 = right;
+    // Slot 1, the third source ("Manuell eingeben"), the name, "J" to store.
+    ASSERT_TRUE(b.run(std::string("{Enter}{Down}{Down}{Enter}Strandhotel{Enter}") + (right ? "J{Enter}" : ""),
+                      [&] { BCH_HTL(b.st(), b.x); }));
+    EXPECT_EQ(b.x.hotels[0].X_HOTEL, text::padr("STRANDHOTEL", 30));
+    EXPECT_EQ(b.x.hotels[0].X_HTL_C, std::string(8, ' '));
+    EXPECT_TRUE(b.x.hotels[0].X_HTL_WA);
+    const auto hotels = masterdata::testing::rows_of(b.st(), "HTL", {"HTL_CODE", "HOTEL"});
+    EXPECT_EQ(hotels.size(), right ? 3u : 2u);
+    if (right) EXPECT_EQ(hotels.back(), "|STRANDHOTEL");
+  }
+  // The setting puts the source menu on "Manuell eingeben"; an empty name
+  // leaves the slot unchosen.
+  Package b;
+  b.st().settings.put(kHotelSourcePresetManual, true);
+  ASSERT_TRUE(b.run("{Enter}{Enter}{Enter}", [&] { BCH_HTL(b.st(), b.x); }));
+  EXPECT_FALSE(b.x.hotels[0].X_HTL_WA);
+}
+
+TEST(HotelStep, TypedAmountsOfAChildAreReducedOnceAndOddStaysCostNothing) {
+  Package b;
+  b.take_leg(b.x.ret(), d(2026, 7, 13), kBack, 100, 50);
+  b.x.hotels[0].X_HTL_C = "SEAVIEW1";
+  b.x.hotels[0].X_HOTEL = text::padr("HOTEL SEAVIEW", 30);
+  b.x.X_SEX = "CHD";
+  // Reduction as preset (50 %), then surcharge 40 and price 400 typed over
+  // the offered 300: the typed adult amounts are reduced once.
+  ASSERT_TRUE(b.run("{Enter}{Enter}{Enter}{Enter*8}40{Enter}400{Enter}{PgDn}{Enter}",
+                    [&] { BCH_LEIS(b.st(), b.x); }));
+  EXPECT_EQ(b.x.prices.X_HTL_ZS1, Money::units(20));
+  EXPECT_EQ(b.x.prices.X_HTL_P_1, Money::units(200));
+  EXPECT_EQ(b.x.prices.X_LST_PRS, Money::units(220));
+  EXPECT_EQ(b.x.hotels[0].X_SAISON, 'S');
+  // An adult for ten nights: no price on the sheet; tour and car typed.
+  b.x.X_SEX = "MR ";
+  b.take_leg(b.x.ret(), d(2026, 7, 16), kBack, 100, 50);
+  ASSERT_TRUE(b.run("{Enter}{Enter}{PgDn}{Enter}{Enter}1{Enter}{Enter}{Enter}80{Enter}{Enter*5}35{Enter}"
+                    "{Enter}{Enter}{F12}{Enter}",
+                    [&] { BCH_LEIS(b.st(), b.x); }));
+  EXPECT_EQ(b.x.prices.X_HTL_P_1, Money{});
+  EXPECT_EQ(b.x.prices.X_MW_PRS, Money::units(80));
+  EXPECT_EQ(b.x.prices.X_TOUR_P_1, Money::units(35));
+  EXPECT_EQ(b.x.prices.X_LST_PRS, Money::units(115));
+  ASSERT_TRUE(b.seen);
+  EXPECT_SCREEN_CONTAINS(*b.seen, " Hotel-PREIS :");
+  EXPECT_SCREEN_CONTAINS(*b.seen, "06.07.26-16.07.26 S");
+  EXPECT_SCREEN_CONTAINS(*b.seen, "Bitte eine Taste druecken !");
+  EXPECT_FALSE(b.seen->contains(" Kinder-Erm. :"));  // children only
+}
+
 }  // namespace
 }  // namespace pelora::bookings
