@@ -4,6 +4,7 @@
 
 #include "bookings/hotel_step.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "core/dialog.h"
@@ -267,32 +268,32 @@ void show_hotels(core::Station& st, const BookingVars& x) {
   }
 }
 
+namespace {
+
+// A box menu on the right of the booking screen; the item chosen (0: Esc).
+int box_menu(core::Station& st, const ui::MenuBox& box, std::initializer_list<std::string_view> items,
+             int preset) {
+  core::ScreenGuard guard(st, box.top, box.left, box.bottom, box.right);
+  core::FARBE(st, 5);
+  ui::Menu m(st.console);
+  m.frame(box);
+  int row = box.top + 1;
+  for (std::string_view item : items) m.item(row++, box.left + 1, std::string(item));
+  return m.run(preset);
+}
+
+}  // namespace
+
 void BCH_HTL(core::Station& st, BookingVars& x) {
-  {
-    core::ScreenGuard guard(st, 7, 50, 10, 58);
-    core::FARBE(st, 5);
-    ui::Menu m(st.console);
-    m.frame({7, 50, 10, 58, console::Line::single});
-    m.item(8, 51, "Hotel 1");
-    m.item(9, 51, "Hotel 2");
-    const bool second = x.hotels[0].X_HTL_WA && !x.hotels[1].named();
-    const int slot = m.run(second ? 2 : 1);
-    if (slot < 1) return;
-    x.HTL_MENU = slot;
-  }
-  int source;
-  {
-    core::ScreenGuard guard(st, 7, 50, 11, 72);
-    core::FARBE(st, 5);
-    ui::Menu m(st.console);
-    m.frame({7, 50, 11, 72, console::Line::single});
-    m.item(8, 51, "Liste (Hotel-Preise) ");
-    m.item(9, 51, "Liste (Hotels)       ");
-    m.item(10, 51, "Manuell eingeben     ");
-    int preset = tour_operator_variant(st) ? 1 : 2;
-    if (st.settings.get(kHotelSourcePresetManual)) preset = 3;
-    source = m.run(preset);
-  }
+  const bool second = x.hotels[0].X_HTL_WA && !x.hotels[1].named();
+  const int slot = box_menu(st, {7, 50, 10, 58, console::Line::single}, {"Hotel 1", "Hotel 2"}, second ? 2 : 1);
+  if (slot < 1) return;
+  x.HTL_MENU = slot;
+  int preset = tour_operator_variant(st) ? 1 : 2;
+  if (st.settings.get(kHotelSourcePresetManual)) preset = 3;
+  const int source = box_menu(st, {7, 50, 11, 72, console::Line::single},
+                              {"Liste (Hotel-Preise) ", "Liste (Hotels)       ", "Manuell eingeben     "},
+                              preset);
   switch (source) {
     case 1: HTL_B_L1(st, x); break;
     case 2: HTL_B_L2(st, x); break;

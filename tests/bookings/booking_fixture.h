@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "../masterdata/masterdata_fixture.h"
 #include "bookings/bookings.h"
@@ -42,34 +41,6 @@ struct BookingStation {
     st().areas.area(1).set_order(0);
     ASSERT_NE(open_work_table(st(), WorkTableStart::Fresh), nullptr);
     st().areas.select(1);
-  }
-
-  // Appends records to a table with its indexes (texts; numbers as
-  // digits; dates as yyyymmdd), as another program would.
-  void add_rows(std::string_view table, const std::vector<masterdata::testing::Fields>& rows) {
-    const int selected = st().areas.selected();
-    const int area = st().areas.free_area();
-    ASSERT_TRUE(st().use(area, table, db::OpenMode::Shared, "SEED"));
-    std::vector<std::string> indexes;
-    for (const core::IndexDef& ix : core::find_table(table)->indexes) indexes.emplace_back(ix.file);
-    ASSERT_TRUE(st().areas.set_index(area, indexes));
-    db::WorkArea& a = st().areas.area(area);
-    for (const auto& row : rows) {
-      ASSERT_TRUE(a.append_blank());
-      for (const auto& [name, value] : row) {
-        const db::FieldDesc& fd = a.field_desc(a.field(name));
-        if (fd.type == db::FieldType::Numeric)
-          a.set_num(name, std::stod(value));
-        else if (fd.type == db::FieldType::Date)
-          a.set_date(name, text::from_dtos(value));
-        else
-          a.set_text(name, value);
-      }
-      a.commit();
-      a.unlock();
-    }
-    st().areas.close(area);
-    st().areas.select(selected);
   }
 
   // Runs `fn` on `script`: true when it ended, false when it waited for

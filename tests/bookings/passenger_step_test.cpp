@@ -65,7 +65,7 @@ struct Package : BookingStation {
     // SEAVIEW: season S 01.07.-12.07., A from 13.07.; double room, half
     // board, child reduction 50 %. PALMEN: season S up to 13.07., A from
     // 14.07.; no child reduction, so children pay the fixed child price.
-    add_rows("HTL_KP",
+    add_records(st(), "HTL_KP",
                 {{{"HTL_CODE", "SEAVIEW1"}, {"HOTEL", "HOTEL SEAVIEW"}, {"FLG_ZIEL", "AYT"},
                   {"ZIM_ART", "DZ"}, {"VERPF", "HP"}, {"K_ER", "50"}, {"S_1_V", "20260701"},
                   {"S_1_B", "20260712"}, {"S_1W", "600"}, {"S_K_FP_W", "150"},

@@ -17,13 +17,14 @@
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
+#include "platform/text/date.h"
 #include "platform/text/strings.h"
 
 namespace pelora::masterdata::testing {
 
 using core::testing::CoreStation;
 
-// A record as field -> value (texts; numbers as digits).
+// A record as field -> value (texts; numbers as digits; dates as yyyymmdd).
 using Fields = std::map<std::string, std::string>;
 
 // Logs the station in: every permission, the own agency "001".
@@ -73,6 +74,8 @@ inline void add_records(core::Station& st, std::string_view table, const std::ve
       const db::FieldDesc& d = a.field_desc(a.field(name));
       if (d.type == db::FieldType::Numeric)
         a.set_num(name, std::stod(value));
+      else if (d.type == db::FieldType::Date)
+        a.set_date(name, text::from_dtos(value));
       else
         a.set_text(name, value);
     }
