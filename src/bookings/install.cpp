@@ -1,7 +1,8 @@
 #include "bookings/install.h"
 
-#include "core/registry.h"
+#include "bookings/booking_driver.h"
 #include "bookings/bookings.h"
+#include "core/registry.h"
 
 namespace pelora::bookings {
 
@@ -17,9 +18,21 @@ void install(core::Registry& reg) {
   reg.setting(kHiddenCommissionEntry.def());
   reg.setting(kCommissionPercentagesFixed.def());
   reg.setting(kRequestsWithoutConfirmation.def());
+  reg.setting(kAutoAdvance.def());
+  reg.setting(kShowLastBookingNumber.def());
+  reg.setting(kOperatorCommissionModePreset.def());
+  reg.setting(kAgencyCommissionFlagsPreset.def());
+  reg.setting(kOperatorCommissionFlagsPreset.def());
+  reg.setting(kFlightOnlyOperatorSurchargeCommission.def());
+  // The booking menu passes the kind and the screen: "C" "S", "P" "E", ...
+  reg.entry("BCH", [](core::Station& st, const core::EntryArgs& args) {
+    const char kind = !args.empty() && !args[0].empty() ? args[0][0] : 'C';
+    const char screen = args.size() > 1 && !args[1].empty() ? args[1][0] : 'S';
+    BCH(st, kind, screen);
+  });
   // Entries are registered here as their screens are built; until then the
   // main menu shows the not-available message for them:
-  //   BCH, BCH_AMS, BCH_SE
+  //   BCH_AMS, BCH_SE
 }
 
 }  // namespace pelora::bookings

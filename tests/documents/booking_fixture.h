@@ -16,8 +16,9 @@ namespace pelora::documents::testing {
 
 using masterdata::testing::Fields;
 
-// Appends lines to PL_<year> (all seven indexes kept); numbers as digits.
-inline void add_lines(core::Station& st, const std::vector<Fields>& lines) {
+// Appends lines to PL_<year> (all seven indexes kept); numbers as digits,
+// dates as yyyymmdd.
+inline void add_lines(core::Station& st, const std::vector<Fields>& lines, bool deleted = false) {
   const int selected = st.areas.selected();
   const int area = st.areas.free_area();
   db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = area, .alias = "SEEDPL"}, false);
@@ -35,6 +36,7 @@ inline void add_lines(core::Station& st, const std::vector<Fields>& lines) {
       else
         pl->set_text(name, value);
     }
+    if (deleted) pl->delete_record();
     pl->commit();
     pl->unlock();
   }

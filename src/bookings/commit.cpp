@@ -1,0 +1,137 @@
+#include "bookings/commit.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/numbering.h"
+#include "core/passenger_line.h"
+#include "platform/db/durable.h"
+#include "platform/text/strings.h"
+
+namespace pelora::bookings {
+
+namespace {
+
+// Fields that tell one passenger line from another of the same booking
+// number and that nothing changes in the moment between an append and its
+// mark.
+constexpr std::string_view kIdentity[] = {"SEX",        "NAME",       "VORNAME",  "GEB_DAT", "BCH_DAT",
+                                          "BEARBEITER", "H_ABFLGDAT", "H_FLG_NR", "R_ABFLGDAT", "LST_PRS"};
+
+bool same_line(db::WorkArea& a, db::WorkArea& b) {
+  for (std::string_view f : kIdentity)
+    if (text::rtrim(a.text(f)) != text::rtrim(b.text(f))) return false;
+  return true;
+}
+
+// The record numbers of the work lines in record order.
+std::vector<std::uint32_t> work_lines(db::WorkArea& work) {
+  std::vector<std::uint32_t> out;
+  const std::uint32_t n = work.lastrec();
+  for (std::uint32_t r = 1; r <= n; ++r) out.push_back(r);
+  return out;
+}
+
+// The passenger-list lines of a booking number, in record order.
+std::vector<std::uint32_t> list_lines(db::WorkArea& pl, std::int64_t number) {
+  const int order = pl.order();
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  std::vector<std::uint32_t> out;
+  const double nr = static_cast<double>(number);
+  for (pl.seek(expr::Value(nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == nr; pl.skip())
+    out.push_back(pl.recno());
+  pl.set_order(order);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+WorkTableState inspect_work_table(db::WorkArea& pl, db::WorkArea& work) {
+  WorkTableState s;
+  const std::vector<std::uint32_t> lines = work_lines(work);
+  s.lines = static_cast<int>(lines.size());
+  for (std::uint32_t r : lines) {
+    work.go_to(r);
+    if (!work.deleted()) break;
+    ++s.in_list;
+    s.number = static_cast<std::int64_t>(work.num("BCH_NR"));
+  }
+  if (s.in_list == s.lines) return s;
+  work.go_to(lines[static_cast<std::size_t>(s.in_list)]);
+  const auto number = static_cast<std::int64_t>(work.num("BCH_NR"));
+  if (number == 0) return s;  // no commit reached the lines
+  // The first unmarked line may have reached the list just before a kill:
+  // it is there when the list holds one more line of its number than the
+  // work table marks, and that line is it.
+  const std::vector<std::uint32_t> listed = list_lines(pl, number);
+  if (static_cast<int>(listed.size()) > s.in_list) {
+    pl.go_to(listed[static_cast<std::size_t>(s.in_list)]);
+    if (same_line(pl, work)) ++s.in_list;
+  }
+  if (s.in_list > 0) s.number = number;
+  return s;
+}
+
+CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy) {
+  CommitResult result;
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  db::FileLock list_lock(pl, policy);
+  if (!list_lock) {
+    pl.set_order(0);
+    result.status = CommitStatus::LockRefused;
+    return result;
+  }
+  // Looked at under the lock: nobody else appends meanwhile.
+  const WorkTableState state = inspect_work_table(pl, work);
+  if (state.all_in_list()) {
+    pl.set_order(0);
+    return result;
+  }
+  const std::int64_t number =
+      state.in_list > 0 ? state.number : core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
+  const std::vector<std::uint32_t> lines = work_lines(work);
+
+  db::FileLock work_lock(work, db::WaitPolicy::retries(5));
+  if (!work_lock) {
+    pl.set_order(0);
+    result.status = CommitStatus::LockRefused;
+    return result;
+  }
+  // A line found in the list without its mark (stopped between the two)
+  // gets it now, so the work table tells the whole story again.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(state.in_list); ++i) {
+    work.go_to(lines[i]);
+    if (!work.deleted()) work.delete_record();
+  }
+  // 1. The number on every line still to go, on disk before the first append.
+  for (std::size_t i = static_cast<std::size_t>(state.in_list); i < lines.size(); ++i) {
+    work.go_to(lines[i]);
+    work.set_num("BCH_NR", static_cast<double>(number));
+  }
+  work.commit();
+  work.sync_written();
+  // 2. Append in natural order, marking each work line once its append is in.
+  pl.set_order(0);
+  for (std::size_t i = static_cast<std::size_t>(state.in_list); i < lines.size(); ++i) {
+    work.go_to(lines[i]);
+    if (!pl.append_from_record(work)) throw db::DbError("append refused under the file lock: " + pl.table_name());
+    pl.recall();  // the deletion mark is the work table's bookkeeping, never the line's
+    pl.commit();
+    work.go_to(lines[i]);
+    work.delete_record();
+    work.commit();
+    ++result.appended;
+  }
+  // 3. Durable, then the locks go.
+  db::durable_commit(pl.owner());
+  work_lock.release();
+  list_lock.release();
+  result.status = CommitStatus::Stored;
+  result.number = number;
+  return result;
+}
+
+}  // namespace pelora::bookings

@@ -1,0 +1,283 @@
+// Booking entry from its start to the committed lines: the last booking
+// number, the direct-collection answer on every line, the row-1 menu with
+// its steps, the commit and what follows it, the Esc paths, an empty
+// booking, a work table left by a stopped station, and a passenger list
+// another station holds.
+
+#include "bookings/booking_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../documents/booking_fixture.h"
+#include "../masterdata/masterdata_fixture.h"
+#include "../products/flight_fixture.h"
+#include "core/tables.h"
+#include "platform/console/headless_backend.h"
+#include "products/products.h"
+
+namespace pelora::bookings {
+namespace {
+
+using masterdata::testing::add_records;
+using masterdata::testing::rows_of;
+
+// A picture of the screen taken when F12 (no key of booking entry) is
+// read: screens are put back when a run is left, also by running out of keys.
+struct Shot {
+  explicit Shot(core::testing::CoreStation& cs) {
+    cs.hs.console.bind_hot_key(console::key::kF12, [this, &cs] { seen.emplace(cs.hs.screen()); });
+  }
+  std::optional<pelora::testing::ScreenText> seen;
+};
+
+// The names of the lines in the station's work table not yet settled.
+std::vector<std::string> work_names(core::Station& st) {
+  std::vector<std::string> out;
+  st.areas.close_all();  // a run left by running out of keys keeps its tables open
+  const int area = st.areas.free_area();
+  db::WorkArea* w = core::open_table(st, {"BCHX_", area, db::OpenMode::Shared, false}, false);
+  EXPECT_NE(w, nullptr);
+  if (w == nullptr) return out;
+  for (w->go_top(); !w->eof(); w->skip())
+    if (!w->deleted()) out.emplace_back(text::rtrim(w->text("NAME")));
+  st.areas.close(area);
+  return out;
+}
+
+std::unique_ptr<core::testing::CoreStation> booking_station(std::string_view script) {
+  auto cs = masterdata::testing::station(script);
+  add_records(cs->st, "VER", {{{"VER_CODE", "010"}, {"VERANST", "ALPENSONNE"}, {"VER_PROV", "12.5"}}});
+  add_records(cs->st, "AGT", {{{"AGT_CODE", "001"}, {"AGENTUR", "EIGENES BUERO"}}});
+  cs->st.g.P_MWST = 19;
+  return cs;
+}
+
+// A passenger step that writes one line from the booking's variables
+// (through the work-table routine the passenger entry uses) and accepts it.
+void one_line(core::Station& st, BookingVars& x) {
+  x.X_SEX = "MR ";
+  x.X_NAME = text::padr("MEIER", 24);
+  x.prices.X_LST_PRS = Money::units(250);
+  EXPECT_EQ(append_work_lines(st, st.areas.area(kWorkArea), x, 1, false), 1);
+  x.X_KND_OK = true;
+}
+
+// Modes, then the operator's and the agency's three flags as J/N, then the currency.
+std::string summary(const StartValues& v) {
+  auto jn = [](bool b) { return b ? 'J' : 'N'; };
+  return std::string{v.X_F_P, v.X_AGT_F_P, ' ', jn(v.X_VER_TP), jn(v.X_VER_ZP), jn(v.X_VER_MW), ' ', jn(v.X_AGT_TP),
+                     jn(v.X_AGT_ZP), jn(v.X_AGT_MW), ' '} +
+         v.X_WAEHRUNG;
+}
+
+TEST(BookingEntry, StartValuesByKindAndSettings) {
+  const text::Date today = *text::Date::from_ymd(2026, 3, 1);
+  StartSettings dflt;
+  StartSettings alt;
+  alt.operator_mode = "P";
+  alt.agency_flags = "NNJ";
+  alt.operator_flags = "NNN";
+  alt.flight_only_surcharge_commission = true;
+  struct Case {
+    char kind;
+    const StartSettings* s;
+    text::Date day;
+    const char* want;
+  } cases[] = {
+      {'C', &dflt, today, "FF NNN NNN EUR"},
+      {'C', &alt, today, "PF NJN NNN EUR"},  // surcharge commission for flight-only bookings
+      {'P', &dflt, today, "FF JJJ JJJ EUR"},
+      {'H', &alt, today, "PF NNN NNJ EUR"},
+      {'B', &dflt, *text::Date::from_ymd(2001, 10, 31), "FF JJJ JJJ DEM"},
+      {'B', &dflt, *text::Date::from_ymd(2001, 11, 1), "FF JJJ JJJ EUR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + " " + c.want);
+    const StartValues v = start_values(c.kind, *c.s, c.day, 19);
+    EXPECT_EQ(summary(v), c.want);
+    EXPECT_EQ(v.X_BCH_DAT, c.day);
+    EXPECT_DOUBLE_EQ(v.X_MWST, 19);
+  }
+}
+
+bool run_bch(core::Station& st, char kind, char screen) {
+  try {
+    BCH(st, kind, screen, [](BookingRun& run) { run.passenger_step = one_line; });
+    return true;
+  } catch (const console::ScriptExhausted&) {
+    return false;
+  }
+}
+
+// Operator 010 by code (commission kept), own agency 001 by code, the
+// operator booking number and the clerk typed.
+constexpr std::string_view kParties = "010{Enter}{Enter}001{Enter}{Enter}VB-77{Enter}{Enter}";
+
+TEST(BookingEntry, FlightOnlyBookingFromStartToTheList) {
+  // Last number, direct collection "J", the parties, then from "Hinflug"
+  // four entries right to "Kundendaten" twice, Esc to "Ende", Enter; the
+  // saved message and "N" to the documents question.
+  auto cs = booking_station(std::string("{Enter}J{Enter}") + std::string(kParties) +
+                            "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}{Enter}N{Enter}");
+  core::Station& st = cs->st;
+  EXPECT_TRUE(run_bch(st, 'C', 'S'));
+  EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR", "BCH_ART", "VER_CODE", "AGT_CODE", "F_P", "AGT_F_P", "DI_VER", "DI_AGT",
+                                    "DI_KND", "VER_BCH_NR", "WAEHRUNG", "RECH_NR"}),
+            (std::vector<std::string>{"1|C|010|001|P|F|J|J|J|VB-77|EUR|1", "1|C|010|001|P|F|J|J|J|VB-77|EUR|1"}));
+  EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "RECH", "BETRAG"}), (std::vector<std::string>{"1|2|500.00"}));
+  EXPECT_FALSE(st.areas.area(1).used()) << "tables closed";
+
+  // The next booking shows the last number and, with no line, stores
+  // nothing and shows nothing after "Ende".
+  cs->hs.type("{Enter}{Enter}" + std::string(kParties) + "{Esc}{Enter}");
+  EXPECT_TRUE(run_bch(st, 'P', 'S'));
+  EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR"}).size(), 2u);
+  EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR"}).size(), 1u);
+}
+
+TEST(BookingEntry, LastNumberMessageAndEscape) {
+  {
+    // The last line's number; Esc on the message ends booking entry.
+    auto cs = booking_station("{F12}");
+    Shot shot(*cs);
+    documents::testing::add_lines(cs->st, {{{"BCH_NR", "41"}}});
+    EXPECT_FALSE(run_bch(cs->st, 'C', 'S'));
+    ASSERT_TRUE(shot.seen);
+    EXPECT_SCREEN_CONTAINS(*shot.seen, "Letzte Buchungsnummer: 41");
+    cs->hs.type("{Esc}");
+    EXPECT_TRUE(run_bch(cs->st, 'C', 'S'));
+    EXPECT_FALSE(cs->st.areas.area(1).used());
+  }
+  {
+    // Switched off: the first key answers the direct-collection box and
+    // the operator step starts by itself.
+    auto cs = booking_station("{Enter}{F12}");
+    Shot shot(*cs);
+    cs->st.settings.put(kShowLastBookingNumber.def(), "N");
+    EXPECT_FALSE(run_bch(cs->st, 'C', 'S'));
+    ASSERT_TRUE(shot.seen);
+    EXPECT_SCREEN_CONTAINS(*shot.seen, "Veranstalter-Code eingeben !");
+    EXPECT_SCREEN_CONTAINS(*shot.seen, "Veranst. Agentur Hinflug Rueckflug Zwi.Flg Hotel Kundendaten Ende");
+  }
+}
+
+TEST(BookingEntry, DirectCollectionTakesOnlyJOrN) {
+  // "X" is refused in the box; "J" is taken.
+  auto cs = booking_station(std::string("{Enter}X{Enter}J{Enter}") + std::string(kParties) +
+                            "{Right}{Right}{Right}{Right}{Enter}{Esc}{Enter}{Enter}N{Enter}");
+  EXPECT_TRUE(run_bch(cs->st, 'C', 'S'));
+  EXPECT_EQ(rows_of(cs->st, "PL_2026", {"DI_VER", "DI_AGT", "DI_KND"}), (std::vector<std::string>{"J|J|J"}));
+}
+
+// A work table left with one line by a station stopped before its commit.
+void leave_work_line(core::Station& st, bool dated) {
+  ASSERT_NE(core::open_table(st, {"PL_"}), nullptr);
+  ASSERT_NE(open_work_table(st, WorkTableStart::Fresh), nullptr);
+  db::WorkArea& work = st.areas.area(2);
+  ASSERT_TRUE(work.append_blank());
+  work.set_text("NAME", "UEBRIG");
+  work.set_text("SEX", "MR");
+  work.set_text("BCH_ART", "C");
+  work.set_num("LST_PRS", 100);
+  if (dated) {
+    work.set_date("H_ABFLGDAT", *text::Date::from_ymd(2026, 7, 6));
+    work.set_text("H_FLG_CODE", "XQ");
+    work.set_text("H_FLG_NR", "812");
+    work.set_text("H_VON", "DUS");
+    work.set_text("H_NACH", "AYT");
+  }
+  work.commit();
+  st.areas.close_all();
+}
+
+TEST(BookingEntry, StoppedStationsBookingIsFinishedOrDiscarded) {
+  {
+    // "S": the line is stored under a new number, with the saved message,
+    // the invoice record and the documents question; then entry ends.
+    auto cs = booking_station("{Enter}{Enter}S{Enter}{Enter}N{Enter}");
+    leave_work_line(cs->st, false);
+    EXPECT_TRUE(run_bch(cs->st, 'C', 'S'));
+    EXPECT_EQ(rows_of(cs->st, "PL_2026", {"BCH_NR", "NAME"}), (std::vector<std::string>{"1|UEBRIG"}));
+    EXPECT_EQ(rows_of(cs->st, "RECH2026", {"BCH_NR", "BETRAG"}), (std::vector<std::string>{"1|100.00"}));
+  }
+  {
+    // "V": its outbound seat is given back and a new booking starts.
+    auto cs = booking_station("{Enter}{Enter}V{Enter}");
+    {
+      products::testing::FlightStore f(cs->st.data_dir());
+      f.add_flight(*text::Date::from_ymd(2026, 7, 6), products::FlightId{"XQ", "812", "DUS", "AYT", ""}, 100, 59);
+      f.areas.close_all();
+    }
+    leave_work_line(cs->st, true);
+    EXPECT_FALSE(run_bch(cs->st, 'C', 'S'));
+    EXPECT_EQ(rows_of(cs->st, "FLGKONT", {"KONT_R"}), (std::vector<std::string>{"60"}));
+    EXPECT_TRUE(rows_of(cs->st, "PL_2026", {"NAME"}).empty());
+    EXPECT_TRUE(work_names(cs->st).empty()) << "replaced by a fresh one";
+  }
+  {
+    // Esc: booking entry ends and the work table stays as it was.
+    auto cs = booking_station("{Enter}{Enter}{Esc}");
+    leave_work_line(cs->st, false);
+    EXPECT_TRUE(run_bch(cs->st, 'C', 'S'));
+    EXPECT_EQ(work_names(cs->st), (std::vector<std::string>{"UEBRIG"}));
+  }
+}
+
+TEST(BookingEntry, CommitWaitsForTheListOnlyAsLongAsTheClerkWants) {
+  // "Ende" while another station holds the passenger list: the waiting
+  // message, nine pauses of a second, then "N" to trying again: the
+  // booking stays in the work table.
+  std::string keys = std::string("{Enter}{Enter}") + std::string(kParties) +
+                     "{Right}{Right}{Right}{Right}{Enter}{Esc}{Enter}";
+  for (int i = 0; i < 9; ++i) keys += "{Timeout}";
+  keys += "{F12}N{Enter}{Enter}";
+  auto cs = booking_station(keys);
+  Shot shot(*cs);
+  core::testing::OtherStation other(cs->st.data_dir());
+  ASSERT_TRUE(other.areas.use(1, "PL_2026", db::OpenMode::Shared));
+  ASSERT_TRUE(other.areas.area(1).flock());
+  EXPECT_FALSE(run_bch(cs->st, 'C', 'S'));
+  other.areas.close_all();
+  ASSERT_TRUE(shot.seen);
+  EXPECT_SCREEN_CONTAINS(*shot.seen, "Passagierliste gesperrt ! Nochmal versuchen (J/N) ?");
+  EXPECT_TRUE(rows_of(cs->st, "PL_2026", {"NAME"}).empty());
+  EXPECT_EQ(work_names(cs->st), (std::vector<std::string>{"MEIER"}));
+}
+
+TEST(BookingEntry, PackageHotelRoomsTakenFromTheSeasonAllotment) {
+  // Hotel 1 in season "S" with 3 rooms left of 10; 5 booked leaves -2.
+  // From "Hinflug" three entries right to "Hotel", then "Kundendaten".
+  auto cs = booking_station(std::string("{Enter}{Enter}") + std::string(kParties) +
+                            "{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}{F12}5{Enter}{Enter}N{Enter}");
+  Shot shot(*cs);
+  add_records(cs->st, "HTL_KP", {{{"HTL_CODE", "SUNHOTEL"}, {"S_KONT_G", "10"}, {"S_KONT_R", "3"}}});
+  const bool ended = [&] {
+    try {
+      BCH(cs->st, 'P', 'S', [](BookingRun& run) {
+        run.passenger_step = one_line;
+        run.hotel_step = [](core::Station&, BookingVars& x) {
+          x.hotels[0].X_HTL_C = "SUNHOTEL";
+          x.hotels[0].X_SAISON = 'S';
+          x.hotels[0].X_HTL_WA = true;
+        };
+      });
+      return true;
+    } catch (const console::ScriptExhausted&) {
+      return false;
+    }
+  }();
+  EXPECT_TRUE(ended);
+  ASSERT_TRUE(shot.seen);
+  EXPECT_SCREEN_CONTAINS(*shot.seen, "      H O T E L  1        ");
+  EXPECT_SCREEN_CONTAINS(*shot.seen, "Hotel-Kont-Ges. ....:  10");
+  EXPECT_SCREEN_CONTAINS(*shot.seen, "Hotel-Kont-Rest ....:   3");
+  EXPECT_EQ(rows_of(cs->st, "HTL_KP", {"S_KONT_R"}), (std::vector<std::string>{"-2"}));
+  EXPECT_EQ(rows_of(cs->st, "PL_2026", {"BCH_NR", "BCH_ART"}), (std::vector<std::string>{"1|P"}));
+}
+
+}  // namespace
+}  // namespace pelora::bookings
