@@ -382,7 +382,7 @@ void pricing_form(core::Station& st, BookingVars& x) {
     ui::Form f(st.console);
     double ver_px = p.X_VER_PX.stored(), agt_px = p.X_AGT_PX.stored();
     const auto hide = [&](ui::Field& fl) {
-      if (hidden_entry) fl.colour("N/N");
+      if (hidden_entry) fl.colour("N/N,N/N,,,N/N");  // entered and shown black on black
     };
     if (p.X_F_P == 'P') {
       if (!rates_fixed) hide(f.get(18, 16, x.party.X_VER_PROV, "99.99", 5, 2));

@@ -46,6 +46,41 @@ TEST(PassengerRules, TitlesNamesFullLegsAndNonameCounts) {
   EXPECT_EQ(noname_refusal(6, extra, extra), std::nullopt);
 }
 
+TEST(PassengerRules, WhenTheCustomerAddressIsCaptured) {
+  BookingStation b;
+  core::Station& st = b.st();
+  st.settings.put(kAddressCaptureExtraAgency.def(), "007");
+  struct Case {
+    const char* what;
+    bool flag;
+    const char* variant;
+    const char* agency;
+    const char* title;
+    const char* name;
+    bool captured_before, captures;
+  };
+  const Case cases[] = {
+      {"own agency", true, "V1", "001", "MR ", "WEBER", false, true},
+      {"the setting's agency", true, "V2", "007", "MRS", "WEBER", false, true},
+      {"another agency", true, "V1", "005", "MR ", "WEBER", false, false},
+      {"travel agency: any", true, "A", "005", "MR ", "WEBER", false, true},
+      {"flag off", false, "V1", "001", "MR ", "WEBER", false, false},
+      {"child", true, "V1", "001", "CHD", "WEBER", false, false},
+      {"placeholder", true, "V1", "001", "MR ", "NONAME", false, false},
+      {"once per booking", true, "V1", "001", "MR ", "WEBER", true, false},
+  };
+  for (const Case& c : cases) {
+    st.g.P_KND_ADR = c.flag;
+    st.g.P_VERSION = c.variant;
+    BookingVars x;
+    x.party.X_AGT_CODE = c.agency;
+    x.X_SEX = c.title;
+    x.X_NAME = c.name;
+    x.X_ADR_OK = c.captured_before;
+    EXPECT_EQ(captures_address(st, x), c.captures) << c.what;
+  }
+}
+
 // The booking's agency 001 (the own agency) with its allotment on the
 // outbound flight; the return flight has no allotment.
 struct Package : BookingStation {
@@ -323,6 +358,78 @@ TEST(PassengerLine, ANameInThePassengerListIsAcceptedOnlyWithEnterInTheDetailWin
   EXPECT_SCREEN_CONTAINS(*b.seen, "[Enter] : Akzeptieren  [Esc] : Korrigieren");
   EXPECT_EQ(work_line_count(b.work()), 1u);
   EXPECT_EQ(b.st().areas.area(1).order(), 0);  // the passenger list back in natural order
+}
+
+TEST(PricingForm, CommissionsAndTheSettingsOfThePassengerLine) {
+  // Agency 005 (not the own agency) at 8 % with VAT, operator at 10 %, VAT
+  // rate 19 %, list price 500 typed, service charge preset 5.
+  struct Case {
+    const char* what;
+    bool vat_off, rates_fixed, hidden;
+    double agt_prov, agt_px, agt_mwst, rs;
+    const char* agt_mw;
+  };
+  const Case cases[] = {
+      {"as typed", false, false, false, 8, 40, 7.6, 457.4, "J"},
+      {"agency VAT off", true, false, false, 8, 40, 0, 465, "N"},
+      {"rates fixed: the typed rate is not asked", false, true, false, 5, 25, 4.75, 475.25, "J"},
+      {"hidden entry", false, false, true, 8, 40, 7.6, 457.4, "J"},
+  };
+  for (const Case& c : cases) {
+    Package b('C', 5);
+    b.st().settings.put(kServiceChargePreset.def(), "5");
+    b.st().settings.put(kAgencyVatOffAtBooking, c.vat_off);
+    b.st().settings.put(kCommissionPercentagesFixed, c.rates_fixed);
+    b.st().settings.put(kHiddenCommissionEntry, c.hidden);
+    b.x.party.X_AGT_CODE = "005";
+    b.x.party.X_AGT_PROV = 5;
+    b.x.party.X_AGT_MW = "J";
+    b.x.prices.X_AGT_F_P = 'P';
+    b.x.prices.X_MWST = Rate::percent(19);
+    // The second pass types the agency's rate 8 (when it is asked).
+    const std::string second = c.rates_fixed ? "" : "{Enter}{F12}8{Enter}";
+    ASSERT_TRUE(b.passenger("MR{Enter}Weber{Enter}Jan{Enter}{Enter}{Enter}500{PgDn}" + second +
+                            "{Enter}{Enter}{PgDn}{Enter}"))
+        << c.what;
+    db::WorkArea& w = b.work();
+    w.go_to(1);
+    EXPECT_EQ(w.num("LST_PRS"), 500) << c.what;
+    EXPECT_EQ(w.num("VER_PROVX"), 50) << c.what;
+    EXPECT_EQ(w.num("AGT_PROV"), c.agt_prov) << c.what;
+    EXPECT_EQ(w.num("AGT_PROVX"), c.agt_px) << c.what;
+    EXPECT_EQ(w.num("AGT_MWST"), c.agt_mwst) << c.what;
+    EXPECT_EQ(w.num("ZUSCHLAG_5"), 5) << c.what;
+    EXPECT_EQ(w.num("RS_PRS"), c.rs) << c.what;
+    EXPECT_EQ(w.num("EK_PRS"), 450) << c.what;
+    EXPECT_EQ(text::alltrim(w.text("AGT_MW")), c.agt_mw) << c.what;
+    if (!c.rates_fixed) {
+      ASSERT_TRUE(b.seen) << c.what;
+      const console::Attr a = b.seen->attr(18, 53);
+      EXPECT_EQ(a.fg() == a.bg(), c.hidden) << c.what;
+    }
+  }
+}
+
+TEST(PassengerLine, AHotelOnlyLineTakesNoSeatAndShowsTheHotelColumns) {
+  Package b('H', 5);
+  b.x.screen = 'H';
+  b.x.outbound().clear();
+  b.x.hotels[0].X_HTL_C = "SEAVIEW1";
+  b.x.hotels[0].X_HOTEL = text::padr("HOTEL SEAVIEW", 30);
+  b.x.X_AGT_I_CODE = "I01";
+  b.x.X_AGENTUR_I = text::padr("INCOMING EINS", 24);
+  ASSERT_TRUE(b.passenger("MR{Enter}Weber{Enter}Jan{Enter}{Enter}060726{Enter}130726{Enter}{PgDn}{PgDn}{Enter}"
+                          "{PgDn}{PgDn}{Enter}{Enter}{PgDn}{Enter}"));
+  EXPECT_TRUE(b.x.SP_OK);
+  const auto s = b.cs->hs.screen();
+  EXPECT_EQ(s.text_at(18, 3, 16), "MR  WEBER       ");
+  EXPECT_EQ(s.text_at(18, 33, 8), "  600.00");  // hotel prices
+  EXPECT_EQ(s.text_at(18, 70, 8), "  600.00");  // travel price
+  EXPECT_EQ(s.text_at(14, 17, 19), "[I01] INCOMING EINS");
+  EXPECT_EQ(b.allotment().left, 5);
+  b.work().go_to(1);
+  EXPECT_EQ(text::alltrim(b.work().text("BCH_ART")), "H");
+  EXPECT_EQ(b.work().num("HTL_PRS"), 600);
 }
 
 // ---- Hotels and services ----
