@@ -432,11 +432,11 @@ void slot_input(core::Station& st, BookingVars& x, int s) {
 void BCH_LEIS(core::Station& st, BookingVars& x) {
   const bool tour_operator = tour_operator_variant(st);
   db::WorkArea& sheet = st.areas.area(kSheetArea);
-  // 1. The sheet's current values for hotels that have one.
+  // The sheet's current values for hotels that have one.
   if (tour_operator)
     for (HotelSlot& h : x.hotels)
       if (seek_sheet(sheet, h.X_HTL_C)) take_sheet(sheet, h);
-  // 2. Prices and special services are per line.
+  // Prices and special services are per line.
   for (int s = 0; s < 2; ++s) {
     x.hotels[s].X_SAISON = ' ';
     x.hotels[s].X_HTL_ZSX = std::string(40, ' ');
@@ -447,20 +447,20 @@ void BCH_LEIS(core::Station& st, BookingVars& x) {
     core::ScreenGuard guard(st);
     core::FARBE(st, 5);
     draw_services_box(st, x);
-    // 4. Hotel 1's stay follows the flights.
+    // Hotel 1's stay follows the flights.
     HotelSlot& h1 = x.hotels[0];
     if (!x.outbound().X_ABFLGDAT.empty()) h1.X_HTL_V = x.outbound().X_ABFLGDAT;
     if (!x.ret().X_ABFLGDAT.empty()) h1.X_HTL_B = x.ret().X_ABFLGDAT;
-    // 5. Seasons.
+    // Seasons.
     for (int s = 0; s < 2; ++s) {
       HotelSlot& h = x.hotels[s];
       if (h.named() && tour_operator) h.X_SAISON = slot_season(st, h);
       show_slot(st, x, s);
     }
-    // 6., 7. The hotels.
+    // The hotels.
     for (int s = 0; s < 2; ++s)
       if (x.hotels[s].named()) slot_input(st, x, s);
-    // 8. Services.
+    // Services.
     Services& sv = x.services;
     PriceSet& p = x.prices;
     double trans = p.X_TRANS_PRS.stored(), mw = p.X_MW_PRS.stored(), bj = p.X_BJ_PRS.stored(),
@@ -488,7 +488,7 @@ void BCH_LEIS(core::Station& st, BookingVars& x) {
     p.X_BJ_PRS = Money::units(bj);
     p.X_TOUR_P_1 = Money::units(t1);
     p.X_TOUR_P_2 = Money::units(t2);
-    // 9. The list price of the line.
+    // The list price of the line.
     p.X_LST_PRS = p.X_HTL_P_1 + p.X_HTL_ZS1 + p.X_HTL_P_2 + p.X_HTL2_ZS1 + p.X_TOUR_P_1 +
                   p.X_TOUR_P_2 + p.X_MW_PRS + p.X_BJ_PRS;
     st.console.write(23, 1, text::padr("Bitte eine Taste druecken !", 78));

@@ -430,8 +430,8 @@ void pricing_form(core::Station& st, BookingVars& x) {
   core::WARN(st, "*");
 }
 
-// The seats of the stored lines: the outbound and the return leg take
-// `count` seats each, from the agency's allotment when it has one on the
+// The seats of the lines stored: the outbound and the return leg take
+// `count` seats each (a negative count gives them back), from the agency's allotment when it has one on the
 // flight, else from the dated flight; the leg's counters in the form
 // follow the record.
 void take_seats(core::Station& st, BookingVars& x, int count) {
@@ -499,19 +499,19 @@ bool REQ_HR(core::Station& st, BookingVars& x, bool outbound_full, bool return_f
 
 void BCH_KND(core::Station& st, BookingVars& x) {
   reset_line(st, x);
-  // 1. The row, and the line's number.
+  // The row, and the line's number.
   if (++x.P > kLastRow) {
     st.console.clear(kFirstRow, 1, kLastRow, 78);
     x.P = kFirstRow;
   }
   db::WorkArea& work = st.areas.area(kWorkArea);
   st.console.write(x.P, 1, text::transform(static_cast<double>(work_line_count(work) + 1), "99"));
-  // 2.-4. Name.
+  // Name.
   if (!name_input(st, x)) {
     drop_row(st, x);
     return;
   }
-  // 5. Customer address.
+  // Customer address.
   if (captures_address(st, x)) {
     masterdata::CustomerQuery q;
     q.title = std::string(title_of(x));
@@ -527,20 +527,20 @@ void BCH_KND(core::Station& st, BookingVars& x) {
     st.areas.select(1);
   }
   x.X_KND_NR = x.K_KND_NR;
-  // 6. PTA.
+  // PTA.
   if (!x.ret().X_ABFLGDAT.empty()) {
     const expr::Value v = core::FRAGE(st, "PTA (+/-) ?", expr::Value(std::string("-")), "!");
     x.X_PTA = v.text() == "+" ? "+" : "-";
     if (x.X_PTA == "+") st.console.write(x.screen == 'S' ? 10 : 15, 59, "/PTA");
   }
-  // 7. Ticket.
+  // Ticket.
   if (x.screen == 'S') {
     x.X_E_TIX_NR = std::string(18, ' ');
     ui::Form f(st.console);
     f.get(x.P, 33, x.X_E_TIX_NR, "@!S11");
     f.read();
   }
-  // 8. A first name without a name is no passenger: the entry ends here.
+  // A first name without a name is no passenger: the entry ends here.
   if (text::alltrim(x.X_NAME).empty()) {
     x.X_SEX = "   ";
     x.X_VORNAME = std::string(24, ' ');
@@ -553,9 +553,9 @@ void BCH_KND(core::Station& st, BookingVars& x) {
   show_names(st, x);
   x.X_KND_OK = true;
   x.X_GEB_DAT = x.K_GEB_DAT;
-  // 9. Free baggage.
+  // Free baggage.
   if (core::ask_yes_no(st, "FREIGEPAECK eintragen (J/N) ?")) free_baggage(st, x);
-  // 10. Flight kind.
+  // Flight kind.
   const auto present = [&](const LegVars& l) {
     return !l.X_ABFLGDAT.empty() || !text::alltrim(l.X_BEM).empty();
   };
@@ -563,7 +563,7 @@ void BCH_KND(core::Station& st, BookingVars& x) {
     x.X_FLG_ART = "RT";
   else if (present(x.outbound()) != present(x.ret()))
     x.X_FLG_ART = "OW";
-  // 11. Services and prices.
+  // Services and prices.
   if (package_kind(x)) {
     BCH_LEIS(st, x);
   } else {
@@ -571,15 +571,15 @@ void BCH_KND(core::Station& st, BookingVars& x) {
     if (x.X_FLG_ART == "RT") x.prices.X_SG_OW = Money{};
     if (x.X_FLG_ART == "OW") x.prices.X_SG_RT = Money{};
   }
-  // 12. Incoming agency.
+  // Incoming agency.
   incoming_agency(st, x);
-  // 13.-15. Formula, pricing form.
+  // Formula, pricing form.
   sync_prices(x);
   BCH_PRSX(x.prices, price_rules(st));
   show_prices(st, x);
   pricing_form(st, x);
   show_prices(st, x);
-  // 16. Full flights go on request.
+  // Full flights go on request.
   if (tour_operator(st) && title_of(x) != "INF") {
     const bool h_full = leg_full(request_leg(x.outbound()));
     const bool r_full = leg_full(request_leg(x.ret()));
@@ -594,9 +594,9 @@ void BCH_KND(core::Station& st, BookingVars& x) {
       }
     }
   }
-  // 17. Request marker.
+  // Request marker.
   x.X_BCH_BEM = text::padr(core::request_marker(x.X_BCHBEM_H == "J", x.X_BCHBEM_R == "J"), 12);
-  // 18. Count.
+  // Count.
   int count = 1;
   if (is_noname(x.X_NAME)) {
     const auto ask = [&](std::string_view prompt) {
@@ -626,21 +626,28 @@ void BCH_KND(core::Station& st, BookingVars& x) {
       }
     }
   }
-  // 19. Store. A count of 0 stores nothing, and its row is cleared like
+  // Store. A count of 0 stores nothing, and its row is cleared like
   // any line that was not stored.
   if (count <= 0) {
     drop_row(st, x);
   } else {
     const bool note = !text::alltrim(x.X_NOTIZ).empty() && !x.X_NOTIZ_OK;
+    // The seats are taken just before the lines are
+    // written. A station killed between the two leaves seats taken without
+    // a line, which the recount gives back; never a line in the work table
+    // whose seats were not taken, which discarding the unfinished booking
+    // would give back a second time.
+    take_seats(st, x, count);
     const int stored = append_work_lines(st, work, x, count, note);
+    if (stored < count) take_seats(st, x, stored - count);  // lines not written give theirs back
     if (stored > 0) {
       x.SP_OK = true;
       if (note) x.X_NOTIZ_OK = true;
-      // 20. Seats.
-      take_seats(st, x, stored);
+    } else {
+      drop_row(st, x);
     }
   }
-  // 21.
+  // Done: the work table selected again.
   st.console.clear(23, 0, 23, 79);
   st.areas.select(kWorkArea);
 }

@@ -328,6 +328,19 @@ TEST(PassengerLine, RequestRefusedDropsTheLineWithoutSeat) {
   EXPECT_EQ(b.allotment().left, -1);
 }
 
+TEST(PassengerLine, LinesThatCannotBeWrittenGiveTheirSeatsBack) {
+  Package b('C', 5);
+  // Another open holds the work table's file lock: no line can be appended.
+  core::testing::OtherStation other(b.st().data_dir());
+  ASSERT_TRUE(other.areas.use_file(1, b.work().table_path(), db::OpenMode::Shared, "W"));
+  ASSERT_TRUE(other.areas.area(1).flock());
+  ASSERT_TRUE(b.passenger("MR{Enter}NONAME{Enter}{Enter}" + flight_keys() + "2{Enter}"));
+  EXPECT_FALSE(b.x.SP_OK);
+  EXPECT_EQ(work_line_count(b.work()), 0u);
+  EXPECT_EQ(b.allotment().left, 5);
+  EXPECT_EQ(b.x.outbound().X_KONT_R, 5);
+}
+
 TEST(PassengerLine, CancelledAndNamelessLinesStoreNothing) {
   Package b('C', 5);
   // Esc on the name row, then a first name without a surname.
