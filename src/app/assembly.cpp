@@ -6,6 +6,7 @@
 #include "cashbooks/install.h"
 #include "core/data_files.h"
 #include "core/install.h"
+#include "core/settings_menu.h"
 #include "documents/install.h"
 #include "masterdata/install.h"
 #include "passengerlist/install.h"
@@ -37,9 +38,7 @@ void assemble(core::Station& st) {
   st.settings.declare(reg.settings());
   st.hooks.main_menu = PELORA_X;
   st.hooks.prepare_year = core::prepare_data_files;
-  // Until the settings screens are built, the year question at login and the
-  // menu item say so instead of doing nothing.
-  st.hooks.settings_menu = [](core::Station& s) { core::not_available(s); };
+  st.hooks.settings_menu = core::settings_from_login;
 }
 
 }  // namespace pelora::app

@@ -196,8 +196,8 @@ std::error_code create_group_tree(const sys::PathMapper& paths) {
 
 // ---- Installation lock ------------------------------------------------------------
 
-SetupLock::SetupLock(const fs::path& root) {
-  const fs::path file = root / std::string(kSetupLockFile);
+SetupLock::SetupLock(const fs::path& dir, std::string_view name) {
+  const fs::path file = dir / std::string(name);
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd_ < 0) error_ = file.filename().string() + ": " + std::strerror(errno);
 }

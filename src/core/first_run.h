@@ -52,11 +52,12 @@ std::error_code create_group_tree(const sys::PathMapper& paths);
 
 // The installation lock: an open-file-description lock on kSetupLockFile in
 // the program root, held while one station writes the data tree, released
-// when the object goes.
+// when the object goes. The same kind of lock on another file guards other
+// one-station jobs (the year rollover).
 inline constexpr std::string_view kSetupLockFile = "SETUP.LCK";
 class SetupLock {
  public:
-  explicit SetupLock(const std::filesystem::path& root);
+  explicit SetupLock(const std::filesystem::path& dir, std::string_view file = kSetupLockFile);
   ~SetupLock();
   SetupLock(const SetupLock&) = delete;
   SetupLock& operator=(const SetupLock&) = delete;

@@ -5,8 +5,10 @@
 #include "core/free_texts.h"
 #include "core/help_text.h"
 #include "core/registry.h"
+#include "core/settings_menu.h"
 #include "core/toolkit.h"
 #include "core/users.h"
+#include "core/year_rollover.h"
 #include "core/year_switch.h"
 #include "platform/console/keys.h"
 
@@ -18,14 +20,7 @@ void install(Registry& reg) {
   reg.entry("PL_X", [](Station& st, const EntryArgs&) { PL_X(st); });
   reg.entry("HILFE", [](Station& st, const EntryArgs&) { HILFE(st); });
   reg.entry("BC", [](Station& st, const EntryArgs&) { BC(st); });
-  // The settings menu is reached through the station's hook, which the
-  // assembly sets once the settings screens exist.
-  reg.entry("EINSTELL", [](Station& st, const EntryArgs&) {
-    if (st.hooks.settings_menu)
-      st.hooks.settings_menu(st);
-    else
-      not_available(st);
-  });
+  reg.entry("EINSTELL", [](Station& st, const EntryArgs&) { EINSTELL(st); });
   reg.entry("TXT", [](Station& st, const EntryArgs&) { TXT(st); });
   reg.entry("FUSSNOTE", [](Station& st, const EntryArgs&) { FUSSNOTE(st); });
   reg.entry("RECH_FN", [](Station& st, const EntryArgs&) { RECH_FN(st); });
@@ -39,6 +34,7 @@ void install(Registry& reg) {
   reg.hot_key(key::kAltF10, "PL_X");
 
   for (const SettingDef& d : core_setting_defs()) reg.setting(d);
+  reg.setting(kBookingNumbersWithoutGap.def());
 }
 
 }  // namespace pelora::core

@@ -119,38 +119,11 @@ void draw_pause_screen(Station& st) {
   con.write(24, 11, st.say(startup_text::kPause), attr);
 }
 
-// Copies the printer codes of record P_PRT of DRUCKER (open in the current
-// area). A code that is not a valid expression is left empty, so that no
-// printout fails on it later.
-void copy_printer_codes(Station& st, db::WorkArea& prt) {
-  const double recno = st.g.P_PRT;
-  if (recno >= 1) prt.go_to(static_cast<std::uint32_t>(std::lround(recno)));
-  else prt.go_to(prt.lastrec() + 1);
-  struct Slot {
-    const char* field;
-    std::string Globals::*global;
-  };
-  static constexpr Slot kSlots[] = {
-      {"FETT_EIN", &Globals::P_FETT_EIN},     {"FETT_AUS", &Globals::P_FETT_AUS},
-      {"BREIT_EIN", &Globals::P_BREIT_EIN},   {"BREIT_AUS", &Globals::P_BREIT_AUS},
-      {"SCHMAL_EIN", &Globals::P_SCHMAL_EIN}, {"SCHMAL_AUS", &Globals::P_SCHMAL_AUS},
-      {"Z_SATZ", &Globals::P_Z_SATZ},
-  };
-  for (const Slot& s : kSlots) {
-    std::string code = prt.eof() ? std::string() : trimmed(prt.text(s.field));
-    if (!printer_code(code)) code.clear();
-    st.g.*s.global = std::move(code);
-  }
-}
-
 // Copies the user's record (current record of `u`) into the globals.
 void copy_user(Station& st, db::WorkArea& u) {
   Globals& g = st.g;
   g.P_BENUTZER = std::string(u.text("BENUTZER"));
-  g.P_SV = u.logical("SV");
-  // A user table of an older installation has no hash fields.
-  const std::string_view sv_hash = u.field_index("SVC_HASH") >= 0 ? u.text("SVC_HASH") : "";
-  g.P_SVC = is_code_hash(sv_hash) ? trimmed(sv_hash) : std::string(text::rtrim(u.text("SVC")));
+  reload_rights(st, u);
   g.P_JAHR = trimmed(u.text("JAHR"));
   g.P_FARBEN = u.num("FARBEN");
   g.P_ADR_Z = u.num("ADR_Z");
@@ -169,10 +142,38 @@ void copy_user(Station& st, db::WorkArea& u) {
   g.P_MAILAPP = std::string(u.text("MAILAPP"));
   g.P_DOSPRN = std::string(u.text("DOSPRN"));
   g.P_FAX_PFAD = std::string(u.text("FAX_PFAD"));
-  for (int n = 1; n <= 20; ++n) g.B(n) = u.logical("B" + std::to_string(n));
 }
 
 }  // namespace
+
+void reload_rights(Station& st, db::WorkArea& u) {
+  Globals& g = st.g;
+  g.P_SV = u.logical("SV");
+  // A user table of an older installation has no hash fields.
+  const std::string_view sv_hash = u.field_index("SVC_HASH") >= 0 ? u.text("SVC_HASH") : "";
+  g.P_SVC = is_code_hash(sv_hash) ? trimmed(sv_hash) : std::string(text::rtrim(u.text("SVC")));
+  for (int n = 1; n <= 20; ++n) g.B(n) = u.logical("B" + std::to_string(n));
+}
+
+void load_printer_codes(Station& st, db::WorkArea& prt, double recno) {
+  if (recno >= 1) prt.go_to(static_cast<std::uint32_t>(std::lround(recno)));
+  else prt.go_to(prt.lastrec() + 1);
+  struct Slot {
+    const char* field;
+    std::string Globals::*global;
+  };
+  static constexpr Slot kSlots[] = {
+      {"FETT_EIN", &Globals::P_FETT_EIN},     {"FETT_AUS", &Globals::P_FETT_AUS},
+      {"BREIT_EIN", &Globals::P_BREIT_EIN},   {"BREIT_AUS", &Globals::P_BREIT_AUS},
+      {"SCHMAL_EIN", &Globals::P_SCHMAL_EIN}, {"SCHMAL_AUS", &Globals::P_SCHMAL_AUS},
+      {"Z_SATZ", &Globals::P_Z_SATZ},
+  };
+  for (const Slot& s : kSlots) {
+    std::string code = prt.eof() ? std::string() : trimmed(prt.text(s.field));
+    if (!printer_code(code)) code.clear();
+    st.g.*s.global = std::move(code);
+  }
+}
 
 // ---- Start-up -----------------------------------------------------------------------------
 
@@ -429,7 +430,7 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
     NF(st);
     end_from_login(st);
   }
-  copy_printer_codes(st, st.areas.area(kPrinterArea));
+  load_printer_codes(st, st.areas.area(kPrinterArea), g.P_PRT);
   st.areas.close(kPrinterArea);
 
   set_year_names(g);

@@ -63,6 +63,15 @@ std::uint32_t find_user(Station& st, std::span<const int> keys);
 // passenger list cannot be opened.
 void login_user(Station& st, std::uint32_t recno, std::span<const int> keys);
 
+// P_SV, P_SVC and the permission flags from the user record `u` stands on.
+void reload_rights(Station& st, db::WorkArea& u);
+
+// The seven printer codes of record `recno` of DRUCKER (open in `prt`) into
+// the printer-code globals. A code that is not a valid expression is left
+// empty, so that no printout fails on it later; a record that does not
+// exist leaves them all empty.
+void load_printer_codes(Station& st, db::WorkArea& prt, double recno);
+
 // The status line: user name at row 24 column 1, working year at column 75.
 void draw_status_line(Station& st);
 // The bottom line of the frame without user and year: nobody is logged in.

@@ -10,6 +10,7 @@
 
 #include "app/assembly.h"
 #include "app_fixture.h"
+#include "core/settings_menu.h"
 #include "core/startup.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
@@ -417,12 +418,24 @@ TEST(ProgramTest, AfterEndeNoHotKeyRunsAndEveryKeyBelongsToTheCodeOrEndsThePause
   EXPECT_FALSE(woken.contains("verfuegbar")) << woken.dump();
 }
 
-TEST(ProgramTest, SettingsNotBuiltYetSaySoInsteadOfDoingNothing) {
+TEST(ProgramTest, TheYearQuestionOpensTheSettingsInTheStillFrame) {
   CoreStation cs("");
+  core::testing::install_sample(cs.st);
   assemble(cs.st);
+  cs.st.g.P_BC_NR = 1;
+  cs.st.g.P_BENUTZER = "ANNA";
+  cs.st.g.P_JAHR = "2025";
   ASSERT_TRUE(cs.st.hooks.settings_menu);
   EXPECT_THROW(cs.st.hooks.settings_menu(cs.st), console::ScriptExhausted);
-  EXPECT_SCREEN_CONTAINS(cs.hs, "Diese Funktion ist noch nicht verfuegbar !");
+  EXPECT_EQ(cs.hs.screen().text_at(1, 1, 76),
+            "KONTAKTE KONTINGENTE PREISE BUCHUNG PASLIST BCHHALT. EXTRAS ENDE * 15.01.26");
+  EXPECT_EQ(cs.hs.screen().text_at(3, 3, 67),
+            "Text  Fussnoten  Benutzer  Einstellung  Reorg.  Loeschliste  Archiv");
+  for (int row = 6; row <= 11; ++row) {
+    const std::string_view item = core::settings_text::kMenu[row - 6];
+    EXPECT_EQ(cs.hs.screen().text_at(row, 30, static_cast<int>(item.size())), item) << row;
+  }
+  EXPECT_EQ(cs.hs.screen().text_at(8, 45, 1), "►");
 }
 
 TEST(EntriesTest, UnknownNamesAreRefusedAndBuiltRoutinesAreMarked) {
