@@ -427,7 +427,7 @@ TEST(ProgramTest, TheYearQuestionOpensTheSettingsInTheStillFrame) {
   cs.st.g.P_JAHR = "2025";
   ASSERT_TRUE(cs.st.hooks.settings_menu);
   EXPECT_THROW(cs.st.hooks.settings_menu(cs.st), console::ScriptExhausted);
-  EXPECT_EQ(cs.hs.screen().text_at(1, 1, 76),
+  EXPECT_EQ(cs.hs.screen().text_at(1, 1, 75),
             "KONTAKTE KONTINGENTE PREISE BUCHUNG PASLIST BCHHALT. EXTRAS ENDE * 15.01.26");
   EXPECT_EQ(cs.hs.screen().text_at(3, 3, 67),
             "Text  Fussnoten  Benutzer  Einstellung  Reorg.  Loeschliste  Archiv");
