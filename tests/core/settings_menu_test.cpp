@@ -326,6 +326,32 @@ TEST_F(SettingsTest, ASecondStationIsToldThatTheRolloverIsRunning) {
   EXPECT_EQ(cs->st.g.P_JAHR, "2025");
 }
 
+TEST_F(SettingsTest, TwoStationsRollingOverAtOnceMakeTheYearOnce) {
+  // Each process tells by its exit code what its rollover did.
+  auto station_rolls = [&](pelora::testing::Pipe& go) {
+    return pelora::testing::spawn([&] {
+      auto cs = station("");
+      if (!open_tables(cs->st, {{"PL_"}, {"ST_"}, {"RECH"}, {"ABRA"}, {"ABRV"}, {"ABRS"}, {"VERS"}})) return 1;
+      cs->st.areas.area(1).set_order(1);
+      go.wait();
+      return 10 + static_cast<int>(roll_over(cs->st, 2026).status);
+    });
+  };
+  pelora::testing::Pipe go;
+  const pid_t a = station_rolls(go), b = station_rolls(go);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  go.send();
+  go.send();
+  const int first = pelora::testing::exit_code(a), second = pelora::testing::exit_code(b);
+  const int created = 10 + static_cast<int>(RolloverStatus::Created);
+  const int running = 10 + static_cast<int>(RolloverStatus::Running);
+  const int existed = 10 + static_cast<int>(RolloverStatus::Existed);
+  EXPECT_TRUE((first == created) != (second == created)) << first << " " << second;
+  for (int code : {first, second}) EXPECT_TRUE(code == created || code == running || code == existed) << code;
+  expect_2026_seeded(5711);
+}
+
 TEST_F(SettingsTest, ARolloverKilledAtAnyStepLeavesTheOldYearAndTheNewOneWholeOrAbsent) {
   const std::map<std::string, std::string> old_year = [&] {
     std::map<std::string, std::string> m;
