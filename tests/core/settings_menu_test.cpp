@@ -506,6 +506,24 @@ TEST_F(SettingsTest, ConstantsGoIntoEveryRecordUnderOneLockOrIntoNone) {
   EXPECT_EQ(text::rtrim(cs->st.g.P_STEUER_NR), "DE123");
 }
 
+TEST_F(SettingsTest, TheOwnAgencyIsFixedInVariantA) {
+  testing::edit_users(data(), [](db::WorkArea& u) {
+    for (u.go_top(); !u.eof(); u.skip(1)) u.set_text("AGT_NR", "042");
+    u.commit();
+  });
+  // Variant "A": the field shows "001" and is passed by; it is stored with
+  // the other constants.
+  auto a = station(std::string(kConstants) + "7.50{Enter*3}{Esc}");
+  a->st.g.P_VERSION = "A";
+  ASSERT_TRUE(run(*a));
+  EXPECT_EQ(every_user("AGT_NR"), (std::vector<std::string>{"001", "001"}));
+  EXPECT_EQ(a->st.g.P_AGT, "001");
+  // Elsewhere it is typed.
+  auto v1 = station(std::string(kConstants) + "{Enter*3}077{Enter}{Esc}");
+  ASSERT_TRUE(run(*v1));
+  EXPECT_EQ(every_user("AGT_NR"), (std::vector<std::string>{"077", "077"}));
+}
+
 TEST_F(SettingsTest, TheMailPasswordIsStoredSealedAndNeverShown) {
   // Mail-App., server, port, protocol, SPA, user, then the password.
   const std::string to_password = std::string(kMail) + "{Enter*6}";
