@@ -1,7 +1,5 @@
 #include "core/free_texts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -52,31 +50,14 @@ std::optional<std::string> read_file(const fs::path& p) {
   return s.str();
 }
 
-// Writes `bytes` to `target` under a temporary name of this process in the
-// same folder and renames it into place only once it is complete and on
-// disk. The new file keeps the mode and group of the text it replaces.
-// Returns why it failed, empty on success; on failure the old text stays.
+// Writes the text file whole or not at all (see sys::write_file_replacing),
+// after clearing what stations killed while saving left beside it. Returns
+// why it failed, empty on success; on failure the old text stays.
 std::string write_replacing(const fs::path& target, std::string_view bytes) {
-  db::remove_leftovers(target, false);  // temporaries of stations killed while saving
-  fs::path tmp = target;
-  tmp += ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return target.filename().string() + ": " + std::strerror(errno);
-  bool ok = db::keep_mode_and_group(fd, target);
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  int err = ok ? 0 : errno;
-  if (ok && ::fdatasync(fd) != 0) ok = false, err = errno;
-  if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
-  if (ok) return {};
-  ::unlink(tmp.c_str());
-  return target.filename().string() + ": " + std::strerror(err != 0 ? err : EIO);
+  db::remove_leftovers(target, false);
+  if (const std::error_code ec = sys::write_file_replacing(target, bytes))
+    return target.filename().string() + ": " + ec.message();
+  return {};
 }
 
 }  // namespace

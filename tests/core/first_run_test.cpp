@@ -272,7 +272,7 @@ TEST(Installation, TwoStationsConfirmingAtOnceInstallOneOfficeWhole) {
   int gate[2];
   ASSERT_EQ(::pipe(gate), 0);
   std::vector<pid_t> children;
-  for (const std::string keys : {std::string(kSetupKeys), other_setup_keys()}) {
+  for (const std::string& keys : {std::string(kSetupKeys), other_setup_keys()}) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -208,7 +208,9 @@ TEST_F(FreeTexts, LoeschenDeletesRecordAndFileOnlyWhenConfirmedAndPacked) {
       cs2.st.areas.close_all();
     }
     EXPECT_FALSE(ended);
-    if (!c.message.empty()) EXPECT_SCREEN_CONTAINS(cs2.hs, c.message);
+    if (!c.message.empty()) {
+      EXPECT_SCREEN_CONTAINS(cs2.hs, c.message);
+    }
     holder.areas.close_all();
     EXPECT_EQ(fs::exists(texts / "BRIEF"), c.file_stays);
     OtherStation o(data);

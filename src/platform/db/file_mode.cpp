@@ -12,30 +12,6 @@
 
 namespace pelora::db {
 
-mode_t current_umask() {
-  // umask() itself would have to change the mask to read it, racing other
-  // threads that create files.
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  }
-  return 022;
-}
-
-bool keep_mode_and_group(int fd, const std::filesystem::path& original) {
-  struct stat old {};
-  if (::stat(original.c_str(), &old) != 0) return ::fchmod(fd, 0666 & ~current_umask()) == 0;
-  struct stat now {};
-  if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) {
-    // Only a member of the group (or the superuser) may do this; otherwise
-    // the file keeps the group it was created with.
-    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) { /* see above */ }
-  }
-  // After the group: changing it may clear the set-id bits.
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
-
 namespace {
 
 // Whether `digits` is the id of a process that is gone.

@@ -9,14 +9,14 @@
 
 #include <filesystem>
 
+#include "platform/sys/files.h"
+
 namespace pelora::db {
 
-// Gives the file open as `fd` the mode and group of the file at
-// `original`; when there is none, the mode a new file gets (0666 less the
-// umask). False when the system refuses the mode. A group the process may
-// not give away is left as it is (the folder's set-group-id bit, where a
-// shared folder uses it, gives new files the folder's group anyway).
-bool keep_mode_and_group(int fd, const std::filesystem::path& original);
+// The mode and group rule itself is the file system layer's (sys/files.h);
+// the table store's callers use it under these names.
+using sys::current_umask;
+using sys::keep_mode_and_group;
 
 // Removes what a stopped replacement of `file` left in its folder: the
 // packed copy "<name>.pack" (REQUIRES: the caller holds the table
@@ -24,8 +24,5 @@ bool keep_mode_and_group(int fd, const std::filesystem::path& original);
 // "<name>.tmp<pid>" and "<name>.<pid>.XXXXXX" of processes that no longer
 // exist. Returns how many were removed.
 int remove_leftovers(const std::filesystem::path& file, bool with_pack);
-
-// The process's file-creation mask, read without changing it.
-mode_t current_umask();
 
 }  // namespace pelora::db

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/print/header_values.h"
+#include "platform/sys/files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::print {
@@ -101,27 +102,8 @@ Result read_file_bytes(const std::filesystem::path& path, std::string& out) {
 }
 
 Result write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (f == nullptr) {
-    return Result::failure("cannot create " + path.string() + ": " + std::strerror(errno));
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(::fileno(f)) == 0) && ok;
-  const int err = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  std::string why = ok ? std::string() : std::string(std::strerror(err));
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) why = ec.message();
-  }
-  if (!why.empty()) {
-    std::filesystem::remove(tmp, ec);
-    return Result::failure("cannot write " + path.string() + ": " + why);
-  }
+  if (const std::error_code ec = sys::write_file_replacing(path, bytes))
+    return Result::failure("cannot write " + path.string() + ": " + ec.message());
   return Result::success();
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <string>
 
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
@@ -51,6 +53,31 @@ class Fd {
  private:
   int fd_;
 };
+
+// Writes all of `data` to `fd`; false with errno set when it cannot.
+bool write_all(int fd, const char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// The end of every replacing write: the filled temporary file is flushed to
+// disk, closed and renamed onto `to`. On any failure it is removed and `to`
+// is left as it was.
+std::error_code put_in_place(Fd& out, const std::string& tmp, const fs::path& to) {
+  std::error_code ec;
+  if (::fsync(out.get()) != 0) ec = last_error();
+  if (out.close() != 0 && !ec) ec = last_error();
+  if (!ec && ::rename(tmp.c_str(), to.c_str()) != 0) ec = last_error();
+  if (ec) ::unlink(tmp.c_str());
+  return ec;
+}
 
 bool glob_match(std::string_view pat, std::string_view name) {
   // Iterative "*"/"?" matching with one backtrack point.
@@ -116,28 +143,48 @@ std::error_code copy_file_to(const fs::path& from, const fs::path& to) {
       return fail(last_error());
     }
     if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out.get(), buf + done, static_cast<std::size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return fail(last_error());
-      }
-      done += put;
-    }
+    if (!write_all(out.get(), buf, static_cast<std::size_t>(got))) return fail(last_error());
   }
   if (::fchmod(out.get(), st.st_mode & 07777) != 0) return fail(last_error());
-  if (::fsync(out.get()) != 0) return fail(last_error());
-  if (out.close() != 0) {
+  return put_in_place(out, tmp, to);
+}
+
+std::error_code write_file_replacing(const fs::path& to, std::string_view bytes) {
+  fs::path tmp = to;
+  tmp += ".tmp" + std::to_string(::getpid());
+  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.get() < 0) return last_error();
+  if (!keep_mode_and_group(out.get(), to) || !write_all(out.get(), bytes.data(), bytes.size())) {
     const auto ec = last_error();
+    out.close();
     ::unlink(tmp.c_str());
     return ec;
   }
-  if (::rename(tmp.c_str(), to.c_str()) != 0) {
-    const auto ec = last_error();
-    ::unlink(tmp.c_str());
-    return ec;
+  return put_in_place(out, tmp.string(), to);
+}
+
+mode_t current_umask() {
+  // umask() itself would have to change the mask to read it, racing other
+  // threads that create files.
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   }
-  return {};
+  return 022;
+}
+
+bool keep_mode_and_group(int fd, const fs::path& original) {
+  struct stat old {};
+  if (::stat(original.c_str(), &old) != 0) return ::fchmod(fd, 0666 & ~current_umask()) == 0;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && now.st_gid != old.st_gid) {
+    // Only a member of the group (or the superuser) may do this; otherwise
+    // the file keeps the group it was created with.
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) { /* see above */ }
+  }
+  // After the group: changing it may clear the set-id bits.
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 std::error_code rename_file(const fs::path& from, const fs::path& to, bool replace) {

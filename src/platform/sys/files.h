@@ -5,6 +5,8 @@
 // information shows. Paths here are Linux paths; translating the original's
 // "\PELORA\..." texts is PathMapper's job (paths.h).
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -39,6 +41,26 @@ std::optional<FileInfo> file_info(const fs::path& p);
 // under a temporary name, flushed to disk and then renamed into place, so a
 // failed copy (full disk) never leaves a truncated file under the target name.
 std::error_code copy_file_to(const fs::path& from, const fs::path& to);
+
+// Writes `bytes` as the whole content of `to`: under the temporary name
+// "<name>.tmp<pid>" beside it (which the table store's leftover sweep
+// removes once the process is gone), flushed to disk, then renamed into
+// place. A failure or a killed process never leaves part of the content
+// under the name; the old file stays. The new file keeps the mode and group
+// of the file it replaces.
+std::error_code write_file_replacing(const fs::path& to, std::string_view bytes);
+
+// Gives the file open as `fd` the mode and group of the file at `original`;
+// when there is none, the mode a new file gets (0666 less the umask). False
+// when the system refuses the mode. A group the process may not give away is
+// left as it is (the folder's set-group-id bit, where a shared folder uses
+// it, gives new files the folder's group anyway). A data folder shared
+// through a group (files at 0660) would otherwise end up with files the
+// other stations cannot write.
+bool keep_mode_and_group(int fd, const fs::path& original);
+
+// The process's file-creation mask, read without changing it.
+mode_t current_umask();
 
 // Renames; fails with file_exists when `to` exists and `replace` is false
 // (as the original's rename did), so nothing is overwritten by accident.
