@@ -248,12 +248,14 @@ void HTL_B_M(core::Station& st, BookingVars& x) {
 }
 
 void show_hotels(core::Station& st, const BookingVars& x) {
+  // The name over the name column only, so the screen's own labels stay;
+  // a date not set is left blank.
+  const auto date = [](text::Date d) { return d.empty() ? std::string(8, ' ') : text::to_dtoc(d); };
   const auto line = [&](int row, const HotelSlot& h, bool dates) {
-    st.console.clear(row, 13, row, 78);
-    st.console.write(row, 13, text::upper(h.X_HOTEL));
+    st.console.write(row, 13, text::padr(text::upper(h.X_HOTEL), 30));
     if (dates) {
-      st.console.write(row, 61, text::to_dtoc(h.X_HTL_V));
-      st.console.write(row, 70, text::to_dtoc(h.X_HTL_B));
+      st.console.write(row, 61, date(h.X_HTL_V));
+      st.console.write(row, 70, date(h.X_HTL_B));
     }
   };
   switch (x.screen) {
@@ -494,7 +496,7 @@ void BCH_LEIS(core::Station& st, BookingVars& x) {
     st.console.write(23, 1, text::padr("Bitte eine Taste druecken !", 78));
     st.console.wait_key();
   }
-  st.console.clear(23, 0, 23, 79);
+  st.console.clear(23, 1, 23, 78);  // inside the frame
   show_hotels(st, x);
 }
 

@@ -648,7 +648,7 @@ void BCH_KND(core::Station& st, BookingVars& x) {
     }
   }
   // Done: the work table selected again.
-  st.console.clear(23, 0, 23, 79);
+  st.console.clear(23, 1, 23, 78);  // inside the frame
   st.areas.select(kWorkArea);
 }
 
