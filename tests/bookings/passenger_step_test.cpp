@@ -451,12 +451,17 @@ TEST(HotelStep, ATypedHotelHasNoCodeAndIsStoredOnlyWithTheRight) {
   for (const bool right : {true, false}) {
     Package b;
     b.st().g.P_B12 = right;
+    b.st().console.write(12, 49, "UNTERKUNFT:");  // the booking screen's label
     // Slot 1, the third source ("Manuell eingeben"), the name, "J" to store.
     ASSERT_TRUE(b.run(std::string("{Enter}{Down}{Down}{Enter}Strandhotel{Enter}") + (right ? "J{Enter}" : ""),
                       [&] { BCH_HTL(b.st(), b.x); }));
     EXPECT_EQ(b.x.hotels[0].X_HOTEL, text::padr("STRANDHOTEL", 30));
     EXPECT_EQ(b.x.hotels[0].X_HTL_C, std::string(8, ' '));
     EXPECT_TRUE(b.x.hotels[0].X_HTL_WA);
+    // The booking screen shows the name; its label stays, no dates yet.
+    const auto screen = b.cs->hs.screen();
+    EXPECT_EQ(screen.text_at(12, 13, 11), "STRANDHOTEL");
+    EXPECT_EQ(screen.text_at(12, 49, 29), "UNTERKUNFT:                  ");
     const auto hotels = masterdata::testing::rows_of(b.st(), "HTL", {"HTL_CODE", "HOTEL"});
     EXPECT_EQ(hotels.size(), right ? 3u : 2u);
     if (right) EXPECT_EQ(hotels.back(), "|STRANDHOTEL");
