@@ -12,6 +12,7 @@
 #include "../products/flight_fixture.h"
 #include "platform/console/keys.h"
 #include "booking_fixture.h"
+#include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 
 namespace pelora::bookings {
@@ -339,6 +340,14 @@ TEST(PassengerLine, LinesThatCannotBeWrittenGiveTheirSeatsBack) {
   EXPECT_EQ(work_line_count(b.work()), 0u);
   EXPECT_EQ(b.allotment().left, 5);
   EXPECT_EQ(b.x.outbound().X_KONT_R, 5);
+}
+
+TEST(PassengerLine, NamesAreStoredInUpperCaseUmlautsIncluded) {
+  Package b('C', 5);
+  ASSERT_TRUE(b.passenger("MR{Enter}Müller{Enter}Jörg{Enter}" + flight_keys()));
+  b.work().go_to(1);
+  EXPECT_EQ(text::alltrim(b.work().text("NAME")), text::utf8_to_cp850("MÜLLER"));
+  EXPECT_EQ(text::alltrim(b.work().text("VORNAME")), text::utf8_to_cp850("JÖRG"));
 }
 
 TEST(PassengerLine, CancelledAndNamelessLinesStoreNothing) {
