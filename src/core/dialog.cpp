@@ -82,9 +82,14 @@ int menu_loop(Station& st, const LoopLayout& layout, const std::vector<LoopItem>
     if (layout.colour_role >= 0) FARBE(st, layout.colour_role);
     ui::Menu menu = [&] {
       if (layout.shape == LoopLayout::Shape::Horizontal) {
-        std::vector<std::string> labels;
-        for (const LoopItem& i : items) labels.push_back(i.label);
-        return ui::Menu::horizontal(con, layout.row, layout.col, labels, layout.gap);
+        // Built item by item so that each keeps its message for row 23.
+        ui::Menu bar(con);
+        int col = layout.col;
+        for (const LoopItem& i : items) {
+          bar.item(layout.row, col, i.label, i.message);
+          col += static_cast<int>(i.label.size()) + layout.gap;
+        }
+        return bar;
       }
       std::vector<std::pair<std::string, std::string>> rows;
       for (const LoopItem& i : items) rows.emplace_back(i.label, i.message);

@@ -1,14 +1,15 @@
 #include "passengerlist/install.h"
 
 #include "core/registry.h"
+#include "passengerlist/menu.h"
 #include "passengerlist/passengerlist.h"
 
 namespace pelora::passengerlist {
 
 void install(core::Registry& reg) {
-  // Entries are registered here as their screens are built; until then the
-  // main menu shows the not-available message for them:
-  //   PL, P_OPTION
+  reg.entry("PL", [](core::Station& st, const core::EntryArgs&) { PL(st); });
+  reg.setting(kDirectStandardList.def());
+  // Not built yet (the main menu shows the not-available message): P_OPTION
 }
 
 }  // namespace pelora::passengerlist

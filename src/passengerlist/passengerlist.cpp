@@ -4,9 +4,6 @@
 
 namespace pelora::passengerlist {
 
-void PL_T1(core::Station& st) { core::not_available(st); }
-void PL_T2(core::Station& st) { core::not_available(st); }
-void PL_T3(core::Station& st) { core::not_available(st); }
 void P_SUCH(core::Station& st, int) { core::not_available(st); }
 void P_AENDX(core::Station& st) { core::not_available(st); }
 void PRS_REP(core::Station& st) { core::not_available(st); }

@@ -4,15 +4,34 @@
 //
 // Until built, each shows the not-available message and changes nothing.
 
+#include <cstddef>
+#include <span>
+
+#include "core/screens.h"
 #include "core/station.h"
 
 namespace pelora::passengerlist {
 
-// Browse column layouts 1-3 of passenger lines over the current work area
-// (the passenger list or a work table of the same structure).
-void PL_T1(core::Station& st);
-void PL_T2(core::Station& st);
-void PL_T3(core::Station& st);
+// Browse column layouts of passenger lines, for any table of the passenger
+// line's structure (the passenger list, the purged list, their copies):
+// heading, column entry and picture per column. Layout 1 is the standard
+// view, layout 2 the camping and package view with the hotels, layout 3 the
+// extended view with every intermediate leg. Key handlers recognise a
+// column only by its exact entry text ("ZIM_ART+'/'+VERPF"), so the entries
+// are part of this interface. The column counts are the layouts' own sizes.
+inline constexpr std::size_t kLayout1Columns = 67, kLayout2Columns = 68, kLayout3Columns = 105;
+std::span<const core::BrowseCol> PL_T1();
+std::span<const core::BrowseCol> PL_T2();
+std::span<const core::BrowseCol> PL_T3();
+
+enum class Layout { T1 = 1, T2, T3 };
+std::span<const core::BrowseCol> layout_columns(Layout layout);
+
+// The sort menu of passenger-line browses (F10): natural order or one of the
+// seven passenger-list indexes. `current` is the order in force (0 natural,
+// 1-7 the index); returns the order chosen, 0 after Esc. Puts the screen
+// back and empties the type-ahead buffer.
+int sort_menu(core::Station& st, int current);
 
 // Search dialog over the current work area; calls the booking detail window
 // (bookings::GEFUNDEN) with the same mode. The console's last key tells

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
+#include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/table_ops.h"
 #include "platform/text/number.h"
@@ -183,23 +184,6 @@ void clear_marks(SettlementScreen& s, db::WorkArea& pl) {
   }
 }
 
-// ---- Sort menu ----------------------------------------------------------------------
-
-int sort_menu(core::Station& st, int current) {
-  core::ScreenGuard g(st);
-  core::FARBE(st, 17);
-  st.console.box(8, 62, 19, 77, console::Line::single, st.console.colours().standard(), true);
-  st.console.write(9, 63, "  SORTIERUNG  ");
-  st.console.write(10, 63, std::string(14, '-'));
-  ui::Menu menu(st.console);
-  const char* items[] = {" Unsortiert   ", " Bch-Nr.      ", " Name/Vorname ", " Tix-Nr.      ",
-                         " Hinflug      ", " Rueckflug    ", " Ver-Bch-Nr.  ", " Option       "};
-  int row = 11;
-  for (const char* i : items) menu.item(row++, 63, i);
-  const int choice = menu.run(current + 1);
-  return choice == 0 ? 0 : choice - 1;
-}
-
 // ---- The browse -----------------------------------------------------------------------
 
 // Whether the line's status is empty.
@@ -308,7 +292,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     return ui::Browse::kContinue;
   });
   keys.on(key::kF10, [&s, &pl](ui::Browse&, int) {
-    s.order = sort_menu(s.st, s.order);
+    s.order = passengerlist::sort_menu(s.st, s.order);
     s.st.areas.select(1);
     pl.set_order(s.order);
     return ui::Browse::kRefresh;

@@ -1,0 +1,352 @@
+#include "passengerlist/purge.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/core.h"
+#include "core/passenger_line.h"
+#include "platform/db/dbf_header.h"
+#include "platform/db/durable.h"
+#include "platform/sys/files.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+
+namespace pelora::passengerlist {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kQuestion = "Zum Loeschen markierten Buchungen werden entfernt! Bestaetigung (J/N):";
+constexpr std::string_view kWorking = "Zum Loeschen markierten Buchungen werden entfernt. Bitte warten !";
+constexpr std::string_view kRemoved = "Entfernt ! Bitte eine Taste druecken !";
+constexpr std::string_view kShowList = "Liste der geloeschten Buchungen ansehen (J/N) ?";
+constexpr std::string_view kNothing = "Keine geloeschte Buchung zum entfernen gefunden !";
+
+// A file's identity on disk: a pack or a rename gives the name a new one.
+struct FileId {
+  unsigned long long dev = 0, ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId file_id(const fs::path& p) {
+  struct stat s {};
+  if (::stat(p.c_str(), &s) != 0) throw db::DbError("cannot read the file facts of " + p.string());
+  return {static_cast<unsigned long long>(s.st_dev), static_cast<unsigned long long>(s.st_ino)};
+}
+
+// One line of a move: its record number in the passenger list when the
+// move was written down, and its bytes (deletion byte first).
+struct Line {
+  std::uint32_t recno = 0;
+  std::string raw;
+};
+
+// A move as written down before anything changes.
+struct Journal {
+  FileId pl, purged;           // the two tables' files when the move began
+  std::uint32_t purged_count = 0;  // records of the purged list then
+  std::vector<Line> move;      // lines to move
+  std::vector<Line> keep;      // deleted lines that stay (the pack must not take them)
+};
+
+// Two records hold the same line whatever their delete marks.
+bool same_line(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && a.size() > 0 && std::memcmp(a.data() + 1, b.data() + 1, a.size() - 1) == 0;
+}
+
+fs::path journal_path(db::WorkArea& purged) {
+  fs::path p = purged.table_path();
+  p.replace_extension(".JNL");
+  return p;
+}
+
+// ---- The journal file ---------------------------------------------------------------
+
+std::string hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> unhex(std::string_view h) {
+  if (h.size() % 2 != 0) return std::nullopt;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(h.size() / 2);
+  for (std::size_t i = 0; i < h.size(); i += 2) {
+    const int hi = digit(h[i]), lo = digit(h[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return out;
+}
+
+// Written beside its final name, made durable, then renamed: the journal
+// is either whole or not there.
+void write_journal(core::Station& st, const fs::path& path, const Journal& j) {
+  fs::path tmp = path;
+  tmp += ".TMP";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << "PELORA PURGE 1\n";
+    out << "PL " << j.pl.dev << ' ' << j.pl.ino << '\n';
+    out << "ST " << j.purged.dev << ' ' << j.purged.ino << ' ' << j.purged_count << '\n';
+    for (const Line& l : j.move) out << "MOVE " << l.recno << ' ' << hex(l.raw) << '\n';
+    for (const Line& l : j.keep) out << "KEEP " << l.recno << ' ' << hex(l.raw) << '\n';
+    out << "END\n";
+    out.flush();
+    if (!out) throw db::DbError("cannot write " + tmp.string());
+  }
+  const fs::path written[] = {tmp};
+  db::durable_commit(st.areas, written);
+  if (const std::error_code ec = sys::rename_file(tmp, path, true))
+    throw db::DbError("cannot rename " + tmp.string() + ": " + ec.message());
+  const fs::path renamed[] = {path};
+  db::durable_commit(st.areas, renamed);
+}
+
+// The journal, or nullopt when there is none or it is not whole.
+std::optional<Journal> read_journal(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string word;
+  Journal j;
+  std::string magic;
+  std::getline(in, magic);
+  if (magic != "PELORA PURGE 1") return std::nullopt;
+  while (in >> word) {
+    if (word == "END") return j;
+    if (word == "PL") {
+      in >> j.pl.dev >> j.pl.ino;
+    } else if (word == "ST") {
+      in >> j.purged.dev >> j.purged.ino >> j.purged_count;
+    } else if (word == "MOVE" || word == "KEEP") {
+      Line l;
+      std::string h;
+      in >> l.recno >> h;
+      std::optional<std::string> raw = unhex(h);
+      if (!raw) return std::nullopt;
+      l.raw = std::move(*raw);
+      (word == "MOVE" ? j.move : j.keep).push_back(std::move(l));
+    } else {
+      return std::nullopt;
+    }
+    if (!in) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// ---- Carrying a move out ------------------------------------------------------------
+
+// Where each line of the move has its copy in the purged list (0: none).
+// Only records appended since the move began are looked at, unless the
+// purged list was rewritten meanwhile (then all of them).
+std::vector<std::uint32_t> find_copies(db::WorkArea& purged, const Journal& j) {
+  std::vector<std::uint32_t> at(j.move.size(), 0);
+  const std::uint32_t last = purged.lastrec();
+  const std::uint32_t from = file_id(purged.table_path()) == j.purged ? j.purged_count + 1 : 1;
+  for (std::uint32_t r = from; r <= last; ++r) {
+    purged.go_to(r);
+    if (purged.deleted()) continue;
+    const std::string_view raw = purged.raw_record();
+    for (std::size_t i = 0; i < j.move.size(); ++i)
+      if (at[i] == 0 && same_line(raw, j.move[i].raw)) {
+        at[i] = r;
+        break;
+      }
+  }
+  return at;
+}
+
+void step(const PurgeHook& hook, PurgeStep s) {
+  if (hook) hook(s);
+}
+
+// Carries out a written-down move from wherever an earlier run stopped.
+// Returns how many lines it moved.
+std::uint32_t complete(core::Station& st, db::WorkArea& pl, db::WorkArea& purged, const Journal& j,
+                       const PurgeHook& hook, const std::function<void(std::uint32_t)>& show) {
+  // The pack replaces the passenger list's file: a new file means the
+  // lines are gone from it already.
+  const bool packed = file_id(pl.table_path()) != j.pl;
+  std::vector<bool> moving(j.move.size(), true);
+  if (!packed)
+    for (std::size_t i = 0; i < j.move.size(); ++i) {
+      pl.go_to(j.move[i].recno);
+      moving[i] = !pl.eof() && same_line(pl.raw_record(), j.move[i].raw);
+    }
+
+  // Copy what is not copied yet; a line changed since it was written down
+  // stays where it is, and a copy made of it before is taken back.
+  std::vector<std::uint32_t> at = find_copies(purged, j);
+  for (std::size_t i = 0; i < j.move.size(); ++i) {
+    if (moving[i] && at[i] == 0) {
+      std::string raw = j.move[i].raw;
+      raw[0] = ' ';
+      if (!purged.append_record(raw, false)) throw db::DbError("cannot append to " + purged.table_name());
+      purged.commit();
+      step(hook, PurgeStep::LineCopied);
+    } else if (!moving[i] && at[i] != 0) {
+      purged.go_to(at[i]);
+      purged.delete_record();
+      purged.commit();
+    }
+  }
+  db::durable_commit(st.areas);
+  at = find_copies(purged, j);
+  for (std::size_t i = 0; i < j.move.size(); ++i)
+    if (moving[i] && at[i] == 0)
+      throw db::DbError("a line copied to " + purged.table_name() + " does not read back as written");
+  step(hook, PurgeStep::CopiesVerified);
+
+  if (!packed) {
+    // The pack takes every deleted record; the lines that must stay
+    // deleted lose their mark for it and get it back afterwards.
+    for (const Line& k : j.keep) {
+      pl.go_to(k.recno);
+      if (!pl.eof() && same_line(pl.raw_record(), k.raw) && pl.deleted()) pl.recall();
+    }
+    for (std::size_t i = 0; i < j.move.size(); ++i) {
+      if (!moving[i]) continue;
+      pl.go_to(j.move[i].recno);
+      if (show) show(j.move[i].recno);
+      pl.delete_record();
+    }
+    pl.commit();
+    db::durable_commit(st.areas);
+    step(hook, PurgeStep::LinesMarked);
+    pl.pack();
+    db::durable_commit(st.areas);
+    step(hook, PurgeStep::Packed);
+  }
+  if (!j.keep.empty()) {
+    std::vector<std::uint32_t> kept_at(j.keep.size(), 0);
+    const std::uint32_t last = pl.lastrec();
+    for (std::uint32_t r = 1; r <= last; ++r) {
+      pl.go_to(r);
+      const std::string_view raw = pl.raw_record();
+      for (std::size_t i = 0; i < j.keep.size(); ++i)
+        if (kept_at[i] == 0 && same_line(raw, j.keep[i].raw)) {
+          kept_at[i] = r;
+          break;
+        }
+    }
+    for (std::uint32_t r : kept_at) {
+      if (r == 0) continue;
+      pl.go_to(r);
+      if (!pl.deleted()) pl.delete_record();
+    }
+    pl.commit();
+    db::durable_commit(st.areas);
+  }
+  step(hook, PurgeStep::KeptMarked);
+
+  std::uint32_t n = 0;
+  for (bool m : moving) n += m ? 1 : 0;
+  return n;
+}
+
+// Writes down the move of the marked lines; nullopt when none may move.
+std::optional<Journal> plan(db::WorkArea& pl, db::WorkArea& purged) {
+  const db::FieldRef nr = pl.field("BCH_NR");
+  const db::FieldRef status = pl.field("BEMERKUNG");
+  const std::uint32_t last = pl.lastrec();
+  double highest = 0;
+  bool any = false;
+  for (std::uint32_t r = 1; r <= last; ++r) {
+    pl.go_to(r);
+    const double n = pl.num(nr);
+    if (!any || n > highest) highest = n;
+    any = true;
+  }
+  Journal j;
+  for (std::uint32_t r = 1; r <= last; ++r) {
+    pl.go_to(r);
+    if (pl.deleted()) {
+      j.keep.push_back({r, std::string(pl.raw_record())});
+      continue;
+    }
+    if (core::line_status(pl.text(status)) != core::LineStatus::MarkedForPurge) continue;
+    if (pl.num(nr) == highest) continue;
+    j.move.push_back({r, std::string(pl.raw_record())});
+  }
+  if (j.move.empty()) return std::nullopt;
+  j.pl = file_id(pl.table_path());
+  j.purged = file_id(purged.table_path());
+  j.purged_count = purged.lastrec();
+  return j;
+}
+
+}  // namespace
+
+PurgeResult move_marked_lines(core::Station& st, db::WorkArea& pl, db::WorkArea& purged, const PurgeHook& hook,
+                              const std::function<void(std::uint32_t)>& show) {
+  pl.set_order(0);
+  purged.set_order(0);
+  PurgeResult result;
+  const fs::path path = journal_path(purged);
+  fs::path tmp = path;
+  tmp += ".TMP";
+  // A journal not yet renamed into place never started a move.
+  if (sys::file_exists(tmp)) sys::delete_file(tmp);
+  if (sys::file_exists(path)) {
+    if (std::optional<Journal> earlier = read_journal(path))
+      result.recovered = complete(st, pl, purged, *earlier, hook, show);
+    sys::delete_file(path);
+  }
+  if (std::optional<Journal> j = plan(pl, purged)) {
+    write_journal(st, path, *j);
+    step(hook, PurgeStep::JournalWritten);
+    result.moved = complete(st, pl, purged, *j, hook, show);
+    sys::delete_file(path);
+  }
+  return result;
+}
+
+bool purge(core::Station& st) {
+  st.areas.close_all();
+  if (!core::ask_yes_no(st, kQuestion)) return true;
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 2, kWorking);
+  st.console.flush();
+  if (!core::open_tables(st, {{.table = "ST_", .area = 3, .mode = db::OpenMode::Exclusive},
+                              {.table = "PL_", .area = 1, .mode = db::OpenMode::Exclusive}})) {
+    st.areas.close_all();
+    return false;
+  }
+  const PurgeResult r =
+      move_marked_lines(st, st.areas.area(1), st.areas.area(3), {}, [&st](std::uint32_t recno) {
+        st.console.write(23, 64, text::transform(static_cast<double>(recno), "999999"));
+        st.console.flush();
+      });
+  if (r.moved + r.recovered > 0) {
+    core::WARN(st, kRemoved);
+    st.areas.close_all();
+    if (core::ask_yes_no(st, kShowList)) core::not_available(st);  // the purged-bookings list
+  } else {
+    core::WARN(st, kNothing);
+  }
+  st.areas.close_all();
+  st.console.clear(5, 1, 21, 78);
+  st.console.clear(23, 1, 23, 78);
+  return true;
+}
+
+}  // namespace pelora::passengerlist
