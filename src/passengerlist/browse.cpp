@@ -22,14 +22,6 @@ constexpr std::string_view kKeyHelp =
 
 bool blank(std::string_view s) { return text::alltrim(s).empty(); }
 
-// A message on row 23, centred; the frame columns 0 and 79 stay.
-void row23(core::Station& st, std::string_view msg) {
-  st.console.clear(23, 1, 23, 78);
-  const int col = std::max(1, (80 - static_cast<int>(msg.size())) / 2);
-  st.console.write(23, col, msg);
-  st.console.flush();
-}
-
 // ---- Filter form ------------------------------------------------------------------
 
 constexpr int kFormTop = 5, kFormBottom = 12, kTemplateCol = 1;
@@ -278,7 +270,7 @@ void PL_T(core::Station& st, Layout layout, bool with_filter) {
   st.areas.select(1);
   pl.set_order(0);
 
-  PlBrowse b{st, pl, layout_columns(layout)};
+  PlBrowse b{st, pl, layout_columns(layout), 0, false, {}, {}};
   FilterVars f;
   const core::VarList vars = core::vars_of(f);
   {
@@ -290,7 +282,9 @@ void PL_T(core::Station& st, Layout layout, bool with_filter) {
         st.areas.close_all();
         return;
       }
-      row23(st, kWait);
+      st.console.clear(23, 1, 23, 78);
+      st.console.write(23, 2, kWait);
+      st.console.flush();
       filter.set(filter_text(f));
       pl.go_top();
       if (pl.eof()) {

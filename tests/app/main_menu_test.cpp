@@ -365,7 +365,9 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
     if (item == 7) continue;
     script += choose_main(4) + repeat("{Down}", item - 1) + "{Enter}" + ok;
   }
-  for (int e : {5, 6, 9, 11}) script += choose_main(e) + ok;
+  // PASLIST is built: its menu is left with Esc.
+  script += choose_main(5) + "{Esc}";
+  for (int e : {6, 9, 11}) script += choose_main(e) + ok;
   script += choose_main(10) + "J{Enter}" + ok;
   script += kLeave;
   auto cs = station(script, "V1");
