@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -40,7 +41,10 @@ int station(int n) {
   for (int b = 0; b < kBookingsPerStation; ++b) {
     areas.close(2);
     db::copy_structure(areas.area(1), work_file);
-    if (!areas.use(2, work_file.string(), db::OpenMode::Shared)) return 3;
+    if (const db::OpenResult o = areas.use(2, "BCHX_" + std::to_string(n), db::OpenMode::Shared); !o) {
+      std::fprintf(stderr, "work table: %s\n", o.message.c_str());
+      return 3;
+    }
     db::WorkArea& work = areas.area(2);
     for (int l = 0; l < 2; ++l) {
       if (!work.append_blank()) return 4;
@@ -70,6 +74,7 @@ void BM_CommitFourStations(benchmark::State& state) {
       int status = 0;
       waitpid(p, &status, 0);
       ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "station: status %d\n", status);
     }
     if (!ok) state.SkipWithError("a station failed");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
