@@ -209,29 +209,31 @@ void draw_screen(BookingRun& run) {
   st.console.box(0, 0, 24, 79, console::Line::doubled, attr);
   st.console.hline(2, 1, 78, console::Line::doubled, attr);
   st.console.hline(22, 1, 78, console::Line::doubled, attr);
-  say(st, 3, 1, "VERANST: [   ] [                  ]  PROV: [     ] VER-BCH-NR:            ");
+  // The brackets frame the columns the operator and agency steps write to
+  // (code 13, name 19, commission 47); the typed numbers go to column 65.
+  say(st, 3, 3, "VERANST: [   ] [                  ]  PROV: [     ] VER-BCH-NR:            ");
   if (a)
     say(st, 4, 54, "EXPEDIENT :");
   else
-    say(st, 4, 1, "AGENTUR: [   ] [                  ]  PROV: [     ] EXPEDIENT :            ");
+    say(st, 4, 3, "AGENTUR: [   ] [                  ]  PROV: [     ] EXPEDIENT :            ");
   if (run.x.screen == 'H') {
     const char* rows[] = {"HOTEL1  :", "HOTEL2  :", "TOUR1   :", "TOUR2   :", "VERSICH1:", "VERSICH2:", "VERSICH3:"};
-    for (int i = 0; i < 7; ++i) say(st, 6 + i, 1, rows[i]);
+    for (int i = 0; i < 7; ++i) say(st, 6 + i, 3, rows[i]);
     say(st, 6, 50, "UNTERKUNFT:");
     say(st, 7, 50, "UNTERKUNFT:");
-    if (!a) say(st, 14, 1, "AGENTUR(Inc.):");
-    say(st, 16, 1, "SEX NAME         VORNAME       HTL-PRS TOUR-PRS ZUSCHLAG TRANSFER  REISEPRS");
+    if (!a) say(st, 14, 3, "AGENTUR(Inc.):");
+    say(st, 16, 3, "SEX NAME         VORNAME       HTL-PRS TOUR-PRS ZUSCHLAG TRANSFER  REISEPRS");
   } else {
     const bool rail = run.x.kind == 'B' && run.x.screen == 'S';
-    say(st, 5, 1,
+    say(st, 5, 3,
         rail ? "ABFAHRTDAT.  ZUG-NR.   VON NACH VIA  ABFRT  ANKNF   BEMERKUNG  KONT(G/R)"
              : "ABFLUGDATUM  FLUG-NR   VON NACH VIA  ABFLG  ANKNF   BEMERKUNG  KONT(G/R)");
-    say(st, 6, 1, std::string(77, '-'));
+    say(st, 6, 3, std::string(75, '-'));
     if (run.x.screen == 'E') {
       const char* labels = "H123456R";
       for (int i = 0; i < 8; ++i) say(st, 7 + i, 1, std::string(1, labels[i]));
       if (run.x.kind == 'P') {
-        say(st, 15, 1, "HOTEL-1 :");
+        say(st, 15, 3, "HOTEL-1 :");
         say(st, 15, 50, "UNTERKUNFT:");
       }
     } else {
@@ -240,16 +242,16 @@ void draw_screen(BookingRun& run) {
       say(st, 9, 1, "2");
       say(st, 10, 1, "R");
       if (run.x.kind == 'P' || run.x.kind == 'H') {
-        say(st, 12, 1, "HOTEL-1 :");
-        say(st, 13, 1, "HOTEL-2 :");
+        say(st, 12, 3, "HOTEL-1 :");
+        say(st, 13, 3, "HOTEL-2 :");
         say(st, 12, 50, "UNTERKUNFT:");
         say(st, 13, 50, "UNTERKUNFT:");
-        if (!a) say(st, 14, 1, "AGENT. (Inc.):");
+        if (!a) say(st, 14, 3, "AGENT. (Inc.):");
       }
     }
-    say(st, 16, 1, "SEX NAME         VORNAME      TIX-NR        BRUTTO     TAX ZUSCHL. REISEPRS");
+    say(st, 16, 3, "SEX NAME         VORNAME      TIX-NR        BRUTTO     TAX ZUSCHL. REISEPRS");
   }
-  say(st, 17, 1, std::string(77, '-'));
+  say(st, 17, 3, std::string(75, '-'));
 }
 
 // The "FEST" / "PROZENTUAL" box of a commission rate 0: the mode, Esc keeps it.

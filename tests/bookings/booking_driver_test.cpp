@@ -281,3 +281,52 @@ TEST(BookingEntry, PackageHotelRoomsTakenFromTheSeasonAllotment) {
 
 }  // namespace
 }  // namespace pelora::bookings
+
+namespace pelora::bookings {
+namespace {
+
+// The whole road with the real steps: a flight-only booking of two
+// passengers on the agency's outbound allotment and the return flight's
+// pool, committed, with its invoice record.
+TEST(BookingEntry, TwoPassengersWithTheRealSteps) {
+  const products::FlightId out{"XQ", "812", "DUS", "AYT", ""};
+  const products::FlightId back{"XQ", "813", "AYT", "DUS", ""};
+  auto cs = booking_station("");
+  Shot shot(*cs);
+  {
+    products::testing::FlightStore store(cs->st.data_dir());
+    store.add_flight(*text::Date::from_ymd(2026, 7, 6), out, 100, 60);
+    store.add_allotment(*text::Date::from_ymd(2026, 7, 6), out, "001", 10, 5);
+    store.add_flight(*text::Date::from_ymd(2026, 7, 20), back, 100, 50);
+    store.areas.close_all();
+  }
+  // After the name: PTA, ticket, no free baggage, the pricing form through.
+  const std::string line = "{Enter}{Enter}{Enter}{PgDn}{PgDn}{Enter}{Enter}{PgDn}{Enter}";
+  cs->hs.type(std::string("{Enter}{Enter}") + std::string(kParties) +  //
+              "{Enter}060726{PgDn}{Enter}{Enter}" +                   // Hinflug: the agency's allotment
+              "{Enter}200726{PgDn}{Enter}x{Enter}" +                  // Rueckflug: no allotment, the flight
+              "{Enter}MR{Enter}Mueller{Enter}Hans{Enter}" + line +    // Kundendaten
+              "{Enter}MRS{Enter}{Enter}Anna{Enter}" + line +          // and again
+              "{Esc}{Enter}" +                                        // Ende
+              "{F12}{Enter}N{Enter}");                                // saved; no documents
+  bool ended = true;
+  try {
+    BCH(cs->st, 'C', 'S');
+  } catch (const console::ScriptExhausted&) {
+    ended = false;
+  }
+  EXPECT_TRUE(ended) << cs->hs.screen().dump();
+  ASSERT_TRUE(shot.seen);
+  EXPECT_SCREEN_CONTAINS(*shot.seen, "Buchung gespeichert !  Buchungsnummer: 1");
+  EXPECT_EQ(rows_of(cs->st, "PL_2026", {"BCH_NR", "BCH_ART", "SEX", "NAME", "VORNAME", "H_FLG_NR", "R_FLG_NR",
+                                        "FLG_ART", "AGT_CODE", "VER_CODE", "RECH_NR", "BEZ_KND"}),
+            (std::vector<std::string>{"1|C|MR|MUELLER|HANS|812|813|RT|001|010|1|-",
+                                      "1|C|MRS|MUELLER|ANNA|812|813|RT|001|010|1|-"}));
+  EXPECT_EQ(rows_of(cs->st, "RECH2026", {"BCH_NR", "RECH"}), (std::vector<std::string>{"1|2"}));
+  // Two seats from the agency's allotment outbound, two from the return pool.
+  EXPECT_EQ(rows_of(cs->st, "FLGKONTA", {"KONT_R"}), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(rows_of(cs->st, "FLGKONT", {"KONT_R"}), (std::vector<std::string>{"60", "48"}));
+}
+
+}  // namespace
+}  // namespace pelora::bookings
