@@ -7,6 +7,9 @@ namespace pelora::documents {
 
 void install(core::Registry& reg) {
   reg.setting(kCustomerInvoicesForAgencyBookings.def());
+  reg.setting(kInvoicePaymentCode.def());
+  reg.setting(kSettleInvoicesByDefault.def());
+  reg.setting(kBackDatedPaymentCheck.def());
 }
 
 }  // namespace pelora::documents

@@ -1,13 +1,307 @@
-#include "core/registry.h"
+// The invoice payment of the invoice screen ("Rechnung begleichen"): the
+// checks before it, the payment dialog, the rows in the day cash book and
+// the agency's account, and the paid flags of the booking's lines. The
+// deposit slot and the record write are the invoice run's.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cashbooks/cashbooks.h"
+#include "core/batch.h"
+#include "core/dialog.h"
+#include "core/passenger_line.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "core/users.h"
 #include "documents/invoice_run.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
 
 namespace pelora::documents {
+namespace {
 
-// The invoice payment and its postings are built separately; until then the
-// screen says so and nothing is posted.
+constexpr int kPlArea = 1;
+
+constexpr std::string_view kAllPaid = "Diese Rechnung ist beglichen ! Bitte eine Taste druecken !";
+constexpr std::string_view kOnlyBySettlement =
+    "Fuer diese Rechnung ist die Zahlung nur ueber Agentur-Abrechnung moeglich !";
+constexpr std::string_view kDirectCollection = "Zahlungsart: DIREKTINKASSO !";
+constexpr std::string_view kSettlementMade = "Agenturabrechnung schon erstellt !";
+constexpr std::string_view kPaidInvoice = "Dies ist eine beglichene Rechnung ! Bitte eine Taste druecken !";
+constexpr std::string_view kSettleQuestion = "Wird die Rechnung beglichen (J/N) ?";
+constexpr std::string_view kNotAccepted = "Zahlung nicht akzeptiert ! Bitte eine Taste drueken !";
+// Eight deposits are all the invoice record holds: a ninth payment would be
+// in the books but in no slot, and the invoice would never show it.
+constexpr std::string_view kSlotsFull = "Alle 8 Anzahlungen belegt ! Bitte eine Taste druecken !";
+
+constexpr std::string_view kAmountPicture = "9999999.99";
+
+bool operator_edition(const core::Station& st) { return text::alltrim(st.g.P_VERSION) != "A"; }
+
+std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
+
+// The booking's active lines in the passenger list: how many, how many the
+// customer paid, and the direct-collection flags of the first.
+struct LineState {
+  int lines = 0, paid = 0;
+  bool DI_VER = false, DI_KND = false;
+};
+
+LineState line_state(db::WorkArea& pl, double bch_nr) {
+  LineState s;
+  const int order = pl.order();
+  const std::uint32_t recno = pl.recno();
+  const bool at_end = pl.eof();
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == bch_nr; pl.skip()) {
+    if (core::line_status(pl.text("BEMERKUNG")) != core::LineStatus::Active) continue;
+    if (s.lines++ == 0) {
+      s.DI_VER = text::alltrim(pl.text("DI_VER")) == "J";
+      s.DI_KND = text::alltrim(pl.text("DI_KND")) == "J";
+    }
+    if (text::alltrim(pl.text("BEZ_KND")) == "+") ++s.paid;
+  }
+  pl.set_order(order);
+  if (!at_end) pl.go_to(recno);
+  return s;
+}
+
+// The invoice screen's refusals before a payment, and the question. True
+// when the payment dialog may run.
+bool may_pay(DocumentRun& run, db::WorkArea& pl) {
+  core::Station& st = run.st;
+  const LineState s = line_state(pl, run.head.BCH_NR);
+  std::string_view refusal;
+  if (run.AK == Addressee::Agency) {
+    if (s.paid > 0 && s.paid == s.lines) refusal = kAllPaid;
+    else if (s.paid > 0) refusal = kOnlyBySettlement;
+    else if (s.DI_VER) refusal = kDirectCollection;
+    else if (run.head.ABR_A_NR != 0) refusal = kSettlementMade;
+  } else {
+    const double deposits = deposit_sum(run.rec);
+    if (run.totals.X_BETRAG - deposits <= 0 && deposits > 0) refusal = kPaidInvoice;
+    else if (s.DI_KND) refusal = kDirectCollection;
+  }
+  if (refusal.empty() &&
+      std::none_of(run.rec.slots.begin(), run.rec.slots.end(), [](const DepositSlot& d) { return d.amount == 0; }))
+    refusal = kSlotsFull;
+  if (!refusal.empty()) {
+    core::WARN(st, refusal);
+    return false;
+  }
+  return core::ask_yes_no(st, kSettleQuestion, st.settings.get(kSettleInvoicesByDefault));
+}
+
+// The amount the deposit slot of an agency invoice receives: the invoice
+// amount less the slots before the lowest empty one.
+double agency_slot_amount(const InvoiceRecord& r, double invoice_amount) {
+  double before = 0;
+  for (const DepositSlot& d : r.slots) {
+    if (d.amount == 0) break;
+    before += d.amount;
+  }
+  return invoice_amount - before;
+}
+
+// The box of date, amount and remark. False when the payment is dropped
+// (Esc, a refused back-dated payment, an amount of 0).
+bool payment_form(DocumentRun& run, cashbooks::PaymentVars& x) {
+  core::Station& st = run.st;
+  const bool agency = run.AK == Addressee::Agency;
+  const double invoice_amount = run.totals.X_BETRAG;
+  const double rest = invoice_amount - deposit_sum(run.rec);
+  constexpr int kTop = 7, kLeft = 10, kBottom = 13, kRight = 70, kValue = 28;
+
+  core::ScreenGuard guard(st, kTop, kLeft, kBottom, kRight);
+  core::FARBE(st, 5);
+  const console::Attr attr = st.console.colours().standard();
+  st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, attr, true);
+  auto show_rest = [&](double value) {
+    st.console.write(kTop + 3, 63, text::padl(text::alltrim(text::transform(value, kAmountPicture)), 7), attr);
+  };
+  ui::Form f(st.console);
+  f.say(kTop + 1, kLeft + 1, " Zahlungsdatum .:");
+  f.say(kTop + 2, kLeft + 1, " Zahlungsart ...:");
+  f.say(kTop + 3, kLeft + 1, " Betrag ........:");
+  f.say(kTop + 3, 52, "Restbetrag:");
+  f.say(kTop + 4, kLeft + 1, " Zahlung .......:");
+  f.say(kTop + 5, kLeft + 1, " Bemerkung .....:");
+  f.say(kTop + 2, kValue, text::upper(x.X_ZAHL_ART));
+  f.say(kTop + 3, kValue, text::transform(invoice_amount, kAmountPicture));
+  show_rest(agency ? 0 : rest);
+
+  x.X_ZAHL_DAT = st.today();
+  x.X_EINNAHME = agency ? invoice_amount : 0;
+  std::string remark = text::padr(run.rec.BEMERKUNG, 40);
+  // An empty date would make a row no date order finds.
+  f.get(kTop + 1, kValue, x.X_ZAHL_DAT).valid([&] { return !x.X_ZAHL_DAT.empty(); });
+  if (agency) {
+    f.say(kTop + 4, kValue, text::transform(x.X_EINNAHME, kAmountPicture));
+  } else {
+    // The rest shown is what stays open after this payment.
+    f.get(kTop + 4, kValue, x.X_EINNAHME, kAmountPicture).range(0, 9999999.99).valid([&] {
+      show_rest(rest - x.X_EINNAHME);
+      return true;
+    });
+  }
+  f.get(kTop + 5, kValue, remark, "@!");
+  const ui::ReadResult r = f.read();
+  if (r.escaped) return false;
+  run.rec.BEMERKUNG = std::string(text::rtrim(remark));
+  x.X_BEMERKUNG = remark;
+
+  if (st.settings.get(kBackDatedPaymentCheck) && x.X_ZAHL_DAT < st.today() && !run.X_SVR) {
+    run.X_SVR = core::SV_CODE(st);
+    if (!run.X_SVR) {
+      x.X_ZAHL_DAT = text::Date();
+      x.X_EINNAHME = 0;
+      core::WARN(st, kNotAccepted);
+      return false;
+    }
+  }
+  return x.X_EINNAHME != 0;
+}
+
+// Whether the agency's account holds a payment row of this invoice already:
+// only the first payment charges the invoice amount there.
+bool charged_before(db::WorkArea& account, std::string_view code, std::string_view art_tail) {
+  bool found = false;
+  const int order = account.order();
+  account.set_order(0);
+  account.for_each([&] {
+    if (!account.deleted() && text::rtrim(account.text("CODE")) == code &&
+        text::rtrim(account.text("ART")).ends_with(art_tail))
+      found = true;
+    return !found;
+  });
+  account.set_order(order);
+  return found;
+}
+
+// The rows of the payment: the agency's account (operator editions) and the
+// day cash book, every lock taken before the first row is written. False
+// (message shown) when a book cannot be opened or locked: nothing of the
+// payment is written then.
+bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
+  core::Station& st = run.st;
+  const BookingHead& h = run.head;
+  const std::string code = text::upper(text::alltrim(st.settings.get(kInvoicePaymentCode)));
+  const std::string tail = "BCH-NR:" + number_text(h.BCH_NR);
+  const bool with_account = operator_edition(st);
+  const int day_area = cashbooks::payment_book_area(x.X_ZA_MENU);
+
+  auto close_books = [&] {
+    st.areas.close(day_area);
+    if (with_account) st.areas.close(cashbooks::kBookArea);
+  };
+  if (with_account &&
+      !cashbooks::KASSE_OP(st, cashbooks::agency_prefix(h.AGT_CODE), st.g.P_JAHR, cashbooks::kBookArea))
+    return false;
+  if (!cashbooks::KASSE_OP(st, cashbooks::payment_book_prefix(x.X_ZA_MENU), st.g.P_JAHR, day_area)) {
+    close_books();
+    return false;
+  }
+  db::WorkArea& day = st.areas.area(day_area);
+  db::WorkArea& account = st.areas.area(cashbooks::kBookArea);
+
+  // The fields both rows share.
+  cashbooks::BookRow row;
+  row.X_DATUM = x.X_ZAHL_DAT;
+  row.X_CODE = code;
+  row.X_AGT_CODE = h.AGT_CODE;
+  row.X_BCH_NR = row.X_RECH_NR = h.BCH_NR;
+  row.X_BETRAG = run.totals.X_BETRAG;
+  row.X_EINNAHME = x.X_EINNAHME;
+  row.X_ZAHL_ART = x.X_ZAHL_ART;
+  row.X_BELEG_NR = x.X_BELEG_NR, row.X_SCHECK_NR = x.X_SCHECK_NR;
+  row.X_KRED_KNR = x.X_KRED_KNR, row.X_KRED_KG = x.X_KRED_KG;
+  row.X_BANK_KNR = x.X_BANK_KNR, row.X_BANK_KG = x.X_BANK_KG;
+  row.X_BANK = x.X_BANK, row.X_BLZ = x.X_BLZ, row.X_KONTO_NR = x.X_KONTO_NR;
+  row.X_BEMERKUNG = x.X_BEMERKUNG;
+  row.X_WAEHRUNG = h.WAEHRUNG;
+
+  core::Batch b(st);
+  if (with_account) b.lock_file(account);
+  b.lock_file(day);
+  if (with_account) {
+    b.write([&] {
+      cashbooks::BookRow a = row;
+      a.X_ZAHL_DAT = x.X_ZAHL_DAT;
+      a.X_BEZ = "+";
+      a.X_ART = tail;
+      // Later payments of the same invoice carry 0, as later settlement
+      // payments do: the account's balance then falls with each payment.
+      if (charged_before(account, code, tail)) a.X_BETRAG = 0;
+      cashbooks::append_row(st, account, a);
+    });
+  }
+  b.write([&] {
+    cashbooks::BookRow d = row;
+    d.X_VER_CODE = h.VER_CODE;
+    d.X_NOTIZ = x.X_NOTIZ;
+    d.X_ART = with_account ? "AGT:" + h.AGT_CODE + "   " + tail : "VER:" + h.VER_CODE + "   " + tail;
+    cashbooks::append_row(st, day, d);
+  });
+  const core::BatchResult result = b.run();
+  close_books();
+  if (result != core::BatchResult::Saved) {
+    core::NF(st);
+    return false;
+  }
+  return true;
+}
+
+// The booking's unpaid lines become paid; in operator editions only the
+// lines of the invoice's agency. A line whose lock is refused keeps its flag.
+void mark_lines_paid(DocumentRun& run, db::WorkArea& pl) {
+  const double bch_nr = run.head.BCH_NR;
+  const bool operator_ed = operator_edition(run.st);
+  const int order = pl.order();
+  const std::uint32_t recno = pl.recno();
+  const bool at_end = pl.eof();
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  std::vector<std::uint32_t> lines;
+  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == bch_nr; pl.skip())
+    lines.push_back(pl.recno());
+  for (const std::uint32_t n : lines) {
+    db::RecordLock lock(pl, n, db::WaitPolicy::retries(5));
+    if (!lock) continue;
+    lock.go();
+    if (text::alltrim(pl.text("BEZ_KND")) != "-") continue;
+    if (operator_ed && text::rtrim(pl.text("AGT_CODE")) != text::rtrim(run.head.AGT_CODE)) continue;
+    pl.set_text("BEZ_KND", "+");
+  }
+  pl.set_order(order);
+  if (!at_end) pl.go_to(recno);
+}
+
+}  // namespace
+
 PaymentResult RECH_BEZ(DocumentRun& run) {
-  core::not_available(run.st);
-  return {};
+  core::Station& st = run.st;
+  core::SelectionGuard selection(st.areas);
+  db::WorkArea* pl = &st.areas.area(kPlArea);
+  if (!pl->used() && !(pl = core::open_table(st, {.table = "PL_", .area = kPlArea}))) return {};
+  if (!may_pay(run, *pl)) return {};
+
+  cashbooks::PaymentVars x;
+  x.X_AGT_CODE = text::padr(run.head.AGT_CODE, 3);
+  cashbooks::ZA(st, x);
+  if (!payment_form(run, x)) return {};
+  cashbooks::ZA_MENUX(st, x);
+  if (!post(run, x)) return {};
+  mark_lines_paid(run, *pl);
+
+  PaymentResult paid;
+  paid.X_EINNAHME = x.X_EINNAHME;
+  paid.X_ZAHL_DAT = x.X_ZAHL_DAT;
+  paid.X_ZAHL_ART = x.X_ZAHL_ART;
+  paid.slot_amount =
+      run.AK == Addressee::Agency ? agency_slot_amount(run.rec, run.totals.X_BETRAG) : x.X_EINNAHME;
+  return paid;
 }
 
 }  // namespace pelora::documents

@@ -40,14 +40,21 @@ struct DocumentRun {
   InvoiceTotals totals;
   InvoiceRecord rec;                    // as read (or new) and then as to be written
   std::optional<std::uint32_t> rec_recno;  // the stored record, when there is one
+  bool X_SVR = false;                   // the supervisor code was given correctly in this run
+  // The deposit of a payment taken in this run, for the record write: it
+  // goes into the slots as stored then, not as read at the start.
+  std::optional<DepositSlot> paid_deposit;
 };
 
 // What the invoice payment leaves for the record write: the amount taken
-// (0 when nothing was posted), its date and payment type.
+// (0 when nothing was posted), its date and payment type, and what the
+// deposit slot receives: the amount paid, or for an agency invoice (paid
+// in full) the invoice amount less the deposits before the slot.
 struct PaymentResult {
   double X_EINNAHME = 0;
   text::Date X_ZAHL_DAT;
   std::string X_ZAHL_ART;
+  double slot_amount = 0;
 };
 
 // The invoice payment of the invoice screen ("Rechnung begleichen"): its

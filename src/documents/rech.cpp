@@ -145,18 +145,43 @@ bool write_record(DocumentRun& run, db::WorkArea& rech) {
   recompute_rest(r);
   r.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
   r.WAEHRUNG = run.head.WAEHRUNG;
+  // Deposits another station wrote while this run waited on its screen
+  // (a payment, the deposit editor) stay: the slots are taken as stored
+  // now, with this run's payment added to them.
+  auto take_stored_slots = [&] {
+    const InvoiceRecord stored = read_invoice(rech);
+    r.slots = stored.slots;
+    if (run.paid_deposit) add_deposit(r, run.paid_deposit->amount, run.paid_deposit->date, run.paid_deposit->art);
+    recompute_rest(r);
+  };
   if (exists) {
     db::RecordLock lock(rech, *run.rec_recno, db::WaitPolicy::retries(5));
     if (!lock) return false;
     lock.go();
+    take_stored_slots();
     write_invoice(rech, r);
-  } else {
-    if (!rech.append_blank()) return false;
-    write_invoice(rech, r);
-    rech.commit();
-    run.rec_recno = rech.recno();
-    rech.unlock();
+    return true;
   }
+  // A new record under the file lock, so that two stations making the
+  // booking's first record at once make one: the second finds the first's.
+  db::FileLock lock(rech, db::WaitPolicy::retries(5));
+  if (!lock) return false;
+  if (const auto found = find_invoice(rech, run.head.BCH_NR)) {
+    // Made by another station meanwhile: this run writes over it as over
+    // a record it had read, its counter raised once (silent: unchanged).
+    const InvoiceRecord stored = read_invoice(rech);
+    r.RECH = stored.RECH + (silent ? 0 : 1);
+    r.MAHN = stored.MAHN;
+    r.RECH_DAT = stored.RECH_DAT;
+    run.rec_recno = found;
+    take_stored_slots();
+    write_invoice(rech, r);
+    return true;
+  }
+  if (!rech.append_blank()) return false;
+  write_invoice(rech, r);
+  rech.commit();
+  run.rec_recno = rech.recno();
   return true;
 }
 
@@ -351,7 +376,8 @@ BarChoice invoice_bar(DocumentRun& run) {
         if (!st.g.P_B7) continue;
         const PaymentResult paid = RECH_BEZ(run);
         if (paid.X_EINNAHME != 0) {
-          add_deposit(run.rec, paid.X_EINNAHME, paid.X_ZAHL_DAT, paid.X_ZAHL_ART);
+          run.paid_deposit = DepositSlot{paid.slot_amount, paid.X_ZAHL_DAT, paid.X_ZAHL_ART};
+          add_deposit(run.rec, paid.slot_amount, paid.X_ZAHL_DAT, paid.X_ZAHL_ART);
           return BarChoice::Go;
         }
         continue;

@@ -1,0 +1,365 @@
+// The invoice payment from the invoice screen: the checks before it, the
+// payment dialog, the rows in the day cash book and the agency's account,
+// the deposit slot and the paid flags of the lines.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "booking_fixture.h"
+#include "cashbooks/cashbooks.h"
+#include "core/company_settings.h"
+#include "core/globals.h"
+#include "core/tables.h"
+#include "documents/documents.h"
+#include "platform/console/headless_backend.h"
+#include "platform/sys/clock.h"
+#include "support/processes.h"
+
+namespace pelora::documents {
+namespace {
+
+using masterdata::testing::Fields;
+using masterdata::testing::rows_of;
+using testing::add_lines;
+using Rows = std::vector<std::string>;
+
+// Booking 7 of the own agency 001 (operator SON): two package lines of 250,
+// the second one covered by agency settlement 55. Booking 8 of agency 005:
+// one flight line of 500 without commission.
+std::unique_ptr<core::testing::CoreStation> payment_station(std::string_view script) {
+  auto cs = masterdata::testing::station(script);
+  add_lines(cs->st, {
+                        {{"BCH_NR", "7"}, {"BCH_ART", "P"}, {"AGT_CODE", "001"}, {"VER_CODE", "SON"},
+                         {"NAME", "MEIER"}, {"SEX", "MR"}, {"LST_PRS", "250"}, {"WAEHRUNG", "EUR"}},
+                        {{"BCH_NR", "7"}, {"BCH_ART", "P"}, {"AGT_CODE", "001"}, {"VER_CODE", "SON"},
+                         {"NAME", "MEIER"}, {"SEX", "MRS"}, {"LST_PRS", "250"}, {"WAEHRUNG", "EUR"},
+                         {"ABR_A_NR", "55"}},
+                        {{"BCH_NR", "8"}, {"BCH_ART", "C"}, {"AGT_CODE", "005"}, {"VER_CODE", "SON"},
+                         {"AGT_F_P", "F"}, {"AGT_MW", "N"}, {"LST_PRS", "500"}, {"WAEHRUNG", "EUR"}},
+                    });
+  return cs;
+}
+
+// Runs the documents entry for a booking until the keys run out (the
+// printout's message after the record write ends every complete run).
+void run(core::testing::CoreStation& cs, double bch_nr) {
+  try {
+    RECH(cs.st, RechMode::Known, bch_nr);
+  } catch (const console::ScriptExhausted&) {
+  }
+  cs.st.areas.close_all();
+}
+
+const std::vector<std::string> kRowFields = {"DATUM",  "CODE",      "ART",      "ZAHL_ART", "ZAHL_DAT",
+                                             "BETRAG", "EINNAHME",  "VER_CODE", "AGT_CODE", "BCH_NR",
+                                             "RECH_NR", "BEZ",      "NOTIZ",    "BELEG_NR", "BEMERKUNG",
+                                             "BEARBEITER", "WAEHRUNG"};
+Rows book(core::Station& st, std::string_view name, std::vector<std::string> fields = kRowFields) {
+  if (!std::filesystem::exists(st.data_dir() / (std::string(name) + ".DBF"))) return {};
+  return rows_of(st, name, std::move(fields));
+}
+Rows slots(core::Station& st) {
+  return rows_of(st, "RECH2026", {"ANZAHLNG_1", "ZAHL_ART_1", "ANZAHLNG_2", "ZAHL_ART_2", "ANZAHLNG_3",
+                                  "ZAHL_ART_3", "ANZAHLNG_G", "RESTBETRAG"});
+}
+Rows flags(core::Station& st) { return rows_of(st, "PL_2026", {"BCH_NR", "BEZ_KND"}); }
+
+std::string today(core::Station& st) { return text::to_dtos(st.today()); }
+// The keys of a date ten days back ("ddmmyy").
+std::string ten_days_back(core::Station& st) {
+  std::string d = text::to_dtoc(st.today() + -10);
+  std::erase(d, '.');
+  return d;
+}
+
+// The supervisor code of the installed user record, as login loads it.
+void set_supervisor_code(core::Station& st) {
+  const int area = st.areas.free_area();
+  ASSERT_TRUE(st.use(area, "EINSTELL", db::OpenMode::Shared));
+  st.g.P_SVC = std::string(text::alltrim(st.areas.area(area).text("SVC_HASH")));
+  st.areas.close(area);
+}
+
+// Customer invoice of booking 7: "Rechnung begleichen", "J", then `rest`.
+constexpr std::string_view kPayCustomer = "{Enter}{Left}{Enter}J{Enter}";
+
+TEST(InvoicePayment, PartialPaymentsOfACustomerInvoiceInCashAndByTransfer) {
+  // 200 in cash with receipt Q-1 and a note, then 300 by transfer.
+  auto cs = payment_station(std::string(kPayCustomer) + "{Enter}{Enter}200{Enter}erste rate{Enter}" +
+                            "q-1{Enter}kasse 2{Enter}");
+  core::Station& st = cs->st;
+  run(*cs, 7);
+  const std::string d = today(st);
+  EXPECT_EQ(book(st, "BAR_2026"),
+            (Rows{d + "|RECH|AGT:001   BCH-NR:7|BAR||500.00|200.00|SON|001|7|7||KASSE 2|Q-1|ERSTE RATE|ANNA|EUR"}));
+  EXPECT_EQ(book(st, "A0012026"),
+            (Rows{d + "|RECH|BCH-NR:7|BAR|" + d + "|500.00|200.00||001|7|7|+||Q-1|ERSTE RATE|ANNA|EUR"}));
+  EXPECT_EQ(book(st, "S_U_2026"), Rows{});
+  EXPECT_EQ(slots(st), (Rows{"200.00|BAR|0.00||0.00||200.00|300.00"}));
+  // Not paid yet: the run sets "-" again except on the settled line.
+  EXPECT_EQ(flags(st), (Rows{"7|-", "7|+", "8|-"}));
+
+  cs->hs.type(std::string(kPayCustomer) + "{Down}{Down}{Enter}{Enter}300{Enter}{Enter}B-9{Enter}{Esc}");
+  run(*cs, 7);
+  EXPECT_EQ(book(st, "S_U_2026", {"ART", "ZAHL_ART", "BETRAG", "EINNAHME", "BELEG_NR", "BEMERKUNG"}),
+            (Rows{"AGT:001   BCH-NR:7|UEBERWEISUNG|500.00|300.00|B-9|ERSTE RATE"}));
+  EXPECT_EQ(book(st, "BAR_2026").size(), 1u);
+  // The invoice amount is charged once: the account is settled by the two payments.
+  EXPECT_EQ(book(st, "A0012026", {"BETRAG", "EINNAHME", "ZAHL_ART"}),
+            (Rows{"500.00|200.00|BAR", "0.00|300.00|UEBERWEISUNG"}));
+  ASSERT_TRUE(cashbooks::KASSE_OP(st, "A001", "2026", cashbooks::kBookArea));
+  EXPECT_DOUBLE_EQ(cashbooks::agency_balance(cashbooks::book_sums(st.areas.area(cashbooks::kBookArea))), 0);
+  st.areas.close_all();
+  EXPECT_EQ(slots(st), (Rows{"200.00|BAR|300.00|UEBERWEISUNG|0.00||500.00|0.00"}));
+  EXPECT_EQ(flags(st), (Rows{"7|+", "7|+", "8|-"}));
+}
+
+TEST(InvoicePayment, EachTypeGoesToItsBookWithItsDetails) {
+  struct Case {
+    int type;
+    const char* panel;  // keys of the detail panel
+    const char* book;
+    const char* stored;  // ZAHL_ART|BELEG_NR|SCHECK_NR|KREDIT_KNR|KREDIT_KG|BANK_KNR|BANK_KG|BANK
+  } cases[] = {
+      {1, "Q-1{Enter}{Enter}", "BAR_2026", "BAR|Q-1||||||"},
+      {2, "4711{Enter}{Esc}", "S_U_2026", "SCHECK||4711|||||"},
+      {3, "B-3{Enter}{Esc}", "S_U_2026", "UEBERWEISUNG|B-3||||||"},
+      {4, "B-4{Enter}{Esc}", "S_U_2026", "ABBUCHUNG|B-4||||||"},
+      {5, "5555444433332222{Enter}0128{Enter}{Esc}", "S_U_2026", "BANKKARTE||||||************2222|01/28"},
+      {6, "4000 1234 5678 9{Enter}1229{Enter}{Esc}", "S_U_2026", "KREDITKARTE|||**** **** *678 9|12/29|||"},
+      {7, "PP-7{Enter}{Esc}", "S_U_2026", "PAYPAL|PP-7||||||"},
+      {8, "G-8{Enter}{Enter}", "S_U_2026", "GUTSCHRIFT|G-8||||||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::string keys(kPayCustomer);
+    for (int i = 1; i < c.type; ++i) keys += "{Down}";
+    keys += "{Enter}{Enter}100{Enter}{Enter}";
+    auto cs = payment_station(keys + c.panel);
+    core::Station& st = cs->st;
+    run(*cs, 7);
+    EXPECT_EQ(book(st, c.book, {"ZAHL_ART", "BELEG_NR", "SCHECK_NR", "KREDIT_KNR", "KREDIT_KG", "BANK", "BANK_KNR",
+                                "BANK_KG"}),
+              Rows{c.stored});
+    EXPECT_EQ(book(st, c.type == 1 ? "S_U_2026" : "BAR_2026"), Rows{});
+    // The agency's account carries the same details, card numbers masked too.
+    EXPECT_EQ(book(st, "A0012026", {"ZAHL_ART", "BELEG_NR", "SCHECK_NR", "KREDIT_KNR", "KREDIT_KG", "BANK",
+                                    "BANK_KNR", "BANK_KG"}),
+              Rows{c.stored});
+    EXPECT_EQ(rows_of(st, "RECH2026", {"ANZAHLNG_1", "ZAHL_ART_1"}),
+              Rows{"100.00|" + std::string(cashbooks::payment_type_text(c.type))});
+  }
+}
+
+TEST(InvoicePayment, AgencyInvoicePostsTheInvoiceAmountAndTheSlotTakesWhatIsOpen) {
+  // Two deposits of 100 taken before on the agency invoice of 500.
+  auto cs = payment_station("{Down}{Enter}{Enter}");
+  core::Station& st = cs->st;
+  run(*cs, 8);
+  {
+    db::WorkArea* rech = core::open_table(st, {"RECH"});
+    ASSERT_NE(rech, nullptr);
+    ASSERT_TRUE(find_invoice(*rech, 8));
+    ASSERT_TRUE(rech->rlock());
+    InvoiceRecord r = read_invoice(*rech);
+    ASSERT_DOUBLE_EQ(r.BETRAG, 500);
+    add_deposit(r, 100, st.today(), "BAR");
+    add_deposit(r, 100, st.today(), "BAR");
+    write_invoice(*rech, r);
+    st.areas.close_all();
+  }
+  // The amount is fixed: date, remark, then the transfer's panel.
+  cs->hs.type("{Down}{Enter}{Left}{Enter}J{Enter}{Down}{Down}{Enter}{Enter}{Enter}B-1{Enter}{Esc}");
+  run(*cs, 8);
+  EXPECT_EQ(book(st, "S_U_2026", {"ART", "BETRAG", "EINNAHME", "AGT_CODE"}),
+            (Rows{"AGT:005   BCH-NR:8|500.00|500.00|005"}));
+  EXPECT_EQ(book(st, "A0052026", {"ART", "BETRAG", "EINNAHME", "BEZ"}), (Rows{"BCH-NR:8|500.00|500.00|+"}));
+  EXPECT_EQ(slots(st), (Rows{"100.00|BAR|100.00|BAR|300.00|UEBERWEISUNG|500.00|0.00"}));
+  EXPECT_EQ(flags(st).back(), "8|+");
+}
+
+TEST(InvoicePayment, RefusalsBeforeThePaymentPostNothing) {
+  struct Case {
+    const char* what;
+    double bch_nr;
+    const char* keys;       // to "Rechnung begleichen"
+    Fields line_change;     // on the booking's first line
+    int slots_used;         // of the invoice record
+    const char* message;
+  } cases[] = {
+      {"agency: all paid", 8, "{Down}{Enter}{Left}{Enter}", {{"BEZ_KND", "+"}}, 0,
+       "Diese Rechnung ist beglichen ! Bitte eine Taste druecken !"},
+      {"agency: direct collection", 8, "{Down}{Enter}{Left}{Enter}", {{"DI_VER", "J"}}, 0,
+       "Zahlungsart: DIREKTINKASSO !"},
+      {"agency: settled", 8, "{Down}{Enter}{Left}{Enter}", {{"ABR_A_NR", "12"}}, 0,
+       "Agenturabrechnung schon erstellt !"},
+      {"customer: direct collection", 7, "{Enter}{Left}{Enter}", {{"DI_KND", "J"}}, 0,
+       "Zahlungsart: DIREKTINKASSO !"},
+      {"customer: paid", 7, "{Enter}{Left}{Enter}", {}, 1,
+       "Dies ist eine beglichene Rechnung ! Bitte eine Taste druecken !"},
+      {"ninth payment", 7, "{Enter}{Left}{Enter}", {}, 8, "Alle 8 Anzahlungen belegt ! Bitte eine Taste druecken !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cs = payment_station("");
+    core::Station& st = cs->st;
+    RECH(st, RechMode::Silent, c.bch_nr);
+    {
+      db::WorkArea* pl = core::open_table(st, {"PL_"});
+      ASSERT_NE(pl, nullptr);
+      ASSERT_TRUE(pl->seek(expr::Value(c.bch_nr), db::SeekMode::Exact));
+      ASSERT_TRUE(pl->rlock());
+      for (const auto& [field, value] : c.line_change) {
+        if (field == "ABR_A_NR") pl->set_num(field, std::stod(value));
+        else pl->set_text(field, value);
+      }
+      pl->unlock();
+      db::WorkArea* rech = core::open_table(st, {"RECH"});
+      ASSERT_TRUE(find_invoice(*rech, c.bch_nr));
+      ASSERT_TRUE(rech->rlock());
+      InvoiceRecord r = read_invoice(*rech);
+      // One slot paying the whole invoice, or eight small ones.
+      for (int i = 0; i < c.slots_used; ++i) add_deposit(r, c.slots_used == 1 ? r.BETRAG : 1, st.today(), "BAR");
+      write_invoice(*rech, r);
+      st.areas.close_all();
+    }
+    const Rows before = slots(st);
+    cs->hs.type(c.keys);
+    run(*cs, c.bch_nr);
+    EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), c.message);
+    EXPECT_FALSE(cs->hs.backend.screen().dump().find("ZAHLUNGSART") != std::string::npos) << "no type menu";
+    EXPECT_EQ(book(st, "BAR_2026"), Rows{});
+    EXPECT_EQ(book(st, "S_U_2026"), Rows{});
+    EXPECT_EQ(slots(st), before);
+  }
+}
+
+TEST(InvoicePayment, NothingIsPostedForZeroEscOrARefusedBackDatedPayment) {
+  struct Case {
+    const char* what;
+    bool check;
+    std::string dialog;  // after the type menu
+  } cases[] = {
+      {"amount 0", false, "{Enter}{Enter}{Enter}"},
+      {"Esc in the box", false, "{Enter}{Esc}"},
+      // Ten days back, a wrong supervisor code and its message.
+      {"back-dated, wrong code", true, "{DATE}{Enter}100{Enter}{Enter}falsch{Enter}x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cs = payment_station("");
+    core::Station& st = cs->st;
+    st.settings.put(kBackDatedPaymentCheck, c.check);
+    set_supervisor_code(st);
+    std::string dialog = c.dialog;
+    if (const auto at = dialog.find("{DATE}"); at != std::string::npos)
+      dialog.replace(at, 6, ten_days_back(st));
+    cs->hs.type(std::string(kPayCustomer) + "{Enter}" + dialog);
+    run(*cs, 7);
+    if (c.check) EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Zahlung nicht akzeptiert ! Bitte eine Taste drueken !");
+    EXPECT_EQ(book(st, "BAR_2026"), Rows{});
+    EXPECT_EQ(book(st, "A0012026"), Rows{});
+    EXPECT_EQ(flags(st), (Rows{"7|-", "7|-", "8|-"}));
+    EXPECT_EQ(rows_of(st, "RECH2026", {"ANZAHLNG_1"}), Rows{}) << "no record: the run was not left with Weiter";
+  }
+}
+
+TEST(InvoicePayment, BackDatedPaymentWithTheSupervisorCode) {
+  auto cs = payment_station("");
+  core::Station& st = cs->st;
+  st.settings.put(kBackDatedPaymentCheck, true);
+  set_supervisor_code(st);
+  cs->hs.type(std::string(kPayCustomer) + "{Enter}" + ten_days_back(st) + "{Enter}100{Enter}{Enter}chef2024{Enter}{Enter}");
+  run(*cs, 7);
+  EXPECT_EQ(book(st, "BAR_2026", {"DATUM", "EINNAHME"}), (Rows{text::to_dtos(st.today() + -10) + "|100.00"}));
+}
+
+TEST(InvoicePayment, EditionAPostsOnlyToTheDayBookUnderTheOperator) {
+  auto cs = payment_station(std::string(kPayCustomer) + "{Enter}{Enter}50{Enter}{Enter}{Enter}{Enter}");
+  core::Station& st = cs->st;
+  st.g.P_VERSION = "A";
+  run(*cs, 7);
+  EXPECT_EQ(book(st, "BAR_2026", {"ART", "EINNAHME"}), (Rows{"VER:SON   BCH-NR:7|50.00"}));
+  EXPECT_FALSE(std::filesystem::exists(st.data_dir() / "A0012026.DBF"));
+  // Every line of the booking is marked, whatever its agency.
+  EXPECT_EQ(flags(st).at(1), "7|+");
+}
+
+TEST(InvoicePayment, ABookThatCannotBeLockedOrOpenedGetsNothingOfThePayment) {
+  for (const char* held : {"BAR_2026", "A0012026"}) {
+    SCOPED_TRACE(held);
+    auto cs = payment_station("");
+    core::Station& st = cs->st;
+    // Both books exist; another station holds one of them.
+    ASSERT_TRUE(cashbooks::KASSE_OP(st, "BAR_", "2026", cashbooks::kCashArea));
+    ASSERT_TRUE(cashbooks::KASSE_OP(st, "A001", "2026", cashbooks::kBookArea));
+    st.areas.close_all();
+    core::testing::OtherStation other(st.data_dir());
+    const bool lock = std::string(held) == "BAR_2026";
+    ASSERT_TRUE(other.areas.use(1, held, lock ? db::OpenMode::Shared : db::OpenMode::Exclusive));
+    if (lock) ASSERT_TRUE(other.areas.area(1).flock());
+
+    cs->hs.type(std::string(kPayCustomer) + "{Enter}{Enter}200{Enter}{Enter}{Enter}{Enter}");
+    run(*cs, 7);
+    EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Offene Datei, Zugriff zur Zeit nicht moeglich !");
+    other.areas.close_all();
+    EXPECT_EQ(book(st, "BAR_2026"), Rows{});
+    EXPECT_EQ(book(st, "A0012026"), Rows{});
+    EXPECT_EQ(flags(st), (Rows{"7|-", "7|-", "8|-"}));
+    EXPECT_EQ(rows_of(st, "RECH2026", {"ANZAHLNG_1"}), Rows{});
+  }
+}
+
+// Two stations taking a payment of the same invoice at the same moment:
+// both rows reach both books, the agency's account charges the invoice
+// amount once, and the one invoice record keeps both deposits.
+TEST(InvoicePayment, TwoStationsPayingOneInvoiceAtOnce) {
+  // Without an invoice record yet (both make it), and with the record the
+  // booking entry wrote.
+  for (const bool recorded : {false, true}) {
+    SCOPED_TRACE(recorded);
+    auto cs = payment_station("");
+    if (recorded) RECH(cs->st, RechMode::Silent, 7);
+    const std::filesystem::path root = cs->st.paths.root();
+    const bool ok = pelora::testing::run_in_processes(2, [&](int p) {
+      const std::string amount = p == 0 ? "100" : "150";
+      pelora::testing::HeadlessStation hs(std::string(kPayCustomer) + "{Enter}{Enter}" + amount +
+                                          "{Enter}{Enter}{Enter}{Enter}");
+      sys::SystemClock clock;
+      core::Station st(hs.console, clock, root, core::testing::test_options());
+      masterdata::testing::log_in(st);
+      st.g.P_BC_NR = p + 1;  // two users: each has work tables of its own
+      core::set_user_names(st.g);
+      try {
+        RECH(st, RechMode::Known, 7);
+      } catch (const console::ScriptExhausted&) {
+      }
+      // The run ends on the printout's message.
+      if (hs.screen().contains("Diese Funktion ist noch nicht verfuegbar !")) return 0;
+      std::fprintf(stderr, "station %d:\n%s\n", p, hs.backend.screen().dump().c_str());
+      return 1;
+    });
+    ASSERT_TRUE(ok);
+    core::Station& st = cs->st;
+    Rows day = book(st, "BAR_2026", {"EINNAHME", "BETRAG"});
+    std::sort(day.begin(), day.end());
+    EXPECT_EQ(day, (Rows{"100.00|500.00", "150.00|500.00"}));
+    Rows account = book(st, "A0012026", {"BETRAG", "EINNAHME"});
+    std::sort(account.begin(), account.end());
+    ASSERT_EQ(account.size(), 2u);
+    EXPECT_TRUE(account[0].starts_with("0.00|")) << account[0];
+    EXPECT_TRUE(account[1].starts_with("500.00|")) << account[1];
+    // One invoice record holding both deposits, whichever came first.
+    EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "ANZAHLNG_G", "RESTBETRAG"}), (Rows{"7|250.00|250.00"}));
+    const Rows deposits = rows_of(st, "RECH2026", {"ANZAHLNG_1", "ANZAHLNG_2"});
+    EXPECT_TRUE(deposits == Rows{"100.00|150.00"} || deposits == Rows{"150.00|100.00"}) << deposits.front();
+  }
+}
+
+}  // namespace
+}  // namespace pelora::documents
