@@ -434,7 +434,7 @@ void direct_collection(BookingRun& run) {
   say(st, 11, 4, " DIREKTINKASSO (J/N) ?: N ");
   std::string answer = "N";
   ui::Form f(st.console);
-  f.get(11, 27, answer, "!").valid([&] { return answer == "J" || answer == "N"; });
+  f.get(11, 28, answer, "!").valid([&] { return answer == "J" || answer == "N"; });
   f.read();
   if (answer != "J") answer = "N";
   run.x.X_DI_VER = run.x.X_DI_AGT = run.x.X_DI_KND = answer;
