@@ -287,14 +287,15 @@ void show_invoice_screen(DocumentRun& run) {
   const int total_row = row;
 
   const std::string customer = text::upper(text::rtrim(
-      text::transform(h.KND_NR, "99999999", 8, 0) + " / " + h.NAME + " " + h.VORNAME));
+      std::string(text::alltrim(text::transform(h.KND_NR, "99999999", 8, 0))) + " / " + h.NAME + " " + h.VORNAME));
   const std::string right[][2] = {
       {"Rechnungsart :", run.RA},
       {"Veranstalter :", h.VER_CODE + " " + h.VERANST},
       {"Agentur .....:", h.AGT_CODE + " " + h.AGENTUR},
       {"KND.-Nr/Name :", text::padr(customer, 33)},
+      // Numbers without their leading blanks, so that they fit beside the label.
       {"BCH.-Datum/Nr:", text::to_dtoc(h.BCH_DAT) + " / " + std::string(1, h.BCH_ART) + " " +
-                             text::transform(h.BCH_NR, "9999999", 7, 0)},
+                             std::string(text::alltrim(text::transform(h.BCH_NR, "9999999", 7, 0)))},
       {"VER-BCH-Nr.  :", h.VER_BCH_NR},
       {"Rechnungs-Nr.:", std::string(text::alltrim(text::transform(h.BCH_NR, "9999999", 7, 0))) + "/" +
                              std::string(text::alltrim(text::transform(run.rec.RECH, "9999", 4, 0)))},

@@ -223,6 +223,8 @@ TEST(DocumentsMenu, InvoiceScreenAfterTheSilentRecord) {
   EXPECT_SCREEN_CONTAINS(*shot, " Versicherung:      15.00");
   EXPECT_SCREEN_CONTAINS(*shot, " GESAMT .....:     535.00");
   EXPECT_SCREEN_CONTAINS(*shot, "Rechnungs-Nr.: 7/2");
+  EXPECT_SCREEN_CONTAINS(*shot, "BCH.-Datum/Nr:   .  .   / P 7");
+  EXPECT_SCREEN_CONTAINS(*shot, "KND.-Nr/Name : 0 / MEIER");
   EXPECT_SCREEN_CONTAINS(*shot, " Anzahlung 8.:       0.00");
   EXPECT_SCREEN_CONTAINS(*shot, " RESTBETRAG  :     535.00");
   EXPECT_SCREEN_CONTAINS(*shot, "Info   Rechnung begleichen   Weiter   Ausgang");
