@@ -231,6 +231,19 @@ bool ENTF(core::Station& st, std::string_view prefix, std::string_view year, int
   return packed;
 }
 
+ExclusiveOpen open_book_exclusive(core::Station& st, std::string_view prefix, std::string_view year,
+                                  int area, bool create_missing) {
+  if (!create_missing && !K_NAME(prefix, year).empty() &&
+      !st.areas.resolve(std::string(prefix) + std::string(year), ".DBF")) {
+    st.areas.close(area);
+    return ExclusiveOpen::Missing;
+  }
+  const auto name = existing_book(st, prefix, year, area);
+  if (!name) return ExclusiveOpen::Refused;
+  return open_book(st, *name, area, db::OpenMode::Exclusive, true) ? ExclusiveOpen::Opened
+                                                                   : ExclusiveOpen::Refused;
+}
+
 bool KASSE_NTX(core::Station& st, std::string_view prefix, std::string_view year, int area) {
   if (!KASSE_OP(st, prefix, year, area)) return false;
   db::WorkArea& a = st.areas.area(area);

@@ -77,6 +77,14 @@ bool KASSE_OP(core::Station& st, std::string_view prefix, std::string_view year,
 // station has the book open the open-error message is shown and the marked
 // rows stay. Afterwards the area holds the book when KASSE_OP could open it.
 bool ENTF(core::Station& st, std::string_view prefix, std::string_view year, int area);
+// Opens the book prefix + year exclusively in `area` with its index, for a
+// step that removes rows (marks, then the pack under the same open).
+// Missing: the book does not exist and `create_missing` is false; nothing
+// opened, nothing shown. Refused: the open-error message was shown (another
+// station has the book open) and the area is empty.
+enum class ExclusiveOpen { Opened, Missing, Refused };
+ExclusiveOpen open_book_exclusive(core::Station& st, std::string_view prefix, std::string_view year,
+                                  int area, bool create_missing);
 // Rebuilds the book's DATUM index and upper-cases every ART, both under the
 // file lock; the book stays open shared in the area. False (message shown)
 // when the book cannot be opened or the lock cannot be had.

@@ -340,13 +340,9 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
   on(key::kAltF7, [&s, &pl](ui::Browse&, int) {
     if (!may_settle(s)) return ui::Browse::kContinue;
     if (!run_allowed(s, true)) return ui::Browse::kContinue;
-    const std::uint32_t recno = pl.recno();
-    // The agency side shows its totals and the amount box first; paying
-    // and stamping come with the settlement payment.
-    if (s.side == Side::Agency) amount_box_run(s);
-    pl.go_to(recno);
-    core::not_available(s.st);
-    return ui::Browse::kContinue;
+    settlement_run(s);
+    s.st.areas.select(1);
+    return ui::Browse::kRefresh;
   });
   on(key::kCtrlF7, [&s](ui::Browse&, int) {
     if (may_settle(s) && run_allowed(s, false)) core::not_available(s.st);  // account balance
@@ -609,6 +605,9 @@ void ABR_MENU(core::Station& st, Side side) {
       break;
     case 2:
       run_selection(st, side, Mode::OldSettlement);
+      break;
+    case 3:
+      ABR_ALT(st, side);
       break;
     case 0:
       break;

@@ -31,6 +31,8 @@ struct SettlementScreen {
   Collection credits, diffs;  // the slots the collectors counted
   bool take_credits = true, take_diffs = true;
   core::FilterScope* filter = nullptr;  // the passenger list's filter while the screen lives
+  bool supervisor_ok = false;  // the supervisor code was given once on this screen
+  bool posted = false;         // the payment wrote its account row (the printout's payment block)
 
   std::string& party() { return side == Side::Agency ? x.X_AGT_CODE : x.X_VER_CODE; }
   double& number() { return side == Side::Agency ? x.X_ABR_A_NR : x.X_ABR_V_NR; }
@@ -79,5 +81,16 @@ void calculate_area(core::Station& st, Side side, SettlementTotals& totals, bool
 // The answers are kept on the screen; an answer other than "J" sets its
 // total to 0. Returns the final amount, rounded once.
 Cents amount_box_run(SettlementScreen& s);
+
+// The settlement run of Alt+F7 once the screen's checks passed: on the
+// agency side the amount box and "Abrechnung jetzt bezahlen", then the
+// payment of the side; after a recorded payment the collected credits and
+// price differences are stamped, the browse shows the new settlement and
+// its number is shown. True when the settlement was paid.
+bool settlement_run(SettlementScreen& s);
+
+// The old-settlements list of a side (ABRA_ALT / ABRV_ALT) with its later
+// payments, totals and deletion; the settlement tables are open.
+void ABR_ALT(core::Station& st, Side side);
 
 }  // namespace pelora::settlements

@@ -1,0 +1,332 @@
+// The old-settlements list of a side (ABRA_ALT / ABRV_ALT): the rows of the
+// settlement table under a number and party filter, in-place edits, the
+// later payment (ABRA_BEZ2 / ABRV_BEZ2), the totals of the list and of one
+// settlement, and the deletion of a settlement with everything it posted.
+
+#include <optional>
+#include <string>
+
+#include "cashbooks/cashbooks.h"
+#include "core/core.h"
+#include "core/permissions.h"
+#include "platform/console/keys.h"
+#include "platform/db/durable.h"
+#include "platform/text/number.h"
+#include "platform/text/strings.h"
+#include "settlements/payment_dialog.h"
+#include "settlements/posting.h"
+#include "settlements/screen.h"
+
+namespace pelora::settlements {
+namespace {
+
+namespace key = console::key;
+using core::Right;
+
+// The filter form's variables.
+struct ListVars {
+  double X_VON = 0, X_BIS = 0;
+  std::string X_CODE = "   ";
+  void describe(core::VarList& v) {
+    v("X_VON", X_VON, 6, 0);
+    v("X_BIS", X_BIS, 6, 0);
+    v("X_CODE", X_CODE);
+  }
+};
+
+constexpr core::BrowseCol kAgencyCols[] = {
+    {"ABR-NR", "ABR_A_NR", "999999"},         {"AGT", "AGT_CODE"},
+    {"DI", "DI_VER+DI_AGT+DI_KND", "!!!"},    {"ABR-BETRAG", "BETRAG", "999999.99"},
+    {"EINZAHLUNG", "EINNAHME", "999999.99"},  {"AUSZAHLUNG", "AUSGABE", "999999.99"},
+    {"GUTSCHRIFT", "GUTSCHRIFT", "999999.99"}, {"ZAHL-DAT", "ZAHL_DAT"},
+    {"ZAHL-ART", "ZAHL_ART"},                 {"BEMERKUNG", "BEMERKUNG", "@!S20"},
+    {"NOTIZ", "NOTIZ", "@!S20"},              {"BEARBEITER", "BEARBEITER", "@!S10"},
+};
+constexpr core::BrowseCol kOperatorCols[] = {
+    {"ABR-NR", "ABR_V_NR", "999999"},         {"VER", "VER_CODE"},
+    {"DI", "DI_VER+DI_AGT+DI_KND", "!!!"},    {"ABR-BETRAG", "BETRAG", "999999.99"},
+    {"EINZAHLUNG", "EINNAHME", "999999.99"},  {"AUSZAHLUNG", "AUSGABE", "999999.99"},
+    {"GUTSCHRIFT", "GUTSCHRIFT", "999999.99"}, {"ZAHL-DAT", "ZAHL_DAT"},
+    {"ZAHL-ART", "ZAHL_ART"},                 {"BEMERKUNG", "BEMERKUNG", "@!S20"},
+    {"NOTIZ", "NOTIZ", "@!S20"},              {"BEARBEITER", "BEARBEITER", "@!S10"},
+};
+
+const char* number_field(Side side) { return side == Side::Agency ? "ABR_A_NR" : "ABR_V_NR"; }
+const char* party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : "VER_CODE"; }
+
+// Sums of the four amounts over the rows the area shows for which `take`
+// holds; a row marked deleted is on its way out and not counted. The area
+// keeps its record.
+struct RowSums {
+  double betrag = 0, einnahme = 0, ausgabe = 0, gutschrift = 0;
+  double rest() const { return betrag - einnahme - ausgabe - gutschrift; }
+};
+template <class Take>
+RowSums sum_rows(db::WorkArea& a, Take take) {
+  RowSums s;
+  const std::uint32_t recno = a.recno();
+  const bool at_end = a.eof();
+  for (a.go_top(); !a.eof(); a.skip()) {
+    if (a.deleted() || !take()) continue;
+    s.betrag += a.num("BETRAG");
+    s.einnahme += a.num("EINNAHME");
+    s.ausgabe += a.num("AUSGABE");
+    s.gutschrift += a.num("GUTSCHRIFT");
+  }
+  if (at_end) a.go_bottom(), a.skip();
+  else a.go_to(recno);
+  return s;
+}
+
+std::string amount(double v) { return text::str(v, 10, 2); }
+
+void sums_box(core::Station& st, const RowSums& s, const char* const labels[5]) {
+  core::ScreenGuard guard(st);
+  core::FARBE(st, 7);
+  st.console.box(9, 20, 15, 60, console::Line::single, st.console.colours().standard(), true);
+  const double values[5] = {s.betrag, s.einnahme, s.ausgabe, s.gutschrift, s.rest()};
+  for (int i = 0; i < 5; ++i) {
+    st.console.write(10 + i, 21, labels[i]);
+    st.console.write(10 + i, 47, amount(values[i]));
+  }
+  st.console.wait_key();
+}
+
+struct ListState {
+  core::Station& st;
+  Side side;
+  db::WorkArea& rows;
+  bool supervisor_ok = false;
+  std::optional<std::pair<std::int64_t, std::string>> deletion;  // number and party
+
+  bool agency() const { return side == Side::Agency; }
+  bool supervisor() {
+    if (supervisor_ok) return true;
+    supervisor_ok = core::SV_CODE(st);
+    return supervisor_ok;
+  }
+};
+
+// F6: a later payment of the current row's settlement.
+void later_payment(ListState& l) {
+  core::Station& st = l.st;
+  db::WorkArea& a = l.rows;
+  const bool agency = l.agency();
+  if (!core::ask_yes_no(st, "Wird die Abrechnung bearbeitet (J/N) ?")) return;
+  LaterPayment lp;
+  lp.side = l.side;
+  lp.number = static_cast<std::int64_t>(a.num(number_field(l.side)));
+  lp.party = std::string(text::rtrim(a.text(party_field(l.side))));
+  cashbooks::PaymentVars& x = lp.entry.pay;
+  x.X_ZAHL_DAT = st.today();
+  const double n = static_cast<double>(lp.number);
+  const RowSums s = sum_rows(a, [&] { return a.num(number_field(l.side)) == n; });
+  if (agency) x.X_AGT_CODE = lp.party;
+  cashbooks::ZA(st, x);
+  {
+    core::ScreenGuard guard(st);
+    constexpr int kLabel = 11, kValue = 28, kRight = 42, kRightValue = 56;
+    core::FARBE(st, 7);
+    st.console.box(6, 10, 13, 70, console::Line::single, st.console.colours().standard(), true);
+    ui::Form f(st.console);
+    f.say(7, kLabel, " Betrag ........:");
+    f.say(7, kValue, amount(s.betrag));
+    f.say(7, kRight, "Gutschriften :");
+    f.say(7, kRightValue, amount(s.gutschrift));
+    f.say(8, kLabel, agency ? " Einzahlungen ..:" : " Auszahlungen ..:");
+    f.say(8, kValue, amount(agency ? s.einnahme : s.ausgabe));
+    f.say(8, kRight, "Restbetrag ..:");
+    f.say(8, kRightValue, amount(s.rest()));
+    if (!agency) f.say(9, kLabel, std::string(58, '-'));
+    f.say(10, kLabel, " Zahlungsart ...:");
+    f.say(10, kValue, x.X_ZAHL_ART);
+    f.say(10, kRight, "Zahlungsdatum:");
+    f.get(10, kRightValue, x.X_ZAHL_DAT, "@D");
+    f.say(11, kLabel, agency ? " Neue Einzahlung:" : " Neue Auszahlung:");
+    f.get(11, kValue, agency ? x.X_EINNAHME : x.X_AUSGABE, "9999999.99");
+    f.say(12, kLabel, " Bemerkung .....:");
+    x.X_BEMERKUNG = text::padr(x.X_BEMERKUNG, 40);
+    f.get(12, kValue, x.X_BEMERKUNG, "@!");
+    f.read();
+  }
+  {
+    core::ScreenGuard guard(st);
+    cashbooks::ZA_MENUX(st, x);
+    if (st.console.last_key() == key::kEsc) return;
+  }
+  if ((agency ? x.X_EINNAHME : x.X_AUSGABE) > 0) lp.entry.cash_year = ask_cash_year(st, x.X_ZAHL_DAT);
+  const PostStatus r = post_later_payment(st, lp);
+  if (r != PostStatus::Posted && r != PostStatus::BookNotOpened) core::WARN(st, refusal_text(r));
+}
+
+// Ctrl+Enter: the current cell edited in place under the row's lock.
+int edit_cell(ListState& l, ui::Browse& g, int col) {
+  db::WorkArea& a = l.rows;
+  const std::string_view e = g.column(col).expression;
+  if (a.eof() || e.find('+') != std::string_view::npos) return ui::Browse::kContinue;
+  if (!core::may(l.st, Right::SupervisorRights) || !l.supervisor()) return ui::Browse::kContinue;
+  db::RecordLock lock(a);
+  if (!lock) return ui::Browse::kContinue;
+  const db::FieldRef f = a.field(e);
+  const db::FieldDesc& d = a.field_desc(f);
+  const std::uint32_t recno = lock.recno();
+  ui::FieldBinding b;
+  b.type = d.type == db::FieldType::Numeric ? expr::Type::Number
+           : d.type == db::FieldType::Date  ? expr::Type::Date
+                                            : expr::Type::Text;
+  b.width = d.width;
+  if (d.type == db::FieldType::Numeric) b.decimals = d.decimals;
+  b.get = [&a, f, recno] {
+    a.go_to(recno);
+    return a.get(f);
+  };
+  b.set = [&a, f, recno](const expr::Value& v) {
+    a.go_to(recno);
+    a.put(f, v);
+  };
+  const ui::ReadResult r = g.edit_cell(b, g.column(col).picture);
+  lock.release();
+  if (r.updated) db::durable_commit(l.st.areas);
+  return ui::Browse::kRefresh;
+}
+
+core::BrowseKeys list_keys(ListState& l) {
+  core::Station& st = l.st;
+  db::WorkArea& a = l.rows;
+  core::BrowseKeys keys;
+  keys.on(key::kCtrlF10, [&st](ui::Browse&, int) {
+    if (core::may(st, Right::RawCellEdit)) core::not_available(st);  // the raw cell editor
+    return ui::Browse::kContinue;
+  });
+  keys.on(key::kDel, [&l, &a](ui::Browse&, int) {
+    if (a.eof() || !core::may(l.st, Right::InvoicePayments)) return ui::Browse::kContinue;
+    {
+      db::RecordLock probe(a, db::WaitPolicy::once());
+      if (!probe) return ui::Browse::kContinue;
+    }
+    if (!l.supervisor()) return ui::Browse::kContinue;
+    const auto number = static_cast<std::int64_t>(a.num(number_field(l.side)));
+    std::string party(text::rtrim(a.text(party_field(l.side))));
+    if (l.agency() && party.empty()) party = std::string(text::rtrim(l.st.g.P_AGT));
+    if (!core::ask_yes_no(l.st, "Wird diese Abrechnung geloescht (J/N) ?")) return ui::Browse::kContinue;
+    // The row is marked with the rest of the settlement by the cascade, once
+    // every table it needs is had; a cascade that cannot run changes nothing.
+    l.deletion.emplace(number, party);
+    core::WARN(l.st, "Loeschvorgang wird bearbeitet. Bitte eine Taste druecken und warten !");
+    return ui::Browse::kAbort;
+  });
+  keys.on(key::kCtrlEnter, [&l](ui::Browse& g, int col) { return edit_cell(l, g, col); });
+  keys.on(key::kF7, [&l, &a](ui::Browse&, int) {
+    static constexpr const char* kLabels[5] = {" Betrag ........:", " Einzahlungen ..:", " Auszahlungen ..:",
+                                               " Guschriften ...:", " Restbetrag ....:"};
+    sums_box(l.st, sum_rows(a, [] { return true; }), kLabels);
+    return ui::Browse::kContinue;
+  });
+  keys.on(key::kCtrlF7, [&l, &a](ui::Browse&, int) {
+    if (a.eof()) return ui::Browse::kContinue;
+    static constexpr const char* kAgency[5] = {" Betrag ...............:", " Einzahlungen von AGT. :",
+                                               " Auszahlungen  an AGT. :", " Guschriften   an AGT. :",
+                                               " Restbetrag ...........:"};
+    static constexpr const char* kOperator[5] = {" Betrag ...............:", " Einzahlungen von VER. :",
+                                                 " Auszahlungen  an VER. :", " Guschriften  von VER. :",
+                                                 " Restbetrag ...........:"};
+    const double n = a.num(number_field(l.side));
+    sums_box(l.st, sum_rows(a, [&] { return a.num(number_field(l.side)) == n; }), l.agency() ? kAgency : kOperator);
+    return ui::Browse::kContinue;
+  });
+  keys.on(key::kF9, [&st](ui::Browse&, int) {
+    core::not_available(st);  // the result list
+    return ui::Browse::kContinue;
+  });
+  keys.on(key::kF6, [&l, &a](ui::Browse&, int) {
+    if (a.eof() || !core::may(l.st, Right::SupervisorRights)) return ui::Browse::kContinue;
+    if (!l.agency() && text::alltrim(a.text("DI_VER")) == "J") return ui::Browse::kContinue;
+    if (!l.supervisor()) return ui::Browse::kContinue;
+    const std::uint32_t recno = a.recno();
+    later_payment(l);
+    l.st.areas.select(l.agency() ? 11 : 12);
+    a.go_to(recno);
+    return ui::Browse::kRefresh;
+  });
+  return keys;
+}
+
+std::string_view step_name(DeleteStep s) {
+  switch (s) {
+    case DeleteStep::CashBook: return "BAR-KASSE";
+    case DeleteStep::ChequeBook: return "S/U-KASSE";
+    case DeleteStep::Settlements: return "ABRECHNUNGEN";
+    case DeleteStep::AccountBook: return "KONTO";
+    case DeleteStep::Lines: return "PASSAGIERLISTE";
+    case DeleteStep::Done: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+void ABR_ALT(core::Station& st, Side side) {
+  const bool agency = side == Side::Agency;
+  db::WorkArea& rows = st.areas.area(agency ? 11 : 12);
+  st.areas.select(agency ? 11 : 12);
+  rows.set_order(1);
+  rows.go_top();
+  if (rows.eof()) {
+    core::WARN(st, agency ? "Kein Eintrag !   Bitte eine Taste druecken !" : "Kein Eintrag ! Bitte eine Taste druecken !");
+    return;
+  }
+  ListState l{st, side, rows};
+  ListVars v;
+  const core::VarList vars = core::vars_of(v);
+  {
+    core::ScreenGuard guard(st, 5, 2, 7, 50);
+    core::FARBE(st, 12);
+    st.console.box(5, 2, 7, 50, console::Line::single, st.console.colours().standard(), true);
+    st.console.write(5, 3, " Filter:");
+    const std::string tpl = agency ? " ABRECH-NR. von:123456 bis:123456 AGT-CODE:123 "
+                                   : " ABRECH-NR. von:123456 bis:123456 VER-CODE:123 ";
+    st.console.write(6, 3, tpl);
+    ui::Form f(st.console);
+    f.get(6, 3 + static_cast<int>(tpl.find("von:")) + 4, v.X_VON, "999999", 6, 0);
+    f.get(6, 3 + static_cast<int>(tpl.find("bis:")) + 4, v.X_BIS, "999999", 6, 0);
+    f.get(6, 3 + static_cast<int>(tpl.find("-CODE:")) + 6, v.X_CODE, "!!!");
+    if (f.read().escaped) return;
+  }
+  const std::string nr = number_field(side);
+  core::FilterScope filter(rows, st.vars, vars);
+  const bool one_number = v.X_VON > 0 && v.X_VON == v.X_BIS && text::is_blank(v.X_CODE);
+  if (one_number) {
+    if (!rows.seek(expr::Value(v.X_VON), db::SeekMode::Soft) || rows.num(nr) != v.X_VON) {
+      core::WARN(st, "Nicht gefunden, ganze Liste wird angezeigt !  Bitte eine Taste druecken !");
+      if (rows.eof()) rows.go_bottom();
+    }
+  } else {
+    std::string cond;
+    auto add = [&cond](const std::string& c) { cond += (cond.empty() ? "" : " .and. ") + c; };
+    if (v.X_VON > 0) add(nr + " >= X_VON");
+    if (v.X_BIS > 0) add(nr + " <= X_BIS");
+    if (!text::is_blank(v.X_CODE)) add(std::string(party_field(side)) + " = X_CODE");
+    filter.set(cond);
+    rows.go_top();
+  }
+
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 2, "[Enter]:Aendern [F6]:Bearbeiten [F7]/[Strg+F7]:Berech. [F9]:Druck. [Esc]:Ende");
+  core::FARBE(st, 3);
+  st.console.box(8, 2, 21, 77, console::Line::single, st.console.colours().standard(), true);
+  core::BrowseSpec spec{9, 3, 20, 76, agency ? std::span<const core::BrowseCol>(kAgencyCols)
+                                             : std::span<const core::BrowseCol>(kOperatorCols)};
+  spec.options.deleted_marker_col = 1;
+  core::run_browse(st, rows, spec, list_keys(l));
+  filter.clear();
+
+  if (l.deletion) {
+    const DeleteStep r = delete_settlement(st, side, l.deletion->second, l.deletion->first);
+    if (r != DeleteStep::Done)
+      core::WARN(st, "Loeschen abgebrochen: " + std::string(step_name(r)) +
+                         " nicht verfuegbar ! Nichts geaendert !  Bitte eine Taste druecken !");
+  }
+  st.areas.close_all();
+}
+
+}  // namespace pelora::settlements

@@ -1,0 +1,546 @@
+#include "settlements/posting.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "core/core.h"
+#include "core/numbering.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/number.h"
+#include "platform/text/strings.h"
+#include "settlements/credits.h"
+#include "settlements/line_reader.h"
+#include "settlements/settings.h"
+
+namespace pelora::settlements {
+namespace {
+
+using cashbooks::BookRow;
+using cashbooks::PaymentVars;
+
+// Lines and books are edited by others only briefly: about a second.
+const db::WaitPolicy kLineWait = db::WaitPolicy::retries(10, 100);
+const db::WaitPolicy kBookWait = db::WaitPolicy::retries(50, 100);
+
+constexpr int kAccountArea = cashbooks::kBookArea;
+
+std::string number_text(std::int64_t n) { return std::to_string(n); }
+const char* tag(Side side) { return side == Side::Agency ? "AGT" : "VER"; }
+const char* number_field(Side side) { return side == Side::Agency ? "ABR_A_NR" : "ABR_V_NR"; }
+const char* party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : "VER_CODE"; }
+const char* direct_field(Side side) { return side == Side::Agency ? "DI_AGT" : "DI_VER"; }
+const char* paid_field(Side side) { return side == Side::Agency ? "BEZ_KND" : "BEZ_VER"; }
+int settlement_area(Side side) { return side == Side::Agency ? 11 : 12; }
+std::string book_prefix(Side side, std::string_view party) {
+  return side == Side::Agency ? cashbooks::agency_prefix(party) : cashbooks::operator_prefix(party);
+}
+std::string year_text(int year) { return text::padl(std::to_string(year), 4, '0'); }
+
+bool own_agency_accounting(const core::Station& st) { return st.settings.get(kOwnAgencyAccounting); }
+
+// The payment's own fields of a book row (date, type, amounts, receipt,
+// cheque, card and bank data, remark); the caller adds the rest.
+BookRow payment_row(const PaymentVars& p) {
+  BookRow r;
+  r.X_DATUM = p.X_ZAHL_DAT;
+  r.X_ZAHL_DAT = p.X_ZAHL_DAT;
+  r.X_ZAHL_ART = p.X_ZAHL_ART;
+  r.X_EINNAHME = p.X_EINNAHME;
+  r.X_AUSGABE = p.X_AUSGABE;
+  r.X_GUTSCHRIFT = p.X_GUTSCHRIFT;
+  r.X_BELEG_NR = p.X_BELEG_NR;
+  r.X_SCHECK_NR = p.X_SCHECK_NR;
+  r.X_KRED_KNR = p.X_KRED_KNR;
+  r.X_KRED_KG = p.X_KRED_KG;
+  r.X_BANK_KNR = p.X_BANK_KNR;
+  r.X_BANK_KG = p.X_BANK_KG;
+  r.X_BANK = p.X_BANK;
+  r.X_BLZ = p.X_BLZ;
+  r.X_KONTO_NR = p.X_KONTO_NR;
+  r.X_BEMERKUNG = p.X_BEMERKUNG;
+  return r;
+}
+
+void set_party(BookRow& r, Side side, std::string_view party, std::int64_t number) {
+  if (side == Side::Agency) {
+    r.X_AGT_CODE = std::string(party);
+    r.X_ABR_A_NR = static_cast<double>(number);
+  } else {
+    r.X_VER_CODE = std::string(party);
+    r.X_ABR_V_NR = static_cast<double>(number);
+  }
+}
+
+// Appends the settlement row. REQUIRES: the table's file lock is held.
+void append_settlement_row(core::Station& st, db::WorkArea& a, Side side, std::string_view party,
+                           std::int64_t number, double amount, const PaymentVars& p, bool direct,
+                           bool with_note, bool with_credit) {
+  if (!a.append_blank()) throw db::DbError("append refused under this station's file lock: " + a.alias());
+  a.set_num(number_field(side), static_cast<double>(number));
+  a.set_text(party_field(side), party);
+  a.set_num("BETRAG", amount);
+  a.set_num("EINNAHME", p.X_EINNAHME);
+  a.set_num("AUSGABE", p.X_AUSGABE);
+  if (with_credit) a.set_num("GUTSCHRIFT", p.X_GUTSCHRIFT);
+  a.set_date("DATUM", p.X_ZAHL_DAT);
+  a.set_date("ZAHL_DAT", p.X_ZAHL_DAT);
+  a.set_text("ZAHL_ART", p.X_ZAHL_ART);
+  a.set_text("BELEG_NR", p.X_BELEG_NR);
+  a.set_text("SCHECK_NR", p.X_SCHECK_NR);
+  a.set_text("KREDIT_KNR", cashbooks::mask_card_number(p.X_KRED_KNR));
+  a.set_text("KREDIT_KG", p.X_KRED_KG);
+  a.set_text("BANK_KNR", cashbooks::mask_card_number(p.X_BANK_KNR));
+  a.set_text("BANK_KG", p.X_BANK_KG);
+  a.set_text("BANK", p.X_BANK);
+  a.set_text("BLZ", p.X_BLZ);
+  a.set_text("KONTO_NR", p.X_KONTO_NR);
+  a.set_text("BEMERKUNG", p.X_BEMERKUNG);
+  if (with_note) a.set_text("NOTIZ", p.X_NOTIZ);
+  a.set_text("BEARBEITER", st.g.P_BENUTZER);
+  if (direct) a.set_text(direct_field(side), "J");
+  a.commit();
+}
+
+// A book opened with KASSE_OP and held under its file lock.
+struct HeldBook {
+  db::WorkArea* area = nullptr;
+  std::optional<db::FileLock> lock;
+};
+
+// Opens the book and takes its file lock; status Posted when both were had.
+PostStatus hold_book(core::Station& st, std::string_view prefix, std::string_view year, int area,
+                     HeldBook& out) {
+  if (!cashbooks::KASSE_OP(st, prefix, year, area)) return PostStatus::BookNotOpened;
+  out.area = &st.areas.area(area);
+  out.lock.emplace(*out.area, kBookWait);
+  return *out.lock ? PostStatus::Posted : PostStatus::BookLocked;
+}
+
+// The record numbers the area shows under its filter, in its order.
+std::vector<std::uint32_t> shown_records(db::WorkArea& a) {
+  std::vector<std::uint32_t> r;
+  for (a.go_top(); !a.eof(); a.skip()) r.push_back(a.recno());
+  return r;
+}
+
+// Locks every record of `recnos` (kept in `locks`); false when one refused.
+bool lock_all(db::WorkArea& a, const std::vector<std::uint32_t>& recnos, std::vector<db::RecordLock>& locks) {
+  locks.reserve(recnos.size());
+  for (std::uint32_t r : recnos) {
+    locks.emplace_back(a, r, kLineWait);
+    if (!locks.back()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Texts and codes ------------------------------------------------------------------
+
+std::string posting_code(Side side, bool own) {
+  if (!own) return "ABR";
+  return side == Side::Agency ? "0050" : "0100";
+}
+
+std::string settlement_text(Side side, std::string_view party, std::int64_t number, bool direct) {
+  const std::string t = tag(side);
+  return t + ":" + std::string(party) + (direct ? " DI-" : "    ") + t + "-ABR-NR:" + number_text(number);
+}
+
+std::string later_account_text(Side side, std::int64_t number) {
+  return std::string(tag(side)) + "-ABR-NR:" + number_text(number);
+}
+
+std::string later_cash_text(Side side, std::string_view party, std::int64_t number) {
+  return std::string(tag(side)) + ":" + std::string(party) + "   " + later_account_text(side, number);
+}
+
+bool posting_of(Side side, std::string_view art, std::int64_t number) {
+  return text::rtrim(art).ends_with(later_account_text(side, number));
+}
+
+std::string invoice_remark(std::string_view remark, std::int64_t number) {
+  std::string r(text::rtrim(remark));
+  if (r.find("ABR") == std::string::npos) r += "AGT-ABR-NR:";
+  return r + number_text(number) + ",";
+}
+
+std::string_view refusal_text(PostStatus status) {
+  switch (status) {
+    case PostStatus::LineLocked:
+      return "Passagierzeile in Bearbeitung ! Nichts gebucht !  Bitte eine Taste druecken !";
+    case PostStatus::LinesChanged:
+      return "Passagierzeilen wurden geaendert ! Nichts gebucht !  Bitte eine Taste druecken !";
+    case PostStatus::BookLocked:
+      return "Kasse gesperrt ! Nichts gebucht !  Bitte eine Taste druecken !";
+    case PostStatus::NumberRefused:
+      return "Abrechnungsdatei gesperrt ! Nichts gebucht !  Bitte eine Taste druecken !";
+    case PostStatus::BookNotOpened:
+    case PostStatus::Posted:
+      break;
+  }
+  return {};
+}
+
+// ---- Paying a new settlement ----------------------------------------------------------------
+
+PostResult post_settlement(core::Station& st, const NewSettlement& s) {
+  PostResult result;
+  const PaymentVars& p = s.entry.pay;
+  const bool agency = s.side == Side::Agency;
+  db::WorkArea& pl = st.areas.area(1);
+  const std::uint32_t back_to = pl.recno();
+
+  // 1. Every line of the screen, locked; then still the same lines with the
+  //    same amount: another station may have settled or edited them between
+  //    the totals box and now.
+  const std::vector<std::uint32_t> lines = shown_records(pl);
+  std::vector<db::RecordLock> line_locks;
+  if (!lock_all(pl, lines, line_locks)) {
+    result.status = PostStatus::LineLocked;
+    return result;
+  }
+  CalcOptions o;
+  o.round_whole = st.g.P_RND;
+  o.hide_transfer = transfer_total_hidden(st);
+  const Totals now = total_area(pl, s.side, o);
+  if (shown_records(pl) != lines || settlement_base(now, s.side, s.direct) != s.base) {
+    result.status = PostStatus::LinesChanged;
+    pl.go_to(back_to);
+    return result;
+  }
+
+  // 2. The books, each under its file lock.
+  const bool cash_row = p.X_EINNAHME + p.X_AUSGABE + p.X_GUTSCHRIFT > 0;
+  const bool account_row = !agency || !s.direct || text::alltrim(p.X_ZAHL_ART) == "BAR";
+  HeldBook account, cash;
+  if (account_row) {
+    const PostStatus b = hold_book(st, book_prefix(s.side, s.party), st.g.P_JAHR, kAccountArea, account);
+    if (b != PostStatus::Posted) {
+      result.status = b;
+      return result;
+    }
+  }
+  if (cash_row) {
+    const PostStatus b = hold_book(st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(s.entry.cash_year),
+                                   cashbooks::payment_book_area(p.X_ZA_MENU), cash);
+    if (b != PostStatus::Posted) {
+      result.status = b;
+      return result;
+    }
+  }
+
+  // 3. The number, under the settlement table's file lock until its first
+  //    row is appended.
+  db::WorkArea& rows = st.areas.area(settlement_area(s.side));
+  core::NumberDraw n = core::draw_next(rows, {number_field(s.side), 1, 0});
+  if (!n) {
+    result.status = PostStatus::NumberRefused;
+    return result;
+  }
+  const std::int64_t number = n.number();
+  result.number = number;
+  const double amount = to_units(s.amount);
+  append_settlement_row(st, rows, s.side, s.party, number, amount, p, s.direct, true, true);
+  n.release();
+
+  // 4. Account row.
+  const std::string code = posting_code(s.side, own_agency_accounting(st));
+  const std::string art = settlement_text(s.side, s.party, number, s.direct);
+  if (account_row) {
+    BookRow r = payment_row(p);
+    set_party(r, s.side, s.party, number);
+    r.X_BETRAG = amount;
+    r.X_BEZ = "+";
+    r.X_ART = art;
+    r.X_CODE = code;
+    if (agency) {
+      r.X_MWST_S = st.g.P_MWST;
+      r.X_AGT_PROV = to_units(s.sums.AGT_PROV_GES + s.sums.AGT_PR_DI_GES);
+      r.X_AGT_MWST = to_units(s.sums.AGT_MWST_GES + s.sums.AGT_MW_DI_GES);
+      if (s.direct) r.X_DI_AGT = "J";
+    } else if (s.direct) {
+      r.X_DI_VER = "J";
+    }
+    cashbooks::append_row(st, *account.area, r);
+    result.account_written = true;
+  }
+
+  // 5. Cash row.
+  if (cash_row) {
+    BookRow r = payment_row(p);
+    r.X_ZAHL_DAT = {};
+    set_party(r, s.side, s.party, number);
+    r.X_NOTIZ = p.X_NOTIZ;
+    r.X_BETRAG = amount;
+    r.X_ART = art;
+    r.X_CODE = code;
+    const bool cash_direct = p.X_ZA_MENU == cashbooks::kCashPayment && s.direct;
+    if (agency) {
+      r.X_ABR_A_DAT = p.X_ZAHL_DAT;
+      if (cash_direct) r.X_AUSGABE = r.X_GUTSCHRIFT;
+      if (s.direct) r.X_DI_AGT = "J";
+    } else {
+      r.X_MWST_S = st.g.P_MWST;
+      r.X_VER_PROV = to_units(s.sums.VER_PROV_GES + s.sums.VER_PR_DI_GES);
+      r.X_VER_MWST = to_units(s.sums.VER_MWST_GES + s.sums.VER_MW_DI_GES);
+      if (cash_direct && r.X_EINNAHME == 0 && r.X_GUTSCHRIFT > 0) r.X_EINNAHME = r.X_GUTSCHRIFT;
+      if (s.direct) r.X_DI_VER = "J";
+    }
+    cashbooks::append_row(st, *cash.area, r);
+  }
+
+  // 6. The lines totalled, under the locks taken in step 1.
+  const std::string party(text::rtrim(s.party));
+  std::vector<double> bookings;  // with an invoice
+  for (std::uint32_t r : lines) {
+    pl.go_to(r);
+    if (agency && (text::rtrim(pl.text("AGT_CODE")) != party || text::alltrim(pl.text("BEZ_KND")) != "-"))
+      continue;
+    pl.set_num(number_field(s.side), static_cast<double>(number));
+    pl.set_text(paid_field(s.side), "+");
+    if (!agency && s.mark_customers_paid) pl.set_text("BEZ_KND", "+");
+    ++result.lines_stamped;
+    if (agency && pl.num("RECH_NR") > 0) bookings.push_back(pl.num("BCH_NR"));
+  }
+  pl.commit();
+
+  // 7. The invoices of those bookings note the number once each; one
+  //    locked elsewhere keeps its remark.
+  if (agency && !bookings.empty()) {
+    std::sort(bookings.begin(), bookings.end());
+    bookings.erase(std::unique(bookings.begin(), bookings.end()), bookings.end());
+    db::WorkArea& rech = st.areas.area(10);
+    for (double b : bookings) {
+      if (!rech.seek(expr::Value(b), db::SeekMode::Exact)) continue;
+      db::RecordLock lock(rech, rech.recno(), db::WaitPolicy::once());
+      if (!lock) continue;
+      lock.go();
+      rech.set_text("BEMERKUNG", invoice_remark(rech.text("BEMERKUNG"), number));
+      rech.set_text("BEARBEITER", st.g.P_BENUTZER);
+      rech.set_num("ABR_A_NR", static_cast<double>(number));
+      ++result.invoices_noted;
+    }
+  }
+  db::durable_commit(st.areas);
+  line_locks.clear();
+  account.lock.reset();
+  cash.lock.reset();
+  if (account.area) st.areas.close(kAccountArea);
+  if (cash.area) st.areas.close(cashbooks::payment_book_area(p.X_ZA_MENU));
+  st.areas.select(1);
+  pl.go_to(back_to);
+  return result;
+}
+
+// ---- Later payments --------------------------------------------------------------------------
+
+PostStatus post_later_payment(core::Station& st, const LaterPayment& lp) {
+  const PaymentVars& p = lp.entry.pay;
+  const bool agency = lp.side == Side::Agency;
+  const int caller = st.areas.selected();
+  HeldBook account, cash;
+  PostStatus b = hold_book(st, book_prefix(lp.side, lp.party), st.g.P_JAHR, kAccountArea, account);
+  const bool cash_row = (agency ? p.X_EINNAHME : p.X_AUSGABE) > 0;
+  if (b == PostStatus::Posted && cash_row)
+    b = hold_book(st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(lp.entry.cash_year),
+                  cashbooks::payment_book_area(p.X_ZA_MENU), cash);
+  db::WorkArea& rows = st.areas.area(settlement_area(lp.side));
+  std::optional<db::FileLock> rows_lock;
+  if (b == PostStatus::Posted) {
+    rows_lock.emplace(rows, kBookWait);
+    if (!*rows_lock) b = PostStatus::NumberRefused;
+  }
+  if (b != PostStatus::Posted) {
+    st.areas.select(caller);
+    return b;
+  }
+  const std::uint32_t back_to = rows.recno();
+  append_settlement_row(st, rows, lp.side, lp.party, lp.number, 0, p, false, !agency, !agency);
+  rows.go_to(back_to);
+
+  const std::string code = posting_code(lp.side, own_agency_accounting(st));
+  BookRow r = payment_row(p);
+  set_party(r, lp.side, lp.party, lp.number);
+  r.X_GUTSCHRIFT = 0;
+  r.X_BEZ = "+";
+  r.X_ART = later_account_text(lp.side, lp.number);
+  r.X_CODE = code;
+  if (agency) r.X_MWST_S = st.g.P_MWST;
+  cashbooks::append_row(st, *account.area, r);
+
+  if (cash_row) {
+    BookRow c = payment_row(p);
+    c.X_ZAHL_DAT = {};
+    set_party(c, lp.side, lp.party, lp.number);
+    c.X_NOTIZ = p.X_NOTIZ;
+    c.X_GUTSCHRIFT = 0;
+    c.X_ART = later_cash_text(lp.side, lp.party, lp.number);
+    c.X_CODE = code;
+    if (agency) c.X_ABR_A_DAT = p.X_ZAHL_DAT;
+    else c.X_MWST_S = st.g.P_MWST;
+    cashbooks::append_row(st, *cash.area, c);
+  }
+  db::durable_commit(st.areas);
+  rows_lock.reset();
+  account.lock.reset();
+  cash.lock.reset();
+  st.areas.close(kAccountArea);
+  if (cash.area) st.areas.close(cashbooks::payment_book_area(p.X_ZA_MENU));
+  st.areas.select(caller);
+  return PostStatus::Posted;
+}
+
+// ---- Deletion ------------------------------------------------------------------------------------
+
+namespace {
+
+// Marks deleted the rows of the book in `a` that the settlement posted.
+void mark_postings(db::WorkArea& a, Side side, std::int64_t number, const std::set<std::string>& codes) {
+  a.set_order(0);
+  const db::FieldRef art = a.field("ART"), code = a.field("CODE");
+  for (a.go_top(); !a.eof(); a.skip())
+    if (!a.deleted() && codes.contains(std::string(text::rtrim(a.text(code)))) &&
+        posting_of(side, a.text(art), number))
+      a.delete_record();
+  a.commit();
+}
+
+// Packs the settlement table so that its highest number stays: when every
+// row of that number is marked deleted, the last of them is kept as a
+// blank seed row (recalled for the pack, marked deleted again after it),
+// so the next settlement is never given a number twice. A station killed
+// in between leaves a blank row of that number and no amount, which
+// changes no balance.
+void pack_keeping_highest(db::WorkArea& a, Side side) {
+  const db::FieldRef nf = a.field(number_field(side));
+  double highest = 0;
+  std::uint32_t seed = 0;
+  bool live = false;
+  a.set_order(0);
+  for (a.go_top(); !a.eof(); a.skip()) {
+    const double n = a.num(nf);
+    if (n > highest) highest = n, seed = 0, live = false;
+    if (n == highest) {
+      if (a.deleted()) seed = a.recno();
+      else live = true;
+    }
+  }
+  const bool keep = highest > 0 && !live && seed != 0;
+  if (keep) {
+    a.go_to(seed);
+    for (const db::FieldDesc& f : a.fields()) {
+      if (f.name == number_field(side)) continue;
+      switch (f.type) {
+        case db::FieldType::Numeric: a.set_num(f.name, 0); break;
+        case db::FieldType::Date: a.set_date(f.name, {}); break;
+        case db::FieldType::Character: a.set_text(f.name, ""); break;
+        default: break;
+      }
+    }
+    a.recall();
+    a.commit();
+  }
+  a.pack();
+  if (keep) {
+    for (a.go_top(); !a.eof(); a.skip())
+      if (a.num(nf) == highest && text::is_blank(a.text(party_field(side)))) {
+        a.delete_record();
+        break;
+      }
+    a.commit();
+  }
+}
+
+}  // namespace
+
+DeleteStep delete_settlement(core::Station& st, Side side, std::string_view party_in, std::int64_t number) {
+  const bool agency = side == Side::Agency;
+  std::string party(text::rtrim(party_in));
+  if (agency && party.empty()) party = std::string(text::rtrim(st.g.P_AGT));
+  const std::string year = st.g.P_JAHR;
+  // Postings made while own-agency accounting was on or off are the
+  // settlement's all the same.
+  const std::set<std::string> codes = {posting_code(side, false), posting_code(side, true)};
+
+  st.areas.close_all();
+  auto stop = [&](DeleteStep s) {
+    st.areas.close_all();
+    return s;
+  };
+  using cashbooks::ExclusiveOpen;
+  const ExclusiveOpen bar =
+      cashbooks::open_book_exclusive(st, cashbooks::kCashPrefix, year, cashbooks::kCashArea, false);
+  if (bar == ExclusiveOpen::Refused) return stop(DeleteStep::CashBook);
+  const ExclusiveOpen su =
+      cashbooks::open_book_exclusive(st, cashbooks::kChequePrefix, year, cashbooks::kChequeArea, false);
+  if (su == ExclusiveOpen::Refused) return stop(DeleteStep::ChequeBook);
+  db::WorkArea* rows = core::open_table(
+      st, {.table = agency ? "ABRA" : "ABRV", .area = settlement_area(side), .mode = db::OpenMode::Exclusive});
+  if (!rows) return stop(DeleteStep::Settlements);
+  const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, book_prefix(side, party), year, kAccountArea, false);
+  if (acc == ExclusiveOpen::Refused) return stop(DeleteStep::AccountBook);
+  db::WorkArea* pl = core::open_table(st, {"PL_", 1});
+  if (!pl) return stop(DeleteStep::Lines);
+  pl->set_order(0);
+
+  // Every line the settlement touched, locked before the first change.
+  const std::string nr = number_field(side);
+  std::vector<std::string> slot_fields;
+  for (int i = 0; i < kSlots; ++i) {
+    slot_fields.push_back(slot_number_field(SlotKind::Credit, side, i));
+    slot_fields.push_back(slot_number_field(SlotKind::PriceDifference, side, i));
+  }
+  const double n = static_cast<double>(number);
+  std::vector<std::uint32_t> lines;
+  for (pl->go_top(); !pl->eof(); pl->skip()) {
+    bool hit = pl->num(nr) == n;
+    for (const std::string& f : slot_fields) hit = hit || pl->num(f) == n;
+    if (hit) lines.push_back(pl->recno());
+  }
+  std::vector<db::RecordLock> locks;
+  if (!lock_all(*pl, lines, locks)) {
+    locks.clear();
+    core::WARN(st, refusal_text(PostStatus::LineLocked));
+    return stop(DeleteStep::Lines);
+  }
+
+  // Everything is had: the marks, the lines, the packs.
+  if (bar == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kCashArea), side, number, codes);
+  if (su == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kChequeArea), side, number, codes);
+  rows->set_order(0);
+  for (rows->go_top(); !rows->eof(); rows->skip())
+    if (rows->num(nr) == n && !rows->deleted()) rows->delete_record();
+  rows->commit();
+  if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(kAccountArea), side, number, codes);
+  for (std::uint32_t r : lines) {
+    pl->go_to(r);
+    if (pl->num(nr) == n) {
+      pl->set_num(nr, 0);
+      pl->set_text(paid_field(side), "-");
+    }
+    for (const std::string& f : slot_fields)
+      if (pl->num(f) == n) pl->set_num(f, 0);
+  }
+  pl->commit();
+  db::durable_commit(st.areas);
+  locks.clear();
+
+  {
+    db::FileLock lock(*rows);
+    pack_keeping_highest(*rows, side);
+  }
+  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, kAccountArea}) {
+    db::WorkArea& a = st.areas.area(area);
+    if (!a.used()) continue;
+    db::FileLock lock(a);
+    a.pack();
+  }
+  db::durable_commit(st.areas);
+  st.areas.close_all();
+  return DeleteStep::Done;
+}
+
+}  // namespace pelora::settlements

@@ -1,0 +1,131 @@
+#pragma once
+// What a settlement payment writes and what its deletion takes back: the
+// posting texts and codes as plain functions, the posting of a new
+// settlement (number, settlement row, account row, cash row, lines,
+// invoices), a later payment of an old settlement, and the deletion cascade.
+// The dialogs that gather the answers are in payment.cpp and old_list.cpp.
+//
+// A posting spans several tables and there are no transactions, so every
+// lock a posting needs is taken before its first write: the lines it
+// settles, the books it posts into, and last the settlement table's file
+// lock under which the number is drawn. A refused lock stops the posting
+// with nothing written. The deletion cascade likewise has every table open
+// exclusively, and every line it resets locked, before its first mark.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cashbooks/cashbooks.h"
+#include "core/station.h"
+#include "settlements/calculation.h"
+
+namespace pelora::settlements {
+
+// ---- Texts and codes ------------------------------------------------------------------
+
+// The settlement posting code of a side: "ABR", or with own-agency
+// accounting "0050" (agency) and "0100" (operator).
+std::string posting_code(Side side, bool own_agency_accounting);
+// ART of the account and cash rows of a new settlement:
+// "AGT:" + code + "    AGT-ABR-NR:" + n, or "AGT:" + code + " DI-AGT-ABR-NR:" + n
+// (operator: "VER:" / "VER-ABR-NR:").
+std::string settlement_text(Side side, std::string_view party, std::int64_t number, bool direct);
+// ART of a later payment: the account row "AGT-ABR-NR:" + n, the cash row
+// "AGT:" + code + "   AGT-ABR-NR:" + n.
+std::string later_account_text(Side side, std::int64_t number);
+std::string later_cash_text(Side side, std::string_view party, std::int64_t number);
+// Whether a book row's ART belongs to settlement `number` of the side: it
+// ends (trailing blanks ignored) with "AGT-ABR-NR:" + number, so settlement
+// 1 never takes the postings of 10 or 100.
+bool posting_of(Side side, std::string_view art, std::int64_t number);
+// The invoice remark after agency settlement `number`: the number and a
+// comma appended, preceded by "AGT-ABR-NR:" unless the remark already holds
+// the letters "ABR".
+std::string invoice_remark(std::string_view remark, std::int64_t number);
+
+// ---- Paying a new settlement ----------------------------------------------------------------
+
+// A payment as the dialog gathered it.
+struct PaymentEntry {
+  cashbooks::PaymentVars pay;  // date, type, received, paid out, credited, remark, note, bank and card
+  int cash_year = 0;           // the year of the cash book ("Kasse :")
+};
+
+// A new settlement over the lines the passenger list in area 1 shows under
+// the screen's filter.
+struct NewSettlement {
+  Side side = Side::Agency;
+  std::string party;   // agency or operator code
+  bool direct = false;  // the screen's direct-collection answer
+  Cents base = 0;       // the settlement base the amount was worked from
+  Cents amount = 0;     // final_amount(), as shown and paid
+  Totals sums;          // the calculator's totals of those lines
+  // Operator side: a direct-collection settlement of the own agency's
+  // lines with the setting on also marks the customer side paid.
+  bool mark_customers_paid = false;
+  PaymentEntry entry;
+};
+
+enum class PostStatus {
+  Posted,
+  LineLocked,     // a line of the settlement is being edited at another station
+  LinesChanged,   // the lines are no longer the ones totalled
+  BookNotOpened,  // a book could not be opened (message shown)
+  BookLocked,     // a book's file lock was refused
+  NumberRefused,  // the settlement table's file lock was refused
+};
+
+struct PostResult {
+  PostStatus status = PostStatus::Posted;
+  std::int64_t number = 0;
+  bool account_written = false;  // the printout shows the payment block
+  int lines_stamped = 0;
+  int invoices_noted = 0;
+};
+
+// The report of a posting that was refused (nothing written).
+std::string_view refusal_text(PostStatus status);
+
+// Locks every line of the screen, checks that they are the lines totalled
+// (same amount), takes the books' file locks, draws the next number under
+// the settlement table's file lock and appends the settlement row, then the
+// account row, the cash row, the lines' number and paid flag and the
+// invoices' remarks (an invoice locked elsewhere keeps its remark).
+// Nothing is written unless every lock was had.
+// REQUIRES: PL_ in area 1 with the screen's filter, RECH in 10, ABRA in 11,
+// ABRV in 12.
+PostResult post_settlement(core::Station& st, const NewSettlement& s);
+
+// ---- Later payments --------------------------------------------------------------------------
+
+struct LaterPayment {
+  Side side = Side::Agency;
+  std::string party;
+  std::int64_t number = 0;
+  PaymentEntry entry;
+};
+
+// The settlement row (amount 0 and the new receipt or payout), the account
+// row of the working year, and, when something was received (agency) or
+// paid out (operator), the cash row; every lock first.
+// REQUIRES: the side's settlement table open in 11 (agency) or 12.
+PostStatus post_later_payment(core::Station& st, const LaterPayment& p);
+
+// ---- Deletion ------------------------------------------------------------------------------------
+
+// Where a deletion cascade stopped; Done when it ran whole.
+enum class DeleteStep { Done, CashBook, ChequeBook, Settlements, AccountBook, Lines };
+
+// Deletes settlement `number` of `party` (agency: an empty code means the
+// own agency): closes every table, opens the working year's BAR_ and S_U_,
+// the settlement table and the party's account book exclusively and locks
+// every passenger line of the settlement, and only when all of that was
+// had marks the rows, resets the lines and their credit and price-difference
+// slots and packs the tables. The highest settlement number stays in the
+// table (as a deleted row), so numbers are never given twice. Every table
+// is closed at the end.
+DeleteStep delete_settlement(core::Station& st, Side side, std::string_view party, std::int64_t number);
+
+}  // namespace pelora::settlements
