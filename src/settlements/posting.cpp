@@ -197,6 +197,12 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
   //    same amount: another station may have settled or edited them between
   //    the totals box and now.
   const std::vector<std::uint32_t> lines = shown_records(pl);
+  // A screen whose lines another station settled meanwhile shows none: no
+  // settlement over nothing.
+  if (lines.empty()) {
+    result.status = PostStatus::LinesChanged;
+    return result;
+  }
   std::vector<db::RecordLock> line_locks;
   if (!lock_all(pl, lines, line_locks)) {
     result.status = PostStatus::LineLocked;

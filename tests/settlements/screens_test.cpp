@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "../core/core_fixture.h"
+#include "settlement_station.h"
 #include "core/globals.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
@@ -17,102 +17,7 @@ namespace pelora::settlements {
 namespace {
 
 using core::testing::CoreStation;
-
-// A logged-in station of variant `variant` on a fixture year 2026: agency
-// A01 with three lines (one cancelled), a credit and a price difference,
-// agency A02 with one line, and agency settlement 5 of A01 (direct
-// collection) with its one line.
-struct SettlementStation {
-  explicit SettlementStation(std::string_view script, std::string_view variant = "V2") : cs(script) {
-    core::testing::install_sample(cs.st);
-    core::Globals& g = cs.st.g;
-    g.P_LANG = "DE";
-    g.P_VERSION = std::string(variant);
-    g.P_JAHR = "2026";
-    g.P_BC_NR = 1;
-    g.P_BENUTZER = "ANNA";
-    for (int n = 1; n <= 20; ++n) g.B(n) = true;
-    core::set_directories(g);
-    core::set_year_names(g);
-    core::set_user_names(g);
-    cs.st.apply_directories();
-
-    // Opened with their indexes, so that seeks and sorts find the lines.
-    EXPECT_NE(core::open_table(cs.st, {"PL_"}), nullptr);
-    line([](db::WorkArea& a) {
-      a.set_text("AGT_CODE", "A01");
-      a.set_text("NAME", "MEIER");
-      a.set_num("BCH_NR", 101);
-      a.set_num("VK_PRS", 100.40);
-      a.set_num("LST_PRS", 110.00);
-      a.set_num("AGT_PROVX", 8.00);
-      a.set_num("RCKERST1", 12.50);
-    });
-    line([](db::WorkArea& a) {
-      a.set_text("AGT_CODE", "A01");
-      a.set_text("NAME", "SCHULZ");
-      a.set_num("BCH_NR", 102);
-      a.set_num("VK_PRS", 100.30);
-      a.set_num("PRS_DIF2", 0.30);
-    });
-    line([](db::WorkArea& a) {
-      a.set_text("AGT_CODE", "A01");
-      a.set_text("NAME", "STORNIERT");
-      a.set_text("BEMERKUNG", "STORNO");
-      a.set_num("VK_PRS", 500.00);
-    });
-    line([](db::WorkArea& a) {
-      a.set_text("AGT_CODE", "A02");
-      a.set_text("NAME", "FREMD");
-      a.set_num("VK_PRS", 77.00);
-    });
-    line([](db::WorkArea& a) {
-      a.set_text("AGT_CODE", "A01");
-      a.set_text("NAME", "ALTLINIE");
-      a.set_text("BEZ_KND", "+");
-      a.set_text("DI_AGT", "J");
-      a.set_num("ABR_A_NR", 5);
-      a.set_num("AGT_PROVX", 20.00);
-      a.set_num("AGT_MWST", 3.80);
-      a.set_num("RCKERST1", 4.00);
-      a.set_num("RCK_ANR1", 5);
-    });
-    cs.st.areas.close(1);
-    EXPECT_NE(core::open_table(cs.st, {"ABRA"}), nullptr);
-    db::WorkArea& abra = cs.st.areas.area(11);
-    EXPECT_TRUE(abra.append_blank());
-    abra.set_num("ABR_A_NR", 5);
-    abra.set_text("AGT_CODE", "A01");
-    abra.set_text("DI_AGT", "J");
-    abra.set_num("BETRAG", 23.80);
-    abra.unlock();
-    cs.st.areas.close(11);
-  }
-
-  void line(const std::function<void(db::WorkArea&)>& fill) {
-    db::WorkArea& a = cs.st.areas.area(1);
-    EXPECT_TRUE(a.append_blank());
-    a.set_text("BEZ_KND", "-");
-    a.set_text("BEZ_VER", "-");
-    fill(a);
-    a.unlock();
-  }
-
-  // The passenger line of that name, read afresh.
-  std::string field_of(std::string_view name, std::string_view field) {
-    CoreStation other(cs, "");
-    EXPECT_TRUE(other.st.areas.use_file(1, cs.st.data_dir() / "PL_2026.DBF", db::OpenMode::Shared));
-    db::WorkArea& a = other.st.areas.area(1);
-    for (a.go_top(); !a.eof(); a.skip())
-      if (std::string(a.text("NAME")).starts_with(name)) return std::string(a.text(field));
-    return "<no line>";
-  }
-
-  // The screen as the station last showed it, at its last key wait (a box
-  // that a guard put away while the exhausted script unwound included).
-  pelora::testing::ScreenText screen() { return pelora::testing::ScreenText(cs.hs.backend.screen()); }
-  CoreStation cs;
-};
+using testing::SettlementStation;
 
 TEST(SettlementMenu, VariantsGateTheSides) {
   {
@@ -134,15 +39,15 @@ TEST(SettlementMenu, VariantsGateTheSides) {
   }
 }
 
-// Agency A01, new settlement: the form, the two collector boxes, the browse
+// Agency 011, new settlement: the form, the two collector boxes, the browse
 // of the two active lines, then F7.
-constexpr std::string_view kNewA01 = "{Enter}A01{PgDn}  ";
+constexpr std::string_view kNewA01 = "{Enter}011{PgDn}  ";
 
 TEST(SettlementScreens, NewAgencySettlementCollectsAndTotals) {
   SettlementStation s(std::string(kNewA01) + "{F7}");
   EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
   const auto screen = s.screen();
-  // Totals: VK 100.40 + 100.30 = 200.70; the cancelled and A02 lines are
+  // Totals: VK 100.40 + 100.30 = 200.70; the cancelled and 012 lines are
   // not in the browse. The collectors found the open credit of MEIER (12.50,
   // not the 4.00 settlement 5 took) and the price difference of SCHULZ.
   // Final: 200.70 + 0.30 - 12.50 = 188.50.
@@ -197,7 +102,7 @@ TEST(SettlementScreens, StampersTakeWhatTheScreenCollected) {
   SettlementStation s("  ");  // a key for each collector box
   ASSERT_TRUE(core::open_tables(s.cs.st, {{"ABRA", 11}, {"PL_", 1}}));
   SettlementScreen screen(s.cs.st, Side::Agency, Mode::NewSettlement);
-  screen.x.X_AGT_CODE = "A01";
+  screen.x.X_AGT_CODE = "011";
   ASSERT_TRUE(run_collector(screen, SlotKind::Credit, 0));
   ASSERT_TRUE(run_collector(screen, SlotKind::PriceDifference, 0));
   EXPECT_EQ(screen.totals.RCK_GES, 1250);

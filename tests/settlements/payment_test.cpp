@@ -1,0 +1,378 @@
+// Paying settlements, later payments and the deletion cascade, on the
+// fixture year of settlement_station.h; and two stations settling at once.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "core/form_vars.h"
+#include "settlement_station.h"
+#include "platform/db/scoped_lock.h"
+#include "settlements/line_reader.h"
+#include "settlements/posting.h"
+#include "settlements/screen.h"
+#include "settlements/settings.h"
+#include "support/processes.h"
+
+namespace pelora::settlements {
+namespace {
+
+using core::testing::CoreStation;
+using testing::SettlementStation;
+
+TEST(PostingTexts, TextsCodesAndRemarks) {
+  EXPECT_EQ(settlement_text(Side::Agency, "011", 12, false), "AGT:011    AGT-ABR-NR:12");
+  EXPECT_EQ(settlement_text(Side::Agency, "011", 12, true), "AGT:011 DI-AGT-ABR-NR:12");
+  EXPECT_EQ(settlement_text(Side::Operator, "V07", 3, false), "VER:V07    VER-ABR-NR:3");
+  EXPECT_EQ(later_account_text(Side::Agency, 12), "AGT-ABR-NR:12");
+  EXPECT_EQ(later_cash_text(Side::Operator, "V07", 3), "VER:V07   VER-ABR-NR:3");
+  EXPECT_EQ(posting_code(Side::Agency, false), "ABR");
+  EXPECT_EQ(posting_code(Side::Agency, true), "0050");
+  EXPECT_EQ(posting_code(Side::Operator, true), "0100");
+
+  // Settlement 1 takes its own postings only, never those of 10-19 or 100-199.
+  struct Case {
+    std::string_view art;
+    bool of_1;
+  };
+  const Case cases[] = {
+      {"AGT:011    AGT-ABR-NR:1   ", true}, {"AGT:011 DI-AGT-ABR-NR:1", true}, {"AGT-ABR-NR:1", true},
+      {"AGT:011   AGT-ABR-NR:1", true},     {"AGT:011    AGT-ABR-NR:10", false}, {"AGT-ABR-NR:11", false},
+      {"AGT:011    AGT-ABR-NR:100", false}, {"AGT:011    AGT-ABR-NR:21", false}, {"VER-ABR-NR:1", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(posting_of(Side::Agency, c.art, 1), c.of_1) << c.art;
+
+  EXPECT_EQ(invoice_remark("", 15), "AGT-ABR-NR:15,");
+  EXPECT_EQ(invoice_remark("AGT-ABR-NR:12,      ", 15), "AGT-ABR-NR:12,15,");
+}
+
+// A new agency settlement screen over the fixture, its filter set as the
+// selection screen sets it, and the settlement the payment would post.
+struct ScreenRun {
+  ScreenRun(core::Station& station, std::string_view party, bool direct)
+      : st(station), screen(st, Side::Agency, Mode::NewSettlement) {
+    EXPECT_TRUE(core::open_tables(st, {{"RECH", 10}, {"ABRA", 11}, {"ABRV", 12}, {"PL_", 1}}));
+    st.areas.area(1).set_order(0);
+    screen.x.X_AGT_CODE = std::string(party);
+    screen.direct_answer() = direct ? "J" : " ";
+    vars = core::vars_of(screen.x);
+    filter.emplace(st.areas.area(1), st.vars, vars);
+    filter->set(new_settlement_filter(Side::Agency, screen.x, selection_settings(st)));
+    st.areas.select(1);
+  }
+
+  // Receipt and credit in units, payment type 1-8.
+  NewSettlement settlement(double received, double credited, int type) {
+    NewSettlement n;
+    n.side = Side::Agency;
+    n.party = screen.x.X_AGT_CODE;
+    n.direct = text::alltrim(screen.direct_answer()) == "J";
+    n.sums = total_area(st.areas.area(1), Side::Agency, {});
+    n.base = settlement_base(n.sums, Side::Agency, n.direct);
+    n.amount = final_amount(n.base, 0, 0, false);
+    n.entry.pay.X_ZA_MENU = type;
+    n.entry.pay.X_ZAHL_ART = std::string(cashbooks::payment_type_text(type));
+    n.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
+    n.entry.pay.X_EINNAHME = received;
+    n.entry.pay.X_GUTSCHRIFT = credited;
+    n.entry.pay.X_KRED_KNR = "4111111111111111";
+    n.entry.cash_year = 2026;
+    return n;
+  }
+
+  core::Station& st;
+  SettlementScreen screen;
+  core::VarList vars;
+  std::optional<core::FilterScope> filter;
+};
+
+TEST(SettlementPayment, NewSettlementIsNumberedAndPosted) {
+  SettlementStation s("");
+  std::int64_t number = 0;
+  {
+    ScreenRun run(s.cs.st, "011", false);
+    const NewSettlement n = run.settlement(200.70, 0, 1);
+    EXPECT_EQ(n.amount, 20070);
+    const PostResult r = post_settlement(s.cs.st, n);
+    ASSERT_EQ(r.status, PostStatus::Posted);
+    number = r.number;
+    EXPECT_EQ(r.number, 6) << "after settlement 5";
+    EXPECT_TRUE(r.account_written);
+    EXPECT_EQ(r.lines_stamped, 2) << "the two open lines of 011 the screen showed";
+    EXPECT_EQ(r.invoices_noted, 2);
+    s.cs.st.areas.close_all();
+  }
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG", "EINNAHME", "ZAHL_ART", "KREDIT_KNR"}),
+            (std::vector<std::string>{"5|011|23.80|0||", "6|011|200.70|200.70|BAR|************1111"}));
+  EXPECT_EQ(s.rows("A0112026", {"ABR_A_NR", "BETRAG", "EINNAHME", "BEZ", "AGT_PROV", "ART", "CODE"}),
+            (std::vector<std::string>{"6|200.70|200.70|+|8|AGT:011    AGT-ABR-NR:6|ABR"}));
+  EXPECT_EQ(s.rows("BAR_2026", {"AGT_CODE", "ABR_A_NR", "BETRAG", "EINNAHME", "ART", "KREDIT_KNR"}),
+            (std::vector<std::string>{"011|6|200.70|200.70|AGT:011    AGT-ABR-NR:6|************1111"}));
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     6");
+  EXPECT_EQ(s.field_of("MEIER", "BEZ_KND"), "+");
+  EXPECT_EQ(s.field_of("SCHULZ", "BEZ_KND"), "+");
+  EXPECT_EQ(s.field_of("STORNIERT", "BEZ_KND"), "-") << "not shown, not settled";
+  EXPECT_EQ(s.field_of("FREMD", "BEZ_KND"), "-");
+  EXPECT_EQ(s.rows("RECH2026", {"BCH_NR", "BEMERKUNG", "ABR_A_NR"}),
+            (std::vector<std::string>{"101|AGT-ABR-NR:6,|6", "102|AGT-ABR-NR:12,6,|6"}));
+  EXPECT_EQ(number, 6);
+}
+
+TEST(SettlementPayment, WhatIsPostedDependsOnDirectCollectionAndType) {
+  // A direct-collection line: commission 100.00 and VAT 19.00 make 119.00.
+  struct Case {
+    const char* what;
+    bool direct;
+    int type;
+    double received, credited;
+    std::vector<std::string> account, cash;  // ART, EINNAHME, AUSGABE, GUTSCHRIFT
+  };
+  const Case cases[] = {
+      {"direct, transfer: no account row", true, 3, 0, 119, {}, {"AGT:013 DI-AGT-ABR-NR:6|0|0|119"}},
+      {"direct, cash: account row, credit paid out", true, 1, 0, 119,
+       {"AGT:013 DI-AGT-ABR-NR:6|0|0|119"}, {"AGT:013 DI-AGT-ABR-NR:6|0|119|119"}},
+      {"plain, nothing received or credited: no cash row", false, 1, 0, 0,
+       {"AGT:013    AGT-ABR-NR:6|0|0|0"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettlementStation s("");
+    ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+    s.line([&](db::WorkArea& a) {
+      a.set_text("AGT_CODE", "013");
+      a.set_text("NAME", "DIREKT");
+      a.set_text("DI_AGT", c.direct ? "J" : " ");
+      a.set_num("VK_PRS", 500);
+      a.set_num("AGT_PROVX", 100);
+      a.set_num("AGT_MWST", 19);
+    });
+    s.cs.st.areas.close_all();
+    {
+      ScreenRun run(s.cs.st, "013", c.direct);
+      const NewSettlement n = run.settlement(c.received, c.credited, c.type);
+      EXPECT_EQ(n.amount, c.direct ? 11900 : 50000);
+      const PostResult r = post_settlement(s.cs.st, n);
+      ASSERT_EQ(r.status, PostStatus::Posted);
+      EXPECT_EQ(r.account_written, !c.account.empty());
+      s.cs.st.areas.close_all();
+    }
+    EXPECT_EQ(s.rows("A0132026", {"ART", "EINNAHME", "AUSGABE", "GUTSCHRIFT"}), c.account);
+    const char* cash = c.type == 1 ? "BAR_2026" : "S_U_2026";
+    EXPECT_EQ(s.rows(cash, {"ART", "EINNAHME", "AUSGABE", "GUTSCHRIFT"}), c.cash);
+    EXPECT_EQ(s.field_of("DIREKT", "BEZ_KND"), "+");
+  }
+}
+
+TEST(SettlementPayment, NothingIsWrittenUnlessEveryLockIsHad) {
+  SettlementStation s("");
+  const auto abra_before = s.rows("ABRA2026", {"ABR_A_NR"});
+  {
+    // SCHULZ is being edited at another station.
+    CoreStation other(s.cs, "");
+    ASSERT_TRUE(other.st.areas.use_file(1, s.cs.st.data_dir() / "PL_2026.DBF", db::OpenMode::Shared));
+    db::WorkArea& pl = other.st.areas.area(1);
+    for (pl.go_top(); !pl.eof() && !std::string(pl.text("NAME")).starts_with("SCHULZ"); pl.skip()) {
+    }
+    ASSERT_TRUE(pl.lock_record(pl.recno()));
+    ScreenRun run(s.cs.st, "011", false);
+    EXPECT_EQ(post_settlement(s.cs.st, run.settlement(200.70, 0, 1)).status, PostStatus::LineLocked);
+    s.cs.st.areas.close_all();
+  }
+  {
+    // The cash book is locked by another station.
+    CoreStation other(s.cs, "");
+    {
+      ScreenRun run(s.cs.st, "011", false);
+      s.cs.st.areas.close_all();
+    }
+    ASSERT_TRUE(cashbooks::KASSE_OP(other.st, "BAR_", "2026", 21));
+    db::FileLock lock(other.st.areas.area(21));
+    ASSERT_TRUE(lock);
+    ScreenRun run(s.cs.st, "011", false);
+    EXPECT_EQ(post_settlement(s.cs.st, run.settlement(200.70, 0, 1)).status, PostStatus::BookLocked);
+    s.cs.st.areas.close_all();
+  }
+  {
+    // The lines changed after the totals the amount was worked from.
+    ScreenRun run(s.cs.st, "011", false);
+    NewSettlement n = run.settlement(200.70, 0, 1);
+    n.base += 100;
+    EXPECT_EQ(post_settlement(s.cs.st, n).status, PostStatus::LinesChanged);
+    s.cs.st.areas.close_all();
+  }
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), abra_before);
+  EXPECT_TRUE(s.rows("A0112026", {"ART"}).empty());
+  EXPECT_TRUE(s.rows("BAR_2026", {"ART"}).empty());
+  EXPECT_EQ(s.field_of("MEIER", "BEZ_KND"), "-");
+}
+
+TEST(SettlementPayment, LaterPaymentAddsARowAndPostsIt) {
+  SettlementStation s("");
+  ASSERT_TRUE(core::open_tables(s.cs.st, {{"ABRA", 11}}));
+  for (double received : {50.0, 0.0}) {
+    LaterPayment p;
+    p.party = "011";
+    p.number = 5;
+    p.entry.pay.X_ZA_MENU = 1;
+    p.entry.pay.X_ZAHL_ART = "BAR";
+    p.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
+    p.entry.pay.X_EINNAHME = received;
+    p.entry.cash_year = 2026;
+    EXPECT_EQ(post_later_payment(s.cs.st, p), PostStatus::Posted);
+  }
+  s.cs.st.areas.close_all();
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG", "EINNAHME"}),
+            (std::vector<std::string>{"5|011|23.80|0", "5|011|0|50", "5|011|0|0"}));
+  EXPECT_EQ(s.rows("A0112026", {"ART", "BETRAG", "EINNAHME", "BEZ"}),
+            (std::vector<std::string>{"AGT-ABR-NR:5|0|50|+", "AGT-ABR-NR:5|0|0|+"}));
+  // Only the payment that received something reaches the cash book.
+  EXPECT_EQ(s.rows("BAR_2026", {"ART", "EINNAHME"}), (std::vector<std::string>{"AGT:011   AGT-ABR-NR:5|50"}));
+}
+
+// Posts settlement 6 of 011 (credit and price difference stamped as the run
+// stamps them), then the rows of settlement 5 in the books.
+void settle_a01(SettlementStation& s) {
+  ScreenRun run(s.cs.st, "011", false);
+  ASSERT_EQ(post_settlement(s.cs.st, run.settlement(188.50, 0, 3)).status, PostStatus::Posted);
+  run.filter->clear();
+  db::WorkArea& pl = s.cs.st.areas.area(1);
+  for (pl.go_top(); !pl.eof(); pl.skip()) {
+    db::RecordLock lock(pl);
+    if (pl.num("RCKERST1") == 12.5) pl.set_num("RCK_ANR1", 6);
+    if (pl.num("PRS_DIF2") == 0.3) pl.set_num("PDF_ANR2", 6), pl.set_num("PDF_VNR2", 6);
+  }
+  s.cs.st.areas.close_all();
+}
+
+TEST(SettlementDeletion, TakesBackEverythingTheSettlementPosted) {
+  SettlementStation s("");
+  settle_a01(s);
+  {
+    // Settlement 5 paid later: rows of 5 in the books next to those of 6.
+    ASSERT_TRUE(core::open_tables(s.cs.st, {{"ABRA", 11}}));
+    LaterPayment p;
+    p.party = "011";
+    p.number = 5;
+    p.entry.pay.X_ZA_MENU = 1;
+    p.entry.pay.X_ZAHL_ART = "BAR";
+    p.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
+    p.entry.pay.X_EINNAHME = 10;
+    p.entry.cash_year = 2026;
+    ASSERT_EQ(post_later_payment(s.cs.st, p), PostStatus::Posted);
+    s.cs.st.areas.close_all();
+  }
+  ASSERT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::Done);
+  EXPECT_FALSE(s.cs.st.areas.area(1).used());
+  // 6 was the highest number: it stays as a deleted blank row, so the next
+  // settlement is 7, not 6 again.
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}),
+            (std::vector<std::string>{"5|011|23.80", "*6||0", "5|011|0"}));
+  EXPECT_EQ(s.rows("A0112026", {"ART"}), (std::vector<std::string>{"AGT-ABR-NR:5"}));
+  EXPECT_EQ(s.rows("S_U_2026", {"ART"}), (std::vector<std::string>{}));
+  EXPECT_EQ(s.rows("BAR_2026", {"ART"}), (std::vector<std::string>{"AGT:011   AGT-ABR-NR:5"}));
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     0");
+  EXPECT_EQ(s.field_of("MEIER", "BEZ_KND"), "-");
+  EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       0");
+  EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       0");
+  EXPECT_EQ(s.field_of("SCHULZ", "PDF_VNR2"), "       6") << "the operator side keeps its slot";
+  EXPECT_EQ(s.field_of("ALTLINIE", "ABR_A_NR"), "     5");
+  EXPECT_EQ(s.field_of("ALTLINIE", "RCK_ANR1"), "       5");
+
+  ScreenRun run(s.cs.st, "011", false);
+  EXPECT_EQ(post_settlement(s.cs.st, run.settlement(0, 0, 3)).number, 7);
+}
+
+TEST(SettlementDeletion, ChangesNothingWhileAnotherStationHoldsABook) {
+  SettlementStation s("");
+  settle_a01(s);
+  const auto abra = s.rows("ABRA2026", {"ABR_A_NR"});
+  const auto book = s.rows("S_U_2026", {"ART"});
+  ASSERT_EQ(book.size(), 1u);
+  {
+    CoreStation other(s.cs, "");
+    ASSERT_TRUE(cashbooks::KASSE_OP(other.st, "S_U_", "2026", 22));
+    s.cs.hs.type(" ");  // the open-error message
+    EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::ChequeBook);
+  }
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), abra);
+  EXPECT_EQ(s.rows("S_U_2026", {"ART"}), book);
+  EXPECT_EQ(s.rows("A0112026", {"ART"}).size(), 1u);
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     6");
+  EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       6");
+}
+
+TEST(SettlementPayment, TwoStationsSettlingAtOnceGetTheirOwnNumbersAndLines) {
+  SettlementStation s("");
+  ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+  for (int i = 0; i < 6; ++i)
+    s.line([&](db::WorkArea& a) {
+      a.set_text("AGT_CODE", i % 2 ? "022" : "021");
+      a.set_text("NAME", "P" + std::to_string(i));
+      a.set_num("VK_PRS", 10 + i);
+    });
+  for (int i = 0; i < 4; ++i)
+    s.line([&](db::WorkArea& a) {
+      a.set_text("AGT_CODE", "023");
+      a.set_text("NAME", "Q" + std::to_string(i));
+      a.set_num("VK_PRS", 20);
+    });
+  s.cs.st.areas.close_all();
+
+  // Each station settles its own agency, then both settle 023: one of them
+  // gets its lines, the other finds them taken and posts nothing.
+  const bool ok = pelora::testing::run_in_processes(2, [&](int i) {
+    CoreStation cs(s.cs, "");
+    core::Globals& g = cs.st.g;
+    g = s.cs.st.g;
+    cs.st.apply_directories();
+    auto settle = [&](std::string_view party) -> int {
+      for (int attempt = 0; attempt < 2000; ++attempt) {
+        PostStatus status;
+        {
+          ScreenRun run(cs.st, party, false);
+          status = post_settlement(cs.st, run.settlement(1, 0, 1)).status;
+          cs.st.areas.close_all();
+        }
+        if (status == PostStatus::Posted) return 0;
+        if (status == PostStatus::LinesChanged || status == PostStatus::LineLocked) return party == "023" ? 0 : 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return 2;
+    };
+    if (settle(i == 0 ? "021" : "022") != 0) return 1;
+    return settle("023");
+  });
+  ASSERT_TRUE(ok);
+
+  const auto settlements = s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE"});
+  std::set<std::string> numbers;
+  std::map<std::string, std::string> party_of;  // number -> agency
+  for (const std::string& r : settlements) {
+    const std::string nr = r.substr(0, r.find('|'));
+    EXPECT_TRUE(numbers.insert(nr).second) << "number " << nr << " given twice";
+    party_of[nr] = r.substr(r.find('|') + 1);
+  }
+  EXPECT_EQ(settlements.size(), 4u) << "5, and one each for 021, 022, 023";
+  // Every line is stamped once, with a settlement of its own agency.
+  for (const std::string& line : s.rows("PL_2026", {"NAME", "AGT_CODE", "ABR_A_NR", "BEZ_KND"})) {
+    const std::vector<std::string> f = [&] {
+      std::vector<std::string> v;
+      std::string rest = line;
+      for (std::size_t p; (p = rest.find('|')) != std::string::npos; rest = rest.substr(p + 1))
+        v.push_back(rest.substr(0, p));
+      v.push_back(rest);
+      return v;
+    }();
+    if (!(f[0].starts_with("P") || f[0].starts_with("Q"))) continue;
+    EXPECT_EQ(f[3], "+") << line;
+    EXPECT_EQ(party_of[f[2]], f[1]) << line;
+  }
+}
+
+}  // namespace
+}  // namespace pelora::settlements
