@@ -9,7 +9,7 @@ namespace pelora::settlements {
 void install(core::Registry& reg) {
   // "ABR" is reached from the passenger-list menu, which registers it once that menu exists.
   for (const core::Flag& f : {kBookingNumberFilter, kOwnAgencyAccounting, kPriceFilterExcludesTicketTypes,
-                              kTransferTotalHidden, kBackDatedPaymentCheck, kOperatorMarksOwnCustomersPaid})
+                              kTransferTotalHidden, kOperatorMarksOwnCustomersPaid})
     reg.setting(f.def());
 }
 

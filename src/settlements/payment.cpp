@@ -7,6 +7,7 @@
 #include "cashbooks/cashbooks.h"
 #include "core/core.h"
 #include "platform/text/number.h"
+#include "documents/documents.h"
 #include "masterdata/masterdata.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -57,7 +58,7 @@ void label(ui::Form& f, int row, int col, std::string_view text) { f.say(row, co
 // code once per screen. False when the payment is refused.
 bool back_dated_ok(SettlementScreen& s, text::Date date) {
   core::Station& st = s.st;
-  if (!st.settings.get(kBackDatedPaymentCheck) || date.empty() || !(date < st.today())) return true;
+  if (!st.settings.get(documents::kBackDatedPaymentCheck) || date.empty() || !(date < st.today())) return true;
   if (s.supervisor_ok) return true;
   if (core::SV_CODE(st)) {
     s.supervisor_ok = true;

@@ -12,8 +12,6 @@ inline constexpr core::Flag kBookingNumberFilter{"operator booking number filter
 inline constexpr core::Flag kOwnAgencyAccounting{"own-agency accounting"};
 inline constexpr core::Flag kPriceFilterExcludesTicketTypes{"price filter excludes ticket types"};
 inline constexpr core::Flag kTransferTotalHidden{"transfer total hidden in operator settlement"};
-// A payment dated before today asks for the supervisor code.
-inline constexpr core::Flag kBackDatedPaymentCheck{"back-dated payment check"};
 // A direct-collection operator settlement of the own agency's lines also
 // marks the customer side paid.
 inline constexpr core::Flag kOperatorMarksOwnCustomersPaid{"operator settlement marks own customers paid"};
