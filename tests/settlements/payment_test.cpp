@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "core/codes.h"
 #include "core/form_vars.h"
 #include "settlement_station.h"
 #include "platform/db/scoped_lock.h"
@@ -372,6 +373,67 @@ TEST(SettlementPayment, TwoStationsSettlingAtOnceGetTheirOwnNumbersAndLines) {
     EXPECT_EQ(f[3], "+") << line;
     EXPECT_EQ(party_of[f[2]], f[1]) << line;
   }
+}
+
+}  // namespace
+}  // namespace pelora::settlements
+
+namespace pelora::settlements {
+namespace {
+
+using testing::SettlementStation;
+
+// Through the screens: Alt+F7 on agency 011 with the amount box's "J" to
+// both questions (200.70 + 0.30 - 12.50 = 188.50), paid in cash.
+TEST(SettlementScreensPayment, NewSettlementPaidThroughTheScreen) {
+  SettlementStation s(
+      "{Enter}011{PgDn}  "                  // form and the two collector boxes
+      "{Alt+F7} J{Enter}J{Enter} "          // totals box, amount box, its key
+      "{Enter} "                            // "jetzt bezahlen": J; the calculator box
+      "J{Enter}{Enter}"                     // "bezahlt": J; payment type Bar
+      "{Enter}188.50{Enter}{Enter}{Enter}"  // date, receipt, credit, remark
+      "{Enter}{Enter}{Enter}");             // receipt number, note; "Kasse :"
+  EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(s.screen(), "Agentur-Abrechnungsnummer: 6");
+  s.cs.st.areas.close_all();
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "BETRAG", "EINNAHME"}),
+            (std::vector<std::string>{"5|23.80|0", "6|188.50|188.50"}));
+  EXPECT_EQ(s.rows("BAR_2026", {"ART", "EINNAHME"}),
+            (std::vector<std::string>{"AGT:011    AGT-ABR-NR:6|188.50"}));
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     6");
+  EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       6") << "the credit taken is stamped";
+  EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       6");
+}
+
+// The old-settlements list: F6 pays settlement 5 later; in a new list Del
+// deletes it with everything it posted.
+TEST(SettlementScreensPayment, OldSettlementPaidLaterThenDeleted) {
+  SettlementStation s(
+      "{Down}{Down}{Enter}"         // "Alte Abrech. (Resultat)"
+      "{Enter}{Enter}{Enter}"       // filter form left empty
+      "{F6}chef2024J{Enter}{Enter}"  // supervisor code, "bearbeitet": J, type Bar
+      "{Enter}10{Enter}{Enter}"     // date, new receipt, remark
+      "{Enter}{Enter}{Enter}"       // receipt number, note, "Kasse :"
+      "{Esc}");
+  const std::vector<int> code{'c', 'h', 'e', 'f', '2', '0', '2', '4'};
+  s.cs.st.g.P_SVC = core::legacy_form(code);
+  ABR_MENU(s.cs.st, Side::Agency);
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "BETRAG", "EINNAHME"}),
+            (std::vector<std::string>{"5|23.80|0", "5|0|10"}));
+  EXPECT_EQ(s.rows("A0112026", {"ART", "EINNAHME"}), (std::vector<std::string>{"AGT-ABR-NR:5|10"}));
+  EXPECT_EQ(s.rows("BAR_2026", {"ART", "EINNAHME"}), (std::vector<std::string>{"AGT:011   AGT-ABR-NR:5|10"}));
+
+  // A new list: Del asks the code again, then deletes.
+  s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Del}chef2024J{Enter} ");
+  ABR_MENU(s.cs.st, Side::Agency);
+  EXPECT_FALSE(s.cs.st.areas.area(11).used());
+  // Settlement 5 is gone but its number stays taken.
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE"}), (std::vector<std::string>{"*5|"}));
+  EXPECT_TRUE(s.rows("A0112026", {"ART"}).empty());
+  EXPECT_TRUE(s.rows("BAR_2026", {"ART"}).empty());
+  EXPECT_EQ(s.field_of("ALTLINIE", "ABR_A_NR"), "     0");
+  EXPECT_EQ(s.field_of("ALTLINIE", "BEZ_KND"), "-");
+  EXPECT_EQ(s.field_of("ALTLINIE", "RCK_ANR1"), "       0");
 }
 
 }  // namespace
