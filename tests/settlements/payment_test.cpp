@@ -55,26 +55,26 @@ TEST(PostingTexts, TextsCodesAndRemarks) {
 // A new agency settlement screen over the fixture, its filter set as the
 // selection screen sets it, and the settlement the payment would post.
 struct ScreenRun {
-  ScreenRun(core::Station& station, std::string_view party, bool direct)
-      : st(station), screen(st, Side::Agency, Mode::NewSettlement) {
+  ScreenRun(core::Station& station, std::string_view party, bool direct, Side side = Side::Agency)
+      : st(station), screen(st, side, Mode::NewSettlement) {
     EXPECT_TRUE(core::open_tables(st, {{"RECH", 10}, {"ABRA", 11}, {"ABRV", 12}, {"PL_", 1}}));
     st.areas.area(1).set_order(0);
-    screen.x.X_AGT_CODE = std::string(party);
+    screen.party() = std::string(party);
     screen.direct_answer() = direct ? "J" : " ";
     vars = core::vars_of(screen.x);
     filter.emplace(st.areas.area(1), st.vars, vars);
-    filter->set(new_settlement_filter(Side::Agency, screen.x, selection_settings(st)));
+    filter->set(new_settlement_filter(side, screen.x, selection_settings(st)));
     st.areas.select(1);
   }
 
   // Receipt and credit in units, payment type 1-8.
   NewSettlement settlement(double received, double credited, int type) {
     NewSettlement n;
-    n.side = Side::Agency;
-    n.party = screen.x.X_AGT_CODE;
+    n.side = screen.side;
+    n.party = screen.party();
     n.direct = text::alltrim(screen.direct_answer()) == "J";
-    n.sums = total_area(st.areas.area(1), Side::Agency, {});
-    n.base = settlement_base(n.sums, Side::Agency, n.direct);
+    n.sums = total_area(st.areas.area(1), screen.side, {});
+    n.base = settlement_base(n.sums, screen.side, n.direct);
     n.amount = final_amount(n.base, 0, 0, false);
     n.entry.pay.X_ZA_MENU = type;
     n.entry.pay.X_ZAHL_ART = std::string(cashbooks::payment_type_text(type));
@@ -305,6 +305,60 @@ TEST(SettlementDeletion, ChangesNothingWhileAnotherStationHoldsABook) {
   EXPECT_EQ(s.rows("A0112026", {"ART"}).size(), 1u);
   EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     6");
   EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       6");
+}
+
+// The operator side: a direct-collection settlement paid in cash always
+// writes the account row; its cash row takes the credit as received; the
+// deletion resets the operator's slots and leaves the agency's alone.
+TEST(SettlementPayment, OperatorSideSettlementAndItsDeletion) {
+  SettlementStation s("");
+  ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+  s.line([](db::WorkArea& a) {
+    a.set_text("AGT_CODE", "011");
+    a.set_text("VER_CODE", "031");
+    a.set_text("NAME", "VERLINIE");
+    a.set_text("DI_VER", "J");
+    a.set_num("EK_PRS", 300);
+    a.set_num("VER_PROVX", 30);
+    a.set_num("VER_MWST", 5.70);
+    a.set_num("PRS_DIF1", 2);
+    a.set_num("PDF_ANR1", 9);
+  });
+  s.cs.st.areas.close_all();
+  {
+    ScreenRun run(s.cs.st, "031", true, Side::Operator);
+    const NewSettlement n = run.settlement(0, 35.70, 1);
+    EXPECT_EQ(n.amount, 3570);
+    const PostResult r = post_settlement(s.cs.st, n);
+    ASSERT_EQ(r.status, PostStatus::Posted);
+    EXPECT_EQ(r.number, 1);
+    EXPECT_TRUE(r.account_written);
+    run.filter->clear();
+    db::WorkArea& pl = s.cs.st.areas.area(1);
+    for (pl.go_top(); !pl.eof(); pl.skip())
+      if (pl.num("PRS_DIF1") == 2) {
+        db::RecordLock lock(pl);
+        pl.set_num("PDF_VNR1", 1);
+      }
+    s.cs.st.areas.close_all();
+  }
+  EXPECT_EQ(s.rows("ABRV2026", {"ABR_V_NR", "VER_CODE", "BETRAG", "GUTSCHRIFT", "DI_VER"}),
+            (std::vector<std::string>{"1|031|35.70|35.70|J"}));
+  EXPECT_EQ(s.rows("V0312026", {"ART", "BETRAG", "GUTSCHRIFT"}),
+            (std::vector<std::string>{"VER:031 DI-VER-ABR-NR:1|35.70|35.70"}));
+  EXPECT_EQ(s.rows("BAR_2026", {"ART", "EINNAHME", "GUTSCHRIFT", "VER_PROV", "VER_MWST"}),
+            (std::vector<std::string>{"VER:031 DI-VER-ABR-NR:1|35.70|35.70|30|5.70"}));
+  EXPECT_EQ(s.field_of("VERLINIE", "BEZ_VER"), "+");
+  EXPECT_EQ(s.field_of("VERLINIE", "BEZ_KND"), "-");
+
+  ASSERT_EQ(delete_settlement(s.cs.st, Side::Operator, "031", 1), DeleteStep::Done);
+  EXPECT_TRUE(s.rows("V0312026", {"ART"}).empty());
+  EXPECT_TRUE(s.rows("BAR_2026", {"ART"}).empty());
+  EXPECT_EQ(s.field_of("VERLINIE", "BEZ_VER"), "-");
+  EXPECT_EQ(s.field_of("VERLINIE", "ABR_V_NR"), "     0");
+  EXPECT_EQ(s.field_of("VERLINIE", "PDF_VNR1"), "       0");
+  EXPECT_EQ(s.field_of("VERLINIE", "PDF_ANR1"), "       9") << "the agency side's slot stays";
+  EXPECT_EQ(s.rows("ABRV2026", {"ABR_V_NR"}), (std::vector<std::string>{"*1"}));
 }
 
 TEST(SettlementPayment, TwoStationsSettlingAtOnceGetTheirOwnNumbersAndLines) {
