@@ -4,7 +4,6 @@
 
 namespace pelora::passengerlist {
 
-void P_SUCH(core::Station& st, int) { core::not_available(st); }
 void P_AENDX(core::Station& st) { core::not_available(st); }
 void PRS_REP(core::Station& st) { core::not_available(st); }
 void P_PAS_Z(core::Station& st) { core::not_available(st); }

@@ -4,8 +4,10 @@
 //
 // Until built, each shows the not-available message and changes nothing.
 
+#include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "core/screens.h"
 #include "core/station.h"
@@ -33,10 +35,57 @@ std::span<const core::BrowseCol> layout_columns(Layout layout);
 // back and empties the type-ahead buffer.
 int sort_menu(core::Station& st, int current);
 
-// Search dialog over the current work area; calls the booking detail window
-// (bookings::GEFUNDEN) with the same mode. The console's last key tells
-// the outcome.
-void P_SUCH(core::Station& st, int mode);
+// Search dialog over the current work area (a passenger-line table with
+// its seven indexes): the first filled value of name (with first name),
+// booking number, operator booking number and ticket number is sought
+// softly, then the booking detail window (bookings::GEFUNDEN) runs with the
+// same mode (0: with its key help; 1: a tone instead). Esc: nothing sought,
+// no window. On return the current area stands on the record the user left
+// in the window, in the order the search used: the caller selects its own
+// order again. The console's last key tells the outcome.
+void P_SUCH(core::Station& st, int mode = 0);
+
+// Identity of the current line of area 1 (title, name, first name, birth
+// date, identity number, note), written also after Esc; the passenger's own
+// customer (the line's KND_NR, when above 0) gets the new title, names and
+// birth date.
+void P_NAME(core::Station& st);
+
+// Ticket number of the current line of area 1 and, for the airlines "TK"
+// and "THY", the fare basis of each leg that has a date or a route.
+void P_TIX(core::Station& st);
+
+// ---- Leg changes of the current line of area 1 ----------------------------------------
+// Legs are named by their letter: 'H' outbound, 'S' .. 'Y' intermediate legs
+// 1-6, 'R' return. Every change takes the line's lock and the locks of the
+// seat counters it moves first; when one cannot be had nothing changes and
+// the user is told. Seats move through the seat module (products/seats.h).
+
+// F5: the leg menu, then P_HR_AE for the chosen leg.
+void P_FLG_X(core::Station& st);
+// Move a booked leg to another flight: confirmation, then P_HR_AEX.
+void P_HR_AE(core::Station& st, char leg);
+// A booked leg becomes OPEN: confirmation, then P_HR_OPX.
+void P_HR_OP(core::Station& st, char leg);
+// An OPEN leg is booked again: confirmation, then P_HR_AEX.
+void P_OP_HR(core::Station& st, char leg);
+// The flight search, chooser or extra flight, the checks, the seat move and
+// the leg's write. True when the leg was written.
+bool P_HR_AEX(core::Station& st, char leg);
+// Seat back, the leg OPEN (route kept).
+void P_HR_OPX(core::Station& st, char leg);
+// Ticket warning, seat back, the leg VOID (route cleared).
+void P_HR_VO(core::Station& st, char leg);
+// Alt+F5: the leg-state menu of all legs; FLG_ART recomputed on every way out.
+void P_FLG_AX(core::Station& st);
+// Alt+F: outbound and return exchanged (no seat moves: both stay booked).
+void P_HR_RH(core::Station& st);
+// Free baggage of the line's legs that have an airline.
+void P_FG(core::Station& st);
+// The same window over a booking form's values, in record order H, S .. Y,
+// R: an input for each leg whose airline code is filled; no lock.
+void P_FGX(core::Station& st, const std::array<std::string, 8>& airline_codes,
+           std::array<std::string, 8>& free_baggage);
 
 // Editor of the current column (AKTFELD/AKTPICT) on the current record.
 void P_AENDX(core::Station& st);

@@ -1,5 +1,6 @@
 #include "products/seats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -173,6 +174,34 @@ SeatReport move_leg(SeatTables& t, const SeatLine& line, int leg, const SeatLeg&
   if (!from.date.empty()) seat_on_leg(t, SeatStep::GiveBack, line.agt, from, +1, r);
   if (!to.date.empty()) seat_on_leg(t, SeatStep::MoveTake, line.agt, to, -1, r);
   return r;
+}
+
+bool lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
+                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held) {
+  held.clear();
+  if (!line_moves_seats(SeatStep::GiveBack, line)) return true;
+  std::vector<std::string> flights, allotments;
+  for (const SeatLeg* l : {&leg_of(line, leg), to}) {
+    if (l == nullptr || l->date.empty()) continue;
+    flights.push_back(flight_key(l->date, l->id));
+    allotments.push_back(allotment_key(l->date, l->id, line.agt));
+  }
+  std::sort(flights.begin(), flights.end());
+  std::sort(allotments.begin(), allotments.end());
+  auto lock_all = [&](db::WorkArea* a, const std::vector<std::string>& keys) {
+    if (a == nullptr) return true;
+    KeyScope scope(a);
+    for (const std::string& key : keys) {
+      if (!a->seek(key, db::SeekMode::Exact)) continue;
+      db::RecordLock lock(*a, a->recno(), wait);
+      if (!lock) return false;
+      held.push_back(std::move(lock));
+    }
+    return true;
+  };
+  if (lock_all(&t.flights, flights) && lock_all(t.allotments, allotments)) return true;
+  held.clear();
+  return false;
 }
 
 SeatReport move_flight_seat(SeatTables& t, const SeatLine& line, int leg, const SeatLeg& to) {

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
 #include "products/flight_keys.h"
@@ -159,6 +160,20 @@ SeatReport give_back_leg(SeatTables& t, const SeatLine& line, int leg);
 // the old flight, one taken on the new one (the agency's allotment there
 // only while it has seats left).
 SeatReport move_leg(SeatTables& t, const SeatLine& line, int leg, const SeatLeg& to);
+
+// The counter records a change of one leg of `line` may touch (the old
+// leg's flight and the line's agency's allotment on it, and the same on
+// `to` when given), locked before anything is written: each change of a
+// line takes every lock first, so a counter never moves without its line.
+// Records that do not exist are skipped; the locks are taken in one fixed
+// order (flights, then allotments, each by key) so stations changing legs
+// on the same flights wait for each other instead of locking each other
+// out. False when one lock could not be had under `wait`: then `held`
+// is left empty (nothing of this call stays locked). An infant line, which
+// moves no seat, locks nothing. The operations above see these locks as
+// held and keep them.
+bool lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
+                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held);
 
 // The mass flight change moves one leg of an active line to `to`: for a
 // non-infant the new flight's pool minus 1, the old flight's plus 1;
