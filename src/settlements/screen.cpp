@@ -14,6 +14,7 @@
 #include "platform/db/table_ops.h"
 #include "platform/text/number.h"
 #include "platform/text/strings.h"
+#include "passengerlist/passengerlist.h"
 #include "settlements/columns.h"
 #include "settlements/line_reader.h"
 #include "settlements/settings.h"
@@ -298,8 +299,25 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     return ui::Browse::kRefresh;
   });
   on(key::kEnter, [&s, &pl](ui::Browse& g, int col) {
-    if (!enter_editor(s, pl, g.column(col).expression).empty()) core::not_available(s.st);
-    return ui::Browse::kContinue;
+    const std::string_view e = g.column(col).expression;
+    const std::string_view editor = enter_editor(s, pl, e);
+    if (editor.empty()) return ui::Browse::kContinue;
+    // The leg editors are told their leg by the column.
+    namespace c = entry;
+    const char leg = (e == c::kOutDate || e == c::kOutRoute || e == c::kOutOp) ? 'H' : 'R';
+    if (editor == "P_NAME")
+      passengerlist::P_NAME(s.st);
+    else if (editor == "P_TIX")
+      passengerlist::P_TIX(s.st);
+    else if (editor == "P_HR_AE")
+      passengerlist::P_HR_AE(s.st, leg);
+    else if (editor == "P_HR_OP")
+      passengerlist::P_HR_OP(s.st, leg);
+    else if (editor == "P_OP_HR")
+      passengerlist::P_OP_HR(s.st, leg);
+    else
+      core::not_available(s.st);
+    return ui::Browse::kRefresh;
   });
   on(key::kF6, [&st](ui::Browse&, int) {
     core::not_available(st);  // P_PAS_Z
@@ -349,8 +367,8 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     return ui::Browse::kContinue;
   });
   on(key::kF8, [&st](ui::Browse&, int) {
-    core::not_available(st);  // P_SUCH
-    return ui::Browse::kContinue;
+    passengerlist::P_SUCH(st, 1);
+    return ui::Browse::kRefresh;
   });
   if (mode1)
     on(key::kCtrlF8, [&st](ui::Browse&, int) {
