@@ -31,8 +31,13 @@ inline const products::FlightId kOut{"XQ", "812", "DUS", "AYT", ""};
 inline const products::FlightId kBack{"XQ", "813", "AYT", "DUS", ""};
 
 struct EditorStation {
-  explicit EditorStation(std::string_view variant = "V1")
-      : cs(masterdata::testing::station("")) {
+  explicit EditorStation(std::string_view variant = "V1") : EditorStation(masterdata::testing::station(""), variant) {}
+  // Another workstation on the data tree of `other`.
+  EditorStation(const EditorStation& other, std::string_view variant)
+      : EditorStation(masterdata::testing::station_on(*other.cs), variant) {}
+
+  EditorStation(std::unique_ptr<core::testing::CoreStation> station, std::string_view variant)
+      : cs(std::move(station)) {
     masterdata::testing::log_in(cs->st, variant);
     cs->st.apply_directories();
     cs->hs.console.bind_hot_key(console::key::kF12, [this] { seen.emplace(cs->hs.screen()); });

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "editor_fixture.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/text/strings.h"
+#include "support/processes.h"
 
 namespace pelora::passengerlist {
 namespace {
@@ -330,6 +333,78 @@ TEST(LegSwapAndBaggage, FreeBaggageOnlyForLegsWithAnAirline) {
   EXPECT_TRUE(s.run("30{Enter}", [&] { P_FGX(s.st(), codes, fg); }));
   EXPECT_EQ(fg[0], "30");
   EXPECT_EQ(fg[7], "  ");
+}
+
+// Four stations change the legs of their own lines on the same flights at
+// once: moves, OPEN, VOID and back. Allotments keep seats left and there
+// are no intermediate legs, so every counter must end where the lines put
+// it: its start minus the legs standing on it at the end plus those at the
+// start. A change that could not have its locks wrote nothing, so it does
+// not count either way.
+TEST(LegLocks, FourStationsChangingLegsAtOnceKeepEveryCounter) {
+  constexpr int kStations = 4, kLinesEach = 2, kRounds = 6;
+  EditorStation s("V3");
+  s.add_flight(kJul6, kOut, 100, 100);
+  s.add_flight(kJul13, kOut, 100, 100);
+  s.add_flight(kJul20, kOut, 100, 100);
+  s.add_flight(kJul20, kBack, 100, 100);
+  s.add_allotment(kJul13, kOut, "005", 500, 500);
+  for (int i = 0; i < kStations * kLinesEach; ++i) s.add_line(kJul6, kJul20);
+  // Legs standing on each counter now (the lines took no seats yet: the
+  // counters start as they are, and only changes move them).
+  const std::string f6 = products::flight_key(kJul6, kOut), f13 = products::flight_key(kJul13, kOut),
+                    f20 = products::flight_key(kJul20, kOut), r20 = products::flight_key(kJul20, kBack);
+  const std::string a13 = products::allotment_key(kJul13, kOut, "005");
+  auto legs_on = [&](EditorStation& e) {
+    std::map<std::string, int> n;
+    e.pl().set_order(0);
+    for (e.pl().go_top(); !e.pl().eof(); e.pl().skip())
+      for (const char* p : {"H_", "R_"}) {
+        const text::Date date = e.pl().date(std::string(p) + "ABFLGDAT");
+        if (date.empty()) continue;
+        const std::string key = products::flight_key(date, products::leg_id_of(e.pl(), p));
+        ++n[key == f13 ? a13 : key];
+      }
+    return n;
+  };
+  const std::map<std::string, int> before = legs_on(s);
+
+  const bool ok = pelora::testing::run_in_processes(kStations, [&](int station) {
+    EditorStation e(s, "V3");
+    for (int round = 0; round < kRounds; ++round)
+      for (int l = 0; l < kLinesEach; ++l) {
+        const std::uint32_t recno = static_cast<std::uint32_t>(station * kLinesEach + l + 1);
+        auto on_line = [&](std::string_view keys, auto fn) {
+          e.st().areas.select(1);
+          e.pl().set_order(0);
+          e.pl().go_to(recno);
+          e.run(keys, fn);  // a refused change ends on its message: nothing was written
+        };
+        on_line(quick(round % 2 ? "200726" : "130726"), [&] { P_HR_AEX(e.st(), 'H'); });
+        on_line("", [&] { P_HR_OPX(e.st(), 'H'); });
+        on_line(quick("060726"), [&] { P_HR_AEX(e.st(), 'H'); });
+        on_line("", [&] { P_HR_VO(e.st(), 'R'); });
+        on_line("", [&] { P_HR_VO(e.st(), 'H'); });
+        on_line(quick("200726"), [&] { P_HR_AEX(e.st(), 'H'); });
+        on_line(quick("200726"), [&] { P_HR_AEX(e.st(), 'R'); });
+      }
+    return 0;
+  });
+  EXPECT_TRUE(ok);
+
+  auto count = [](const std::map<std::string, int>& m, const std::string& k) {
+    const auto it = m.find(k);
+    return it == m.end() ? 0 : it->second;
+  };
+  EditorStation check(s, "V3");
+  const std::map<std::string, int> after = legs_on(check);
+  EXPECT_GT(count(after, r20) + count(after, f20), count(before, r20) + count(before, f20));
+  for (const std::string& k : {f6, f20, r20}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(EditorStation::left(check.flights(), k), 100 - (count(after, k) - count(before, k)));
+  }
+  EXPECT_EQ(EditorStation::left(check.flights(), f13), 100);
+  EXPECT_EQ(EditorStation::left(check.allotments(), a13), 500 - (count(after, a13) - count(before, a13)));
 }
 
 }  // namespace
