@@ -330,3 +330,26 @@ TEST(BookingEntry, TwoPassengersWithTheRealSteps) {
 
 }  // namespace
 }  // namespace pelora::bookings
+
+namespace pelora::bookings {
+namespace {
+
+TEST(BookingEntry, VariantAKeepsThePresetAgencyAndAsksTheNumbersAgain) {
+  // Variant A: the first agency record is preset (the own agency 001). The
+  // operator's numbers are asked after the operator; the outbound leg runs
+  // by itself (left empty, not open); "Agentur" keeps the preset agency,
+  // makes its commission fixed 0 and asks the numbers again.
+  auto cs = booking_station("");
+  masterdata::testing::log_in(cs->st, "A");
+  add_records(cs->st, "AGT", {{{"AGT_CODE", "005"}, {"AGENTUR", "MEERBLICK"}, {"AGT_PROV", "9"}}});
+  cs->hs.type(std::string("{Enter}{Enter}") + "010{Enter}{Enter}V-1{Enter}ERST{Enter}" +  // operator, numbers
+              "{PgDn}N{Enter}" +                                                          // Hinflug: nothing
+              "{Left}{Left}{Enter}V-2{Enter}ZWEIT{Enter}" +                              // Agentur
+              "{Right}{Right}{Right}{Right}{Enter}{Esc}{Enter}{Enter}N{Enter}");
+  EXPECT_TRUE(run_bch(cs->st, 'C', 'S'));
+  EXPECT_EQ(rows_of(cs->st, "PL_2026", {"AGT_CODE", "AGT_F_P", "AGT_PROV", "F_P", "VER_BCH_NR", "EXPEDIENT"}),
+            (std::vector<std::string>{"001|F|0.00|P|V-2|ZWEIT"}));
+}
+
+}  // namespace
+}  // namespace pelora::bookings
