@@ -1,4 +1,5 @@
 #include "passengerlist/browse.h"
+#include "passengerlist/editor_keys.h"
 
 #include <array>
 #include <span>
@@ -122,6 +123,7 @@ struct PlBrowse {
   int order = 0;  // the sort menu's choice: 0 natural, 1-7 the indexes
   bool X_SVR = false;
   std::string AKTFELD, AKTPICT;
+  Layout layout = Layout::T1;
 };
 
 core::BrowseKeys browse_keys(PlBrowse& b) {
@@ -147,6 +149,10 @@ core::BrowseKeys browse_keys(PlBrowse& b) {
   keys.other = [&b, column, reselect](ui::Browse&, int col) {
     column(col);
     const int k = b.st.console.last_key();
+    if (run_editor_row(b.st, b.pl, b.layout, k, b.AKTFELD)) {
+      reselect();
+      return ui::Browse::kRefresh;
+    }
     for (int e : kEditorKeys)
       if (k == e) {
         core::not_available(b.st);
@@ -270,7 +276,7 @@ void PL_T(core::Station& st, Layout layout, bool with_filter) {
   st.areas.select(1);
   pl.set_order(0);
 
-  PlBrowse b{st, pl, layout_columns(layout), 0, false, {}, {}};
+  PlBrowse b{st, pl, layout_columns(layout), 0, false, {}, {}, layout};
   FilterVars f;
   const core::VarList vars = core::vars_of(f);
   {
