@@ -185,12 +185,20 @@ TEST(BrowseTest, SortMenuOrdersByNameAndEscReturnsToNaturalOrder) {
 }
 
 TEST(BrowseTest, EditorKeysAreNotAvailableYetAndOtherKeysDoNothing) {
-  for (const char* keys : {"{Enter}", "{F8}", "{Del}", "{Ctrl+F6}"}) {
+  for (const char* keys : {"{Enter}", "{Alt+F6}", "{Del}", "{Ctrl+F6}"}) {
     PlStation s(keys);
     s.line("EINER", 1);
     s.st().areas.close_all();
     EXPECT_THROW(PL_T(s.st(), Layout::T3, false), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(last_screen(s), "Diese Funktion ist noch nicht verfuegbar !");
+  }
+  {
+    // F8 starts the search dialog.
+    PlStation f8("{F8}");
+    f8.line("EINER", 1);
+    f8.st().areas.close_all();
+    EXPECT_THROW(PL_T(f8.st(), Layout::T3, false), console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(last_screen(f8), "TICKET-NR. ..:");
   }
   PlStation s("a{F12}");
   s.line("EINER", 1);
