@@ -72,7 +72,9 @@ struct PlStation {
 
   db::WorkArea& pl() {
     db::WorkArea& a = cs.st.areas.area(1);
-    if (!a.used()) EXPECT_NE(core::open_table(cs.st, {"PL_"}), nullptr);
+    if (!a.used()) {
+      EXPECT_NE(core::open_table(cs.st, {"PL_"}), nullptr);
+    }
     return a;
   }
 

@@ -7,7 +7,7 @@
 #include <signal.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <map>
 #include <string>
 
@@ -52,7 +52,9 @@ pelora::testing::ScreenText last_screen(PlStation& s) {
 
 std::string file_bytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 // The name of the line an index finds for a key, "" when none.
