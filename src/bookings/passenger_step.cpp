@@ -3,6 +3,7 @@
 #include "bookings/passenger_step.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/registry.h"
 #include "core/toolkit.h"
 #include "masterdata/masterdata.h"
+#include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -180,23 +182,9 @@ bool name_input(core::Station& st, BookingVars& x) {
 }
 
 void free_baggage(core::Station& st, BookingVars& x) {
-  std::vector<int> legs;
-  for (int i = 0; i < 8; ++i)
-    if (!text::alltrim(x.legs[i].X_FLG_CODE).empty()) legs.push_back(i);
-  if (legs.empty()) return;
-  const int top = 5, bottom = top + static_cast<int>(legs.size()) + 1;
-  core::ScreenGuard guard(st, top, 40, bottom, 70);
-  core::FARBE(st, 5);
-  st.console.box(top, 40, bottom, 70, console::Line::single, st.console.colours().standard(), true);
-  ui::Form f(st.console);
-  for (std::size_t n = 0; n < legs.size(); ++n) {
-    const LegVars& l = x.legs[legs[n]];
-    const int row = top + 1 + static_cast<int>(n);
-    st.console.write(row, 42, std::string(1, l.leg) + " " + l.X_FLG_CODE + " " + l.X_FLG_NR +
-                                  " " + text::to_dtoc(l.X_ABFLGDAT) + "  kg:");
-    f.get(row, 66, x.X_FG[legs[n]], "99");
-  }
-  f.read();
+  std::array<std::string, 8> airlines;
+  for (std::size_t i = 0; i < airlines.size(); ++i) airlines[i] = x.legs[i].X_FLG_CODE;
+  passengerlist::P_FGX(st, airlines, x.X_FG);
 }
 
 // The flight price step for the kinds without hotels.

@@ -461,7 +461,6 @@ void P_FLG_X(core::Station& st) {
   char letter = 0;
   {
     core::ScreenGuard guard(st);
-    const console::Attr attr = st.console.colours().standard();
     ui::Menu menu(st.console);
     menu.frame({8, 5, 19, 23});
     menu.separator(9, 6, "  FLUGAENDERUNG  ");
@@ -469,7 +468,6 @@ void P_FLG_X(core::Station& st) {
     const char* items[] = {" Hinflug         ", " Zwischenflug 1  ", " Zwischenflug 2  ", " Zwischenflug 3  ",
                            " Zwischenflug 4  ", " Zwischenflug 5  ", " Zwischenflug 6  ", " Rueckflug       "};
     for (int i = 0; i < 8; ++i) menu.item(11 + i, 6, items[i]);
-    (void)attr;
     const int choice = menu.run();
     if (choice > 0) letter = kLegNames[static_cast<std::size_t>(choice - 1)].letter;
   }
@@ -568,7 +566,6 @@ namespace {
 // for each leg whose airline is filled.
 void free_baggage_window(core::Station& st, const std::array<std::string, 8>& codes,
                          std::array<std::string, 8>& fg) {
-  constexpr std::array<int, 8> kRows = {0, 7, 1, 2, 3, 4, 5, 6};  // record order -> window row
   constexpr std::string_view kLabels[8] = {" Hinflug    :", " Zwi.-Flg-1 :", " Zwi.-Flg-2 :", " Zwi.-Flg-3 :",
                                            " Zwi.-Flg-4 :", " Zwi.-Flg-5 :", " Zwi.-Flg-6 :", " Rueckflug  :"};
   core::KB(st);
@@ -582,7 +579,6 @@ void free_baggage_window(core::Station& st, const std::array<std::string, 8>& co
   for (int i : {0, 7, 1, 2, 3, 4, 5, 6}) {
     const int row = 11 + (i == 0 ? 0 : i == 7 ? 1 : i + 1);
     st.console.write(row, 4, kLabels[i], attr);
-    (void)kRows;
     if (!text::is_blank(codes[static_cast<std::size_t>(i)])) form.get(row, 18, fg[static_cast<std::size_t>(i)], "99");
   }
   form.read();
