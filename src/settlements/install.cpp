@@ -1,6 +1,7 @@
 #include "settlements/install.h"
 
 #include "core/registry.h"
+#include "settlements/screen.h"
 #include "settlements/settings.h"
 #include "settlements/settlements.h"
 
@@ -11,6 +12,8 @@ void install(core::Registry& reg) {
   for (const core::Flag& f : {kBookingNumberFilter, kOwnAgencyAccounting, kPriceFilterExcludesTicketTypes,
                               kTransferTotalHidden, kOperatorMarksOwnCustomersPaid})
     reg.setting(f.def());
+  reg.report("ABRA_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Agency); });
+  reg.report("ABRV_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Operator); });
 }
 
 }  // namespace pelora::settlements

@@ -8,6 +8,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/core.h"
+#include "core/output.h"
 #include "core/permissions.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
@@ -50,6 +51,37 @@ constexpr core::BrowseCol kOperatorCols[] = {
     {"ZAHL-ART", "ZAHL_ART"},                 {"BEMERKUNG", "BEMERKUNG", "@!S20"},
     {"NOTIZ", "NOTIZ", "@!S20"},              {"BEARBEITER", "BEARBEITER", "@!S10"},
 };
+
+// F9: the result list to the destination asked for ("D" by default,
+// anything else cancels); printer and fax also ask for the letterhead. One
+// copy, no fax number or address preset.
+void print_result_list(core::Station& st, db::WorkArea& a, Side side) {
+  const expr::Value dest = core::FRAGE(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?",
+                                       expr::Value("D"), "!");
+  const std::string letter(text::alltrim(dest.is_text() ? dest.text() : std::string_view()));
+  const std::optional<print::Destination> d = core::destination_of(st.g.P_LANG, letter);
+  if (!d) return;
+  st.g.KD = st.g.P_KD;
+  if (*d == print::Destination::Printer || *d == print::Destination::Fax) {
+    const expr::Value head = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion), st.g.P_KD, "!");
+    st.g.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
+  }
+  st.g.AD = letter;
+  st.g.AC = 1;
+  st.g.F_FAX_NR = std::string(18, ' ');
+  st.g.E_EML_E = std::string(40, ' ');
+  st.g.ADF = side == Side::Agency ? "ABRA_ALD" : "ABRV_ALD";
+  const std::uint32_t kept = a.recno();
+  const bool at_end = a.eof();
+  core::PLR_ADF(st);
+  st.areas.select(side == Side::Agency ? 11 : 12);
+  if (at_end) {
+    a.go_bottom();
+    a.skip();
+  } else {
+    a.go_to(kept);
+  }
+}
 
 const char* number_field(Side side) { return side == Side::Agency ? "ABR_A_NR" : "ABR_V_NR"; }
 const char* party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : "VER_CODE"; }
@@ -234,9 +266,9 @@ core::BrowseKeys list_keys(ListState& l) {
     sums_box(l.st, sum_rows(a, [&] { return a.num(number_field(l.side)) == n; }), l.agency() ? kAgency : kOperator);
     return ui::Browse::kContinue;
   });
-  keys.on(key::kF9, [&st](ui::Browse&, int) {
-    core::not_available(st);  // the result list
-    return ui::Browse::kContinue;
+  keys.on(key::kF9, [&l, &a](ui::Browse&, int) {
+    print_result_list(l.st, a, l.side);
+    return ui::Browse::kRefresh;
   });
   keys.on(key::kF6, [&l, &a](ui::Browse&, int) {
     if (a.eof() || !core::may(l.st, Right::SupervisorRights)) return ui::Browse::kContinue;
@@ -275,7 +307,7 @@ void ABR_ALT(core::Station& st, Side side) {
     core::WARN(st, agency ? "Kein Eintrag !   Bitte eine Taste druecken !" : "Kein Eintrag ! Bitte eine Taste druecken !");
     return;
   }
-  ListState l{st, side, rows};
+  ListState l{st, side, rows, false, std::nullopt};
   ListVars v;
   const core::VarList vars = core::vars_of(v);
   {

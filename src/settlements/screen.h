@@ -8,6 +8,7 @@
 
 #include "core/form_vars.h"
 #include "core/station.h"
+#include "platform/print/print_job.h"
 #include "settlements/boxes.h"
 #include "settlements/calculation.h"
 #include "settlements/credits.h"
@@ -92,5 +93,10 @@ bool settlement_run(SettlementScreen& s);
 // The old-settlements list of a side (ABRA_ALT / ABRV_ALT) with its later
 // payments, totals and deletion; the settlement tables are open.
 void ABR_ALT(core::Station& st, Side side);
+
+// The result list of the old-settlements list of a side (the reports
+// "ABRA_ALD" and "ABRV_ALD"): the rows the list shows in its order, the
+// settlement table of the side open with the list's filter.
+void result_list(core::Station& st, print::PrintJob& job, Side side);
 
 }  // namespace pelora::settlements

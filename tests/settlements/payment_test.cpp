@@ -7,6 +7,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <fstream>
+#include <sstream>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -427,6 +430,30 @@ TEST(SettlementPayment, TwoStationsSettlingAtOnceGetTheirOwnNumbersAndLines) {
     EXPECT_EQ(f[3], "+") << line;
     EXPECT_EQ(party_of[f[2]], f[1]) << line;
   }
+}
+
+// F9 of the old-settlements list: the result list to the printer (a file
+// here), without letterhead: title, heading, the row and the total.
+TEST(SettlementScreensPayment, OldSettlementsResultListToThePrinter) {
+  SettlementStation s(
+      "{Down}{Down}{Enter}"    // "Alte Abrech. (Resultat)"
+      "{Enter}{Enter}{Enter}"  // filter form left empty
+      "{F9}D{Enter}N{Enter}"   // printer, no letterhead
+      "{Esc}{Esc}");
+  const std::filesystem::path printer = s.cs.hs.root.path() / "spool.txt";
+  s.cs.st.g.P_DOSPRN = printer.string();
+  s.cs.st.g.P_RB = "REISEN SONNE";
+  s.cs.st.reports.add("ABRA_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Agency); });
+  ABR_MENU(s.cs.st, Side::Agency);
+  std::ifstream in(printer, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string out = bytes.str();
+  for (const char* text : {"A B R E C H N U N G E N (Resultat)", "REISEN SONNE",
+                           "ABR-NR.  AGT     ABR-BETRAG  ZAHL-DAT  ZAHL-ART      BEMERKUNG", "GESAMT:"})
+    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+  EXPECT_NE(out.find("      5  011          23.80"), std::string::npos) << out;
+  EXPECT_NE(out.find("GESAMT:        23.80"), std::string::npos) << out;
 }
 
 }  // namespace
