@@ -19,6 +19,7 @@
 #include "core/tables.h"
 #include "platform/db/ntx.h"
 #include "products/products.h"
+#include "support/index_check.h"
 #include "support/processes.h"
 
 namespace pelora::bookings {
@@ -64,33 +65,6 @@ void add_list_line(core::Station& st, double nr, std::string_view name) {
 
 std::vector<std::string> list(core::Station& st) { return rows_of(st, "PL_2026", {"BCH_NR", "NAME"}); }
 
-// Every index of the area agrees with its table and passes the tree check.
-std::string index_faults(db::WorkArea& a) {
-  std::string out;
-  const std::uint32_t n = a.lastrec();
-  for (int order = 1; order <= a.index_count(); ++order) {
-    const db::IndexInfo info = a.index_info(order);
-    std::multiset<std::pair<std::string, std::uint32_t>> want, have;
-    std::string key;
-    for (std::uint32_t r = 1; r <= n; ++r) {
-      a.go_to(r);
-      a.key_of(order, a.raw_record().data(), key);
-      want.emplace(key, r);
-    }
-    std::unique_ptr<db::NtxIndex> ix;
-    db::NtxStatus st = db::NtxIndex::open(info.path, true, &ix);
-    if (st) st = ix->verify();
-    if (!st) {
-      out += info.path.filename().string() + ": " + st.message() + "\n";
-      continue;
-    }
-    db::NtxCursor c(*ix);
-    for (st = c.first(); st && !c.eof(); st = c.next()) have.emplace(std::string(c.key()), c.recno());
-    if (have != want) out += info.path.filename().string() + ": other keys\n";
-  }
-  return out;
-}
-
 TEST(Commit, NumbersTheLinesAndMovesThemIntoTheList) {
   auto cs = commit_station();
   core::Station& st = cs->st;
@@ -118,7 +92,7 @@ TEST(Commit, NumbersTheLinesAndMovesThemIntoTheList) {
   EXPECT_EQ(r.number, 1001);
   EXPECT_EQ(list(st).back(), "1001|SCHULZ");
   EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR"}).back(), "1001") << "the work table's mark is not copied";
-  EXPECT_EQ(index_faults(pl_of(*cs)), "");
+  EXPECT_EQ(testing::index_disagreement(pl_of(*cs)), "");
 }
 
 TEST(Commit, ListLockedElsewhereWritesNothing) {
@@ -246,7 +220,7 @@ TEST(Commit, FourStationsAtOnce) {
   EXPECT_EQ(rows_of(st, "FLGKONT", {"KONT_R"}), (std::vector<std::string>{std::to_string(500 - kStations * kBookings * 2)}));
   db::WorkArea* pl = core::open_table(st, {"PL_"});
   ASSERT_NE(pl, nullptr);
-  EXPECT_EQ(index_faults(*pl), "");
+  EXPECT_EQ(testing::index_disagreement(*pl), "");
 }
 
 }  // namespace

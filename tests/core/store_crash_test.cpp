@@ -31,6 +31,7 @@
 #include "platform/expr/variables.h"
 #include "platform/sys/clock.h"
 #include "platform/text/strings.h"
+#include "support/index_check.h"
 #include "support/temp_dir.h"
 
 namespace pelora::core {
@@ -70,38 +71,6 @@ void make_pl(const fs::path& dir) {
   ASSERT_TRUE(s.areas.use(1, "PL_2026", db::OpenMode::Exclusive));
   for (std::size_t i = 0; i < 7; ++i)
     s.areas.area(1).create_index(dir / (std::string(kIndexFiles[i]) + ".NTX"), pl->indexes[i].key);
-}
-
-// Every attached index of `a` against the table, by an independent walk:
-// the (key, record) items read from the index file itself, and those the
-// key expressions give for every record. Empty when all agree.
-std::string disagreement(db::WorkArea& a) {
-  std::string out;
-  const std::uint32_t n = a.lastrec();
-  for (int order = 1; order <= a.index_count(); ++order) {
-    const db::IndexInfo info = a.index_info(order);
-    std::multiset<std::pair<std::string, std::uint32_t>> want, have;
-    std::string key;
-    for (std::uint32_t r = 1; r <= n; ++r) {
-      a.go_to(r);
-      a.key_of(order, a.raw_record().data(), key);
-      want.emplace(key, r);
-    }
-    std::unique_ptr<db::NtxIndex> ix;
-    db::NtxStatus st = db::NtxIndex::open(info.path, true, &ix);
-    if (st) st = ix->verify();
-    if (!st) {
-      out += info.path.filename().string() + ": " + st.message() + "\n";
-      continue;
-    }
-    db::NtxCursor c(*ix);
-    for (st = c.first(); st && !c.eof(); st = c.next()) have.emplace(std::string(c.key()), c.recno());
-    if (!st) out += info.path.filename().string() + ": " + st.message() + "\n";
-    if (have != want)
-      out += info.path.filename().string() + ": " + std::to_string(have.size()) + " items for " +
-             std::to_string(want.size()) + " records, or other keys\n";
-  }
-  return out;
 }
 
 // What the stations were told by the killed one, through a pipe.
@@ -258,7 +227,7 @@ std::string check_after_kill(const fs::path& dir, Model& m) {
     if (pl->lastrec() == 0) m = Model{};
     m.zap_under_way = false;
   }
-  std::string out = disagreement(*pl);
+  std::string out = testing::index_disagreement(*pl);
   std::set<std::int64_t> seen;
   pl->set_order(0);
   for (pl->go_top(); !pl->eof(); pl->skip()) {
@@ -478,9 +447,9 @@ TEST(StoreCrash, EachKnownGapIsClosed) {
     Store s(dir.path());
     db::WorkArea* pl = s.open(db::OpenMode::Shared);
     ASSERT_NE(pl, nullptr);
-    EXPECT_EQ(disagreement(*pl), "");
+    EXPECT_EQ(testing::index_disagreement(*pl), "");
     c.check(*pl);
-    EXPECT_EQ(disagreement(*pl), "");
+    EXPECT_EQ(testing::index_disagreement(*pl), "");
   }
 }
 
