@@ -139,6 +139,42 @@ TEST(BookingEntry, FlightOnlyBookingFromStartToTheList) {
   EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR"}).size(), 1u);
 }
 
+// The extended screen (camping) and the hotel screen from start to the
+// list: the same parties, the lines under the kind's letter. On the hotel
+// screen the agency step leads to "Hotel", and the hotel chosen there lets
+// "Kundendaten" stay.
+TEST(BookingEntry, ExtendedAndHotelScreensFromStartToTheList) {
+  struct Case {
+    char kind, screen;
+    const char* keys;  // after the parties
+  } cases[] = {
+      {'C', 'E', "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}{Enter}N{Enter}"},
+      {'H', 'H', "{Enter}{Enter}{Enter}{Esc}{Enter}{Enter}N{Enter}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + " " + std::string(1, c.screen));
+    auto cs = booking_station(std::string("{Enter}N{Enter}") + std::string(kParties) + c.keys);
+    core::Station& st = cs->st;
+    bool ended = true;
+    try {
+      BCH(st, c.kind, c.screen, [](BookingRun& run) {
+        run.passenger_step = one_line;
+        run.hotel_step = [](core::Station&, BookingVars& x) {
+          x.hotels[0].X_HTL_C = text::padr("SOL01", 8);
+          x.hotels[0].X_HTL_WA = true;
+        };
+      });
+    } catch (const console::ScriptExhausted&) {
+      ended = false;
+    }
+    EXPECT_TRUE(ended) << cs->hs.screen().dump();
+    EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR", "BCH_ART", "VER_CODE", "AGT_CODE", "NAME", "DI_VER"}),
+              (std::vector<std::string>{std::string("1|") + c.kind + "|010|001|MEIER|N",
+                                        std::string("1|") + c.kind + "|010|001|MEIER|N"}));
+    EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR"}), (std::vector<std::string>{"1"}));
+  }
+}
+
 TEST(BookingEntry, LastNumberMessageAndEscape) {
   {
     // The last line's number; Esc on the message ends booking entry.
