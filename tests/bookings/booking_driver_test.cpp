@@ -139,17 +139,18 @@ TEST(BookingEntry, FlightOnlyBookingFromStartToTheList) {
   EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR"}).size(), 1u);
 }
 
-// The extended screen (camping) and the hotel screen from start to the
-// list: the same parties, the lines under the kind's letter. On the hotel
+// The extended screen (camping), the hotel screen and a rail booking from
+// start to the list: the same parties, the lines under the kind's letter. On the hotel
 // screen the agency step leads to "Hotel", and the hotel chosen there lets
 // "Kundendaten" stay.
-TEST(BookingEntry, ExtendedAndHotelScreensFromStartToTheList) {
+TEST(BookingEntry, ExtendedHotelAndRailBookingsFromStartToTheList) {
   struct Case {
     char kind, screen;
     const char* keys;  // after the parties
   } cases[] = {
       {'C', 'E', "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}{Enter}N{Enter}"},
       {'H', 'H', "{Enter}{Enter}{Enter}{Esc}{Enter}{Enter}N{Enter}"},
+      {'B', 'S', "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}{Enter}N{Enter}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.kind) + " " + std::string(1, c.screen));
