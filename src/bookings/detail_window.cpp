@@ -168,19 +168,7 @@ void GEFUNDEN(core::Station& st, int mode) {
       const int k = st.console.wait_key();
       if (k == key::kEnter || k == key::kEsc) break;
       if (!a.used()) continue;
-      switch (k) {
-        case key::kUp:
-          a.skip(-1);
-          if (a.bof()) a.go_top();
-          break;
-        case key::kDown:
-          a.skip(1);
-          if (a.eof()) a.go_bottom();
-          break;
-        case key::kCtrlPgUp: a.go_top(); break;
-        case key::kCtrlPgDn: a.go_bottom(); break;
-        default: break;
-      }
+      core::step_record(a, k);
     }
   }
   core::KB(st);

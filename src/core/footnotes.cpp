@@ -101,30 +101,6 @@ void change_footnote(Station& st, db::WorkArea& a, std::uint32_t rec, int top, i
   db::durable_commit(st.areas);
 }
 
-// Moves through the footnotes as " Listen   " and the picker do: one up or
-// down (not past either end), Ctrl+PgUp/Ctrl+PgDn to the first/last.
-// Returns whether the key was a move.
-bool move(db::WorkArea& a, int k) {
-  switch (k) {
-    case key::kUp:
-      a.skip(-1);
-      if (a.bof()) a.go_top();
-      return true;
-    case key::kDown:
-      a.skip(1);
-      if (a.eof()) a.go_bottom();
-      return true;
-    case key::kCtrlPgUp:
-      a.go_top();
-      return true;
-    case key::kCtrlPgDn:
-      a.go_bottom();
-      return true;
-    default:
-      return false;
-  }
-}
-
 // ---- FUSSNOTE -------------------------------------------------------------------
 
 constexpr int kWindowTop = 13, kWindowCol = 3, kWindowWidth = 74;
@@ -140,7 +116,7 @@ std::uint32_t list_footnotes(Station& st, db::WorkArea& a) {
   for (;;) {
     show_lines(st, read_lines(a), kWindowTop, kWindowCol, kWindowWidth);
     const int k = con.wait_key();
-    if (move(a, k)) continue;
+    if (step_record(a, k)) continue;
     if (k == key::kEnter) {
       chosen = a.recno();
       break;
@@ -289,7 +265,7 @@ double FN(Station& st) {
     if (!a->eof()) l = read_lines(*a);
     show_lines(st, l, kTop, kCol, kShown);
     const int k = con.wait_key();
-    if (move(*a, k)) continue;
+    if (step_record(*a, k)) continue;
     if (k == key::kEnter) {
       TON(st, 2);
       result = a->eof() ? 0 : a->recno();

@@ -348,4 +348,26 @@ int DB_ED(Station& st, int mode, int /*column*/) {
   return 1;
 }
 
+bool step_record(db::WorkArea& a, int key) {
+  namespace k = console::key;
+  switch (key) {
+    case k::kUp:
+      a.skip(-1);
+      if (a.bof()) a.go_top();
+      return true;
+    case k::kDown:
+      a.skip(1);
+      if (a.eof()) a.go_bottom();
+      return true;
+    case k::kCtrlPgUp:
+      a.go_top();
+      return true;
+    case k::kCtrlPgDn:
+      a.go_bottom();
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace pelora::core

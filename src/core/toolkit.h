@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/station.h"
+#include "platform/db/work_area.h"
 #include "platform/expr/value.h"
 #include "platform/text/date.h"
 
@@ -99,6 +100,11 @@ double DAT_SIZE(const Station& st, std::string_view path);
 // Day name by day of week 1-7 (1 = Sunday); month name 1-12 ("July").
 std::string_view TAG(int dow);
 std::string_view MONAT(int month);
+
+// The single-record windows' moves: Up and Down one record (never past
+// either end of what the area shows), Ctrl+PgUp and Ctrl+PgDn to the first
+// and the last. False, and nothing moved, for any other key.
+bool step_record(db::WorkArea& a, int key);
 
 // ---- Printing ---------------------------------------------------------------------------------
 

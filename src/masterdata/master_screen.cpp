@@ -270,26 +270,7 @@ void MasterScreen::show_record() {
   if (def_.hooks.decorate) def_.hooks.decorate(st_, &a);
 }
 
-bool MasterScreen::step(int k) {
-  db::WorkArea& a = area();
-  switch (k) {
-    case key::kUp:
-      a.skip(-1);  // before the first: stays on it
-      return true;
-    case key::kDown:
-      a.skip(1);
-      if (a.eof()) a.skip(-1);  // stays on the last
-      return true;
-    case key::kCtrlPgUp:
-      a.go_top();
-      return true;
-    case key::kCtrlPgDn:
-      a.go_bottom();
-      return true;
-    default:
-      return false;
-  }
-}
+bool MasterScreen::step(int k) { return core::step_record(area(), k); }
 
 // ---- Suchen ---------------------------------------------------------------------------------
 

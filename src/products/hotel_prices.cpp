@@ -271,14 +271,9 @@ void view_sheets(core::Station& st, bool listing) {
         break;
       }
       case key::kUp:
-        a.skip(-1);  // before the first: stays on it
-        break;
       case key::kDown:
-        a.skip(1);
-        if (a.eof()) a.skip(-1);
-        break;
-      case key::kCtrlPgUp: a.go_top(); break;
-      case key::kCtrlPgDn: a.go_bottom(); break;
+      case key::kCtrlPgUp:
+      case key::kCtrlPgDn: core::step_record(a, k); break;
       case key::kDel:
         if (listing) {
           db::RecordLock lock(a);
