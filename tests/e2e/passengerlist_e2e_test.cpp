@@ -4,34 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "../passengerlist/pl_station.h"
 #include "support/tmux_session.h"
+#include "walk.h"
 
 namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
-
-// As in the other walks: a key goes a moment after its screen shows, since
-// the program empties the type-ahead before each menu and dialog.
-bool wait_for(const TmuxSession& t, const std::string& text) {
-  const bool shown = pelora::testing::shows(t.wait_for_text(text), text);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return shown;
-}
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
-
-// The screen row of a text, -1 when it is not shown.
-int row_of(const TmuxSession& t, const std::string& text) {
-  const auto lines = t.screen();
-  for (std::size_t r = 0; r < lines.size(); ++r)
-    if (lines[r].find(text) != std::string::npos) return static_cast<int>(r);
-  return -1;
-}
+using pelora::testing::walk::settle;
+using pelora::testing::walk::wait_for;
+using pelora::testing::walk::row_of;
 
 TEST(PassengerListE2E, EachLayoutTheAgencyFilterAndTheNameSortAsANewUserWould) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";

@@ -6,25 +6,17 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "core/core_fixture.h"
 #include "support/tmux_session.h"
+#include "walk.h"
 
 namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
-
-// Every step waits for its screen, then a moment more: the program empties
-// the type-ahead before each menu and dialog.
-bool wait_for(const TmuxSession& t, const std::string& text, int row = -1) {
-  const bool shown = pelora::testing::shows(t.wait_for_text(text, row), text);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return shown;
-}
-
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+using pelora::testing::walk::settle;
+using pelora::testing::walk::wait_for;
 
 TEST(SettingsE2E, RolloverAndColoursAsASupervisorWould) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";

@@ -12,25 +12,14 @@
 
 #include "core/core_fixture.h"
 #include "support/tmux_session.h"
+#include "walk.h"
 
 namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
-
-// Every step waits for its screen: the program empties the type-ahead
-// before each menu and dialog, so a key typed too early would be lost. A
-// screen is drawn just before the program waits, and the wait may begin
-// with that emptying: the key goes a moment after the screen shows.
-bool wait_for(const TmuxSession& t, const std::string& text) {
-  const bool shown = pelora::testing::shows(t.wait_for_text(text), text);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return shown;
-}
-
-// After Esc (a key right behind it could be read as Alt+key) and where the
-// next screen looks like the last one.
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+using pelora::testing::walk::settle;
+using pelora::testing::walk::wait_for;
 
 std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -1,0 +1,34 @@
+#pragma once
+// The pace of a walk through the real program in tmux. Every step waits
+// for its screen: the program empties the type-ahead before each menu and
+// dialog, so a key typed too early would be lost. A screen is drawn just
+// before the program waits, and the wait may begin with that emptying: the
+// key goes a moment after the screen shows.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/tmux_session.h"
+
+namespace pelora::testing::walk {
+
+inline bool wait_for(const TmuxSession& t, const std::string& text, int row = -1) {
+  const bool shown = shows(t.wait_for_text(text, row), text);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return shown;
+}
+
+// After Esc (a key right behind it could be read as Alt+key) and where the
+// next screen looks like the last one.
+inline void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+// The screen row of a text, -1 when it is not shown.
+inline int row_of(const TmuxSession& t, const std::string& text) {
+  const auto lines = t.screen();
+  for (std::size_t r = 0; r < lines.size(); ++r)
+    if (lines[r].find(text) != std::string::npos) return static_cast<int>(r);
+  return -1;
+}
+
+}  // namespace pelora::testing::walk
