@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ const LegName* leg_name(char letter) {
   for (const LegName& l : kLegNames)
     if (l.letter == letter) return &l;
   return nullptr;
+}
+
+// A letter of the editors' own fixed tables: always one of the eight.
+const LegName& known_leg(char letter) {
+  if (const LegName* l = leg_name(letter)) return *l;
+  throw std::logic_error("leg letter outside the leg table");
 }
 
 std::string prefix(const LegName& l) { return std::string(core::kLegPrefixes[l.index]); }
@@ -488,7 +495,7 @@ void P_FLG_AX(core::Station& st) {
       ui::Menu menu(st.console);
       menu.frame({0, 9, 24, 65});
       for (std::size_t g = 0; g < kOrder.size(); ++g) {
-        const LegName& l = *leg_name(kOrder[g]);
+        const LegName& l = known_leg(kOrder[g]);
         const int col = g < 4 ? 11 : 38;
         const int row = 1 + static_cast<int>(g % 4) * 6;
         const std::string menu_name = text::padr(l.menu, 11);
@@ -514,7 +521,7 @@ void P_FLG_AX(core::Station& st) {
     }
     core::TON(st, 2);
     if (choice > 0) {
-      const LegName& leg = *leg_name(kOrder[static_cast<std::size_t>((choice - 1) / 5)]);
+      const LegName& leg = known_leg(kOrder[static_cast<std::size_t>((choice - 1) / 5)]);
       const int item = (choice - 1) % 5;
       db::WorkArea& pl = st.areas.area(kLineArea);
       const LegStateNow s = state_of(pl, leg);
