@@ -47,6 +47,26 @@ std::vector<std::uint32_t> list_lines(db::WorkArea& pl, std::int64_t number) {
   return out;
 }
 
+// Appends the work lines from `first` on in natural order, marking each
+// once its append is in (the mark says "in the list"), then passes the
+// durable commit point. REQUIRES both file locks held.
+int append_lines(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::uint32_t>& lines, std::size_t first) {
+  int appended = 0;
+  pl.set_order(0);
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    work.go_to(lines[i]);
+    if (!pl.append_from_record(work)) throw db::DbError("append refused under the file lock: " + pl.table_name());
+    pl.recall();  // the deletion mark is the work table's bookkeeping, never the line's
+    pl.commit();
+    work.go_to(lines[i]);
+    work.delete_record();
+    work.commit();
+    ++appended;
+  }
+  db::durable_commit(pl.owner());
+  return appended;
+}
+
 }  // namespace
 
 WorkTableState inspect_work_table(db::WorkArea& pl, db::WorkArea& work) {
@@ -113,24 +133,40 @@ CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
   }
   work.commit();
   work.sync_written();
-  // 2. Append in natural order, marking each work line once its append is in.
-  pl.set_order(0);
-  for (std::size_t i = static_cast<std::size_t>(state.in_list); i < lines.size(); ++i) {
-    work.go_to(lines[i]);
-    if (!pl.append_from_record(work)) throw db::DbError("append refused under the file lock: " + pl.table_name());
-    pl.recall();  // the deletion mark is the work table's bookkeeping, never the line's
-    pl.commit();
-    work.go_to(lines[i]);
-    work.delete_record();
-    work.commit();
-    ++result.appended;
-  }
-  // 3. Durable, then the locks go.
-  db::durable_commit(pl.owner());
+  // 2. and 3.
+  result.appended = append_lines(pl, work, lines, static_cast<std::size_t>(state.in_list));
   work_lock.release();
   list_lock.release();
   result.status = CommitStatus::Stored;
   result.number = number;
+  return result;
+}
+
+
+CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy) {
+  CommitResult result;
+  pl.set_order(0);
+  db::FileLock list_lock(pl, policy);
+  if (!list_lock) {
+    result.status = CommitStatus::LockRefused;
+    return result;
+  }
+  db::FileLock work_lock(work, db::WaitPolicy::retries(5));
+  if (!work_lock) {
+    result.status = CommitStatus::LockRefused;
+    return result;
+  }
+  // Only the unmarked lines: a marked one is in the list already.
+  std::vector<std::uint32_t> lines;
+  for (std::uint32_t r : work_lines(work)) {
+    work.go_to(r);
+    if (!work.deleted()) lines.push_back(r);
+  }
+  if (lines.empty()) return result;
+  work.go_to(lines.front());
+  result.number = static_cast<std::int64_t>(work.num("BCH_NR"));
+  result.appended = append_lines(pl, work, lines, 0);
+  result.status = CommitStatus::Stored;
   return result;
 }
 

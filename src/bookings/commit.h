@@ -59,4 +59,11 @@ struct CommitResult {
 // order is natural (0) afterwards; `work` keeps its lines, marked.
 CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy);
 
+// The lines of a work table that already carry their booking number (a
+// copy made from a passenger line) appended as they are, under the
+// passenger-list file lock taken with `policy`, each marked in the work
+// table once it is in, then durable. `number` is the first line's number.
+// The list's order is natural (0) afterwards.
+CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy);
+
 }  // namespace pelora::bookings
