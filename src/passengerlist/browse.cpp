@@ -149,7 +149,7 @@ core::BrowseKeys browse_keys(PlBrowse& b) {
   keys.other = [&b, column, reselect](ui::Browse&, int col) {
     column(col);
     const int k = b.st.console.last_key();
-    if (run_editor_row(b.st, b.pl, b.layout, k, b.AKTFELD)) {
+    if (run_editor_row(b.st, b.pl, b.layout, k, b.AKTFELD, b.X_SVR)) {
       reselect();
       return ui::Browse::kRefresh;
     }

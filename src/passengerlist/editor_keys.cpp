@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/passenger_line.h"
+#include "core/toolkit.h"
 #include "core/permissions.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -46,6 +47,16 @@ bool holds(core::Station& st, db::WorkArea& pl, const EditorRow& r) {
   return false;
 }
 
+// F6: the counts over the browsed lines, then back to the line the cursor
+// stood on (the count walks the area to its end).
+void count_browsed(core::Station& st) {
+  core::TON(st, 2);
+  db::WorkArea& a = st.areas.current();
+  const std::uint32_t recno = a.recno();
+  P_PAS_Z(st);
+  a.go_to(recno);
+}
+
 // The three columns of a leg and its remark column.
 std::vector<std::string> leg_columns(char l) {
   const std::string p(1, l);
@@ -76,6 +87,7 @@ std::vector<EditorRow> rows_of(Layout layout) {
   if (layout == Layout::T1)
     rows.push_back({key::kEnter, {"H_FG"}, When::ActiveMayOperators, 0, [](core::Station& st, char) { P_FG(st); },
                     false});
+  rows.push_back({key::kF6, {}, When::Always, 0, [](core::Station& st, char) { count_browsed(st); }, false});
   rows.push_back({key::kF8, {}, When::Always, 0, [](core::Station& st, char) { P_SUCH(st, 0); }, true});
   rows.push_back({key::kF5, {}, When::ActiveMayChangeFlights, 0, [](core::Station& st, char) { P_FLG_X(st); },
                   true});
@@ -87,6 +99,19 @@ std::vector<EditorRow> rows_of(Layout layout) {
 }  // namespace
 
 bool run_editor_row(core::Station& st, db::WorkArea& pl, Layout layout, int k, std::string_view column) {
+  bool X_SVR = false;
+  return run_editor_row(st, pl, layout, k, column, X_SVR);
+}
+
+bool run_editor_row(core::Station& st, db::WorkArea& pl, Layout layout, int k, std::string_view column,
+                    bool& X_SVR) {
+  // Cancel, delete and undo: no other row takes Del or the status column.
+  if ((k == key::kDel || (k == key::kEnter && column == "BEMERKUNG")) &&
+      core::may(st, core::Right::CancelBookings)) {
+    pl.set_order(0);
+    P_STOR(st, X_SVR);
+    return true;
+  }
   const std::vector<EditorRow> rows = rows_of(layout);
   for (const EditorRow& r : rows) {
     if (r.key != k) continue;

@@ -17,5 +17,10 @@ namespace pelora::passengerlist {
 // Runs the first editor row of `layout` matching the key and the column
 // under the cursor; false when none matched (the key is someone else's).
 bool run_editor_row(core::Station& st, db::WorkArea& pl, Layout layout, int key, std::string_view column);
+// The same inside a browse: `X_SVR` is the browse's memory of an accepted
+// supervisor code, which the cancellation (Del, or Enter on "BEMERKUNG")
+// clears.
+bool run_editor_row(core::Station& st, db::WorkArea& pl, Layout layout, int key, std::string_view column,
+                    bool& X_SVR);
 
 }  // namespace pelora::passengerlist

@@ -18,6 +18,7 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "passengerlist/passengerlist.h"
+#include "passengerlist/seat_areas.h"
 #include "platform/console/keys.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -31,7 +32,6 @@ namespace {
 
 namespace key = console::key;
 
-constexpr int kLineArea = 1;
 constexpr std::string_view kCheckFares = "Flugpreise kontrollieren !";
 constexpr std::string_view kInUse = "Buchung oder Flug zur Zeit gesperrt ! Nichts geaendert !";
 
@@ -69,45 +69,6 @@ bool v1_or_v2(const core::Station& st) {
   const std::string_view v = text::alltrim(st.g.P_VERSION);
   return v == "V1" || v == "V2";
 }
-
-db::WaitPolicy lock_wait() { return db::WaitPolicy::retries(products::kSeatLockRetries); }
-
-// Areas 31 and 32 with the dated flights and the allotments: the browse
-// has them open; a caller that has not gets them opened here and closed
-// again at the end.
-class SeatAreas {
- public:
-  explicit SeatAreas(core::Station& st) : st_(st) {
-    flights_ = ensure("FLGKONT", products::kAreaFLGKONT, opened_flights_);
-    allotments_ = ensure("FLGKONTA", products::kAreaFLGKONTA, opened_allotments_);
-    st.areas.select(kLineArea);
-  }
-  ~SeatAreas() {
-    if (opened_flights_) st_.areas.close(products::kAreaFLGKONT);
-    if (opened_allotments_) st_.areas.close(products::kAreaFLGKONTA);
-    st_.areas.select(kLineArea);
-  }
-  SeatAreas(const SeatAreas&) = delete;
-  SeatAreas& operator=(const SeatAreas&) = delete;
-
-  bool ok() const { return flights_ != nullptr && allotments_ != nullptr; }
-  db::WorkArea& flights() { return *flights_; }
-  db::WorkArea& allotments() { return *allotments_; }
-
- private:
-  db::WorkArea* ensure(std::string_view table, int number, bool& opened) {
-    db::WorkArea& a = st_.areas.area(number);
-    if (a.used() && a.alias() == table) return &a;
-    db::WorkArea* r = core::open_table(st_, {table, number});
-    opened = r != nullptr;
-    return r;
-  }
-
-  core::Station& st_;
-  db::WorkArea* flights_ = nullptr;
-  db::WorkArea* allotments_ = nullptr;
-  bool opened_flights_ = false, opened_allotments_ = false;
-};
 
 // The line's lock first, then the counters of the old leg and of `to`;
 // then the seat step and the line's write. False (nothing changed, the user

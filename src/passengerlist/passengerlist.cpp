@@ -6,8 +6,5 @@ namespace pelora::passengerlist {
 
 void P_AENDX(core::Station& st) { core::not_available(st); }
 void PRS_REP(core::Station& st) { core::not_available(st); }
-void P_PAS_Z(core::Station& st) { core::not_available(st); }
-void P_PAS_ZX(core::Station& st) { core::not_available(st); }
-void PZ_D(core::Station& st) { core::not_available(st); }
 
 }  // namespace pelora::passengerlist

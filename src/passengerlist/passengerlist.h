@@ -6,11 +6,15 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/screens.h"
 #include "core/station.h"
+#include "platform/db/work_area.h"
+#include "platform/print/print_job.h"
 
 namespace pelora::passengerlist {
 
@@ -93,12 +97,83 @@ void P_AENDX(core::Station& st);
 // Writes the price set back into the current line after the price formula.
 void PRS_REP(core::Station& st);
 
-// Passenger counts: P_PAS_Z counts the current work area from its first
-// visible record and shows the result (the area is left at its end);
-// P_PAS_ZX adds the current record to the counts; PZ_D prints the count
-// block at the current print position.
+// ---- Cancellation, deletion and undo ------------------------------------------------
+// P_STOR (Del in the browse): the current line of area 1 (or, for an
+// active line, every line of its booking the browse shows) is cancelled
+// ("STORNO") or marked for the purge ("LOESCHEN"), or a cancelled or
+// marked line is made active again; seats go back or are taken again on
+// every dated leg. Each line changes whole or not at all: its lock and
+// the locks of its seat counters are taken first. `X_SVR`, the browse's
+// memory of an accepted supervisor code, is cleared by every call. Leaves
+// natural order selected and the type-ahead buffer empty.
+void P_STOR(core::Station& st, bool& X_SVR);
+
+// The seat side of one status change of the current line of area 1,
+// which the caller holds locked and which still carries its old status.
+// `release` (cancel or mark): a paid or settled line of the list's last
+// booking is refused with a message; otherwise (and always for undo) the
+// counters of every dated leg are locked and the seats moved. False when
+// the line must keep its status (refused, or a counter lock not had: the
+// message is shown). Areas 31 and 32 are used as the browse opened them.
+bool P_STOR_X(core::Station& st, bool release);
+
+// ---- Passenger counts ------------------------------------------------------------------
+// Adults ("MR", "MRS", "MRX", "GRP"), children ("CHD") and infants ("INF"),
+// each in total and by return/one-way flight, first and second intermediate
+// leg, surcharge, PTA and request. Other titles (vehicle lines such as
+// "AUT", "PKW") are counted in no class.
+
+enum class PaxClass { Adult = 0, Child = 1, Infant = 2 };
+// The suffixes of the count names ERW_G ... INF_RQ, in their printed order.
+enum class PaxCount { G = 0, RT, OW, Z1, Z2, ZU, PT, RQ };
+inline constexpr int kPaxCounts = 8;
+
+// The 24 counts a caller keeps (ERW_G ... INF_RQ); a new one is all zero.
+struct PassengerCounts {
+  std::array<std::array<int, kPaxCounts>, 3> n{};
+
+  int operator()(PaxClass c, PaxCount k) const { return n[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)]; }
+  // Adults plus children, as the count block's last column.
+  int adults_and_children(PaxCount k) const { return (*this)(PaxClass::Adult, k) + (*this)(PaxClass::Child, k); }
+};
+
+// What of a line the counts look at.
+struct CountedLine {
+  std::string_view sex;        // SEX
+  std::string_view flg_art;    // FLG_ART
+  std::string_view s_code;     // S_FLG_CODE (intermediate leg 1)
+  std::string_view t_code;     // T_FLG_CODE (intermediate leg 2)
+  double zuschlag = 0;         // ZUSCHLAG
+  std::string_view pta;        // PTA
+  std::string_view bch_bem;    // BCH_BEM
+};
+
+// The class of a title; nullopt for lines counted in no class.
+std::optional<PaxClass> pax_class(std::string_view sex);
+// Adds one line to the counts (whatever its status: callers choose the lines).
+void add_to_counts(PassengerCounts& counts, const CountedLine& line);
+
+// P_PAS_ZX: adds the current record of `area` (a table of the passenger
+// line's structure) to `counts`.
+void P_PAS_ZX(db::WorkArea& area, PassengerCounts& counts);
+
+// PZ_D: prints the count block two rows below the current print row.
+void PZ_D(print::PrintJob& job, const PassengerCounts& counts);
+
+// The counts of the F6 box: the active lines of `area` in its current order
+// and filter from the first visible record to the end (the area is left at
+// its end), and the bookings among them: one per group of adjacent active
+// lines of one booking number (cancelled and marked lines neither count
+// nor split a group).
+struct PassengerTally {
+  PassengerCounts counts;
+  int bookings = 0;
+};
+PassengerTally count_passengers(db::WorkArea& area);
+
+// P_PAS_Z (F6): counts the currently selected work area as count_passengers
+// does and shows the result in a box until a key is pressed. The area is
+// left at its end: callers go back to their record.
 void P_PAS_Z(core::Station& st);
-void P_PAS_ZX(core::Station& st);
-void PZ_D(core::Station& st);
 
 }  // namespace pelora::passengerlist

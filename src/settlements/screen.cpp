@@ -319,9 +319,12 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
       core::not_available(s.st);
     return ui::Browse::kRefresh;
   });
-  on(key::kF6, [&st](ui::Browse&, int) {
-    core::not_available(st);  // P_PAS_Z
-    return ui::Browse::kContinue;
+  on(key::kF6, [&st, &pl](ui::Browse&, int) {
+    core::TON(st, 2);
+    const std::uint32_t recno = pl.recno();
+    passengerlist::P_PAS_Z(st);
+    pl.go_to(recno);
+    return ui::Browse::kRefresh;
   });
   if (mode1) {
     on(key::kTab, [&s, &pl](ui::Browse&, int) {

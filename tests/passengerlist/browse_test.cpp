@@ -185,7 +185,7 @@ TEST(BrowseTest, SortMenuOrdersByNameAndEscReturnsToNaturalOrder) {
 }
 
 TEST(BrowseTest, EditorKeysAreNotAvailableYetAndOtherKeysDoNothing) {
-  for (const char* keys : {"{Enter}", "{Alt+F6}", "{Del}", "{Ctrl+F6}"}) {
+  for (const char* keys : {"{Enter}", "{Alt+F6}", "{Ctrl+F6}"}) {
     PlStation s(keys);
     s.line("EINER", 1);
     s.st().areas.close_all();
