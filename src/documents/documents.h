@@ -1,15 +1,15 @@
 #pragma once
 // Documents: what other subsystems call: the booking documents entry with
 // the invoice record, the deposits of a booking, the intermediate-leg line
-// of list printouts, and the airport look-ups of the itinerary and e-ticket.
+// of list printouts, the airport look-ups, the itinerary blocks of the
+// documents and vouchers, and the e-ticket.
 //
 // The invoice record of a booking (one record of RECH<year> per booking,
 // invoice number = booking number) is plain data here, with the rules every
 // writer of its deposit slots follows: the invoice payment, the deposit
 // editor of the invoice list and the paid-flag editor of the passenger list.
 //
-// Screens not built yet show the not-available message; the look-ups throw
-// core::NotBuilt.
+// Screens not built yet show the not-available message.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
+#include "platform/print/print_job.h"
 #include "platform/text/date.h"
 
 namespace pelora::documents {
@@ -42,11 +43,84 @@ void BEZ_INFO(core::Station& st, double bch_nr);
 // The intermediate legs of the current line as one printable text.
 std::string ZWI_FLG(core::Station& st);
 
-// Airport look-ups: "[ city ]" of a code (FH), the city of a code or the
-// code itself (FHY), the code of a city text (FHX).
+// ---- Airport look-ups ----------------------------------------------------------
+// Each opens the airport table shared in its work area 56 (it stays open
+// there), looks up and selects the caller's work area again. When the table
+// cannot be opened the open-error message is shown and the code stands in
+// for the city.
+
+// "[ " + city + " ]" of an airport code; for a code not in the table (or a
+// blank one) the trimmed code between the brackets: "[ XYZ ]", "[  ]".
 std::string FH(core::Station& st, std::string_view code);
+// The trimmed city of an airport code, or the trimmed code itself.
 std::string FHY(core::Station& st, std::string_view code);
+// The trimmed code of the first airport, in code order, whose city (trimmed,
+// lower case) contains the first 16 characters of the trimmed lower-case
+// text; "" when none does or the table cannot be opened. A text of three
+// characters or less is a code already: it comes back trimmed, unlooked-up.
 std::string FHX(core::Station& st, std::string_view city);
+
+// ---- Itinerary blocks ---------------------------------------------------------
+// The flights and the first hotel of a booking on its documents, read from
+// the booking's lines in the current work area (the document's work copy)
+// and printed from the job's current row downwards.
+//
+//   if (FLG_GL_VE(st)) FLG_GL(st, job, kind);   // one common block
+//   ... per passenger row: if (!v_flg) FLG_VE(st, job);
+
+// Company setting: a route row with the airports' cities under the
+// outbound and the return row of the common flight block.
+inline constexpr core::Flag kAirportNamesInItineraries{"airport names in itineraries"};
+
+// A time held as hh.mm, as every document prints it: five characters, two
+// decimals, leading zero ("08.30").
+std::string time_text(double hhmm);
+
+// V_FLG: true when there is at most one line or every line has the first
+// line's outbound, return and first intermediate leg (airline, flight
+// number, from, to, date). The area is left on the first line that differs
+// (EOF when none does); go to the top afterwards.
+bool FLG_GL_VE(core::Station& st);
+// V_HTL: the same over the first hotel (code, name, check-in, check-out,
+// room type).
+bool HTL_GL_VE(core::Station& st);
+// The common flight block of the first line: heading, one row per leg
+// ("O P E N", "V O I D", "+" for an arrival the next day), closing dashes.
+// `booking_kind` is the booking's BCH_ART: 'B' (rail) prints the train
+// heading.
+void FLG_GL(core::Station& st, print::PrintJob& job, char booking_kind);
+// The legs of the current line, condensed, two per row (outbound beside
+// return, intermediate legs 1/2, 3/4, 5/6). E-mail output keeps the pitch
+// and uses margin 3; afterwards the margin is 6 (e-mail 0) at pitch 10.
+void FLG_VE(core::Station& st, print::PrintJob& job);
+// The common hotel block of the first line: the first and, when booked, the
+// second hotel.
+void HTL_GL(core::Station& st, print::PrintJob& job);
+
+// ---- E-tickets ---------------------------------------------------------------------
+
+// What the e-ticket dialog asks for the printout.
+struct TicketRequest {
+  char AK = 'K';    // 'A': fax and e-mail of the line's agency, 'K': of its customer
+  char X_EG = 'E';  // 'E': the current passenger, 'G': every passenger of the booking
+  std::string X_ST_H = "OK ", X_ST_R = "OK ";  // coupon status, outbound / return
+  std::string X_CL_H = "  ", X_CL_R = "  ";    // booking class, outbound / return
+  double FNRECNO = 0;                           // footnote record, 0 = none
+};
+
+// Company setting: the e-ticket dialog offers the whole booking first.
+inline constexpr core::Flag kETicketForWholeBooking{"e-ticket for whole booking"};
+
+// F9 of the passenger-list browses: the e-ticket dialog for the line work
+// area 1 stands on (an active line), then the ticket through the output
+// dispatcher, once or once per active line of the booking.
+void TIX_PRT(core::Station& st);
+
+// The e-ticket of the line work area 1 stands on (report "TX_ETX"). Marks
+// every printed passenger line "GEDRUCKT" in TIX_BEM; leaves area 1 on the
+// line it started from and the caller's work area selected.
+void TX_ETX(core::Station& st, print::PrintJob& job, const TicketRequest& req);
+inline constexpr std::string_view kETicketReport = "TX_ETX";
 
 // ---- The invoice record ------------------------------------------------------
 

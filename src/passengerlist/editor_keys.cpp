@@ -7,6 +7,7 @@
 #include "core/passenger_line.h"
 #include "core/toolkit.h"
 #include "core/permissions.h"
+#include "documents/documents.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 
@@ -93,6 +94,7 @@ std::vector<EditorRow> rows_of(Layout layout) {
                   true});
   rows.push_back({key::kAltF5, {}, When::ActiveMayChangeFlights, 0,
                   [](core::Station& st, char) { P_FLG_AX(st); }, true});
+  rows.push_back({key::kF9, {}, When::Active, 0, [](core::Station& st, char) { documents::TIX_PRT(st); }, true});
   return rows;
 }
 
