@@ -10,7 +10,9 @@ namespace pelora::cashbooks {
 void install(core::Registry& reg) {
   reg.entry("BH", [](core::Station& st, const core::EntryArgs&) { BH(st); });
   reg.report("BH_CX_D", [](core::Station& st, print::PrintJob& job) { BH_CX_D(st, job); });
-  reg.setting(kStartsOnAgencyBooks.def());
+  for (const core::Flag& f : {kStartsOnAgencyBooks, kOwnAgencyAccounting, kWideText, kLedgerCodes,
+                              kNegativeWarning, kCompactHeader, kCompanyLine, kRowBalance})
+    reg.setting(f.def());
 }
 
 }  // namespace pelora::cashbooks

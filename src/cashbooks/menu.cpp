@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/settings.h"
 #include "cashbooks/texts.h"
@@ -210,9 +211,10 @@ void BH(core::Station& st) {
       if (book_entry && !::pelora::text::is_blank(c.KASSE) &&
           KASSE_OP(st, c.KASSE, c.X_JAHR, c.area) && !K_NAME(c.KASSE, c.X_JAHR).empty() &&
           st.console.last_key() != key::kEsc) {
-        // The simple books (entries 1-4) and the account books (5-10) have
-        // screens of their own.
-        core::not_available(st);
+        // The simple books (entries 1-4) and the account books (5-10).
+        const OpenBook book{c.entry, c.KASSE, c.X_JAHR, c.area, c.party.code};
+        if (c.entry <= 4) BH_K(st, book);
+        else BH_X(st, book);
       }
     }
   }

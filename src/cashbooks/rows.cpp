@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
 #include "core/batch.h"
 #include "core/catalogue.h"
@@ -125,12 +126,16 @@ void append_row(core::Station& st, db::WorkArea& book, const BookRow& x) {
   book.commit();
 }
 
+void row_vat(BookRow& x) {
+  if (x.X_EINNAHME != 0) x.X_MWST_1 = x.X_EINNAHME / (100 + x.X_MWST_S) * x.X_MWST_S;
+  else if (x.X_AUSGABE != 0) x.X_MWST_1 = x.X_AUSGABE / (100 + x.X_MWST_S) * x.X_MWST_S;
+}
+
 bool KASSE_REP(core::Station& st, BookRow& x) {
   if (x.X_DATUM.empty() || ::pelora::text::is_blank(x.X_CODE)) return false;
   db::WorkArea& book = st.areas.current();
   if (!book.used()) return false;
-  if (x.X_EINNAHME != 0) x.X_MWST_1 = x.X_EINNAHME / (100 + x.X_MWST_S) * x.X_MWST_S;
-  else if (x.X_AUSGABE != 0) x.X_MWST_1 = x.X_AUSGABE / (100 + x.X_MWST_S) * x.X_MWST_S;
+  row_vat(x);
   // Under the book's file lock the append cannot be turned away between
   // the new record and its commit; a book that stays locked elsewhere
   // (a pack, a reindex) gets nothing, rather than a blank row.

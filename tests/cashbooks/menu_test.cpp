@@ -14,7 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BookTest;
 
-const std::string kNotAvailable = "Diese Funktion ist noch nicht verfuegbar !";
 
 class MenuTest : public BookTest {
  protected:
@@ -61,7 +60,8 @@ TEST_F(MenuTest, CashBoxesOpenOnlyForADigitFromOneToFive) {
   run(entry(1) + "7{Enter}");
   EXPECT_FALSE(exists("K7_2026.DBF"));
   const auto s = run_until_out(entry(1) + "3{Enter}");
-  EXPECT_SCREEN_CONTAINS(s, kNotAvailable);  // the book's own screen comes later
+  EXPECT_SCREEN_CONTAINS(s, "Listen/Aendern/Eingeben");  // the book's screen
+  EXPECT_EQ(s.text_at(3, 58, 14), "[KASSE-3 2026]");
   EXPECT_TRUE(exists("K3_2026.DBF"));
   EXPECT_TRUE(exists("K3_2026.NTX"));
 }
@@ -74,7 +74,7 @@ TEST_F(MenuTest, MonthBooksTakeTheTypedYear) {
 }
 
 TEST_F(MenuTest, FreeBooksAreNamedWithoutYearAndOtherTablesAreRefused) {
-  run(entry(3) + "reise{Enter}{Enter}");  // the book's screen comes later
+  run(entry(3) + "reise{Enter}{Esc}");  // Esc leaves the book's screen
   EXPECT_TRUE(exists("REISE.DBF"));
   EXPECT_FALSE(exists("REISE2026.DBF"));
   const auto s = run_until_out(entry(3) + "ABRA2026{Enter}");
@@ -112,10 +112,10 @@ TEST_F(MenuTest, PermissionsAndTheTravelAgencyVariant) {
 TEST_F(MenuTest, TheCashBookOfAYearWithoutOneIsCreated) {
   cs.st.g.P_JAHR = "2027";
   const auto s = run_until_out("{Enter}");  // Barkasse is the preset
-  EXPECT_SCREEN_CONTAINS(s, kNotAvailable);
+  EXPECT_EQ(s.text_at(3, 52, 16), "[BAR-KASSE 2027]");
   EXPECT_TRUE(exists("BAR_2027.DBF"));
   EXPECT_TRUE(cs.st.areas.area(kCashArea).used());
-  run("{Enter}{Enter}");
+  run("{Enter}{Esc}");
   EXPECT_FALSE(cs.st.areas.area(kCashArea).used()) << "closed on the way out";
   EXPECT_EQ(cs.st.areas.selected(), 1);
 }

@@ -1,0 +1,188 @@
+#pragma once
+// The frame the cash-book screens share: the bar "Listen/Aendern/Eingeben"
+// and "Reindex", the filter form and its filter, the rule for empty books,
+// the browse loop (left and built anew after the book was reopened by a
+// purge or a new row) and the steps several keys share (deletion, in-place
+// edit, the supervisor code once per screen, the date-range totals). Each
+// screen, the simple books (BH_K) and the account books (BH_X), describes
+// itself by its differences: name column, grid size, key line, columns and
+// its key handler. Private to the cash books.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cashbooks/cashbooks.h"
+#include "core/form_vars.h"
+#include "core/station.h"
+#include "core/texts.h"
+#include "platform/db/work_area.h"
+#include "platform/print/print_job.h"
+#include "platform/text/date.h"
+#include "platform/ui/browse.h"
+
+namespace pelora::cashbooks {
+
+// The book the accounting menu has just opened (shared, in `area`).
+struct OpenBook {
+  int X_MENU = 0;  // the menu entry: 1-4 simple books, 5-10 account books
+  std::string KASSE, X_JAHR;
+  int area = kBookArea;
+  std::string party_code;  // books 5 and 6: the agency or operator code
+};
+
+// Runs the screen of a simple book (menu entries 1-4) and of an account
+// book (5-10).
+void BH_K(core::Station& st, const OpenBook& book);
+void BH_X(core::Station& st, const OpenBook& book);
+
+// The filter form's variables, named by the filter text.
+struct FilterVars {
+  text::Date X_DAT_VON, X_DAT_BIS;
+  std::string X_CODE = std::string(6, ' ');
+  std::string X_ART = std::string(60, ' ');  // a fragment of the posting text
+  std::string X_BEZ = " ";
+  void describe(core::VarList& v) {
+    v("X_DAT_VON", X_DAT_VON)("X_DAT_BIS", X_DAT_BIS)("X_CODE", X_CODE)("X_ART", X_ART)("X_BEZ", X_BEZ);
+  }
+};
+
+// The filter text over the filled inputs: it names the variables, never
+// their values, so whatever was typed stays a value.
+std::string book_filter(FilterVars& f);
+// X_B: both dates filled and nothing else.
+bool dates_only(const FilterVars& f);
+
+// ---- Rules -------------------------------------------------------------------------
+
+// The VAT contained in a row: from the receipt when it and the rate are
+// above zero, else from the payment likewise, else 0; rounded to cents.
+double contained_vat(double receipt, double payment, double rate);
+
+// Receipts and payments of a period and of the rows before it.
+struct RangeSums {
+  double before_in = 0, before_out = 0, in = 0, out = 0;
+};
+// Over every row of the book (no filter), marked rows left out.
+RangeSums range_sums(db::WorkArea& book, text::Date from, text::Date to);
+
+// The balance line of the cash and bank books.
+struct BalanceLine {
+  double total = 0, month = 0, day = 0;
+  bool negative() const { return total < 0 || month < 0 || day < 0; }
+};
+// Over the rows the area shows, marked rows left out; the position is kept.
+BalanceLine balance_line(db::WorkArea& book, text::Date today);
+std::string balance_text(const BalanceLine& b);
+
+// ---- The frame ------------------------------------------------------------------------
+
+namespace book_screen_text {
+using core::Text3;
+inline constexpr Text3 kListItem{"Listen/Aendern/Eingeben"};
+inline constexpr Text3 kReindexItem{"Reindex"};
+inline constexpr Text3 kFilterTitle{" Filter:"};
+inline constexpr Text3 kFilterLine{
+    " DATUM von:         bis:          KONTO:       BCH-TXT:           BEZ.:   "};
+inline constexpr Text3 kNoEntry{"Kein Eintrag ! Bitte eine Taste druecken !"};
+inline constexpr Text3 kDeleteQuestion{"Eintrag loeschen (J/N) ?"};
+}  // namespace book_screen_text
+
+class BookScreen {
+ public:
+  BookScreen(core::Station& st, const OpenBook& book);
+  BookScreen(const BookScreen&) = delete;
+  BookScreen& operator=(const BookScreen&) = delete;
+
+  // ---- The description, filled by the screen --------------------------------------
+  int name_col = 58;     // "[" + display name + "]" on row 3
+  int grid_bottom = 21;  // last row of the browse box
+  std::string key_line;  // row 23
+  std::function<std::vector<ui::BrowseColumn>(db::WorkArea&)> columns;
+  // The key handler (modes as the grid passes them).
+  std::function<int(ui::Browse&, int mode, int column)> handler;
+  // Called once the browse is drawn and after every reopen (the balance line).
+  std::function<void()> after_draw;
+
+  // Runs the bar until Esc; the tables are closed by the menu afterwards.
+  void run();
+
+  // ---- For the handlers ---------------------------------------------------------------
+  core::Station& st;
+  OpenBook book;
+  std::string K_NAME;
+  FilterVars f;
+  bool X_B = false;
+  std::string X_FILTER;
+  bool X_SVR = false;  // the supervisor code was given on this screen
+
+  db::WorkArea& area() { return st.areas.area(book.area); }
+  // The browse filter X_FILTER again on the book (none when empty).
+  void set_filter();
+  // Leaves the grid; the book is opened anew and the grid built again on
+  // record `recno` (returns kAbort for the handler to pass on).
+  int reopen_at(std::uint32_t recno);
+  // The supervisor code, asked only until it was once given.
+  bool supervisor_once();
+  // Del: the row's record lock and P_B20 (and with `ask_code` the
+  // supervisor code), the question, the mark, the purge, `deleted_text`,
+  // and the book reopened on the same record number.
+  int delete_row(bool ask_code, std::string_view deleted_text);
+  // The current cell edited in place under the record lock (a column that
+  // is a field of the book). Card numbers are stored masked. False when
+  // the row could not be locked or the column is no field.
+  bool edit_cell(ui::Browse& grid, int column);
+  // The raw edit of the current cell by the raw-edit user.
+  void raw_edit();
+  // The date-range totals box over the whole book.
+  void BH_SUM_X();
+  // Whether the grid's column `column` shows field `name`.
+  static bool on_field(ui::Browse& grid, int column, std::string_view name);
+
+ private:
+  bool list();
+  bool reindex();
+  bool read_filter();
+  void browse();
+
+  bool reopen_ = false;
+  std::uint32_t reopen_recno_ = 0;
+};
+
+// A row of a simple book: only these fields are written (no VAT amount,
+// no clerk, no payment type).
+struct SimpleRow {
+  text::Date DATUM;
+  std::string CODE, ART, BEZ = " ";
+  double EINNAHME = 0, AUSGABE = 0, MWST_S = 0;
+};
+// Appends the row with its content in one step under the book's file lock;
+// false, and nothing appended, when the lock is refused.
+bool append_simple_row(core::Station& st, db::WorkArea& book, const SimpleRow& r);
+
+// The printout of a simple book (BH_D) to the destination of the request
+// globals, through the dispatcher; `carry` adds the carry-forward of the
+// rows before the from-date.
+void run_book_report(BookScreen& s, bool carry);
+void BH_D(BookScreen& s, print::PrintJob& job, bool carry);
+
+// The browse columns of account book `X_MENU` (5-10) over `a`.
+std::vector<ui::BrowseColumn> BH_X_DEC(core::Station& st, int X_MENU, db::WorkArea& a);
+// The balance line of the cash and bank books over the rows `book` shows.
+std::string BHSUM(core::Station& st, db::WorkArea& book);
+
+// The VAT amount of a row about to be appended: from the receipt, else from
+// the payment; with neither it keeps its value.
+void row_vat(BookRow& x);
+
+// Writes a hand entry of an account book: into the book (open in
+// book.area), and with `copy_year` (books 5 and 6) also into the cash book
+// of that year that its payment type goes to, as one posting.
+// NotOpened: a book could not be opened (its open said so); Refused: a
+// lock was refused and nothing was written.
+enum class Posted { Saved, NotOpened, Refused };
+Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x, int copy_year);
+
+}  // namespace pelora::cashbooks

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cashbooks/book_screen.h"
+#include "cashbooks/cashbooks.h"
+#include "cashbooks/settings.h"
+#include "cashbooks_fixture.h"
+#include "core/codes.h"
+#include "core/tables.h"
+#include "core/settings.h"
+#include "platform/console/headless_backend.h"
+#include "platform/sys/process.h"
+#include "platform/text/strings.h"
+#include "../support/index_check.h"
+#include "../support/processes.h"
+
+namespace pelora::cashbooks {
+namespace {
+
+using testing::BookTest;
+using testing::day;
+
+// ---- Rules ---------------------------------------------------------------------------
+
+TEST(BookFilter, NamesTheFilledInputsAndSetsDatesOnly) {
+  struct Case {
+    const char* what;
+    bool von, bis;
+    const char* code;
+    const char* art;
+    const char* bez;
+    const char* filter;
+    bool dates_only;
+  };
+  const Case cases[] = {
+      {"dates", true, true, "", "", "", "DATUM>=X_DAT_VON .and. DATUM<=X_DAT_BIS", true},
+      {"from only", true, false, "", "", "", "DATUM>=X_DAT_VON", false},
+      {"dates and account", true, true, "4400", "", "", "DATUM>=X_DAT_VON .and. DATUM<=X_DAT_BIS .and. X_CODE=CODE", false},
+      {"text and flag", false, false, "", "MIETE", "+", "alltrim(X_ART)$ART .and. BEZ=X_BEZ", false},
+      {"nothing", false, false, "", "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilterVars f;
+    if (c.von) f.X_DAT_VON = day(2026, 3, 1);
+    if (c.bis) f.X_DAT_BIS = day(2026, 3, 31);
+    f.X_CODE = text::padr(c.code, 6);
+    f.X_ART = text::padr(c.art, 60);
+    f.X_BEZ = text::padr(c.bez, 1);
+    EXPECT_EQ(book_filter(f), c.filter);
+    EXPECT_EQ(dates_only(f), c.dates_only);
+  }
+}
+
+TEST(BookRules, ContainedVatFromReceiptElsePaymentWithARate) {
+  struct Case {
+    double receipt, payment, rate, vat;
+  };
+  const Case cases[] = {
+      {238, 0, 19, 38}, {0, 107, 7, 7}, {119, 53.5, 19, 19}, {238, 0, 0, 0}, {0, 0, 19, 0}, {-119, 0, 19, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(contained_vat(c.receipt, c.payment, c.rate), c.vat) << c.receipt << " " << c.payment;
+}
+
+// ---- Screens -------------------------------------------------------------------------
+
+// The bar's first item with an empty filter form (the from-date alone,
+// then to-date, account, text and flag).
+const std::string kAll = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
+
+const std::vector<int> kSupervisor{'c', 'h', 'e', 'f', '2', '0', '2', '4'};
+
+class ScreenTest : public BookTest {
+ protected:
+  void SetUp() override {
+    BookTest::SetUp();
+    cs.st.g.P_SVC = core::legacy_form(kSupervisor);
+    cs.hs.clock.set_local({2026, 5, 20, 9, 0, 0});
+    db::WorkArea* codes = core::open_table(cs.st, {"BH_CODES"});
+    ASSERT_NE(codes, nullptr);
+    for (const auto& [code, art] : {std::pair{"1200", "BANK"}, std::pair{"4400", "MIETE"}, std::pair{"8400", "ERLOESE"}}) {
+      ASSERT_TRUE(codes->append_blank());
+      codes->set_text("CODE", code);
+      codes->set_text("ART", art);
+      codes->commit();
+      codes->unlock();
+    }
+    cs.st.areas.close_all();
+  }
+
+  // Opens the book as the accounting menu does and runs its screen with
+  // `keys`; the screen as shown when they ran out (or when it ended).
+  pelora::testing::ScreenText run(const OpenBook& b, std::string_view keys) {
+    EXPECT_TRUE(KASSE_OP(cs.st, b.KASSE, b.X_JAHR, b.area));
+    cs.hs.type(keys);
+    try {
+      if (b.X_MENU <= 4) BH_K(cs.st, b);
+      else BH_X(cs.st, b);
+      ended = true;
+    } catch (const console::ScriptExhausted&) {
+      ended = false;
+    }
+    auto s = shown();
+    cs.st.areas.close_all();
+    return s;
+  }
+
+  db::WorkArea& open(std::string_view prefix, std::string_view year = "2026", int area = kBookArea) {
+    EXPECT_TRUE(KASSE_OP(cs.st, prefix, year, area));
+    return cs.st.areas.area(area);
+  }
+
+  // "field|field" per row of a book, deleted rows with a leading "*".
+  std::vector<std::string> rows(std::string_view name, const std::vector<std::string>& fields) {
+    core::testing::OtherStation o(data());
+    EXPECT_TRUE(o.areas.use(1, name, db::OpenMode::Shared));
+    db::WorkArea& a = o.areas.area(1);
+    std::vector<std::string> out;
+    for (a.go_top(); !a.eof(); a.skip()) {
+      std::string line = a.deleted() ? "*" : "";
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) line += "|";
+        const expr::Value v = a.get(fields[i]);
+        if (v.is_number()) {
+          std::ostringstream n;
+          n << v.number();
+          line += n.str();
+        } else if (v.is_date()) {
+          line += text::to_dtoc(v.date());
+        } else {
+          line += std::string(text::rtrim(v.text()));
+        }
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  static OpenBook box(int n) { return {1, box_prefix(n), "2026", kBookArea, ""}; }
+  static OpenBook agency(std::string code) { return {5, agency_prefix(code), "2026", kBookArea, code}; }
+  static OpenBook cash() { return {7, std::string(kCashPrefix), "2026", kCashArea, ""}; }
+  static OpenBook cheques() { return {8, std::string(kChequePrefix), "2026", kChequeArea, ""}; }
+
+  bool ended = false;
+};
+
+TEST_F(ScreenTest, AnEmptyBookOpensItsBrowseAndTakesTheFirstRow) {
+  const auto s = run(box(2), kAll);
+  EXPECT_SCREEN_CONTAINS(s, "Kein Eintrag ! Bitte eine Taste druecken !");
+  const auto b = run(box(2), kAll + " ");
+  EXPECT_SCREEN_CONTAINS(b, "[F6]:Eing. [F7]/[Alt+F7]:Berech. [F8]:Konten  [F9]:Druck. [Esc]:Ende");
+  EXPECT_SCREEN_CONTAINS(b, "BUCHUNGSTEXT");
+
+  // F6, a receipt on the chart's account with its text, paid, 19 %: only
+  // the fields of the simple books are written.
+  run(box(2), kAll + " {F6}{Enter}" + "{Enter}4400{Enter}{Esc}" + "{Enter}238{Enter}+{Enter}19{Enter}");
+  EXPECT_EQ(rows("K2_2026", {"DATUM", "CODE", "ART", "EINNAHME", "AUSGABE", "BEZ", "MWST_S", "MWST_1", "BEARBEITER", "ZAHL_ART"}),
+            (std::vector<std::string>{"20.05.26|4400|MIETE|238|0|+|19|0||"}));
+}
+
+TEST_F(ScreenTest, APaymentWithEscInItsAmountIsStillWrittenWithoutAmounts) {
+  run(box(1), kAll + " {F6}{Down}{Enter}" + "{Enter}4400{Enter}{Esc}" + "{Enter}{Esc}");
+  EXPECT_EQ(rows("K1_2026", {"CODE", "ART", "EINNAHME", "AUSGABE"}), (std::vector<std::string>{"4400|MIETE|0|0"}));
+  // Esc before the account asks nothing more and writes nothing.
+  run(box(1), "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{F6}{Enter}{Esc}");
+  EXPECT_EQ(rows("K1_2026", {"CODE"}).size(), 1u);
+}
+
+TEST_F(ScreenTest, FilterOfABookWithRowsAndNoMatchGoesBackToTheBar) {
+  db::WorkArea& a = open("K1_");
+  testing::add_row(a, day(2026, 5, 2), "MIETE", 0, 10);
+  cs.st.areas.close_all();
+  const auto s = run(box(1), "{Enter}01.06.26{Enter}{Enter}{Enter}{Enter}{Enter} ");
+  EXPECT_FALSE(s.contains("BUCHUNGSTEXT")) << s.dump();
+  EXPECT_SCREEN_CONTAINS(s, "Listen/Aendern/Eingeben");
+}
+
+// A fragment with quotes and ".or." is a value the text must contain, never
+// part of the filter.
+TEST_F(ScreenTest, ATextFragmentWithQuotesStaysAValue) {
+  db::WorkArea& a = open("K1_");
+  testing::add_row(a, day(2026, 5, 2), "MIETE", 0, 10);
+  testing::add_row(a, day(2026, 5, 3), "O'HARA \"X\" .OR. Y", 5);
+  cs.st.areas.close_all();
+  const auto s = run(box(1), "{Enter}{Enter}{Enter}{Enter}\"X\" .OR.{Enter}{Enter}");
+  EXPECT_SCREEN_CONTAINS(s, "O'HARA");
+  EXPECT_FALSE(s.contains("MIETE")) << s.dump();
+}
+
+TEST_F(ScreenTest, TotalsLeaveOutClosingRowsAndTheDateRangeCountsThem) {
+  db::WorkArea& a = open("K1_");
+  testing::add_row(a, day(2026, 4, 30), "KASSENABSCHLUSS APRIL", 500);
+  testing::add_row(a, day(2026, 5, 2), "MIETE", 0, 100);
+  testing::add_row(a, day(2026, 5, 3), "VERKAUF", 300);
+  cs.st.areas.close_all();
+  const auto f7 = run(box(1), kAll + "{F7}");
+  EXPECT_EQ(f7.text_at(13, 23, 25), " EINNAHMEN :       300.00");
+  EXPECT_EQ(f7.text_at(16, 23, 25), "    SALDO  :       200.00");
+
+  // Alt+F7 after a date-only filter from 01.05.26: April's closing row is
+  // before the period and counts there.
+  const auto r = run(box(1), "{Enter}01.05.26{Enter}31.05.26{Enter}{Enter}{Enter}{Enter}{Alt+F7}");
+  EXPECT_EQ(r.text_at(11, 4, 13), " bis 01.05.26");
+  EXPECT_EQ(r.text_at(12, 16, 12), "      500.00");
+  EXPECT_EQ(r.text_at(15, 16, 12), "      300.00");
+  EXPECT_EQ(r.text_at(15, 41, 12), "      100.00");
+  EXPECT_EQ(r.text_at(17, 62, 12), "      700.00");
+
+  // With anything but dates in the filter Alt+F7 refuses, each screen with
+  // its own words.
+  const auto s = run(box(1), "{Enter}01.05.26{Enter}31.05.26{Enter}{Enter}MIETE{Enter}{Enter}{Alt+F7}");
+  EXPECT_SCREEN_CONTAINS(s, "Fuer diese Berechnung muessen nur die Datumseingaben gemacht werden !");
+  ASSERT_TRUE(KASSE_OP(cs.st, "BAR_", "2026", kCashArea));
+  testing::add_row(cs.st.areas.area(kCashArea), day(2026, 5, 2), "MIETE", 0, 100);
+  cs.st.areas.close_all();
+  const auto x = run(cash(), kAll + "{Alt+F7}");
+  EXPECT_SCREEN_CONTAINS(x, "Datum (von:??.??.?? bis:??.??.??) notwendig !");
+}
+
+
+}  // namespace
+}  // namespace pelora::cashbooks
+
+namespace pelora::cashbooks {
+namespace {
+
+using testing::day;
+
+class RowKeysTest : public ScreenTest {
+ protected:
+  // Sets a field of the last row of the book open in `a`.
+  static void set_last(db::WorkArea& a, std::string_view field, const expr::Value& v) {
+    a.go_bottom();
+    ASSERT_TRUE(a.lock_record(a.recno()));
+    a.put(field, v);
+    a.commit();
+    a.unlock_record(a.recno());
+  }
+  void two_rows(std::string_view prefix, int area = kBookArea) {
+    db::WorkArea& a = open(prefix, "2026", area);
+    testing::add_row(a, day(2026, 5, 2), "MIETE", 0, 100);
+    testing::add_row(a, day(2026, 5, 3), "VERKAUF", 300);
+    cs.st.areas.close_all();
+  }
+};
+
+// Del and Ctrl+Enter need P_B20; the simple books ask the supervisor code
+// for the cell edit only, the account books for both, each once a screen.
+TEST_F(RowKeysTest, DeleteAndCellEditNeedTheSupervisorRight) {
+  two_rows("K1_");
+  cs.st.g.P_B20 = false;
+  run(box(1), kAll + "{Del}{Ctrl+Enter}{F6}{Enter}{Enter}4400{Enter}{Esc}{Enter}5{Enter}{Enter}{Enter}");
+  EXPECT_EQ(rows("K1_2026", {"ART", "EINNAHME"}),
+            (std::vector<std::string>{"MIETE|0", "VERKAUF|300", "MIETE|5"}));
+
+  cs.st.g.P_B20 = true;
+  const auto s = run(box(1), kAll + "{Del}J{Enter}");
+  EXPECT_SCREEN_CONTAINS(s, "Geloescht !  Bitte eine Taste druecken !");
+  EXPECT_EQ(rows("K1_2026", {"ART"}), (std::vector<std::string>{"VERKAUF", "MIETE"}));
+
+  // The code once, then the second edit goes straight to the cell.
+  run(box(1), kAll + "{Ctrl+Enter}chef2024" "01.04.26{Enter}" "{Ctrl+Enter}" "02.04.26{Enter}");
+  EXPECT_EQ(rows("K1_2026", {"DATUM", "ART"}), (std::vector<std::string>{"02.04.26|VERKAUF", "20.05.26|MIETE"}));
+}
+
+TEST_F(RowKeysTest, AccountBooksAskTheCodeOnceForDeleteAndEdit) {
+  two_rows("BAR_", kCashArea);
+  // A wrong code refuses; the right one is asked once for both keys.
+  run(cash(), kAll + "{Del}falsch12 {Del}chef2024J{Enter} {Ctrl+Enter}03.04.26{Enter}");
+  EXPECT_EQ(rows("BAR_2026", {"DATUM", "ART"}), (std::vector<std::string>{"03.04.26|VERKAUF"}));
+  const auto s = run(cash(), kAll + "{Del}chef2024J{Enter}");
+  EXPECT_SCREEN_CONTAINS(s, "Geloescht ! Bitte eine Taste druecken !");
+}
+
+TEST_F(RowKeysTest, AnAgencyEntryIsCopiedIntoTheCashBookOfTheChosenYear) {
+  struct Case {
+    const char* what;
+    std::string type_keys;  // in the payment-type menu
+    std::string detail_keys;
+    std::string year_keys;
+    const char* copy;
+    const char* not_there;
+  };
+  const Case cases[] = {
+      {"transfer, this year", "{Down}{Down}{Enter}", "{Enter}{Enter}{Enter}{Enter}{Enter}", "{Enter}", "S_U_2026", "BAR_2026"},
+      {"cash, next year", "{Enter}", "{Enter}", "2027{Enter}", "BAR_2027", "S_U_2027"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(agency("001"), kAll + " {F6}{Enter}" + c.type_keys + "{Enter}8400{Enter}{Esc}" + "{Enter}238{Enter}" +
+                           c.detail_keys + "19{Enter}+{Enter}{Enter}{Enter}" + c.year_keys);
+    const std::vector<std::string> fields{"ART", "EINNAHME", "MWST_S", "MWST_1", "AGT_CODE", "BEARBEITER"};
+    const std::vector<std::string> want{"ERLOESE|238|19|38|001|ANNA"};
+    EXPECT_EQ(rows(c.copy, fields), want);
+    EXPECT_TRUE(!exists(std::string(c.not_there) + ".DBF") || rows(c.not_there, fields).empty());
+  }
+  EXPECT_EQ(rows("A0012026", {"ART", "ZAHL_ART", "MWST_1"}),
+            (std::vector<std::string>{"ERLOESE|UEBERWEISUNG|38", "ERLOESE|BAR|38"}));
+}
+
+TEST_F(RowKeysTest, ACreditChosenInTheCashBookWritesNothing) {
+  run(cash(), kAll + " {F6}{Down}{Down}{Enter}");
+  EXPECT_TRUE(rows("BAR_2026", {"ART"}).empty());
+}
+
+TEST_F(RowKeysTest, TheVatColumnAndTheRateEditRecomputeTheVatAmount) {
+  db::WorkArea& a = open("BAR_", "2026", kCashArea);
+  testing::add_row(a, day(2026, 5, 2), "VERKAUF", 119);
+  set_last(a, "MWST_S", expr::Value(19.0));
+  testing::add_row(a, day(2026, 5, 3), "EINKAUF", 0, 53.5);
+  set_last(a, "MWST_S", expr::Value(7.0));
+  cs.st.areas.close_all();
+  const std::string to_vat = "{Right}{Right}{Right}{Right}{Right}{Right}{Right}";
+  // Alt+M on the first row, then every row the cursor reaches in the VAT
+  // column gets the amount of its rate.
+  run(cash(), kAll + to_vat + "{Alt+M}{Down}");
+  EXPECT_EQ(rows("BAR_2026", {"MWST_1"}), (std::vector<std::string>{"19", "3.5"}));
+  // Walking the column again writes nothing.
+  const auto before = std::filesystem::last_write_time(data() / "BAR_2026.DBF");
+  run(cash(), kAll + to_vat + "{Down}{Up}{Alt+M}");
+  EXPECT_EQ(std::filesystem::last_write_time(data() / "BAR_2026.DBF"), before);
+  // Enter on the rate: the new rate and its VAT amount.
+  run(cash(), kAll + "{Right}{Right}{Right}{Right}{Right}{Right}{Enter}7{Enter}");
+  EXPECT_EQ(rows("BAR_2026", {"MWST_S", "MWST_1"}), (std::vector<std::string>{"7|7.79", "7|3.5"}));
+}
+
+TEST_F(RowKeysTest, TheRemarksViewerWalksTheRowsWithARemark) {
+  db::WorkArea& a = open("BAR_", "2026", kCashArea);
+  for (const char* remark : {"ERSTE", "", "DRITTE", "VIERTE"}) {
+    testing::add_row(a, day(2026, 5, 2), "ROW", 1);
+    set_last(a, "BEMERKUNG", expr::Value(remark));
+  }
+  cs.st.areas.close_all();
+  struct Case {
+    const char* keys;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"", "VIERTE"}, Case{"{Up}{Up}", "ERSTE"}, Case{"{Up}{Up}{Up}", "ERSTE"},
+                        Case{"{Ctrl+PgUp}{Down}", "DRITTE"}, Case{"{Ctrl+PgUp}{Ctrl+PgDn}{Down}", "VIERTE"}}) {
+    SCOPED_TRACE(c.keys);
+    const auto s = run(cash(), kAll + "{F5}" + c.keys);
+    EXPECT_EQ(s.text_at(15, 5, 7 + static_cast<int>(std::string_view(c.shown).size())),
+              std::string(" BEM.: ") + c.shown);
+  }
+}
+
+TEST_F(RowKeysTest, TheBalanceLineAndItsWarning) {
+  db::WorkArea& a = open("BAR_", "2026", kCashArea);
+  testing::add_row(a, day(2025, 5, 20), "VORJAHR", 1000);
+  testing::add_row(a, day(2026, 5, 2), "MAI", 0, 300);
+  testing::add_row(a, day(2026, 5, 20), "HEUTE", 0, 50);
+  testing::add_row(a, day(2026, 4, 2), "APRIL", 20);
+  cs.st.areas.close_all();
+  const auto s = run(cash(), kAll);
+  EXPECT_EQ(s.text_at(21, 2, 51), "SALDO (Gesamt/Monat/Tag): 670.00 / 650.00 / -50.00 ");
+  EXPECT_FALSE(s.contains("WARNUNG"));
+  cs.st.settings.put(kNegativeWarning, true);
+  const auto w = run(cash(), kAll);
+  EXPECT_SCREEN_CONTAINS(w, "WARNUNG ! SALDO im SOLL !");
+}
+
+TEST_F(RowKeysTest, ACardNumberTypedIntoACellIsStoredMasked) {
+  two_rows("S_U_", kChequeArea);
+  std::string to_card;
+  for (int i = 0; i < 12; ++i) to_card += "{Right}";  // DATUM .. BANK_KNR
+  const auto s = run(cheques(), kAll + "{Ctrl+Enter}chef2024{Esc}" + to_card + "{Ctrl+Enter}4111111111111111{Enter}");
+  EXPECT_EQ(rows("S_U_2026", {"BANK_KNR"}), (std::vector<std::string>{"************1111", ""}));
+  EXPECT_SCREEN_CONTAINS(s, "************1111");
+}
+
+}  // namespace
+}  // namespace pelora::cashbooks
