@@ -30,7 +30,7 @@ using ui::Browse;
 constexpr std::string_view kAmountPicture = "9999999.99";
 constexpr int kBalanceRow = 21;
 
-constexpr core::Text3 kDatesNeeded{"Datum (von:??.??.?? bis:??.??.??) notwendig !"};
+constexpr core::Text3 kDatesNeeded{"Datum (von:?\?.?\?.?\? bis:?\?.?\?.?\?) notwendig !"};
 constexpr core::Text3 kNegative{"WARNUNG ! SALDO im SOLL !"};
 constexpr core::Text3 kCashYear{"Kasse :"};
 

@@ -219,7 +219,7 @@ TEST_F(ScreenTest, TotalsLeaveOutClosingRowsAndTheDateRangeCountsThem) {
   testing::add_row(cs.st.areas.area(kCashArea), day(2026, 5, 2), "MIETE", 0, 100);
   cs.st.areas.close_all();
   const auto x = run(cash(), kAll + "{Alt+F7}");
-  EXPECT_SCREEN_CONTAINS(x, "Datum (von:??.??.?? bis:??.??.??) notwendig !");
+  EXPECT_SCREEN_CONTAINS(x, "Datum (von:?\?.?\?.?\? bis:?\?.?\?.?\?) notwendig !");
 }
 
 
@@ -371,6 +371,137 @@ TEST_F(RowKeysTest, ACardNumberTypedIntoACellIsStoredMasked) {
   const auto s = run(cheques(), kAll + "{Ctrl+Enter}chef2024{Esc}" + to_card + "{Ctrl+Enter}4111111111111111{Enter}");
   EXPECT_EQ(rows("S_U_2026", {"BANK_KNR"}), (std::vector<std::string>{"************1111", ""}));
   EXPECT_SCREEN_CONTAINS(s, "************1111");
+}
+
+}  // namespace
+}  // namespace pelora::cashbooks
+
+namespace pelora::cashbooks {
+namespace {
+
+using testing::day;
+
+// ---- The printout -------------------------------------------------------------------
+
+class PrintTest : public ScreenTest {
+ protected:
+  // One row in April (carried forward) and 70 in May, enough for a page
+  // break on paper.
+  void fill() {
+    db::WorkArea& a = open("K1_");
+    testing::add_row(a, day(2026, 4, 30), "VORMONAT", 1000);
+    for (int i = 0; i < 70; ++i) testing::add_row(a, day(2026, 5, 1 + i % 28), "ZEILE " + std::to_string(i), 10, 1);
+    cs.st.areas.close_all();
+  }
+  // The May filter (dates only), then F9 with `answers`.
+  std::string print_keys(std::string_view answers) {
+    return "{Enter}01.05.26{Enter}31.05.26{Enter}{Enter}{Enter}{Enter}{F9}" + std::string(answers);
+  }
+};
+
+TEST_F(PrintTest, ToThePrinterWithCarryForwardAndAPageBreak) {
+  fill();
+  const std::filesystem::path printer = cs.hs.root.path() / "printer.txt";
+  cs.st.g.P_DOSPRN = printer.string();
+  run(box(1), print_keys("D{Enter}N{Enter}J{Enter}"));
+  std::ifstream in(printer, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string out = bytes.str();
+  for (const char* t : {"E I N N A H M E N  /  A U S G A B E N          [ KASSE-1 2026 ]",
+                        "von: 01.05.26  bis: 31.05.26", "Uebertrag bis: 01.05.26", "ZEILE 69"})
+    EXPECT_NE(out.find(t), std::string::npos) << t << "\n" << out;
+  // The foot of page 1 and the head of page 2 carry the same running
+  // totals, the carry-forward included; the first page has no number.
+  const std::size_t foot = out.find("GESAMT:"), page = out.find("Seite:"), carry = out.find("UEBERTRAG:");
+  ASSERT_NE(foot, std::string::npos) << out;
+  ASSERT_NE(page, std::string::npos);
+  ASSERT_NE(carry, std::string::npos);
+  EXPECT_LT(foot, page);
+  EXPECT_LT(page, carry);
+  EXPECT_NE(out.find('\f'), std::string::npos);
+  EXPECT_LT(out.find('\f', foot), page);
+  EXPECT_EQ(out.substr(page + 7, 2), " 2");
+  const std::string foot_sums = out.substr(foot + 9, 22), carry_sums = out.substr(carry + 12, 22);
+  EXPECT_EQ(foot_sums, carry_sums);
+  // The end: all 70 rows and the carry-forward.
+  EXPECT_NE(out.find("   1700.00       70.00"), std::string::npos) << out;
+  EXPECT_NE(out.find("SALDO:     1630.00"), std::string::npos) << out;
+}
+
+TEST_F(PrintTest, ToPdfWithoutPageBreaks) {
+  fill();
+  run(box(1), print_keys("P{Enter}J{Enter}"));
+  std::filesystem::path pdf;
+  for (const auto& e : std::filesystem::directory_iterator(cs.st.paths.dir(sys::Dir::Pdf)))
+    if (e.path().extension() == ".PDF") pdf = e.path();
+  ASSERT_FALSE(pdf.empty());
+  const sys::ProcessResult r = sys::run_process(std::vector<std::string>{"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"});
+  ASSERT_TRUE(r.ok()) << r.error << r.stderr_text;
+  const std::string& out = r.stdout_text;
+  for (const char* t : {"Uebertrag bis: 01.05.26", "ZEILE 0", "ZEILE 69", "GESAMT:", "SALDO:"})
+    EXPECT_NE(out.find(t), std::string::npos) << t << "\n" << out;
+  EXPECT_EQ(out.find("UEBERTRAG:"), std::string::npos);
+  EXPECT_NE(out.find("1630.00"), std::string::npos);
+}
+
+// ---- Several stations ---------------------------------------------------------------
+
+// Two stations add rows to the cheque/transfer book (one as a simple row,
+// one as a hand entry of that book) while a third posts agency entries
+// with their copies into the same book: every row is there, none is blank,
+// and every agency entry has its copy or neither is written.
+TEST_F(ScreenTest, ThreeStationsAddingAndPostingIntoOneBook) {
+  ASSERT_TRUE(KASSE_OP(cs.st, "A001", "2026", kBookArea));
+  cs.st.areas.close_all();
+  constexpr int kRows = 20;
+  const bool ok = pelora::testing::run_in_processes(3, [&](int p) {
+    pelora::testing::HeadlessStation hs;
+    sys::SystemClock clock;
+    core::Station st(hs.console, clock, cs.st.paths.root(), core::testing::test_options());
+    log_in(st);
+    const OpenBook book = p == 2 ? OpenBook{5, "A001", "2026", kBookArea, "001"}
+                                 : OpenBook{8, "S_U_", "2026", kChequeArea, ""};
+    if (!KASSE_OP(st, book.KASSE, book.X_JAHR, book.area)) return 1;
+    for (int i = 0; i < kRows; ++i) {
+      const std::string art = "P" + std::to_string(p) + " " + std::to_string(i);
+      if (p == 0) {
+        SimpleRow r;
+        r.DATUM = day(2026, 5, 1 + i % 28);
+        r.CODE = "1200";
+        r.ART = art;
+        r.EINNAHME = 1;
+        if (!append_simple_row(st, st.areas.area(book.area), r)) return 10;
+        continue;
+      }
+      PaymentVars x;
+      x.X_DATUM = day(2026, 5, 1 + i % 28);
+      x.X_CODE = "8400";
+      x.X_ART = art;
+      x.X_EINNAHME = 10;
+      x.X_ZA_MENU = 3;
+      x.X_ZAHL_ART = "UEBERWEISUNG";
+      const Posted r = post_account_row(st, book, x, p == 2 ? 2026 : 0);
+      if (r == Posted::NotOpened) return 11;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(ok);
+  const std::vector<std::string> book = rows("S_U_2026", {"CODE", "ART"});
+  const std::vector<std::string> agency = rows("A0012026", {"CODE", "ART"});
+  int by[3] = {0, 0, 0};
+  for (const std::string& r : book) {
+    ASSERT_TRUE(r.starts_with("1200|P0 ") || r.starts_with("8400|P1 ") || r.starts_with("8400|P2 ")) << r;
+    ++by[r[6] - '0'];
+  }
+  EXPECT_EQ(by[0], kRows);
+  EXPECT_EQ(by[1], kRows);
+  EXPECT_EQ(by[2], static_cast<int>(agency.size())) << "each agency entry with its copy";
+  for (const std::string& r : agency)
+    EXPECT_NE(std::find(book.begin(), book.end(), r), book.end()) << r;
+  EXPECT_GT(agency.size(), 0u);
+  EXPECT_NTX_OK(data() / "S_U_2026.DBF", data() / "S_U_2026.NTX");
+  EXPECT_NTX_OK(data() / "A0012026.DBF", data() / "A0012026.NTX");
 }
 
 }  // namespace
