@@ -323,6 +323,30 @@ TEST(ETicket, FootnoteOnlyAboveItsRow) {
   }
 }
 
+// The agency's fax number reaches the fax server's control lines only
+// through the dispatcher's check: one that could add control lines of its
+// own is refused, and the ticket carries no control line.
+TEST(ETicket, FaxNumberOfTheAgencyIsCheckedBeforeItsControlLine) {
+  struct Case {
+    const char* fax;
+    bool addressed;
+  } cases[] = {{"0221 555", true}, {"0221@@NMR 0900", false}};
+  for (const Case& c : cases) {
+    TicketStation t;
+    t.cs->hs.type("{Enter}");  // the message naming the number, or the refusal
+    masterdata::testing::add_records(t.st, "AGT", {{{"AGT_CODE", "006"}, {"TELEFAX", c.fax}}});
+    add_lines(t.st, {with(ticket_line(), {{"AGT_CODE", "006"}})});
+    t.on_line(1);
+    t.st.g.P_FAXM = "1";
+    TicketRequest req = request();
+    req.AK = 'A';
+    const std::string page = joined(t.ticket(req, print::Destination::Fax));
+    EXPECT_EQ(page.find("@@") != std::string::npos, c.addressed) << c.fax << "\n" << page;
+    EXPECT_EQ(page.find("0221 555") != std::string::npos, c.addressed) << page;
+    EXPECT_NE(page.find("ELECTRONIC PASSENGER TICKET"), std::string::npos);
+  }
+}
+
 // ---- The dialog -----------------------------------------------------------------------
 
 std::string slurp(const fs::path& p) {
