@@ -44,4 +44,21 @@ inline void add_lines(core::Station& st, const std::vector<Fields>& lines, bool 
   st.areas.select(selected);
 }
 
+// The printed lines of a job in memory, without their line ends and page
+// ends.
+inline std::vector<std::string> lines_of(const std::string& spool) {
+  std::vector<std::string> out;
+  std::string line;
+  for (char c : spool) {
+    if (c == '\n') {
+      out.push_back(line);
+      line.clear();
+    } else if (c != '\r' && c != '\f') {
+      line += c;
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
 }  // namespace pelora::documents::testing

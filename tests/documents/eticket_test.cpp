@@ -30,21 +30,8 @@ using masterdata::testing::add_records;
 using masterdata::testing::Fields;
 using masterdata::testing::rows_of;
 using testing::add_lines;
+using testing::lines_of;
 
-std::vector<std::string> lines_of(const std::string& spool) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : spool) {
-    if (c == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else if (c != '\r' && c != '\f') {
-      line += c;
-    }
-  }
-  if (!line.empty()) out.push_back(line);
-  return out;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;

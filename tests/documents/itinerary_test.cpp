@@ -18,22 +18,8 @@ namespace {
 using masterdata::testing::add_records;
 using masterdata::testing::Fields;
 using testing::add_lines;
+using testing::lines_of;
 
-// The printed lines of a job in memory, without their line ends.
-std::vector<std::string> lines_of(const std::string& spool) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : spool) {
-    if (c == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  if (!line.empty()) out.push_back(line);
-  return out;
-}
 
 void add_airports(core::Station& st) {
   add_records(st, "FLGHAFEN",
