@@ -111,7 +111,6 @@ constexpr int kEditorKeys[] = {
     key::kEnter,  key::kCtrlEnter, key::kDel,    key::kCtrlF10, key::kCtrlF4, key::kCtrlF5,
     key::kCtrlF6, key::kCtrlF7,    key::kCtrlF8, key::kShiftF5, key::kShiftF6, key::kAltF,
     key::kF5,     key::kAltF5,     key::kF6,     key::kAltF6,   key::kF7,     key::kF8,
-    key::kF9,
 };
 
 // What lives as long as one browse: the sort choice, the accepted

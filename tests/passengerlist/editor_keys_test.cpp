@@ -41,6 +41,8 @@ TEST(EditorKeys, KeyColumnAndConditionPickTheEditor) {
       {"free baggage in layout 1", Layout::T1, key::kEnter, "H_FG", {}, true, "FREIGEPAECK (kg)"},
       {"free baggage not in layout 2", Layout::T2, key::kEnter, "H_FG", {}, false, ""},
       {"Alt+F5: leg states", Layout::T3, key::kAltF5, "NAME", {}, true, "Flugart aendern (J/N) ?"},
+      {"F9: e-ticket", Layout::T2, key::kF9, "NAME", {}, true, "E-Ticket fuer (A)gentur / (K)unde ?"},
+      {"F9 on a cancelled line", Layout::T1, key::kF9, "NAME", {{"BEMERKUNG", "STORNO"}}, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
