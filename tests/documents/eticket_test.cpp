@@ -334,6 +334,31 @@ TEST(ETicket, FaxNumberOfTheAgencyIsCheckedBeforeItsControlLine) {
   }
 }
 
+// E-mail: the subject "E-TICKET" and the customer's address in the queue
+// header, unless the address could add header lines of its own.
+TEST(ETicket, MailAddressOfTheCustomerIsCheckedBeforeTheHeader) {
+  struct Case {
+    std::string mail;
+    bool addressed;
+  } cases[] = {{"meier@example.com", true}, {"meier@example.com\r\nBcc: all@example.com", false}};
+  for (const Case& c : cases) {
+    TicketStation t;
+    t.cs->hs.type("{Enter}");  // the message naming the address, or the refusal
+    masterdata::testing::add_records(t.st, "KND", {{{"KND_NR", "4712"}, {"EMAIL", c.mail}}});
+    // The sender: the own agency's address.
+    masterdata::testing::add_records(t.st, "AGT", {{{"AGT_CODE", "009"}, {"EMAIL", "tickets@sonne.de"}}});
+    t.st.g.P_AGT = "009";
+    add_lines(t.st, {with(ticket_line(), {{"KND_NR", "4712"}})});
+    t.on_line(1);
+    t.st.g.P_MAILAPP = "PQX";
+    const std::string page = joined(t.ticket(request(), print::Destination::Email));
+    EXPECT_EQ(t.st.g.E_EML_SB, "E-TICKET");
+    EXPECT_EQ(page.find("meier@example.com") != std::string::npos, c.addressed) << page;
+    EXPECT_EQ(page.find("Bcc"), std::string::npos) << page;
+    EXPECT_NE(page.find("ELECTRONIC PASSENGER TICKET"), std::string::npos);
+  }
+}
+
 // ---- The dialog -----------------------------------------------------------------------
 
 std::string slurp(const fs::path& p) {
