@@ -196,6 +196,16 @@ bool build_indexes(Station& st, const TableDef& def, const NameArgs& args,
 
 }  // namespace
 
+bool build_missing_indexes(Station& st, std::string_view table, const NameArgs& args) {
+  const TableDef* def = find_table(table);
+  if (def == nullptr) return false;
+  for (const IndexDef& ix : def->indexes) {
+    if (!index_missing(st, ix, args)) continue;
+    if (!build_indexes(st, *def, args, {&ix})) return false;
+  }
+  return true;
+}
+
 void PLRDAT_P(Station& st) {
   PreparationColours colours(st);
   const NameArgs args = name_args(st);

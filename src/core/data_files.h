@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/catalogue.h"
 #include "core/station.h"
 
 namespace pelora::core {
@@ -27,6 +28,14 @@ enum class TemplateCopy {
 // `template_table` ("KX"), which is opened shared in its fixed work area
 // for the copy and closed again. Shows nothing.
 TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file);
+
+// Builds each index of catalogue table `table` (files named with `args`)
+// whose file is missing, one at a time in the catalogue's order, on an
+// exclusive open of the table; the index takes its name only when complete,
+// so no other station ever opens half of it. False after the open-error
+// message when the table cannot be opened exclusively (the remaining
+// indexes are not built); true also when nothing was missing.
+bool build_missing_indexes(Station& st, std::string_view table, const NameArgs& args);
 
 // Builds every missing index of the working year's tables (passenger list,
 // purged list, invoices, settlements, insurances), one index file at a

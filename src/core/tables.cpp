@@ -20,7 +20,8 @@ const std::string& dir_global(const Station& st, Directory d) {
 }
 
 db::OpenResult open_in(Station& st, const TableDef& def, const TableOpen& t, int area) {
-  const NameArgs args = name_args(st);
+  NameArgs args = name_args(st);
+  if (t.year != 0) args.year = t.year;
   const auto file = table_file_name(def, args);
   if (!file) return {db::OpenStatus::NotFound, std::string(def.name)};
   const std::string alias(t.alias.empty() ? def.alias : t.alias);

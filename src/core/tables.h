@@ -23,6 +23,7 @@ struct TableOpen {
   db::OpenMode mode = db::OpenMode::Shared;
   bool indexes = true;     // attach the catalogue's indexes, order 1 controlling
   std::string_view alias = {};  // "": the catalogue's alias
+  int year = 0;                 // a yearly table of this year; 0: the working year P_JAHR
 };
 
 // The names a table's file is built from, taken from the station.

@@ -5,6 +5,5 @@
 namespace pelora::documents {
 
 void BEZ_INFO(core::Station& st, double) { core::not_available(st); }
-std::string ZWI_FLG(core::Station&) { throw core::NotBuilt("ZWI_FLG"); }
 
 }  // namespace pelora::documents

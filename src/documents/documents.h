@@ -40,8 +40,64 @@ void RECH(core::Station& st, RechMode mode = RechMode::Interactive, double bch_n
 // Shows the deposits of a booking; the invoice table open in work area 10.
 void BEZ_INFO(core::Station& st, double bch_nr);
 
-// The intermediate legs of the current line as one printable text.
-std::string ZWI_FLG(core::Station& st);
+// ---- Passenger-list printouts ------------------------------------------------------
+
+// The printout menu of the passenger list (PASLIST "Paslst(H/R)", F9 of the
+// purged-bookings list): list type, filter, extraction into TMPA_<n>,
+// preview, options, sorting into TMPB_<n> and the layout by grouping.
+// Closes all tables when it ends.
+void PL_HR(core::Station& st);
+
+// The dated flight a single-flight list was made for (list type 4).
+struct PickedFlight {
+  text::Date X_ABFLGDAT;
+  std::string X_FLG_CODE, X_FLG_NR, X_VON, X_NACH, X_VIA, X_FLG_TAG;
+  double X_ABFLUG = 0, X_ANKUNFT = 0, X_KONT_G = 0, X_KONT_R = 0;
+};
+
+// What the four layouts read besides TMPB_<n>. Every member has the value
+// a caller that does not set it gets, so the option list, the discount list
+// and the flight change set only their own presets. The destination and
+// the letterhead answer stay in the request globals AD and KD.
+struct ListPrint {
+  int P_MENU = 5;         // list type 1-6 (6: hotel list)
+  char PL_ST = 'P';       // 'P' passenger list, 'S' cancellation list
+  std::string FLG;        // "H" / "R": one flight of the outbound / return list
+  text::Date X_DAT_VON, X_DAT_BIS;
+  std::string X_VON, X_NACH;
+  std::optional<PickedFlight> flight;  // list type 4
+  char GFA = ' ';         // grouping: ' ', 'F' flights, 'A' agencies, 'H' hotels
+  bool AE = true;         // agency (edition "A": operator) entry
+  bool BE = false;        // paid flags
+  bool PS = false;        // price totals
+  bool NO = true;         // note lines
+  bool TB = true;         // ticket remark lines
+  bool HB = false;        // hotel remark lines
+  char BN = 'E';          // booking number: 'E' own, 'V' operator's
+  double FNRECNO = 0;     // footnote record, 0 none
+};
+
+// The four layouts as report functions: they print the lines of TMPB_<n>
+// (open in work area 16, in print order) through `job`. Registered by name
+// ("PL_HR_D", "PL_HR_GF", "PL_HR_GA", "PL_HR_GH") with the default options;
+// run them through list_printout() to hand your own.
+void PL_HR_D(core::Station& st, print::PrintJob& job, const ListPrint& o);
+void PL_HR_GF(core::Station& st, print::PrintJob& job, const ListPrint& o);
+void PL_HR_GA(core::Station& st, print::PrintJob& job, const ListPrint& o);
+void PL_HR_GH(core::Station& st, print::PrintJob& job, const ListPrint& o);
+
+// Runs the layout of `o.GFA` (' ' PL_HR_D, 'F' PL_HR_GF, 'A' PL_HR_GA, 'H'
+// PL_HR_GH) through the output dispatcher PLR_ADF with these options, for
+// the destination in AD. A grouped layout sent by fax or e-mail is one run
+// of the dispatcher per group, each to its group's own fax number or
+// address, so no group's passengers reach another group's addressee.
+// REQUIRES: TMPB_<n> open in work area 16, lines in print order.
+void list_printout(core::Station& st, const ListPrint& o);
+
+// Prints the intermediate legs of the current line of `area` (three to a
+// row, from the row after the current one, at column 5 of the job's
+// margin); nothing for a line without any.
+void ZWI_FLG(core::Station& st, print::PrintJob& job, db::WorkArea& area);
 
 // ---- Airport look-ups ----------------------------------------------------------
 // Each opens the airport table shared in its work area 56 (it stays open

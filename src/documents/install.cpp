@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "documents/documents.h"
+#include "documents/list_print.h"
 
 namespace pelora::documents {
 
@@ -15,6 +16,17 @@ void install(core::Registry& reg) {
   // Run by the e-ticket dialog, which hands it its answers for each run;
   // by name alone it prints the current line with the dialog's defaults.
   reg.report(kETicketReport, [](core::Station& st, print::PrintJob& job) { TX_ETX(st, job, TicketRequest{}); });
+  namespace l = lists;
+  for (const core::Flag& f : {l::kGroupByFlight, l::kOperatorBookingNumbers, l::kFlightGroupsByOperatorBooking,
+                              l::kSkipSortMenu, l::kTotalsOnlyDated, l::kAgencyCodeFollowsOption,
+                              l::kTicketRemarkBesideName, l::kNoTotals, l::kOperatorBookingLastColumn})
+    reg.setting(f.def());
+  // The layouts by name with their default options (the printout menu and
+  // list_printout() hand their own for a run).
+  reg.report("PL_HR_D", [](core::Station& st, print::PrintJob& job) { PL_HR_D(st, job, {}); });
+  reg.report("PL_HR_GF", [](core::Station& st, print::PrintJob& job) { PL_HR_GF(st, job, {}); });
+  reg.report("PL_HR_GA", [](core::Station& st, print::PrintJob& job) { PL_HR_GA(st, job, {}); });
+  reg.report("PL_HR_GH", [](core::Station& st, print::PrintJob& job) { PL_HR_GH(st, job, {}); });
 }
 
 }  // namespace pelora::documents

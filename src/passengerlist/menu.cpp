@@ -55,7 +55,7 @@ void PL(core::Station& st) {
        [&st] { return !core::may(st, Right::CancelBookings) || purge(st); }},
       {"Paslst(H/R)", "Passagierlisten (Hinflug / Rueckflug)",
        [&st] {
-         core::not_available(st);  // the list printouts by flight
+         documents::PL_HR(st);
          return true;
        }},
       {"Rechnung", "Rechnungen fuer Agenturen, Kunden, Stornorechnung, Hotelgutschein",

@@ -1,4 +1,5 @@
 #include "core/data_files.h"
+#include "core/last_year.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,58 @@ TEST_F(DataFilesTest, ABookIsNeverCopiedOverOneThatExists) {
   EXPECT_EQ(copy_template(st, "KX", "BAR_2028"), TemplateCopy::NoTemplate);
   EXPECT_FALSE(fs::exists(data() / "BAR_2028.DBF"));
 }
+
+// ---- Last year's passenger list -------------------------------------------------------------
+
+namespace last_year_test {
+
+class LastYear : public DataFilesTest {
+ protected:
+  // Last year's list: this year's table copied, without any index.
+  void make_last_year() { fs::copy_file(data() / "PL_2026.DBF", data() / "PL_2025.DBF"); }
+  std::vector<std::string> last_year_indexes() const {
+    std::vector<std::string> v;
+    for (const char* k : {"B", "N", "T", "H", "R", "V", "O"})
+      if (fs::exists(data() / ("PL_" + std::string(k) + "2025.NTX"))) v.push_back(k);
+    return v;
+  }
+};
+
+TEST_F(LastYear, WithoutLastYearsListNothingIsAsked) {
+  // No key in the script: a question would end the run with ScriptExhausted.
+  EXPECT_FALSE(PL_ALT(st));
+  EXPECT_FALSE(st.areas.area(kLastYearArea).used());
+}
+
+TEST_F(LastYear, MissingIndexesAreBuiltAndTheListOpensOnJ) {
+  make_last_year();
+  fs::copy_file(data() / "PL_T2026.NTX", data() / "PL_T2025.NTX");
+  const auto kept = fs::last_write_time(data() / "PL_T2025.NTX");
+  backend.type("J{Enter}");
+  st.areas.select(7);
+  ASSERT_TRUE(PL_ALT(st));
+  EXPECT_EQ(st.areas.selected(), 7);
+  EXPECT_EQ(last_year_indexes(), (std::vector<std::string>{"B", "N", "T", "H", "R", "V", "O"}));
+  EXPECT_EQ(fs::last_write_time(data() / "PL_T2025.NTX"), kept);  // present ones are left alone
+  for (const char* k : {"B", "N", "H", "R", "V", "O"})
+    EXPECT_NTX_OK(data() / "PL_2025.DBF", data() / ("PL_" + std::string(k) + "2025.NTX"));
+  db::WorkArea& a = st.areas.area(kLastYearArea);
+  EXPECT_EQ(a.alias(), "PL_A");
+  EXPECT_EQ(a.index_count(), 7);
+  a.set_order(2);  // by name
+  a.go_top();
+  EXPECT_EQ(std::string(text::rtrim(a.text("NAME"))), "ABEL");
+}
+
+TEST_F(LastYear, AnyOtherAnswerLeavesItClosed) {
+  make_last_year();
+  backend.type("N{Enter}");
+  EXPECT_FALSE(PL_ALT(st));
+  EXPECT_FALSE(st.areas.area(kLastYearArea).used());
+  EXPECT_EQ(last_year_indexes().size(), 7u);  // built before the question
+}
+
+}  // namespace last_year_test
 
 }  // namespace
 }  // namespace pelora::core

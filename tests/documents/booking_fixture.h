@@ -16,12 +16,13 @@ namespace pelora::documents::testing {
 
 using masterdata::testing::Fields;
 
-// Appends lines to PL_<year> (all seven indexes kept); numbers as digits,
-// dates as yyyymmdd.
-inline void add_lines(core::Station& st, const std::vector<Fields>& lines, bool deleted = false) {
+// Appends lines to PL_<year> (or the purged list "ST_"; all seven indexes
+// kept); numbers as digits, dates as yyyymmdd.
+inline void add_lines(core::Station& st, const std::vector<Fields>& lines, bool deleted = false,
+                      std::string_view table = "PL_") {
   const int selected = st.areas.selected();
   const int area = st.areas.free_area();
-  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = area, .alias = "SEEDPL"}, false);
+  db::WorkArea* pl = core::open_table(st, {.table = table, .area = area, .alias = "SEEDPL"}, false);
   ASSERT_NE(pl, nullptr);
   for (const Fields& line : lines) {
     ASSERT_TRUE(pl->append_blank());

@@ -1,0 +1,75 @@
+// The printout menu PL_HR driven by keys: the single-flight list with no
+// flight after the date, an outbound list of one flight from the filter
+// form through the preview and the options to the list on the screen, and
+// the cancellation list.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "documents/documents.h"
+#include "list_fixture.h"
+#include "platform/console/headless_backend.h"
+
+namespace pelora::documents {
+namespace {
+
+using console::ScriptExhausted;
+using namespace testing;
+
+class ListMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st().g.P_KD = "N";
+    cs->hs.clock.set_local({2026, 7, 1, 9, 0, 0});
+    add_masters(st());
+    add_lines(st(), {merged(pax(1, "Adler", "A01"), legs("20260701", "20260715")),
+                     merged(pax(2, "Berg", "A02"), legs("20260701", "", "0200")),
+                     merged(pax(3, "Corn", "A02", {{"BEMERKUNG", "LOESCHEN"}}), legs("20260701"))});
+  }
+  core::Station& st() { return cs->st; }
+  std::unique_ptr<core::testing::CoreStation> cs = masterdata::testing::station();
+};
+
+TEST_F(ListMenu, SingleFlightWithNoFlightAfterTheDateIsAnEmptyList) {
+  cs->hs.clock.set_local({2026, 8, 1, 9, 0, 0});
+  // Single flights, the passenger list, the date as offered.
+  cs->hs.type("{Down}{Down}{Down}{Enter}" "{Enter}" "{Enter}");
+  EXPECT_THROW(PL_HR(st()), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "Passagierliste leer ! Bitte eine Taste druecken !");
+}
+
+TEST_F(ListMenu, OutboundListOfOneFlightToTheScreen) {
+  // Outbound, the passenger list, XQ 0100 in the form (dates as offered),
+  // the preview, F9, screen, the options as offered, sort order 1.
+  cs->hs.type("{Enter}" "{Enter}" "{Enter}{Enter}XQ{Enter}0100{PgDn}");
+  EXPECT_THROW(PL_HR(st()), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "[F6]:Passagierzahl [F7]:Info [F9]:Drucken [Esc]:Ende");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "ADLER");
+  EXPECT_SCREEN_LACKS(cs->hs, "BERG");  // the other flight
+  EXPECT_SCREEN_LACKS(cs->hs, "CORN");  // marked for the purge
+  cs->hs.type("{Enter}" "{Enter}" "{Enter}{Enter}XQ{Enter}0100{PgDn}" "{F9}" "A{Enter}" "{PgDn}" "{Enter}");
+  EXPECT_THROW(PL_HR(st()), ScriptExhausted);  // the viewer waits for a key
+  EXPECT_SCREEN_CONTAINS(cs->hs, "P A S S A G I E R L I S T E     ( H I N F L U G )");
+  std::ifstream in(*st().path_of(st().g.P_TMPT), std::ios::binary);
+  const std::string spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(spool.find("ADLER, MAX"), std::string::npos);
+  EXPECT_EQ(spool.find("BERG"), std::string::npos);
+}
+
+TEST_F(ListMenu, CancellationListTakesOnlyPurgedLines) {
+  // The purged list holds what the purge moved: copy line 3 there.
+  add_lines(st(), {merged(pax(3, "Corn", "A02", {{"BEMERKUNG", "LOESCHEN"}}), legs("20260701")),
+                            merged(pax(4, "Dorn", "A02", {{"BEMERKUNG", "LOESCHEN"}}), legs("20260702"))},
+            false, "ST_");
+  cs->hs.type("{Enter}" "S{Enter}" "{PgDn}");
+  EXPECT_THROW(PL_HR(st()), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "CORN");
+  EXPECT_SCREEN_LACKS(cs->hs, "DORN");  // 2 July: outside the dates offered
+  EXPECT_SCREEN_LACKS(cs->hs, "ADLER");
+}
+
+}  // namespace
+}  // namespace pelora::documents
