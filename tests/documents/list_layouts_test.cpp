@@ -132,7 +132,19 @@ ABFLUGDATUM  : 01.07.26
       ZUSCHLAG :       15.00
       VERSICH. :      100.00
       VK-PRS   :      520.00
-      ----------------------[FF])");
+      ----------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            3         0         1         3
+      RETURN (RT):            1         0         0         1
+      ONEWAY (OW):            2         0         1         2
+      ZWI.FLG (1):            1         0         0         1
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            1         0         0         1
+      PTA        :            1         0         0         1
+      REQUEST    :            3         0         0         3
+      -------------------------------------------------------[FF])");
 }
 
 TEST_F(ListLayouts, OperatorNumbersAndSingleFlightHeading) {
@@ -172,7 +184,19 @@ XQ 0100   DUS   AYT       01.07.26 MI    6.30   10.45    180/  42
            ZWI-FLG-1: TK2710  IST-AYT 02.07.26   ZWI-FLG-2: OPEN    AYT-IST
         3H MR  CORN, MAX                           A01                                           VOID
            INF CORN, LEA                           A01                                           VOID
-      ------------------------------------------------------------------------------------------------------------------[FF])");
+      ------------------------------------------------------------------------------------------------------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            3         0         1         3
+      RETURN (RT):            1         0         0         1
+      ONEWAY (OW):            2         0         1         2
+      ZWI.FLG (1):            1         0         0         1
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            1         0         0         1
+      PTA        :            1         0         0         1
+      REQUEST    :            3         0         0         3
+      -------------------------------------------------------[FF])");
 }
 
 TEST_F(ListLayouts, PageBreakAfterRow57RepeatsTheHeading) {
@@ -231,7 +255,19 @@ XQ 0200   DUS   AYT       01.07.26 MI   14.00   18.15    120/   7
         1  MR  BERG, MAX                           C      2 A02 SUED TOURS                       VOID
       ----------------------------------------------------------------------------------------------------------------
       ----------------------------------------
-      ----------------------------------------[FF]
+      ----------------------------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            1         0         0         1
+      RETURN (RT):            0         0         0         0
+      ONEWAY (OW):            1         0         0         1
+      ZWI.FLG (1):            0         0         0         0
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            0         0         0         0
+      PTA        :            0         0         0         0
+      REQUEST    :            0         0         0         0
+      -------------------------------------------------------[FF]
 
 P A S S A G I E R L I S T E
 ---------------------------                            20.06.26
@@ -253,7 +289,19 @@ XQ 0100   DUS   AYT       01.07.26 MI    6.30   10.45    180/  42
       ----------------------------------------
       A01  Reisen Nord                 20/   5
       A02  Sued Tours                  10/   0
-      ----------------------------------------[FF])");
+      ----------------------------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            2         0         0         2
+      RETURN (RT):            0         0         0         0
+      ONEWAY (OW):            2         0         0         2
+      ZWI.FLG (1):            0         0         0         0
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            0         0         0         0
+      PTA        :            0         0         0         0
+      REQUEST    :            0         0         0         0
+      -------------------------------------------------------[FF])");
 }
 
 TEST_F(ListLayouts, AgencyGroupsRestartTotalsAndCounts) {
@@ -299,7 +347,19 @@ TEST_F(ListLayouts, AgencyGroupsRestartTotalsAndCounts) {
       ZUSCHLAG :       15.00
       VERSICH. :       70.00
       VK-PRS   :      520.00
-      ----------------------[FF]
+      ----------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            2         0         1         2
+      RETURN (RT):            1         0         0         1
+      ONEWAY (OW):            1         0         1         1
+      ZWI.FLG (1):            0         0         0         0
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            1         0         0         1
+      PTA        :            1         0         0         1
+      REQUEST    :            2         0         0         2
+      -------------------------------------------------------[FF]
 
 
 
@@ -327,7 +387,19 @@ TEST_F(ListLayouts, AgencyGroupsRestartTotalsAndCounts) {
       ZUSCHLAG :        0.00
       VERSICH. :       30.00
       VK-PRS   :        0.00
-      ----------------------[FF])");
+      ----------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            1         0         0         1
+      RETURN (RT):            0         0         0         0
+      ONEWAY (OW):            1         0         0         1
+      ZWI.FLG (1):            1         0         0         1
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            0         0         0         0
+      PTA        :            0         0         0         0
+      REQUEST    :            1         0         0         1
+      -------------------------------------------------------[FF])");
 }
 
 TEST_F(ListLayouts, HotelListWithoutNumberForTheInfant) {
