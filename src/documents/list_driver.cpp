@@ -40,6 +40,18 @@ constexpr std::string_view kEmptyList = "Passagierliste leer ! Bitte eine Taste 
 std::string trim(std::string_view s) { return std::string(text::alltrim(s)); }
 bool edition_a(const core::Station& st) { return trim(st.g.P_VERSION) == "A"; }
 
+bool same_layout(db::WorkArea& a, db::WorkArea& b) {
+  const db::TableHeader& x = a.file()->header();
+  const db::TableHeader& y = b.file()->header();
+  if (x.record_length != y.record_length || x.fields.size() != y.fields.size()) return false;
+  for (std::size_t i = 0; i < x.fields.size(); ++i) {
+    const db::FieldDesc &f = x.fields[i], &g = y.fields[i];
+    if (f.name != g.name || f.type != g.type || f.width != g.width || f.decimals != g.decimals) return false;
+  }
+  return true;
+}
+
+
 // ---- Running a layout through the dispatcher ----------------------------------------
 
 std::string_view report_name(char grouping) {
@@ -323,7 +335,8 @@ struct Run {
   int source_area = 1;
 };
 
-// TMPA_<n> fresh with the structure of the source, open exclusively in area 15.
+}  // namespace
+
 db::WorkArea* fresh_tmpa(core::Station& st, db::WorkArea& source) {
   st.areas.close(kAreaTmpa);
   const auto path = st.path_of(st.g.P_TMPA);
@@ -332,19 +345,6 @@ db::WorkArea* fresh_tmpa(core::Station& st, db::WorkArea& source) {
   return core::open_table(st, {.table = "TMPA_", .area = kAreaTmpa, .mode = db::OpenMode::Exclusive});
 }
 
-bool same_layout(db::WorkArea& a, db::WorkArea& b) {
-  const db::TableHeader& x = a.file()->header();
-  const db::TableHeader& y = b.file()->header();
-  if (x.record_length != y.record_length || x.fields.size() != y.fields.size()) return false;
-  for (std::size_t i = 0; i < x.fields.size(); ++i) {
-    const db::FieldDesc &f = x.fields[i], &g = y.fields[i];
-    if (f.name != g.name || f.type != g.type || f.width != g.width || f.decimals != g.decimals) return false;
-  }
-  return true;
-}
-
-// Appends the visible, undeleted lines of `from` to TMPA_<n>: raw when the
-// structures agree, else field by field (last year's list may be older).
 std::uint64_t append_visible(db::WorkArea& from, db::WorkArea& tmpa) {
   std::uint64_t n = 0;
   if (same_layout(from, tmpa)) {
@@ -365,6 +365,8 @@ std::uint64_t append_visible(db::WorkArea& from, db::WorkArea& tmpa) {
   tmpa.commit();
   return n;
 }
+
+namespace {
 
 // Lines whose leg (order 4 outbound, 5 return) is on the flight.
 void append_flight(db::WorkArea& source, db::WorkArea& tmpa, int order, const std::string& fkey,

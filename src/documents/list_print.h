@@ -64,6 +64,15 @@ std::string group_key(db::WorkArea& line, char grouping, int list_type);
 // The groups of `area` from its first record, in record order.
 std::vector<Group> groups_of(db::WorkArea& area, char grouping, int list_type);
 
+// TMPA_<n> made fresh with the structure of `source` and opened
+// exclusively in its area; nullptr (after the open-error message) when it
+// cannot be opened.
+db::WorkArea* fresh_tmpa(core::Station& st, db::WorkArea& source);
+// Appends the visible, undeleted lines of `from` to TMPA_<n>: as whole
+// records when the structures agree, else field by field (last year's list
+// may be older). Returns how many.
+std::uint64_t append_visible(db::WorkArea& from, db::WorkArea& tmpa);
+
 // Runs a grouped layout for only these groups (all when `only` is null).
 void print_layout(core::Station& st, print::PrintJob& job, const ListPrint& o, const Group* only);
 
