@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,6 +58,17 @@ TEST_F(ListMenu, OutboundListOfOneFlightToTheScreen) {
   const std::string spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(spool.find("ADLER, MAX"), std::string::npos);
   EXPECT_EQ(spool.find("BERG"), std::string::npos);
+}
+
+TEST_F(ListMenu, LastYearsListIsTakenInOnJ) {
+  // Last year's list: this year's lines again, without indexes.
+  const auto data = st().data_dir();
+  std::filesystem::copy_file(data / "PL_2026.DBF", data / "PL_2025.DBF");
+  cs->hs.type("{Enter}" "{Enter}" "{Enter}{Enter}XQ{Enter}0100{PgDn}" "J{Enter}");
+  EXPECT_THROW(PL_HR(st()), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "[F6]:Passagierzahl [F7]:Info [F9]:Drucken [Esc]:Ende");
+  EXPECT_EQ(cs->hs.screen().find_all("ADLER").size(), 2u);  // one line of each year
+  EXPECT_TRUE(std::filesystem::exists(data / "PL_O2025.NTX"));
 }
 
 TEST_F(ListMenu, CancellationListTakesOnlyPurgedLines) {
