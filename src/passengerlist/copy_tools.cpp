@@ -1,0 +1,215 @@
+#include "passengerlist/copy_tools.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bookings/bookings.h"
+#include "core/core.h"
+#include "core/passenger_line.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/db/table_ops.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+
+namespace pelora::passengerlist {
+
+namespace {
+
+constexpr int kListArea = 1;
+constexpr int kClipboardArea = 22;
+
+constexpr std::string_view kAddQuestion = "Buchung hinzufuegen (J/N) ?";
+constexpr std::string_view kAdded = "Buchung hinzugefuegt ! Reorganisation nicht vergessen !";
+constexpr std::string_view kNotAdded = "Buchung konnte nicht hinzugefuegt werden !";
+// A line that is not active is not copied: the append would find an empty
+// work table and still report the booking as added.
+constexpr std::string_view kOnlyActive = "Nur aktive Buchungen koennen kopiert werden ! Bitte eine Taste druecken !";
+// The work table is also booking entry's: a booking interrupted before its
+// commit is still in it and is not overwritten.
+constexpr std::string_view kUnfinished = "Die letzte Buchung dieses Arbeitsplatzes ist nicht vollstaendig gespeichert !";
+
+constexpr std::string_view kClipQuestion = "Flugdaten (K)opieren/(E)infuegen ?";
+constexpr std::string_view kNothingSaved = "Keine Flugdaten gespeichert. Bitte eine Taste druecken!";
+
+// What the flight clipboard carries: every leg's flight, route, date, times
+// and remark, the flight kind and the PTA mark (not free baggage nor fare
+// basis).
+constexpr std::string_view kLegFields[] = {"FLG_CODE", "FLG_NR", "VON",     "NACH",    "VIA",
+                                           "ABFLGDAT", "FLG_TAG", "ABFLUG", "ANKUNFT", "BEM"};
+
+bool active(db::WorkArea& a) { return core::line_status(a.text("BEMERKUNG")) == core::LineStatus::Active; }
+
+// "Flugdaten von MUELLER, ANNA": the first 12 characters of each, trimmed.
+std::string named(db::WorkArea& a) {
+  const auto part = [&](std::string_view f) { return std::string(text::alltrim(a.text(f).substr(0, 12))); };
+  return "Flugdaten von " + part("NAME") + ", " + part("VORNAME");
+}
+
+// The work table from a former booking entry still holds lines that are not
+// in the list.
+bool unfinished_booking(core::Station& st) {
+  db::WorkArea* work = bookings::open_work_table(st, bookings::WorkTableStart::Keep);
+  if (work == nullptr) return false;
+  const bookings::WorkTableState s = bookings::inspect_work_table(st.areas.area(kListArea), *work);
+  st.areas.close(bookings::kWorkArea);
+  return s.lines > 0 && !s.all_in_list();
+}
+
+// Leaves this user's work table empty, so that booking entry finds nothing
+// half-done in it.
+void empty_work_table(core::Station& st) {
+  if (bookings::open_work_table(st, bookings::WorkTableStart::Fresh) != nullptr) st.areas.close(bookings::kWorkArea);
+}
+
+struct CopyForm {
+  double nr = 0;
+  text::Date date;
+  std::string ver_bch_nr, sex = std::string(3, ' '), name = std::string(24, ' '), vorname = std::string(24, ' ');
+};
+
+// The copy's new values; false after Esc (or without a number).
+bool read_copy_form(core::Station& st, CopyForm& f) {
+  core::ScreenGuard guard(st, 9, 34, 16, 76);
+  const console::Attr attr = st.console.colours().standard();
+  st.console.box(9, 34, 16, 76, console::Line::single, attr, true);
+  constexpr std::string_view kLabels[] = {" BCH-NR. ......:", " BCH-DATUM ....:", " VER-BCH-NR. ..:",
+                                          " SEX ..........:", " NAME .........:", " VORNAME ......:"};
+  for (int i = 0; i < 6; ++i) st.console.write(10 + i, 35, kLabels[i], attr);
+  constexpr int kCol = 52;
+  ui::Form form(st.console);
+  form.get(10, kCol, f.nr, "9999999", 7, 0).valid([&f] { return f.nr > 0; });
+  form.get(11, kCol, f.date, "@D");
+  form.get(12, kCol, f.ver_bch_nr, "@X");
+  form.get(13, kCol, f.sex, "@!");
+  form.get(14, kCol, f.name, "@!");
+  form.get(15, kCol, f.vorname, "@!");
+  return !form.read().escaped && f.nr > 0;
+}
+
+}  // namespace
+
+void P_BCH_UB(core::Station& st) {
+  st.areas.select(kListArea);
+  db::WorkArea& pl = st.areas.area(kListArea);
+  if (pl.eof()) return;
+  if (!active(pl)) {
+    core::WARN(st, kOnlyActive);
+    return;
+  }
+  if (unfinished_booking(st)) {
+    core::WARN(st, kUnfinished);
+    return;
+  }
+  const std::uint32_t source = pl.recno();
+  CopyForm f;
+  f.date = st.today();
+  f.ver_bch_nr = std::string(pl.text("VER_BCH_NR"));
+  if (!read_copy_form(st, f)) return;  // Esc: no question, nothing appended
+
+  db::WorkArea* work = bookings::open_work_table(st, bookings::WorkTableStart::Fresh);
+  if (work == nullptr) return;
+  pl.go_to(source);
+  if (!work->append_from_record(pl)) throw db::DbError("append refused: " + work->table_name());
+  work->recall();
+  // The copy is a new passenger of that booking: nothing of the source's
+  // customer, ticket, invoice, settlements or payments comes with it.
+  work->set_num("BCH_NR", f.nr);
+  work->set_date("BCH_DAT", f.date);
+  work->set_text("VER_BCH_NR", f.ver_bch_nr);
+  work->set_text("SEX", f.sex);
+  work->set_text("NAME", f.name);
+  work->set_text("VORNAME", f.vorname);
+  work->set_num("KND_NR", 0);
+  work->set_text("E_TIX_NR", "");
+  work->set_num("RECH_NR", 0);
+  work->set_num("ABR_A_NR", 0);
+  work->set_num("ABR_V_NR", 0);
+  work->set_text("BEZ_VER", core::kUnpaid);
+  work->set_text("BEZ_KND", core::kUnpaid);
+  work->set_text("BEARBEITER", st.g.P_BENUTZER);
+  work->commit();
+  work->unlock();
+
+  bool added = false, refused = false;
+  if (core::ask_yes_no(st, kAddQuestion)) {
+    const bookings::CommitResult r =
+        bookings::append_work_table(pl, *work, core::key_cuts_pause(st, 10));
+    added = r.status == bookings::CommitStatus::Stored;
+    refused = r.status == bookings::CommitStatus::LockRefused;
+  }
+  st.areas.close(bookings::kWorkArea);
+  if (!added) empty_work_table(st);
+  st.areas.select(kListArea);
+  pl.go_to(source);
+  if (added) core::WARN(st, kAdded);
+  if (refused) core::WARN(st, kNotAdded);
+}
+
+void P_FLG_KE(core::Station& st) {
+  st.areas.select(kListArea);
+  db::WorkArea& pl = st.areas.area(kListArea);
+  const std::string answer = text::upper(text::alltrim(core::FRAGE(st, kClipQuestion, expr::Value(" "), "!").text()));
+  st.areas.select(kListArea);
+  if (pl.eof()) return;
+
+  if (answer == "K") {
+    const int s = st.time.seconds_since_midnight();
+    core::NameArgs args = core::name_args(st);
+    args.mmss = (s / 60 % 60) * 100 + s % 60;
+    const core::TableDef* def = core::find_table("K_");
+    const std::optional<std::string> file = def ? core::table_file_name(*def, args) : std::nullopt;
+    const std::optional<std::filesystem::path> path = file ? st.path_of(st.g.P_TMP + *file) : std::nullopt;
+    if (!path) return;
+    std::error_code ec;
+    std::filesystem::create_directories(path->parent_path(), ec);
+    db::copy_structure(pl, *path);
+    if (!st.areas.use_file(kClipboardArea, *path, db::OpenMode::Exclusive)) {
+      st.areas.select(kListArea);
+      core::NF(st);
+      return;
+    }
+    db::WorkArea& clip = st.areas.area(kClipboardArea);
+    bool copied = false;
+    {
+      db::FileLock lock(clip, db::WaitPolicy::retries(5));
+      if (lock) {
+        clip.zap();
+        if (active(pl)) {
+          if (!clip.append_from_record(pl)) throw db::DbError("append refused: " + clip.table_name());
+          clip.commit();
+          copied = true;
+        }
+      }
+    }
+    st.areas.select(kListArea);
+    // Told only when there is something to paste.
+    if (copied) core::WARN(st, named(clip) + " wurden kopiert !");
+    return;
+  }
+
+  if (answer == "E") {
+    db::WorkArea& clip = st.areas.area(kClipboardArea);
+    if (!clip.used() || clip.lastrec() == 0) {
+      core::WARN(st, kNothingSaved);
+      return;
+    }
+    clip.go_to(1);
+    {
+      db::RecordLock lock(pl, pl.recno(), db::WaitPolicy::retries(5));
+      if (!lock) return;  // the line stays as it is
+      lock.go();
+      for (std::string_view p : core::kLegPrefixes)
+        for (std::string_view f : kLegFields) {
+          const std::string name = std::string(p) + std::string(f);
+          pl.put(name, clip.get(name));
+        }
+      pl.put("FLG_ART", clip.get("FLG_ART"));
+      pl.put("PTA", clip.get("PTA"));
+    }
+    core::WARN(st, named(clip) + " wurden hier eingefuegt !");
+  }
+}
+
+}  // namespace pelora::passengerlist
