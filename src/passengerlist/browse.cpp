@@ -105,60 +105,21 @@ bool filter_form(core::Station& st, FilterVars& f, const core::VarList& vars) {
 
 // ---- The browse --------------------------------------------------------------------
 
-// Keys the line editors and actions of the passenger list will answer;
-// until they are built each says so. Every other key does nothing.
-constexpr int kEditorKeys[] = {
-    key::kEnter,  key::kCtrlEnter, key::kDel,    key::kCtrlF10, key::kCtrlF4, key::kCtrlF5,
-    key::kCtrlF6, key::kCtrlF7,    key::kCtrlF8, key::kShiftF5, key::kShiftF6, key::kAltF,
-    key::kF5,     key::kAltF5,     key::kF6,     key::kAltF6,   key::kF7,     key::kF8,
-};
-
-// What lives as long as one browse: the sort choice, the accepted
-// supervisor code and the column under the cursor, for the editors.
-struct PlBrowse {
-  core::Station& st;
-  db::WorkArea& pl;
-  std::span<const core::BrowseCol> columns;
-  int order = 0;  // the sort menu's choice: 0 natural, 1-7 the indexes
-  bool X_SVR = false;
-  std::string AKTFELD, AKTPICT;
-  Layout layout = Layout::T1;
-};
-
-core::BrowseKeys browse_keys(PlBrowse& b) {
+core::BrowseKeys browse_keys(core::Station& st, KeyState& state, std::span<const core::BrowseCol> columns) {
   core::BrowseKeys keys;
-  // Every key first names the column under the cursor; afterwards area 1
-  // and the chosen order are selected again, so an editor that moved to
-  // natural order leaves the browse as it was.
-  auto column = [&b](int col) {
-    const core::BrowseCol& c = b.columns[static_cast<std::size_t>(col - 1)];
-    b.AKTFELD = std::string(c.expression);
-    b.AKTPICT = std::string(c.picture);
-  };
-  auto reselect = [&b] {
-    b.st.areas.select(1);
-    if (b.pl.order() != b.order) b.pl.set_order(b.order);
-  };
-  keys.on(key::kF10, [&b, column, reselect](ui::Browse&, int col) {
-    column(col);
-    b.order = sort_menu(b.st, b.order);
-    reselect();
-    return ui::Browse::kRefresh;
-  });
-  keys.other = [&b, column, reselect](ui::Browse&, int col) {
-    column(col);
-    const int k = b.st.console.last_key();
-    if (run_editor_row(b.st, b.pl, b.layout, k, b.AKTFELD, b.X_SVR)) {
-      reselect();
-      return ui::Browse::kRefresh;
+  // Every key goes through the dispatch table, Esc included; the grid
+  // itself sounds the tone at its ends and never hands an idle call on.
+  keys.esc_leaves = false;
+  const Editors editors = real_editors();
+  keys.other = [&st, &state, columns, editors](ui::Browse& grid, int col) {
+    const core::BrowseCol& c = columns[static_cast<std::size_t>(col - 1)];
+    state.AKTFELD = std::string(c.expression);
+    state.AKTPICT = std::string(c.picture);
+    switch (DB_PL_T(st, state, st.console.last_key(), &grid, editors)) {
+      case 0: return ui::Browse::kAbort;
+      case 2: return ui::Browse::kRefresh;
+      default: return ui::Browse::kContinue;
     }
-    for (int e : kEditorKeys)
-      if (k == e) {
-        core::not_available(b.st);
-        break;
-      }
-    reselect();
-    return ui::Browse::kContinue;
   };
   return keys;
 }
@@ -275,7 +236,9 @@ void PL_T(core::Station& st, Layout layout, bool with_filter) {
   st.areas.select(1);
   pl.set_order(0);
 
-  PlBrowse b{st, pl, layout_columns(layout), 0, false, {}, {}, layout};
+  KeyState state;
+  state.layout = layout;
+  const std::span<const core::BrowseCol> columns = layout_columns(layout);
   FilterVars f;
   const core::VarList vars = core::vars_of(f);
   {
@@ -307,10 +270,10 @@ void PL_T(core::Station& st, Layout layout, bool with_filter) {
     core::FARBE(st, 3);
     st.console.box(5, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
     core::KB(st);
-    core::BrowseSpec spec{6, 2, 20, 77, b.columns, {}};
+    core::BrowseSpec spec{6, 2, 20, 77, columns, {}};
     spec.options.heading_separator = "-";
     spec.options.column_separator = "|";
-    core::run_browse(st, pl, spec, browse_keys(b));
+    core::run_browse(st, pl, spec, browse_keys(st, state, columns));
   }
   st.console.set_cursor_shape(console::CursorShape::hidden);
   st.areas.close_all();

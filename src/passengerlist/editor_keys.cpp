@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "bookings/bookings.h"
 #include "core/passenger_line.h"
-#include "core/toolkit.h"
 #include "core/permissions.h"
+#include "core/registry.h"
+#include "core/toolkit.h"
+#include "core/users.h"
 #include "documents/documents.h"
+#include "masterdata/masterdata.h"
+#include "passengerlist/browse.h"
+#include "passengerlist/copy_tools.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 
@@ -16,114 +22,321 @@ namespace pelora::passengerlist {
 namespace {
 
 namespace key = console::key;
+using R = core::Right;
 
-enum class When { Active, ActiveMayChangeFlights, Booked, BookedNotOpen, Open, ActiveMayOperators, Always };
+constexpr std::string_view kSurcharges =
+    "ZUSCHLAG+ZUSCHLAG_2+ZUSCHLAG_3+ZUSCHLAG_4+ZUSCHLAG_5+SG_OW+SG_RT+PTA_GEB+TRANS_PRS";
+constexpr std::string_view kBookingCount = "Passagierzahl in der Buchung :";
+constexpr std::string_view kBookingCountNl = "Passagiersaantal in de boeking:";
 
-struct EditorRow {
-  int key;
-  std::vector<std::string> columns;  // empty: any column
-  When when;
-  char leg;                          // the leg of a leg row, else 0
-  void (*action)(core::Station&, char leg);
-  bool natural;
-};
-
-bool active(db::WorkArea& pl) { return core::line_status(pl.text("BEMERKUNG")) == core::LineStatus::Active; }
-
-bool holds(core::Station& st, db::WorkArea& pl, const EditorRow& r) {
-  const bool flights = active(pl) && core::may(st, core::Right::FlightChanges);
-  const std::string p = std::string(1, r.leg) + "_";
-  switch (r.when) {
-    case When::Always: return true;
-    case When::Active: return active(pl);
-    case When::ActiveMayChangeFlights: return flights;
-    case When::ActiveMayOperators: return active(pl) && core::may(st, core::Right::Operators);
-    case When::Booked:
-      return flights && !pl.date(p + "ABFLGDAT").empty();
-    case When::BookedNotOpen:
-      return flights && text::is_blank(pl.text(p + "BEM")) && !pl.date(p + "ABFLGDAT").empty();
-    case When::Open:
-      return flights && text::alltrim(pl.text(p + "BEM")) == core::kLegOpen;
-  }
-  return false;
-}
-
-// F6: the counts over the browsed lines, then back to the line the cursor
-// stood on (the count walks the area to its end).
-void count_browsed(core::Station& st) {
-  core::TON(st, 2);
-  db::WorkArea& a = st.areas.current();
-  const std::uint32_t recno = a.recno();
-  P_PAS_Z(st);
-  a.go_to(recno);
-}
-
-// The three columns of a leg and its remark column.
+// The three columns of a leg.
 std::vector<std::string> leg_columns(char l) {
   const std::string p(1, l);
   return {p + "_FLG_CODE+' '+" + p + "_FLG_NR", "dtoc(" + p + "_ABFLGDAT)+' '+" + p + "_FLG_TAG",
           p + "_VON+' '+" + p + "_VIA+' '+" + p + "_NACH"};
 }
 
-std::vector<EditorRow> rows_of(Layout layout) {
-  std::vector<EditorRow> rows;
-  rows.push_back({key::kEnter, {"SEX", "NAME", "VORNAME"}, When::Active, 0,
-                  [](core::Station& st, char) { P_NAME(st); }, true});
-  // Layouts 1 and 2 reach the outbound and return leg; layout 3 every leg,
-  // without natural order first.
-  const bool all = layout == Layout::T3;
-  const std::string legs = all ? "HRSTUVWY" : "HR";
-  for (const char l : legs) {
-    rows.push_back({key::kEnter, leg_columns(l), When::Booked, l, [](core::Station& st, char g) { P_HR_AE(st, g); },
-                    !all});
-    rows.push_back({key::kEnter, {std::string(1, l) + "_BEM"}, When::BookedNotOpen, l,
-                    [](core::Station& st, char g) { P_HR_OP(st, g); }, !all});
-    rows.push_back({key::kEnter, {std::string(1, l) + "_BEM"}, When::Open, l,
-                    [](core::Station& st, char g) { P_OP_HR(st, g); }, !all});
+// Rows 14 to 16 for one leg (17 to 19 for the return leg).
+void leg_rows(std::vector<KeyRow>& rows, char l, int first, bool natural) {
+  const std::vector<R> b9 = {R::FlightChanges};
+  const std::string bem = std::string(1, l) + "_BEM";
+  rows.push_back({first, key::kEnter, leg_columns(l), Line::Active, b9, kLegDated, Editor::P_HR_AE, natural, 0, l});
+  rows.push_back({first + 1, key::kEnter, {bem}, Line::Active, b9, kLegRemarkEmpty | kLegDated, Editor::P_HR_OP,
+                  natural, 0, l});
+  rows.push_back({first + 2, key::kEnter, {bem}, Line::Active, b9, kLegOpen, Editor::P_OP_HR, natural, 0, l});
+}
+
+// Layout 1, rows 1 to 60 in their order (row 3, a tone when the grid hit
+// an end or is empty, is the grid handler's; see core::handler_of).
+std::vector<KeyRow> layout1() {
+  const Line A = Line::Active, NM = Line::NotMarked, C = Line::Cancelled;
+  std::vector<KeyRow> r;
+  r.push_back({1, key::kCtrlF10, {}, Line::Any, {}, kRawEditUser | kPlainField, Editor::P_AENDX});
+  r.push_back({2, key::kEsc, {}, Line::Any, {}, kNoCheck, Editor::Leave});
+  r.push_back({4, key::kCtrlF4, {}, Line::Any, {}, kVariantAOrV3, Editor::P_FLG_KE});
+  r.push_back({5, key::kCtrlF6, {}, Line::Any, {}, kNoCheck, Editor::P_BCH_UB, false, 3});
+  r.push_back({6, key::kF10, {}, Line::Any, {}, kNoCheck, Editor::SortMenu});
+  r.push_back({7, key::kCtrlEnter, {"BCH_NR", "VER_BCH_NR", "BCH_DAT"}, A, {}, kNoCheck, Editor::P_AEND, true});
+  r.push_back({8, key::kEnter, {"E_TIX_NR"}, A, {R::TicketNumbers}, kNoCheck, Editor::P_AENDX, true});
+  r.push_back({9, key::kEnter, {"TIX_BEM"}, A, {R::TicketNumbers}, kNoCheck, Editor::P_TX_BEM});
+  r.push_back({10, key::kEnter, {"SEX", "NAME", "VORNAME"}, A, {}, kNameCode, Editor::P_NAME, true});
+  r.push_back({11, key::kCtrlEnter, {"SEX", "NAME", "VORNAME", "KND_NR"}, Line::Any, {}, kNoCheck, Editor::KNDADR,
+               true});
+  // The two leg shortcuts rewrite legs as Alt+F does: the same line and right.
+  r.push_back({12, key::kShiftF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::FLG_WECH, true, 0, 0, 1});
+  r.push_back({13, key::kShiftF6, {}, A, {R::FlightChanges}, kNoCheck, Editor::HR_WECH, true});
+  leg_rows(r, 'H', 14, true);
+  leg_rows(r, 'R', 17, true);
+  r.push_back({20, key::kEnter, {"FLG_ART"}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_AX, true});
+  r.push_back({21, key::kAltF, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_HR_RH, true});
+  r.push_back({22, key::kEnter, {"H_FG"}, A, {R::Operators}, kNoCheck, Editor::P_FG});
+  // Hotel functions are always available: P_HTL asks nothing more.
+  r.push_back({23, key::kEnter, {"ZIM_ART+'/'+VERPF"}, A, {}, kNoCheck, Editor::P_LEIST, false, 0, 0, 1});
+  r.push_back({24, key::kEnter, {"VER_CODE+' '+VERANST"}, A, {R::Operators}, kNoCheck, Editor::P_VER});
+  r.push_back({25, key::kEnter, {"VER_PROV"}, A, {R::Operators}, kBothUnpaid, Editor::P_PRS});
+  r.push_back({26, key::kEnter, {"AGT_CODE+' '+AGENTUR"}, A, {R::Agencies}, kNotVariantA, Editor::P_AGT});
+  r.push_back({27, key::kEnter, {"AGT_PROV"}, A, {R::Agencies}, kNotVariantA | kBothUnpaid, Editor::P_PRS});
+  r.push_back({28, key::kEnter, {"VER_TP+VER_ZP+VER_MW+AGT_TP+AGT_ZP+AGT_MW"}, NM, {R::PriceChanges}, kNoCheck,
+               Editor::P_PROVS});
+  r.push_back({29, key::kEnter, {"F_P"}, NM, {R::PriceChanges}, kBothUnpaid, Editor::P_PRS});
+  r.push_back({30, key::kEnter, {"AGT_F_P"}, NM, {R::PriceChanges}, kNotVariantA | kBothUnpaid, Editor::P_PRS});
+  r.push_back({31, key::kEnter, {"DI_VER+DI_AGT+DI_KND"}, NM, {R::PriceChanges}, kBothUnpaid, Editor::P_DI});
+  // No layout shows this column any more; the row stays with the table.
+  r.push_back({32, key::kEnter, {"WAEHRUNG"}, NM, {R::PriceChanges}, kNoCheck, Editor::P_AENDX});
+  r.push_back({33, key::kEnter, {"VER_PROVX"}, NM, {R::PriceChanges}, kOperatorFixed | kOperatorUnpaid,
+               Editor::P_PRS});
+  r.push_back({34, key::kEnter, {"AGT_PROVX"}, NM, {R::PriceChanges},
+               kAgencyFixedOrV | kCustomerUnpaid | kNotVariantA, Editor::P_PRS});
+  r.push_back({35, key::kEnter, {"RCKERST1+RCKERST2+RCKERST3"}, NM, {R::Prices}, kNoCheck, Editor::P_RCK});
+  r.push_back({36, key::kEnter, {"PRS_DIF1+PRS_DIF2+PRS_DIF3"}, NM, {R::Prices}, kNoCheck, Editor::P_PDF});
+  r.push_back({37, key::kEnter, {"TAX_1+TAX_2+TAX_3"}, NM, {R::Prices}, kBothUnpaid, Editor::P_TAX});
+  r.push_back({38, key::kEnter, {std::string(kSurcharges)}, NM, {R::Prices}, kNoCheck, Editor::P_ZUSCHL});
+  r.push_back({39, key::kEnter, {"VERS_PRS_1+VERS_PRS_2+VERS_PRS_3"}, NM, {R::Prices}, kBothUnpaid,
+               Editor::P_VERSICH});
+  r.push_back({40, key::kEnter, {"STORNO_GEB"}, C, {R::Prices}, kNoCheck, Editor::P_STR});
+  r.push_back({41, key::kEnter, {"UMBCH_GEB"}, C, {R::Prices}, kNoCheck, Editor::P_PRS});
+  r.push_back({42, key::kEnter, {"BCH_ART", "LST_PRS", "RABATT"}, NM, {R::PriceChanges, R::Prices}, kNoCheck,
+               Editor::P_PRS});
+  r.push_back({43, key::kEnter, {"EK_PRS"}, NM, {R::PriceChanges, R::Prices}, kOperatorUnpaid | kOperatorFixed,
+               Editor::P_PRS});
+  r.push_back({44, key::kCtrlF5, {}, NM, {R::FlightChanges}, kNoCheck, Editor::P_PRS_X});
+  r.push_back({45, key::kEnter, {"BEZ_VER", "BEZ_KND"}, A, {R::InvoicePayments, R::Settlements}, kNoCheck,
+               Editor::P_BEZ});
+  r.push_back({46, key::kEnter, {"BEMERKUNG"}, Line::Any, {R::CancelBookings}, kNoCheck, Editor::P_STOR, true});
+  r.push_back({46, key::kDel, {}, Line::Any, {R::CancelBookings}, kNoCheck, Editor::P_STOR, true});
+  r.push_back({47, key::kEnter, {"TIX_ART"}, Line::Any, {}, kNoCheck, Editor::P_TX_ART});
+  r.push_back({48, key::kCtrlF7, {}, Line::Any, {}, kNoCheck, Editor::BEZ_INFO});
+  r.push_back({49, key::kF6, {}, Line::Any, {}, kNoCheck, Editor::P_PAS_Z, false, 2});
+  r.push_back({50, key::kAltF6, {}, Line::Any, {}, kNoCheck, Editor::BookingCount, false, 2});
+  r.push_back({51, key::kF9, {}, A, {}, kNoCheck, Editor::TIX_PRT, true});
+  r.push_back({52, key::kF7, {}, Line::Any, {}, kNoCheck, Editor::GEFUNDEN, true, 0, 0, 0});
+  r.push_back({53, key::kCtrlF8, {}, Line::Any, {}, kNoCheck, Editor::GEFUNDEN, false, 0, 0, 1});
+  r.push_back({54, key::kF8, {}, Line::Any, {}, kNoCheck, Editor::P_SUCH, true});
+  r.push_back({55, key::kF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_X, true});
+  r.push_back({56, key::kAltF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_AX, true});
+  r.push_back({57, key::kEnter, {"BCH_BEM"}, A, {}, kSupervisor | kRequestMarkCode, Editor::P_AEND});
+  r.push_back({58, key::kEnter, {"EXPEDIENT", "GEB_DAT", "OPTION", "ID"}, A, {}, kNoCheck, Editor::P_AEND, true});
+  r.push_back({59, key::kEnter, {"NOTIZ"}, Line::Any, {}, kNoCheck, Editor::P_NOTIZ});
+  r.push_back({60, key::kEnter, {"H_ABFLUG", "H_ANKUNFT", "R_ABFLUG", "R_ANKUNFT", "PTA"}, A, {}, kNoCheck,
+               Editor::P_AENDX});
+  return r;
+}
+
+bool in(int n, std::initializer_list<int> ns) { return std::find(ns.begin(), ns.end(), n) != ns.end(); }
+
+// Layout 2: layout 1 changed, then the hotel and incoming-agency rows;
+// layout 3: layout 2 with every leg and other hotel columns.
+std::vector<KeyRow> layout23(Layout layout) {
+  std::vector<KeyRow> r;
+  for (KeyRow row : layout1()) {
+    if (in(row.n, {1, 13, 22, 32, 41})) continue;
+    if (layout == Layout::T3 && row.n >= 14 && row.n <= 19) continue;  // below, for every leg
+    if (in(row.n, {29, 30, 31, 33, 34, 35, 36, 37, 38, 39, 42, 43, 44})) row.line = Line::Active;
+    if (row.n == 35) row.checks |= kBothPaid;
+    if (row.n == 38) row.checks |= kBothUnpaid;
+    if (row.n == 58) row.columns = {"EXPEDIENT", "GEB_DAT", "OPTION"};
+    r.push_back(row);
   }
-  rows.push_back({key::kEnter, {"FLG_ART"}, When::ActiveMayChangeFlights, 0,
-                  [](core::Station& st, char) { P_FLG_AX(st); }, true});
-  rows.push_back({key::kAltF, {}, When::ActiveMayChangeFlights, 0, [](core::Station& st, char) { P_HR_RH(st); },
-                  true});
-  if (layout == Layout::T1)
-    rows.push_back({key::kEnter, {"H_FG"}, When::ActiveMayOperators, 0, [](core::Station& st, char) { P_FG(st); },
-                    false});
-  rows.push_back({key::kF6, {}, When::Always, 0, [](core::Station& st, char) { count_browsed(st); }, false});
-  rows.push_back({key::kF8, {}, When::Always, 0, [](core::Station& st, char) { P_SUCH(st, 0); }, true});
-  rows.push_back({key::kF5, {}, When::ActiveMayChangeFlights, 0, [](core::Station& st, char) { P_FLG_X(st); },
-                  true});
-  rows.push_back({key::kAltF5, {}, When::ActiveMayChangeFlights, 0,
-                  [](core::Station& st, char) { P_FLG_AX(st); }, true});
-  rows.push_back({key::kF9, {}, When::Active, 0, [](core::Station& st, char) { documents::TIX_PRT(st); }, true});
-  return rows;
+  if (layout == Layout::T3) {
+    // Every leg where layout 1 has the outbound and return rows, outbound
+    // and return first; they run in the sort order in force.
+    std::vector<KeyRow> legs;
+    for (char l : std::string_view("HRSTUVWY")) leg_rows(legs, l, l == 'R' ? 17 : 14, false);
+    const auto at = std::find_if(r.begin(), r.end(), [](const KeyRow& k) { return k.n > 19; });
+    r.insert(at, legs.begin(), legs.end());
+  }
+  const Line A = Line::Active;
+  const bool t3 = layout == Layout::T3;
+  r.push_back({61, key::kEnter, {t3 ? "HTL_CODE+' '+HOTEL" : "HOTEL"}, A, {}, kNoCheck, Editor::P_HTL, false, 0, 0,
+               1});
+  r.push_back({62, key::kEnter, {t3 ? "HTL_CODE_2+' '+HOTEL_2" : "HOTEL_2"}, A, {}, kNoCheck, Editor::P_HTL, false,
+               0, 0, 2});
+  r.push_back({63, key::kEnter, {"ZIM_ART_2+'/'+VERPF_2"}, A, {}, kNoCheck, Editor::P_LEIST, false, 0, 0, 2});
+  r.push_back({64, key::kEnter, {"AGT_I_CODE+' '+AGENTUR_I"}, A, {}, kNotVariantA, Editor::P_AGT_I});
+  r.push_back({65, key::kEnter, {"AGT_I_KOST"}, A, {}, kNotVariantA, Editor::P_AEND});
+  r.push_back({66, key::kEnter, {"BEZ_AGT_I"}, A, {R::InvoicePayments, R::Settlements}, kNotVariantA,
+               Editor::P_AENDX});
+  return r;
+}
+
+bool is(std::string_view field_value, std::string_view v) { return text::alltrim(field_value) == v; }
+
+bool variant(const core::Station& st, std::string_view v) { return text::alltrim(st.g.P_VERSION) == v; }
+
+// Everything of a row but the supervisor code.
+bool holds(core::Station& st, db::WorkArea& pl, const KeyRow& r) {
+  const core::LineStatus status = core::line_status(pl.text("BEMERKUNG"));
+  switch (r.line) {
+    case Line::Any: break;
+    case Line::Active:
+      if (status != core::LineStatus::Active) return false;
+      break;
+    case Line::NotMarked:
+      if (status == core::LineStatus::MarkedForPurge) return false;
+      break;
+    case Line::Cancelled:
+      if (status != core::LineStatus::Cancelled) return false;
+      break;
+  }
+  for (R right : r.rights)
+    if (!core::may(st, right)) return false;
+  const unsigned c = r.checks;
+  const std::string p = std::string(1, r.leg) + "_";
+  const auto paid = [&](std::string_view f, std::string_view v) { return is(pl.text(f), v); };
+  if ((c & kBothUnpaid) && !(paid("BEZ_KND", core::kUnpaid) && paid("BEZ_VER", core::kUnpaid))) return false;
+  if ((c & kBothPaid) && !(paid("BEZ_KND", core::kPaid) && paid("BEZ_VER", core::kPaid))) return false;
+  if ((c & kOperatorUnpaid) && !paid("BEZ_VER", core::kUnpaid)) return false;
+  if ((c & kCustomerUnpaid) && !paid("BEZ_KND", core::kUnpaid)) return false;
+  if ((c & kOperatorFixed) && !is(pl.text("F_P"), "F")) return false;
+  if ((c & kAgencyFixedOrV) && !(is(pl.text("AGT_F_P"), "F") || is(pl.text("AGT_F_P"), "V"))) return false;
+  if ((c & kNotVariantA) && variant(st, "A")) return false;
+  if ((c & kVariantAOrV3) && !(variant(st, "A") || variant(st, "V3"))) return false;
+  if ((c & kLegDated) && pl.date(p + "ABFLGDAT").empty()) return false;
+  if ((c & kLegRemarkEmpty) && !text::is_blank(pl.text(p + "BEM"))) return false;
+  if ((c & kLegOpen) && !is(pl.text(p + "BEM"), core::kLegOpen)) return false;
+  if ((c & kRawEditUser) && !core::may(st, R::RawCellEdit)) return false;
+  if ((c & kSupervisor) && !core::may(st, R::Supervisor)) return false;
+  return true;
+}
+
+// The column matches the row's entries.
+bool on_column(const KeyRow& r, db::WorkArea& pl, std::string_view column) {
+  if ((r.checks & kPlainField) && pl.field_index(column) < 0) return false;
+  return r.columns.empty() || std::find(r.columns.begin(), r.columns.end(), column) != r.columns.end();
+}
+
+// Rows 10 and 57: the supervisor code, asked once while the browse is open.
+bool code_given(core::Station& st, KeyState& s, const KeyRow& r, const Editors& e) {
+  if (r.checks & kNameCode) {
+    if (!st.settings.get(kSupervisorCodeForNames)) return true;
+    if (!core::may(st, R::Supervisor)) return false;
+  } else if (r.checks & kRequestMarkCode) {
+    if (st.settings.get(kRequestMarkWithoutCode)) return true;
+  } else {
+    return true;
+  }
+  if (!s.X_SVR) s.X_SVR = e.sv_code(st);
+  return s.X_SVR;
+}
+
+// Alt+F6: the lines of the current line's booking that the browse shows.
+void booking_count(core::Station& st, db::WorkArea& pl) {
+  const std::uint32_t recno = pl.recno();
+  const double nr = pl.num("BCH_NR");
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  int count = 0;
+  for (pl.seek(expr::Value(nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == nr; pl.skip()) ++count;
+  pl.set_order(0);
+  pl.go_to(recno);
+  const bool nl = text::alltrim(st.g.P_LANG) == "NL";
+  core::WARN(st, std::string(nl ? kBookingCountNl : kBookingCount) + std::to_string(count));
 }
 
 }  // namespace
 
-bool run_editor_row(core::Station& st, db::WorkArea& pl, Layout layout, int k, std::string_view column) {
-  bool X_SVR = false;
-  return run_editor_row(st, pl, layout, k, column, X_SVR);
+std::string_view editor_name(Editor e) {
+  static constexpr std::string_view kNames[] = {
+      "Leave",   "SortMenu", "P_AENDX",  "P_FLG_KE", "P_BCH_UB", "P_AEND",    "P_TX_BEM", "P_NAME",
+      "KNDADR",  "FLG_WECH", "HR_WECH",  "P_HR_AE",  "P_HR_OP",  "P_OP_HR",   "P_FLG_AX", "P_HR_RH",
+      "P_FG",    "P_LEIST",  "P_VER",    "P_PRS",    "P_AGT",    "P_PROVS",   "P_DI",     "P_RCK",
+      "P_PDF",   "P_TAX",    "P_ZUSCHL", "P_VERSICH", "P_STR",   "P_PRS_X",   "P_BEZ",    "P_STOR",
+      "P_TX_ART", "BEZ_INFO", "P_PAS_Z", "BookingCount", "TIX_PRT", "GEFUNDEN", "P_SUCH",  "P_FLG_X",
+      "P_NOTIZ", "P_HTL",    "P_AGT_I"};
+  return kNames[static_cast<int>(e)];
 }
 
-bool run_editor_row(core::Station& st, db::WorkArea& pl, Layout layout, int k, std::string_view column,
-                    bool& X_SVR) {
-  // Cancel, delete and undo: no other row takes Del or the status column.
-  if ((k == key::kDel || (k == key::kEnter && column == "BEMERKUNG")) &&
-      core::may(st, core::Right::CancelBookings)) {
-    pl.set_order(0);
-    P_STOR(st, X_SVR);
-    return true;
+std::vector<KeyRow> key_rows(Layout layout) { return layout == Layout::T1 ? layout1() : layout23(layout); }
+
+void run_editor(EditorCall& c) {
+  core::Station& st = c.st;
+  db::WorkArea& pl = st.areas.area(1);
+  const KeyRow& r = c.row;
+  switch (r.editor) {
+    case Editor::Leave: return;
+    case Editor::SortMenu: c.state.order = sort_menu(st, c.state.order); return;
+    case Editor::P_FLG_KE: P_FLG_KE(st); return;
+    case Editor::P_BCH_UB: P_BCH_UB(st); return;
+    case Editor::P_NAME: P_NAME(st); return;
+    case Editor::KNDADR: {
+      masterdata::CustomerQuery q;
+      q.title = std::string(text::rtrim(pl.text("SEX")));
+      q.name = std::string(text::rtrim(pl.text("NAME")));
+      q.vorname = std::string(text::rtrim(pl.text("VORNAME")));
+      q.knd_nr = pl.num("KND_NR");
+      q.write_back = true;
+      masterdata::KNDADR(st, q);
+      return;
+    }
+    case Editor::FLG_WECH: bookings::FLG_WECH(st, r.arg); return;
+    case Editor::HR_WECH: bookings::HR_WECH(st); return;
+    case Editor::P_HR_AE: P_HR_AE(st, r.leg); return;
+    case Editor::P_HR_OP: P_HR_OP(st, r.leg); return;
+    case Editor::P_OP_HR: P_OP_HR(st, r.leg); return;
+    case Editor::P_FLG_AX: P_FLG_AX(st); return;
+    case Editor::P_HR_RH: P_HR_RH(st); return;
+    case Editor::P_FG: P_FG(st); return;
+    case Editor::BEZ_INFO: documents::BEZ_INFO(st, pl.num("BCH_NR")); return;
+    case Editor::P_PAS_Z: {
+      // The count walks the area to its end: back to the line afterwards.
+      const std::uint32_t recno = pl.recno();
+      st.areas.select(1);
+      P_PAS_Z(st);
+      pl.go_to(recno);
+      return;
+    }
+    case Editor::BookingCount: booking_count(st, pl); return;
+    case Editor::GEFUNDEN: bookings::GEFUNDEN(st, r.arg); return;
+    case Editor::P_SUCH: P_SUCH(st, 0); return;
+    case Editor::P_FLG_X: P_FLG_X(st); return;
+    case Editor::P_STOR: P_STOR(st, c.state.X_SVR); return;
+    case Editor::TIX_PRT: documents::TIX_PRT(st); return;
+    // Editors still to come.
+    case Editor::P_AENDX:
+    case Editor::P_AEND:
+    case Editor::P_TX_BEM:
+    case Editor::P_LEIST:
+    case Editor::P_VER:
+    case Editor::P_PRS:
+    case Editor::P_AGT:
+    case Editor::P_PROVS:
+    case Editor::P_DI:
+    case Editor::P_RCK:
+    case Editor::P_PDF:
+    case Editor::P_TAX:
+    case Editor::P_ZUSCHL:
+    case Editor::P_VERSICH:
+    case Editor::P_STR:
+    case Editor::P_PRS_X:
+    case Editor::P_BEZ:
+    case Editor::P_TX_ART:
+    case Editor::P_NOTIZ:
+    case Editor::P_HTL:
+    case Editor::P_AGT_I: core::not_available(st); return;
   }
-  const std::vector<EditorRow> rows = rows_of(layout);
-  for (const EditorRow& r : rows) {
-    if (r.key != k) continue;
-    if (!r.columns.empty() && std::find(r.columns.begin(), r.columns.end(), column) == r.columns.end()) continue;
-    if (!holds(st, pl, r)) continue;
+}
+
+Editors real_editors() { return Editors{run_editor, [](core::Station& st) { return core::SV_CODE(st); }}; }
+
+int DB_PL_T(core::Station& st, KeyState& s, int k, ui::Browse* grid, const Editors& editors) {
+  db::WorkArea& pl = st.areas.area(1);
+  int result = 1;
+  const std::vector<KeyRow> rows = key_rows(s.layout);
+  for (const KeyRow& r : rows) {
+    if (r.key != k || !on_column(r, pl, s.AKTFELD) || !holds(st, pl, r)) continue;
+    // A refused supervisor code refuses the edit, silently.
+    if (!code_given(st, s, r, editors)) break;
+    if (r.tone) core::TON(st, r.tone);
     if (r.natural) pl.set_order(0);
-    r.action(st, r.leg);
-    return true;
+    // Every cancellation forgets the accepted supervisor code.
+    if (r.editor == Editor::P_STOR) s.X_SVR = false;
+    EditorCall call{st, r, s, grid};
+    editors.run(call);
+    result = r.editor == Editor::Leave ? 0 : 2;
+    break;
   }
-  return false;
+  st.areas.select(1);
+  if (pl.used() && pl.order() != s.order) pl.set_order(s.order);
+  return result;
 }
 
 }  // namespace pelora::passengerlist

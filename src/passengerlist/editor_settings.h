@@ -12,4 +12,11 @@ inline constexpr core::Flag kSupervisorForCancel{"supervisor code for cancellati
 // customer-paid flag opens the deposits of the booking's invoice.
 inline constexpr core::Flag kPaidFlagsEditable{"paid flags editable in list"};
 
+// Names (Enter on title, name, first name) are edited only by a supervisor
+// who gave the supervisor code while the browse is open.
+inline constexpr core::Flag kSupervisorCodeForNames{"supervisor code for name changes"};
+// The request mark (Enter on "BCH_BEM") is edited by a supervisor without
+// asking the supervisor code.
+inline constexpr core::Flag kRequestMarkWithoutCode{"request mark without supervisor code"};
+
 }  // namespace pelora::passengerlist

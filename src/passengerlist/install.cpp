@@ -12,6 +12,8 @@ void install(core::Registry& reg) {
   reg.setting(kDirectStandardList.def());
   reg.setting(kSupervisorForCancel.def());
   reg.setting(kPaidFlagsEditable.def());
+  reg.setting(kSupervisorCodeForNames.def());
+  reg.setting(kRequestMarkWithoutCode.def());
   // Not built yet (the main menu shows the not-available message): P_OPTION
 }
 

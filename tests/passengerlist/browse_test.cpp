@@ -184,13 +184,27 @@ TEST(BrowseTest, SortMenuOrdersByNameAndEscReturnsToNaturalOrder) {
   EXPECT_LT(n[1], n[2]) << natural.dump();
 }
 
-TEST(BrowseTest, EditorKeysAreNotAvailableYetAndOtherKeysDoNothing) {
-  for (const char* keys : {"{Enter}", "{Alt+F6}", "{Ctrl+F6}"}) {
+TEST(BrowseTest, KeysReachTheirRowsAndOtherKeysDoNothing) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{Ctrl+F5}", "Diese Funktion ist noch nicht verfuegbar !"},  // the price window comes later
+      {"{Alt+F6}", "Passagierzahl in der Buchung :1"},
+      {"{Ctrl+F6}", "BCH-NR. ......:"},
+  };
+  for (const auto& [keys, shows] : cases) {
     PlStation s(keys);
     s.line("EINER", 1);
     s.st().areas.close_all();
     EXPECT_THROW(PL_T(s.st(), Layout::T3, false), console::ScriptExhausted);
-    EXPECT_SCREEN_CONTAINS(last_screen(s), "Diese Funktion ist noch nicht verfuegbar !");
+    EXPECT_SCREEN_CONTAINS(last_screen(s), shows);
+  }
+  {
+    // Once its message is closed the grid waits: an idle call does not
+    // run the last key again.
+    PlStation s("{Alt+F6}x");
+    s.line("EINER", 1);
+    s.st().areas.close_all();
+    EXPECT_THROW(PL_T(s.st(), Layout::T1, false), console::ScriptExhausted);
+    EXPECT_FALSE(last_screen(s).contains("Passagierzahl")) << last_screen(s).dump();
   }
   {
     // F8 starts the search dialog.

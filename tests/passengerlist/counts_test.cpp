@@ -132,7 +132,7 @@ TEST(PassengerCounts, F6BoxCountsTheBrowsedLinesAndReturnsToTheLine) {
                {{"BCH_NR", "200"}, {"SEX", "MRS"}, {"FLG_ART", "RT"}, {"BEMERKUNG", "STORNO"}},
                {{"BCH_NR", "300"}, {"SEX", "INF"}, {"FLG_ART", "RT"}, {"PTA", "+"}}});
   s.pl().go_to(2);
-  EXPECT_FALSE(s.run("{F12}", [&] { run_editor_row(s.st(), s.pl(), Layout::T1, console::key::kF6, "NAME"); }));
+  EXPECT_FALSE(s.run("{F12}", [&] { testing::press(s, Layout::T1, console::key::kF6, "NAME"); }));
   ASSERT_TRUE(s.seen);
   EXPECT_SCREEN_CONTAINS(*s.seen, "GESAMT      :     1         1        1            2");
   EXPECT_SCREEN_CONTAINS(*s.seen, "ONEWAY (OW) :     0         1        0            1");
@@ -140,7 +140,7 @@ TEST(PassengerCounts, F6BoxCountsTheBrowsedLinesAndReturnsToTheLine) {
   EXPECT_SCREEN_CONTAINS(*s.seen, "Anzahl der Buchungen:      2");
 
   s.pl().go_to(2);
-  EXPECT_TRUE(s.run("{Esc}", [&] { run_editor_row(s.st(), s.pl(), Layout::T1, console::key::kF6, "NAME"); }));
+  EXPECT_TRUE(s.run("{Esc}", [&] { testing::press(s, Layout::T1, console::key::kF6, "NAME"); }));
   EXPECT_EQ(s.pl().recno(), 2u);
   EXPECT_SCREEN_LACKS(s.cs->hs, "Anzahl der Buchungen:");
 }

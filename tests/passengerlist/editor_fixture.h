@@ -16,6 +16,7 @@
 #include "../masterdata/masterdata_fixture.h"
 #include "core/passenger_line.h"
 #include "core/tables.h"
+#include "passengerlist/editor_keys.h"
 #include "platform/console/headless_backend.h"
 #include "platform/console/keys.h"
 #include "products/products.h"
@@ -154,5 +155,15 @@ struct EditorStation {
   std::unique_ptr<core::testing::CoreStation> cs;
   std::optional<pelora::testing::ScreenText> seen;
 };
+
+// One key of a passenger-list browse in `layout` on the current line, the
+// cursor on `column`, through the dispatch with the real editors: its
+// result (0 leave, 1 nothing ran, 2 a row ran).
+inline int press(EditorStation& s, Layout layout, int key, std::string_view column) {
+  KeyState state;
+  state.layout = layout;
+  state.AKTFELD = std::string(column);
+  return DB_PL_T(s.st(), state, key, nullptr, real_editors());
+}
 
 }  // namespace pelora::passengerlist::testing

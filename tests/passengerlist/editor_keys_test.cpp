@@ -53,7 +53,7 @@ TEST(EditorKeys, KeyColumnAndConditionPickTheEditor) {
     s.add_line(d(2026, 7, 6), d(2026, 7, 20), f);
     if (std::string_view(c.name) == "without the flight-change right") s.st().g.B(9) = false;
     bool ran = false;
-    s.run("{F12}", [&] { ran = run_editor_row(s.st(), s.pl(), c.layout, c.k, c.column); });
+    s.run("{F12}", [&] { ran = testing::press(s, c.layout, c.k, c.column) == 2; });
     if (!c.runs) {
       EXPECT_FALSE(ran);
       EXPECT_FALSE(s.seen);
