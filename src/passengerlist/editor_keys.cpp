@@ -289,6 +289,7 @@ void run_editor(EditorCall& c) {
     case Editor::P_SUCH: P_SUCH(st, 0); return;
     case Editor::P_FLG_X: P_FLG_X(st); return;
     case Editor::P_STOR: P_STOR(st, c.state.X_SVR); return;
+    case Editor::P_BEZ: P_BEZ(st, c.state.AKTFELD); return;
     case Editor::TIX_PRT: documents::TIX_PRT(st); return;
     // Editors still to come.
     case Editor::P_AENDX:
@@ -307,7 +308,6 @@ void run_editor(EditorCall& c) {
     case Editor::P_VERSICH:
     case Editor::P_STR:
     case Editor::P_PRS_X:
-    case Editor::P_BEZ:
     case Editor::P_TX_ART:
     case Editor::P_NOTIZ:
     case Editor::P_HTL:

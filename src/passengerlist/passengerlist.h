@@ -117,6 +117,21 @@ void P_STOR(core::Station& st, bool& X_SVR);
 // message is shown). Areas 31 and 32 are used as the browse opened them.
 bool P_STOR_X(core::Station& st, bool release);
 
+// ---- Paid flags and deposits ------------------------------------------------------------
+// P_BEZ: Enter on the column "BEZ_KND" or "BEZ_VER" of the current line of
+// area 1. By default it only says where the flag is changed; with the
+// company setting "paid flags editable in list" the flag is typed ("+" or
+// "-"; a side with a settlement number keeps its flag), and a changed
+// customer-paid flag runs BEZ_RECH. Returns to the same record.
+void P_BEZ(core::Station& st, std::string_view column);
+// The deposits of the booking's invoice record (area 10): Enter on the
+// message edits the lowest empty slot, Ctrl+Enter all eight, then the
+// remark; written under the invoice's lock. The stored balance then sets
+// the customer-paid flag of every line of the booking the browse shows
+// (lines with an agency settlement keep theirs). Without an invoice record
+// nothing happens. No cash-book row is written.
+void BEZ_RECH(core::Station& st, double bch_nr);
+
 // ---- Passenger counts ------------------------------------------------------------------
 // Adults ("MR", "MRS", "MRX", "GRP"), children ("CHD") and infants ("INF"),
 // each in total and by return/one-way flight, first and second intermediate
