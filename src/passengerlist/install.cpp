@@ -14,7 +14,8 @@ void install(core::Registry& reg) {
   reg.setting(kPaidFlagsEditable.def());
   reg.setting(kSupervisorCodeForNames.def());
   reg.setting(kRequestMarkWithoutCode.def());
-  // Not built yet (the main menu shows the not-available message): P_OPTION
+  reg.entry("P_OPTION", [](core::Station& st, const core::EntryArgs&) { P_OPTION(st); });
+  reg.report("RABATT_D", [](core::Station& st, print::PrintJob& job) { RABATT_D(st, job); });
 }
 
 }  // namespace pelora::passengerlist

@@ -132,6 +132,22 @@ void P_BEZ(core::Station& st, std::string_view column);
 // nothing happens. No cash-book row is written.
 void BEZ_RECH(core::Station& st, double bch_nr);
 
+// ---- Option list and discount list -----------------------------------------------------
+// Each opens the passenger list itself, copies the lines it lists into the
+// user's work table TMPB_<n>, shows them in layout 1 (F6 counts, F7 the
+// booking, F9 prints) and closes every table at the end.
+
+// The bookings whose option date is today or in the next seven days (lines
+// marked for the purge left out).
+void P_OPTION(core::Station& st);
+// The lines of a booking-date range (today by default; an empty bound is
+// open) that carry a discount, marked lines left out; the total on screen
+// and in print counts only active lines.
+void P_RABATT(core::Station& st);
+// The discount list's printout over the work table in area 16 (registered
+// with the output dispatcher under this name).
+void RABATT_D(core::Station& st, print::PrintJob& job);
+
 // ---- Passenger counts ------------------------------------------------------------------
 // Adults ("MR", "MRS", "MRX", "GRP"), children ("CHD") and infants ("INF"),
 // each in total and by return/one-way flight, first and second intermediate

@@ -446,9 +446,8 @@ TEST(EntriesTest, UnknownNamesAreRefusedAndBuiltRoutinesAreMarked) {
   EXPECT_FALSE(e.available("VER"));
   const Entries program = standard_entries();
   for (std::string_view name : {"DOSPRNX", "PL_X", "HILFE", "BC", "AGT", "AGT_E", "VER", "AGTX", "VERX",
-                                "FLGGES", "FLGHAFEN", "TXT", "FUSSNOTE", "RECH_FN", "BANK_FN"})
+                                "FLGGES", "FLGHAFEN", "TXT", "FUSSNOTE", "RECH_FN", "BANK_FN", "P_OPTION"})
     EXPECT_TRUE(program.available(name)) << name;
-  EXPECT_FALSE(program.available("P_OPTION"));
 }
 
 }  // namespace

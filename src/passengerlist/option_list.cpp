@@ -1,0 +1,52 @@
+// The option list: the bookings whose option date falls within the next
+// seven days, from the main menu's option question and the printout menu.
+
+#include <string>
+
+#include "core/core.h"
+#include "core/passenger_line.h"
+#include "passengerlist/line_lists.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+
+namespace pelora::passengerlist {
+namespace {
+
+// F9: the passenger-list printout preset to these options.
+void print_options(core::Station& st) {
+  // The printout of the passenger lists is not part of the program yet.
+  core::not_available(st);
+}
+
+// The browse keys of the option list.
+core::BrowseKeys DB_OPT(core::Station& st) {
+  return list_keys(st, [&st] { print_options(st); });
+}
+
+}  // namespace
+
+void P_OPTION(core::Station& st) {
+  if (!open_work_list(st)) return;
+  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& work = st.areas.area(kWorkListArea);
+  const text::Date from = st.today(), to = st.today() + 7;
+  const db::FieldRef option = pl.field("OPTION"), status = pl.field("BEMERKUNG"), nr = pl.field("BCH_NR");
+  // In option-date order the lines of the week follow each other.
+  for (pl.seek(text::to_dtos(from)); !pl.eof(); pl.skip()) {
+    const text::Date d = pl.date(option);
+    if (d > to) break;
+    st.console.write(23, 2, text::transform(static_cast<double>(pl.recno()), "9999999") + "  " +
+                                text::transform(pl.num(nr), "9999999"));
+    if (d < from || core::line_status(pl.text(status)) == core::LineStatus::MarkedForPurge) continue;
+    work.append_from_record(pl);
+    work.unlock();
+  }
+  if (work.lastrec() == 0) {
+    no_entry(st);
+    return;
+  }
+  browse_work_list(st, "[ BUCHUNGEN MIT OPTION ]", DB_OPT(st), true);
+}
+
+}  // namespace pelora::passengerlist
