@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/passenger_line.h"
+#include "documents/documents.h"
 #include "passengerlist/line_lists.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/text/picture.h"
@@ -13,10 +14,28 @@
 namespace pelora::passengerlist {
 namespace {
 
-// F9: the passenger-list printout preset to these options.
+// F9: the passenger-list printout of the listed lines, preset to the
+// return list of the option week without grouping.
 void print_options(core::Station& st) {
-  // The printout of the passenger lists is not part of the program yet.
-  core::not_available(st);
+  documents::ListPrint o;
+  o.PL_ST = 'P';
+  o.P_MENU = 5;
+  o.FLG = "R";
+  o.X_DAT_VON = st.today();
+  o.X_DAT_BIS = st.today() + 7;
+  o.AE = true;
+  o.BE = false;
+  o.PS = false;
+  o.NO = true;
+  o.TB = true;
+  o.HB = false;
+  o.FNRECNO = 0;
+  o.GFA = ' ';
+  st.g.AC = 1;
+  if (!ask_destination(st)) return;
+  st.g.F_FAX_NR = std::string(18, ' ');
+  st.g.E_EML_E = std::string(40, ' ');
+  documents::list_printout(st, o);
 }
 
 // The browse keys of the option list.

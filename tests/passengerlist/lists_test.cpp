@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/output.h"
+#include "documents/documents.h"
 #include "editor_fixture.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/sys/process.h"
@@ -51,6 +52,25 @@ TEST(OptionList, ListsTheNextSevenDaysWithoutMarkedLines) {
   const auto counted = shown(s, "{F6}{F12}{Esc}{Esc}", [&] { P_OPTION(s.st()); });
   EXPECT_SCREEN_CONTAINS(counted, "GESAMT      :     2");
   EXPECT_SCREEN_CONTAINS(counted, "Anzahl der Buchungen:      1");
+}
+
+TEST(OptionList, F9PrintsTheListedLinesAsAPassengerList) {
+  EditorStation s;
+  const text::Date today = s.st().today();
+  s.add_lines({{{"NAME", "HEUTE"}, {"OPTION", dtos(today)}, {"SEX", "MR"}},
+               {{"NAME", "ACHT"}, {"OPTION", dtos(today + 8)}, {"SEX", "MR"}}});
+  s.st().areas.close_all();
+  const std::filesystem::path printer = s.cs->hs.root.path() / "drucker.txt";
+  s.st().g.P_DOSPRN = printer.string();
+  s.st().reports.add("PL_HR_D", [](core::Station& st, print::PrintJob& job) {
+    documents::PL_HR_D(st, job, documents::ListPrint{});
+  });
+  EXPECT_TRUE(s.run("{F9}{Enter}N{Enter}{Esc}", [&] { P_OPTION(s.st()); })) << s.cs->hs.screen().dump();
+  std::ifstream in(printer, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_NE(bytes.str().find("HEUTE"), std::string::npos) << bytes.str();
+  EXPECT_EQ(bytes.str().find("ACHT"), std::string::npos) << bytes.str();
 }
 
 TEST(OptionList, NothingInTheWeekSaysSo) {
