@@ -37,10 +37,13 @@ void seats(EditorStation& s) {
 bool del(EditorStation& s, std::uint32_t recno, std::string_view keys, bool* x_svr = nullptr) {
   s.st().areas.select(1);
   s.pl().go_to(recno);
-  bool local = true;
-  return s.run(keys, [&] {
-    run_editor_row(s.st(), s.pl(), Layout::T1, console::key::kDel, "NAME", x_svr ? *x_svr : local);
-  });
+  KeyState state;
+  state.layout = Layout::T1;
+  state.AKTFELD = "NAME";
+  state.X_SVR = x_svr ? *x_svr : true;
+  const bool done = s.run(keys, [&] { DB_PL_T(s.st(), state, console::key::kDel, nullptr, real_editors()); });
+  if (x_svr) *x_svr = state.X_SVR;
+  return done;
 }
 
 std::string status(EditorStation& s, std::uint32_t recno) {
@@ -221,9 +224,9 @@ TEST(Cancellation, SupervisorSettingAndTheBrowsesCodeMemory) {
     s.add_line(kJul6, kJul20);
     s.st().g.B(6) = false;
     bool x_svr = true;
-    s.pl().go_to(1);
-    EXPECT_FALSE(run_editor_row(s.st(), s.pl(), Layout::T1, console::key::kDel, "NAME", x_svr));
+    EXPECT_TRUE(del(s, 1, "", &x_svr));  // no question asked
     EXPECT_TRUE(x_svr);
+    EXPECT_EQ(status(s, 1), "");
   }
 }
 

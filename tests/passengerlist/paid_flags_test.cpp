@@ -22,7 +22,7 @@ bool enter_on(EditorStation& s, std::uint32_t recno, std::string_view column, st
   s.st().areas.select(1);
   s.pl().set_order(0);
   s.pl().go_to(recno);
-  return s.run(keys, [&] { run_editor_row(s.st(), s.pl(), Layout::T1, console::key::kEnter, column); });
+  return s.run(keys, [&] { testing::press(s, Layout::T1, console::key::kEnter, column); });
 }
 
 TEST(PaidFlags, WithoutTheSettingEnterExplainsWhereTheFlagIsChanged) {
@@ -53,10 +53,10 @@ TEST(PaidFlags, WithoutTheSettingEnterExplainsWhereTheFlagIsChanged) {
     EditorStation s;
     s.add_line({}, {}, {{"BEMERKUNG", "STORNO"}});
     s.st().areas.select(1);
-    EXPECT_FALSE(run_editor_row(s.st(), s.pl(), Layout::T1, console::key::kEnter, "BEZ_KND"));
+    EXPECT_TRUE(enter_on(s, 1, "BEZ_KND", ""));  // no message waits
     s.add_line({}, {});
     s.st().g.B(8) = false;
-    EXPECT_FALSE(run_editor_row(s.st(), s.pl(), Layout::T1, console::key::kEnter, "BEZ_KND"));
+    EXPECT_TRUE(enter_on(s, 2, "BEZ_KND", ""));
   }
 }
 
