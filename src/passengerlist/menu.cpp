@@ -12,6 +12,7 @@
 #include "passengerlist/menu.h"
 #include "passengerlist/purge.h"
 #include "platform/ui/menu.h"
+#include "products/products.h"
 #include "settlements/settlements.h"
 
 namespace pelora::passengerlist {
@@ -70,7 +71,7 @@ void PL(core::Station& st) {
        }},
       {"Flugaend.", "Totale Flugaenderungen samt Passagieren",
        [&st] {
-         if (core::may(st, Right::FlightChanges)) core::not_available(st);  // whole-flight changes
+         if (core::may(st, Right::FlightChanges)) products::FLG_AEND(st);
          return true;
        }},
       {"Statistik", "Statistiken ueber Passagierzahl, Umsatz, Agenturen etc.",

@@ -6,6 +6,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/toolkit.h"
+#include "platform/console/keys.h"
 #include "platform/text/strings.h"
 
 namespace pelora::products {
@@ -65,6 +66,24 @@ void print_list(core::Station& st, print::PrintJob& job, const ListFrame& f, db:
     job.eject();
   }
   if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+}
+
+void print_product_list(core::Station& st, db::WorkArea& area, std::string_view report) {
+  const expr::Value dest = core::FRAGE(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?",
+                                       std::string("D"), "!");
+  if (st.console.last_key() == console::key::kEsc) return;
+  const std::string letter(text::alltrim(dest.text()));
+  if (!core::destination_of(st.g.P_LANG, letter)) return;
+  const expr::Value head = core::FRAGE(st, "Kopf drucken ?", st.g.P_KD, "!");
+  st.g.AD = letter;
+  st.g.KD = std::string(text::alltrim(head.text()));
+  st.g.AC = 1;
+  st.g.F_FAX_NR = std::string(18, ' ');
+  st.g.E_EML_E = std::string(40, ' ');
+  st.g.ADF = std::string(report);
+  const std::uint32_t kept = area.recno();
+  core::PLR_ADF(st);
+  if (area.used() && kept > 0) area.go_to(kept);
 }
 
 }  // namespace pelora::products

@@ -40,4 +40,11 @@ struct ListFrame {
 void print_list(core::Station& st, print::PrintJob& job, const ListFrame& frame,
                 db::WorkArea& area, const std::function<void(int row)>& line);
 
+// The F9 of the product grids: asks the destination ("(A)nzeigen /
+// (D)rucken / (F)axen / (E)mail / (P)DF ?", default "D") and "Kopf drucken
+// ?" (default P_KD), then hands the report `report` to the output
+// dispatcher for one copy with empty fax number and e-mail address. Esc or
+// an unknown destination prints nothing. The area's record is put back.
+void print_product_list(core::Station& st, db::WorkArea& area, std::string_view report);
+
 }  // namespace pelora::products

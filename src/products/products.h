@@ -151,6 +151,13 @@ void FLGPRSX(core::Station& st, FareChoice& x);
 // the first whose periods contain the date wins.
 char H_SAISON(core::Station& st, text::Date date);
 
+// ---- Flight change of booked passengers --------------------------------------------
+
+// "Flugaend." of the passenger list: the outbound or return legs of the
+// selected passenger lines moved to another dated flight or shifted by
+// days, the dated flights' seats following.
+void FLG_AEND(core::Station& st);
+
 // ---- Extra flights ----------------------------------------------------------------
 
 // What the F4 and Alt+F4 input rows hold; the extra flight also its times

@@ -15,6 +15,9 @@
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
+#include "products/list_printout.h"
+#include "products/product_screen.h"
+#include "products/record_cell.h"
 #include "products/series_changes.h"
 
 namespace pelora::products {
@@ -26,10 +29,8 @@ namespace {
 // ---- Texts ------------------------------------------------------------------------
 
 constexpr std::string_view kTitle = "[ FLUEGE (Gesamt) ]";
-constexpr std::string_view kFilterTitle = " Filter:";
 constexpr std::string_view kFilterLine =
     " FLG-CODE:      FLG-NR:       VON:      NACH:      FLG-TAG:   ";
-constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
 constexpr std::string_view kKeyHelp =
     "[Enter]:Aendern [F6]:Eingeben [Alt+F6]:Uebernahme [F9]:Drucken [Esc]:Ende";
 constexpr std::string_view kCopied = "Daten des aktuellen Satzes wurden uebernommen !";
@@ -40,9 +41,6 @@ constexpr std::string_view kDeleted = "Geloescht ! Bitte eine Taste druecken !";
 constexpr std::string_view kSorting = "Datei <FLUG-KONTINGENTE> wird sortiert !";
 constexpr std::string_view kSortFailed =
     "Sortieren nicht moeglich, Datei unveraendert ! Bitte eine Taste druecken !";
-constexpr std::string_view kDestinationQuestion =
-    "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?";
-constexpr std::string_view kLetterheadQuestion = "Kopf drucken ?";
 
 // ---- The grid ---------------------------------------------------------------------
 
@@ -243,21 +241,7 @@ void new_series(core::Station& st, SeriesVars& x) {
 // ---- Printout -------------------------------------------------------------------------
 
 void print(core::Station& st) {
-  const expr::Value dest = core::FRAGE(st, kDestinationQuestion, std::string("D"), "!");
-  if (st.console.last_key() == key::kEsc) return;
-  const std::string letter(text::alltrim(dest.text()));
-  if (!core::destination_of(st.g.P_LANG, letter)) return;
-  const expr::Value head = core::FRAGE(st, kLetterheadQuestion, st.g.P_KD, "!");
-  st.g.AD = letter;
-  st.g.KD = std::string(text::alltrim(head.text()));
-  st.g.AC = 1;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  st.g.ADF = "FLGKONTGD";
-  db::WorkArea& series = st.areas.area(kAreaFLGKONTG);
-  const std::uint32_t kept = series.recno();
-  core::PLR_ADF(st);
-  series.go_to(kept);
+  print_product_list(st, st.areas.area(kAreaFLGKONTG), "FLGKONTGD");
 }
 
 }  // namespace
@@ -361,21 +345,7 @@ int DB_FKONTG(core::Station& st, SeriesVars& x, ui::Browse& grid, int column) {
           if (!lock) break;
           core::TON(st, 3);
           const std::string field = column == kColClass ? "KLASSE" : "BEMERKUNG";
-          const db::FieldRef f = series.field(field);
-          const std::uint32_t recno = lock.recno();
-          ui::FieldBinding b;
-          b.type = expr::Type::Text;
-          b.width = series.field_desc(f).width;
-          b.get = [&series, f, recno] {
-            if (series.recno() != recno) series.go_to(recno);
-            return series.get(f);
-          };
-          b.set = [&series, f, recno](const expr::Value& v) {
-            if (series.recno() != recno) series.go_to(recno);
-            series.put(f, v);
-            series.commit();
-          };
-          grid.edit_cell(std::move(b));
+          grid.edit_cell(record_cell(series, field, lock.recno()));
           break;
         }
         default:
@@ -415,32 +385,14 @@ bool open_shared(core::Station& st) {
 bool list(core::Station& st, SeriesVars& x) {
   x = SeriesVars{};
   core::VarList vars = core::vars_of(x);
-  core::FARBE(st, 3);
-  st.console.box(5, 1, 7, 78, console::Line::single, st.console.colours().standard(), true);
-  ui::Form form(st.console);
-  form.say(5, 2, kFilterTitle);
-  form.say(6, 2, kFilterLine);
-  core::add_fields(form, vars, kFilterItems);
-  if (form.read().escaped) return false;
-
+  if (!read_filter_box(st, kFilterLine, vars, kFilterItems)) return false;
   db::WorkArea& series = st.areas.area(kAreaFLGKONTG);
   core::FilterScope filter(series, st.vars, vars);
   filter.set(series_filter(x));
-  series.go_top();
-  if (series.eof()) {
-    core::WARN(st, kNoEntry);
-    if (series.lastrec() > 0) return true;
-  }
-  core::FARBE(st, 3);
-  st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
-  st.console.clear(23, 1, 23, 78);
-  st.console.write(23, 2, kKeyHelp);
-  core::BrowseKeys keys;
-  keys.esc_leaves = false;
-  keys.other = [&](ui::Browse& grid, int column) { return DB_FKONTG(st, x, grid, column); };
-  for (int k : {key::kEsc, key::kEnter, key::kDel})
-    keys.on(k, [&](ui::Browse& grid, int column) { return DB_FKONTG(st, x, grid, column); });
-  core::run_browse(st, series, {9, 2, 20, 77, kColumns}, keys);
+  if (!grid_has_entries(st, series)) return true;
+  run_product_grid(st, series, kColumns, kKeyHelp, 4,
+                   [&](ui::Browse& grid, int column) { return DB_FKONTG(st, x, grid, column); },
+                   {key::kEnter, key::kDel});
   return true;
 }
 
@@ -503,16 +455,7 @@ void FLGKONTG(core::Station& st) {
       {"Loeschen", "", [&] { return remove_marked(st); }},
       {"Sortieren", "", [&] { return sort(st); }},
   };
-  core::LoopLayout layout;
-  layout.shape = core::LoopLayout::Shape::Horizontal;
-  layout.row = 3;
-  layout.col = 2;
-  core::menu_loop(st, layout, items, 1, [&] {
-    core::CLSX(st);
-    core::FARBE(st, 2);
-    st.console.write(3, 78 - static_cast<int>(kTitle.size()) + 1, kTitle);
-    core::FARBE(st, 1);
-  });
+  product_menu(st, kTitle, items);
 }
 
 }  // namespace pelora::products

@@ -350,8 +350,10 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
   std::string script(kAnswerOption);
   script += choose_main(1);
   for (int i = 1; i <= 8; ++i) script += (i == 1 ? "" : "{Right}") + std::string("{Enter}") + ok;
+  // KONTINGENTE: "Fluege (Einzeln)" shows its menu first (Esc leaves it).
   script += "{Esc}" + choose_main(2);
-  for (int i = 1; i <= 4; ++i) script += (i == 1 ? "" : "{Right}") + std::string("{Enter}") + ok;
+  for (int i = 1; i <= 4; ++i)
+    script += (i == 1 ? "" : "{Right}") + std::string("{Enter}") + (i == 2 ? "{Esc}" : ok);
   // PREISE: the fare, tax and surcharge screens are built (Esc leaves their
   // menu); the hotel prices show the message.
   script += "{Esc}" + choose_main(3);

@@ -1,0 +1,302 @@
+#include "products/dated_flight_screen.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/dialog.h"
+#include "core/permissions.h"
+#include "core/screens.h"
+#include "core/table_maintenance.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "platform/console/keys.h"
+#include "platform/ui/form.h"
+#include "products/flight_keys.h"
+#include "products/list_printout.h"
+#include "products/product_screen.h"
+#include "products/record_cell.h"
+#include "products/seats.h"
+
+namespace pelora::products {
+
+namespace key = console::key;
+
+namespace {
+
+constexpr std::string_view kTitle = "[ FLUEGE (Einzeln) ]";
+constexpr std::string_view kFilterLine =
+    " DATUM:        -         FLG-CODE/NR:   /     VON:    NACH:    FLG-TAG:   ";
+constexpr std::string_view kKeyHelp = "[Enter]:Zeiten aendern   [F9]:Drucken   [Esc]:Ende";
+constexpr std::string_view kDeleteQuestion =
+    "Markierte Datensaetze werden geloescht! Bestaetigung (J/N):";
+constexpr std::string_view kDeleted = "Geloescht ! Bitte eine Taste druecken !";
+constexpr std::string_view kIndexing = "Datei <FLUG-KONTINGENTE> wird indiziert !";
+constexpr std::string_view kTimesBox = " ABFLUG:      ANKUNFT:      ";
+constexpr std::string_view kTimesWait =
+    "Flugzeiten werden in der PASSAGIERLISTE geaendert ! Bitte warten !";
+constexpr std::string_view kMarkAllQuestion = "Alle Eintraege zum Loeschen markieren (J/N) ?";
+constexpr std::string_view kMarkedAll =
+    "Eintraege zum Loeschen markiert ! Bitte eine Taste druecken !";
+constexpr std::string_view kRecallAllQuestion =
+    "Alle zum Loeschen markierten Eintraege zurueckholen (J/N) ?";
+constexpr std::string_view kRecalledAll =
+    "Die zum Loeschen markierten Eintraege wurden zurueckgeholt !";
+constexpr std::string_view kWait = "Bitte warten !";
+
+enum Col {
+  kColCode = 1,
+  kColNr,
+  kColVon,
+  kColNach,
+  kColVia,
+  kColDate,
+  kColTag,
+  kColAbflug,
+  kColAnkunft,
+  kColTotal,
+  kColLeft,
+  kColClass,
+  kColRemark,
+  kColBlocked,
+};
+
+constexpr core::BrowseCol kColumns[] = {
+    {"FLG", "FLG_CODE", "@!"},       {"-NR", "FLG_NR", "9999"},     {"VON", "VON", "@!"},
+    {"NACH", "NACH", "@!"},          {"VIA", "VIA", "@!"},          {"ABFLGDAT", "G_DAT", "@D"},
+    {"TAG", "FLG_TAG", "@!"},        {"ABFLUG", "ABFLUG", "99.99"}, {"ANKNFT", "ANKUNFT", "99.99"},
+    {"GES.", "KONT_G", "9999"},      {"REST", "KONT_R", "9999"},    {"KL", "KLASSE", "!"},
+    {"BEMERKUNG", "BEMERKUNG", "!!!!!!!!!"}, {"SP", "FLG_BEM", "!"},
+};
+
+constexpr core::FormItem kFilterItems[] = {
+    {6, 9, "X_DAT_VON", "@D"},   {6, 18, "X_DAT_BIS", "@D"}, {6, 39, "X_FLG_CODE", "@!"},
+    {6, 43, "X_FLG_NR", "9999"}, {6, 52, "X_VON", "@!"},     {6, 61, "X_NACH", "@!"},
+    {6, 73, "X_FLG_TAG", "@!"},
+};
+
+db::WorkArea& flights_of(core::Station& st) { return st.areas.area(kAreaFLGKONT); }
+
+// How long a passenger line another station holds is waited for before
+// the time change leaves it and says so.
+db::WaitPolicy line_wait() { return db::WaitPolicy::retries(20, 100); }
+
+// ---- Time change ---------------------------------------------------------------------
+
+void change_times(core::Station& st) {
+  db::WorkArea& flights = flights_of(st);
+  const std::uint32_t recno = flights.recno();
+  const double old_abflug = flights.num("ABFLUG"), old_ankunft = flights.num("ANKUNFT");
+  double abflug = old_abflug, ankunft = old_ankunft;
+  {
+    core::ScreenGuard guard(st);
+    core::FARBE(st, 12);
+    st.console.box(19, 3, 21, 32, console::Line::single, st.console.colours().standard(), true);
+    ui::Form form(st.console);
+    form.say(20, 4, kTimesBox);
+    form.get(20, 12, abflug, "99.99").range(0, 23.59);
+    form.get(20, 27, ankunft, "99.99").range(0, 23.59);
+    core::TON(st, 3);
+    if (form.read().escaped) return;
+  }
+  if (abflug == old_abflug && ankunft == old_ankunft) return;
+
+  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1});
+  if (pl == nullptr) return;  // open-error message shown; nothing changed
+  // The allotment table is opened before anything changes; when it cannot
+  // be, the passengers and the flight still get the new times and the
+  // open-error message says the allotment was left.
+  db::WorkArea* allotments = core::open_table(st, {"FLGKONTA"}, false);
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 2, kTimesWait);
+  const TimeChangeResult r =
+      change_flight_times(flights, recno, *pl, allotments, abflug, ankunft, line_wait());
+  st.console.clear(23, 1, 23, 78);
+  st.areas.close(1);
+  if (allotments != nullptr)
+    st.areas.close(kAreaFLGKONTA);
+  else
+    core::NF(st);
+  st.areas.select(kAreaFLGKONT);
+  flights.go_to(recno);
+  if (r.lines_refused > 0)
+    core::WARN(st, std::to_string(r.lines_refused) +
+                       " Passagier(e) gesperrt, Flugzeiten dort nicht geaendert !");
+}
+
+// ---- Seat total ------------------------------------------------------------------------
+
+void change_total(core::Station& st, ui::Browse& grid) {
+  db::WorkArea& flights = flights_of(st);
+  db::RecordLock lock(flights);
+  if (!lock) return;
+  core::TON(st, 3);
+  const std::string key = flight_key_of(flights);
+  const double old_total = flights.num("KONT_G");
+  double new_total = old_total;
+  ui::FieldBinding b = record_cell(flights, "KONT_G", lock.recno());
+  b.set = [&new_total](const expr::Value& v) { new_total = v.number(); };
+  grid.edit_cell(std::move(b), "9999");
+  if (new_total == old_total) return;
+  SeatTables t{flights, nullptr};
+  const SeatReport r = change_flight_total(t, key, static_cast<int>(std::lround(new_total)));
+  (void)r;  // the lock is held: the change cannot be refused
+}
+
+void edit_in_place(core::Station& st, ui::Browse& grid, std::string_view field) {
+  db::WorkArea& flights = flights_of(st);
+  db::RecordLock lock(flights);
+  if (!lock) return;
+  core::TON(st, 3);
+  grid.edit_cell(record_cell(flights, field, lock.recno()));
+}
+
+// ---- F10 / Shift+F10 ---------------------------------------------------------------------
+
+void mark_all(core::Station& st, bool mark) {
+  if (!core::ask_yes_no(st, mark ? kMarkAllQuestion : kRecallAllQuestion)) return;
+  st.console.write(21, 2, kWait);
+  mark_all_shown(flights_of(st), mark);
+  core::WARN(st, mark ? kMarkedAll : kRecalledAll);
+}
+
+}  // namespace
+
+int DB_FKONT(core::Station& st, ui::Browse& grid, int column) {
+  db::WorkArea& flights = flights_of(st);
+  const int k = st.console.last_key();
+  int result = ui::Browse::kContinue;
+  const bool b4 = core::may(st, core::Right::Flights);
+  if (flights.eof() && k != key::kF9 && k != key::kEsc) return result;
+  switch (k) {
+    case key::kEsc:
+      result = ui::Browse::kAbort;
+      break;
+    case key::kDel:
+      if (toggle_flight_mark(flights, st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
+        core::TON(st, 2);
+      result = ui::Browse::kRefresh;
+      break;
+    case key::kEnter:
+      switch (column) {
+        case kColAbflug:
+        case kColAnkunft:
+          if (b4) change_times(st);
+          break;
+        case kColTotal:
+          if (b4) change_total(st, grid);
+          break;
+        case kColClass:
+          edit_in_place(st, grid, "KLASSE");
+          break;
+        case kColRemark:
+          edit_in_place(st, grid, "BEMERKUNG");
+          break;
+        case kColBlocked:
+          if (core::may(st, core::Right::Supervisor)) edit_in_place(st, grid, "FLG_BEM");
+          break;
+        default:
+          break;
+      }
+      result = ui::Browse::kRefresh;
+      break;
+    case key::kF10:
+    case key::kShiftF10:
+      if (core::may(st, core::Right::SupervisorRights)) mark_all(st, k == key::kF10);
+      result = ui::Browse::kRefresh;
+      break;
+    case key::kF9:
+      print_product_list(st, flights, "FLGKONT_D");
+      result = ui::Browse::kRefresh;
+      break;
+    default:
+      break;
+  }
+  st.areas.select(kAreaFLGKONT);
+  return result;
+}
+
+namespace {
+
+struct ScreenState {
+  bool open = false;  // FLGKONT open during this visit
+};
+
+bool open_shared(core::Station& st, ScreenState& s) {
+  if (flights_of(st).used()) return s.open = true;
+  s.open = core::open_table(st, {"FLGKONT"}) != nullptr;
+  return s.open;
+}
+
+// "Listen/Aendern". False when the screen is to end.
+bool list(core::Station& st, ScreenState& s) {
+  if (!open_shared(st, s)) return false;
+  DatedFlightVars x;
+  core::VarList vars = core::vars_of(x);
+  if (!read_filter_box(st, kFilterLine, vars, kFilterItems)) return false;
+  db::WorkArea& flights = flights_of(st);
+  core::FilterScope filter(flights, st.vars, vars);
+  filter.set(dated_flight_filter(x));
+  if (!grid_has_entries(st, flights)) return true;
+  run_product_grid(st, flights, kColumns, kKeyHelp, 2,
+                   [&](ui::Browse& grid, int column) { return DB_FKONT(st, grid, column); },
+                   {key::kEnter, key::kDel});
+  return true;
+}
+
+// "Reindex": only while the table is open in this visit and holds records.
+bool reindex(core::Station& st, ScreenState& s) {
+  db::WorkArea& flights = flights_of(st);
+  if (!s.open || !flights.used() || flights.lastrec() == 0) return true;
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 2, kIndexing);
+  core::reindex_locked(flights);
+  st.console.clear(23, 1, 23, 78);
+  return true;
+}
+
+// "Loeschen": says what it removes, asks, then packs exclusively. False
+// when the screen is to end (the exclusive open failed).
+bool remove_marked(core::Station& st, ScreenState& s) {
+  if (!core::may(st, core::Right::Flights)) return true;
+  if (!open_shared(st, s)) return false;
+  {
+    db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1});
+    db::WorkArea* allotments = core::open_table(st, {"FLGKONTA"});
+    if (pl == nullptr || allotments == nullptr) {
+      st.areas.close(1);
+      st.areas.close(kAreaFLGKONTA);
+      return true;
+    }
+    const FlightRemovalCount c = count_flight_removal(flights_of(st), *pl, *allotments);
+    st.areas.close(1);
+    st.areas.close(kAreaFLGKONTA);
+    core::WARN(st, std::to_string(c.flights) + " Flug/Fluege markiert, davon " +
+                       std::to_string(c.in_use) + " mit Passagieren oder Agenturkontingenten !");
+  }
+  if (!core::ask_yes_no(st, kDeleteQuestion)) return true;
+  if (core::pack_table(st, "FLGKONT") != core::PackResult::Packed) {
+    s.open = false;
+    return false;
+  }
+  core::WARN(st, kDeleted);
+  return true;
+}
+
+}  // namespace
+
+void FLGKONT(core::Station& st) {
+  struct CloseAll {
+    core::Station& st;
+    ~CloseAll() { st.areas.close_all(); }
+  } close_all{st};
+  ScreenState s;
+  const std::vector<core::LoopItem> items = {
+      {"Listen/Aendern", "", [&] { return list(st, s); }},
+      {"Reindex", "", [&] { return reindex(st, s); }},
+      {"Loeschen", "", [&] { return remove_marked(st, s); }},
+  };
+  product_menu(st, kTitle, items);
+}
+
+}  // namespace pelora::products

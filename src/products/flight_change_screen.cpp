@@ -1,0 +1,375 @@
+// The screen "Flugaend." of the passenger-list menu: FLG_AEND with its
+// grid handler DB_FLGAEN and the two changes HR_F_AEN (move to a chosen
+// flight) and HR_FXAEN (shift by days).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/dialog.h"
+#include "core/registry.h"
+#include "core/screens.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/console/keys.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+#include "products/flight_change.h"
+#include "products/flight_change_screen.h"
+#include "products/products.h"
+
+namespace pelora::products {
+
+namespace key = console::key;
+
+namespace {
+
+constexpr int kLineArea = 1;
+
+constexpr std::string_view kNotOffered = "Funktion nur bei Veranstalter-Version (V1/V2) verfuegbar !";
+constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
+constexpr std::string_view kKeyHelp =
+    "[F6]:Pas.-zahl [F8]:Flug.Aend. [F9]:Drucken  [Tab]:Mark.  [Esc]:Ende";
+constexpr std::string_view kFilterEmpty = "Filter leer ! Flugaenderung kann nicht vorgenommen werden !";
+constexpr std::string_view kFilterNeeded = "Flug-Code/-Nr. und Flugdatum eingeben !";
+constexpr std::string_view kDone = "Flug-Aenderung erledigt ! Bitte eine Taste druecken !";
+
+constexpr core::BrowseCol kColumns[] = {
+    {"Mark", "BCH_MARK", "!!!!"},
+    {"BCH-NR", "BCH_NR", "9999999"},
+    {"BCH-DAT", "BCH_DAT", "@D"},
+    {"TIX-NR", "E_TIX_NR", "@!"},
+    {"SEX", "SEX", ""},
+    {"NAME", "NAME", "@!S10"},
+    {"VORNAME", "VORNAME", "@!S10"},
+    {"H-FLG-NR", "H_FLG_CODE+' '+H_FLG_NR", "!!! 9999"},
+    {"H-DATUM", "H_ABFLGDAT", ""},
+    {"TG", "H_FLG_TAG", ""},
+    {"VON VIA NACH", "H_VON+' '+H_VIA+' '+H_NACH", ""},
+    {"H-ABF", "H_ABFLUG", "99.99"},
+    {"H-ANK", "H_ANKUNFT", ""},
+    {"OP", "H_BEM", "!!"},
+    {"R-FLG-NR", "R_FLG_CODE+' '+R_FLG_NR", "!!! 9999"},
+    {"R-DATUM", "R_ABFLGDAT", ""},
+    {"TG", "R_FLG_TAG", ""},
+    {"VON VIA NACH", "R_VON+' '+R_VIA+' '+R_NACH", ""},
+    {"R-ABF", "R_ABFLUG", "99.99"},
+    {"R-ANK", "R_ANKUNFT", ""},
+    {"OP", "R_BEM", "!!"},
+    {"ART", "FLG_ART", "!!"},
+    {"VERANSTALTER", "VER_CODE+' '+VERANST", ""},
+};
+
+// The form of choices 1 and 2 and of 3 and 4, over their sample lines.
+constexpr core::FormItem kDayItems[] = {
+    {8, 3, "X_DAT_VON", "@D"},  {8, 13, "X_FLG_CODE", "@!"},   {8, 17, "X_FLG_NR", "9999"},
+    {8, 26, "X_VON", "@!"},     {8, 31, "X_NACH", "@!"},       {8, 37, "X_VIA", "@!"},
+    {8, 43, "X_BCH_NR", "9999999"}, {8, 52, "X_BCH_MARK", "!!!!"},
+};
+constexpr core::FormItem kRangeItems[] = {
+    {8, 3, "X_DAT_VON", "@D"},  {8, 12, "X_DAT_BIS", "@D"}, {8, 24, "X_FLG_CODE", "@!"},
+    {8, 28, "X_FLG_NR", "9999"}, {8, 37, "X_VON", "@!"},    {8, 42, "X_NACH", "@!"},
+    {8, 48, "X_VIA", "@!"},
+};
+
+using Visit = FlightChangeVisit;
+
+db::WorkArea& lines_of(core::Station& st) { return st.areas.area(kLineArea); }
+
+// The wait for a line or a flight another station holds: tried again
+// every second without limit, and a key gives up, which stops the run.
+db::WaitPolicy until_key(core::Station& st) {
+  db::WaitPolicy p;
+  p.tries = db::WaitPolicy::kForever;
+  p.pause_ms = 1000;
+  p.pause = [&st](int ms) { return st.console.wait_key(ms / 1000.0) == 0; };
+  return p;
+}
+
+void report(core::Station& st, const MassChangeResult& r) {
+  core::WARN(st, kDone);
+  if (!r.not_moved.empty())
+    core::WARN(st, std::to_string(r.moved) + " Passagier(e) geaendert, " +
+                       std::to_string(r.not_moved.size()) +
+                       " nicht geaendert (gesperrt/abgebrochen) !");
+}
+
+// Whether the form holds what a change needs.
+bool form_complete(const Visit& v) {
+  const bool dated = v.range() ? !v.x.X_DAT_VON.empty() && !v.x.X_DAT_BIS.empty()
+                               : !v.x.X_DAT_VON.empty();
+  return !text::is_blank(v.x.X_FLG_CODE) && !text::is_blank(v.x.X_FLG_NR) && dated;
+}
+
+}  // namespace
+
+bool HR_F_AEN(core::Station& st, char leg) {
+  db::WorkArea& pl = lines_of(st);
+  db::WorkArea& flights = st.areas.area(kAreaFLGKONT);
+  const std::string p = leg == 'R' ? "R_" : "H_";
+  text::Date date = pl.eof() ? text::Date() : pl.date(p + "ABFLGDAT");
+  {
+    core::ScreenGuard guard(st);
+    core::FARBE(st, 12);
+    st.console.box(16, 3, 18, 27, console::Line::single, st.console.colours().standard(), true);
+    ui::Form form(st.console);
+    form.say(17, 4, " ABFLUGDATUM:          ");
+    form.get(17, 18, date, "@D");
+    core::TON(st, 3);
+    if (form.read().escaped || date.empty()) return false;
+  }
+  const std::vector<std::uint32_t> recnos = selected_lines(pl);
+  flights.clear_filter();
+  flights.set_order(1);
+  flights.seek(text::to_dtos(date));
+  if (flights.eof() || flights.date("G_DAT") != date) return false;
+  st.areas.select(kAreaFLGKONT);
+  const bool chosen = FLG_LST(st);
+  st.areas.select(kLineArea);
+  if (!chosen) return false;
+  MassChange c;
+  c.leg = leg;
+  c.target = target_of(flights);
+  const MassChangeResult r = change_flights(pl, flights, recnos, c, until_key(st));
+  report(st, r);
+  return true;
+}
+
+bool HR_FXAEN(core::Station& st, char leg) {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (int d = 1; d <= 7; ++d)
+    items.push_back({std::to_string(d) + (d == 1 ? " Tag  zurueck " : " Tage zurueck "), ""});
+  items.push_back({std::string(15, '-'), ""});
+  for (int d = 1; d <= 7; ++d)
+    items.push_back({std::to_string(d) + (d == 1 ? " Tag  vor     " : " Tage vor     "), ""});
+  int choice = 0;
+  {
+    core::ScreenGuard guard(st);
+    core::FARBE(st, 12);
+    ui::Menu menu = ui::vertical_menu(st.console, {6, 7, 22, 23}, items);
+    core::TON(st, 2);
+    choice = menu.run(1);
+  }
+  if (choice == 0) return false;
+  if (!core::ask_yes_no(st, "Bestaetigung (J/N) ?")) return false;
+  MassChange c;
+  c.leg = leg;
+  c.shift = true;
+  c.days = choice <= 7 ? -choice : choice - 7;
+  db::WorkArea& pl = lines_of(st);
+  const std::vector<std::uint32_t> recnos = selected_lines(pl);
+  const MassChangeResult r =
+      change_flights(pl, st.areas.area(kAreaFLGKONT), recnos, c, until_key(st));
+  report(st, r);
+  return true;
+}
+
+namespace {
+
+// F8. True when a change ran (the grid is then left).
+bool change(core::Station& st, Visit& v) {
+  if (!form_complete(v)) {
+    core::WARN(st, kFilterEmpty);
+    core::WARN(st, kFilterNeeded);
+    return false;
+  }
+  const char leg = v.leg();
+  if (!core::ask_yes_no(st, leg == 'H' ? "Hinflug aendern (J/N) ?" : "Rueckflug aendern (J/N) ?"))
+    return false;
+  return v.range() ? HR_FXAEN(st, leg) : HR_F_AEN(st, leg);
+}
+
+// The mark typed in the selection form is the mark of the visit.
+void take_typed_mark(Visit& v) {
+  if (v.mark.empty() && !text::is_blank(v.x.X_BCH_MARK))
+    v.mark = std::string(text::rtrim(v.x.X_BCH_MARK));
+}
+
+// Tab: the mark of the visit on the line; the first Tab without one asks it.
+void mark_line(core::Station& st, Visit& v) {
+  take_typed_mark(v);
+  if (v.mark.empty()) {
+    {
+      const sys::LocalTime now = st.clock.local_now();
+      char hhmm[8];
+      std::snprintf(hhmm, sizeof hhmm, "%02d%02d", now.hour, now.minute);
+      const expr::Value m = core::FRAGE(st, "Markierung:", std::string(hhmm) + " ", "!!!!!");
+      v.mark = std::string(text::rtrim(m.is_text() ? m.text() : std::string()));
+    }
+  }
+  if (v.mark.empty()) return;
+  db::WorkArea& pl = lines_of(st);
+  db::RecordLock lock(pl);
+  if (!lock) return;
+  lock.go();
+  pl.set_text("BCH_MARK", v.mark);
+}
+
+void unmark_line(core::Station& st) {
+  core::TON(st, 2);
+  db::WorkArea& pl = lines_of(st);
+  db::RecordLock lock(pl);
+  if (!lock) return;
+  lock.go();
+  if (!text::is_blank(pl.text("BCH_MARK"))) pl.set_text("BCH_MARK", "");
+}
+
+// Ctrl+Backspace: the marks of the selection's lines, under the file lock.
+void clear_marks(core::Station& st, Visit& v) {
+  take_typed_mark(v);
+  if (v.mark.empty()) return;
+  if (!core::ask_yes_no(st, "Markierungen (" + v.mark + ") entfernen (J/N) ?")) return;
+  db::WorkArea& pl = lines_of(st);
+  db::FileLock lock(pl);
+  if (!lock) return;
+  st.console.write(21, 2, "Markierungen (" + v.mark + ") werden entfernt !   Bitte warten !");
+  const std::uint32_t kept = pl.recno();
+  for (std::uint32_t recno : selected_lines(pl)) {
+    pl.go_to(recno);
+    pl.set_text("BCH_MARK", "");
+  }
+  if (kept > 0) pl.go_to(kept);
+}
+
+}  // namespace
+
+int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
+  Visit& v = visit;
+  db::WorkArea& pl = lines_of(st);
+  const int k = st.console.last_key();
+  int result = ui::Browse::kContinue;
+  switch (k) {
+    case key::kEsc:
+      result = ui::Browse::kAbort;
+      break;
+    case key::kF6: {
+      core::TON(st, 2);
+      const std::uint32_t recno = pl.recno();
+      passengerlist::P_PAS_Z(st);  // counts the selection, leaves the list at its end
+      pl.go_to(recno);
+      break;
+    }
+    case key::kF8:
+      if (change(st, v)) {
+        core::TON(st, 2);
+        result = ui::Browse::kAbort;
+      } else {
+        result = ui::Browse::kRefresh;
+      }
+      break;
+    case key::kF9:
+      core::not_available(st);  // the list printout of the selection
+      break;
+    case key::kTab:
+      if (!pl.eof()) mark_line(st, v);
+      result = ui::Browse::kRefresh;
+      break;
+    case key::kShiftTab:
+      if (!pl.eof()) unmark_line(st);
+      result = ui::Browse::kRefresh;
+      break;
+    case key::kCtrlBackSpace:
+      clear_marks(st, v);
+      result = ui::Browse::kRefresh;
+      break;
+    default:
+      break;
+  }
+  st.areas.select(kLineArea);
+  return result;
+}
+
+namespace {
+
+bool tour_operator(const core::Station& st) {
+  const std::string_view v = text::alltrim(st.g.P_VERSION);
+  return v == "V1" || v == "V2";
+}
+
+// The selection form of the choice. False after Esc.
+bool selection_form(core::Station& st, Visit& v) {
+  core::VarList vars = core::vars_of(v.x);
+  core::FARBE(st, 12);
+  ui::Form form(st.console);
+  if (!v.range()) {
+    st.console.box(4, 1, 9, 59, console::Line::single, st.console.colours().standard(), true);
+    form.say(5, 2, " Filter:");
+    form.say(6, 2, " DATUM     FLG-CODE/NR  VON  NACH  VIA   BCH-NR   Mark. ");
+    form.say(7, 2, " --------  -----------  ---  ----  ----  -------  ----- ");
+    form.say(8, 2, " 11.11.11  123-1234     xxx  xxx   xxx   1234567  1234  ");
+    core::add_fields(form, vars, kDayItems);
+  } else {
+    st.console.box(4, 1, 9, 54, console::Line::single, st.console.colours().standard(), true);
+    form.say(6, 2, " FLG-DATUM (von-bis)  FLG-CODE/NR  VON  NACH  VIA  ");
+    form.say(7, 2, " -------------------  -----------  ---- ----- ---- ");
+    form.say(8, 2, " 11.11.11-11.11.11    123-1234     xxx  xxx   xxx  ");
+    core::FormFields f = core::add_fields(form, vars, kRangeItems);
+    f["X_DAT_VON"].valid([&] { return !v.x.X_DAT_VON.empty(); });
+    f["X_DAT_BIS"].valid([&] { return !v.x.X_DAT_BIS.empty() && v.x.X_DAT_BIS >= v.x.X_DAT_VON; });
+    f["X_FLG_CODE"].valid([&] { return !text::is_blank(v.x.X_FLG_CODE); });
+    f["X_FLG_NR"].valid([&] { return !text::is_blank(v.x.X_FLG_NR); });
+    f["X_VON"].valid([&] { return !text::is_blank(v.x.X_VON); });
+    f["X_NACH"].valid([&] { return !text::is_blank(v.x.X_NACH); });
+  }
+  return !form.read().escaped;
+}
+
+void run_grid(core::Station& st, Visit& v) {
+  db::WorkArea& pl = lines_of(st);
+  core::VarList vars = core::vars_of(v.x);
+  core::FilterScope filter(pl, st.vars, vars);
+  filter.set(flight_change_filter(v.x, v.leg(), v.range()));
+  pl.go_top();
+  if (pl.eof()) {
+    core::WARN(st, kNoEntry);
+    return;
+  }
+  core::FARBE(st, 3);
+  st.console.box(10, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 2, kKeyHelp);
+  core::BrowseKeys keys;
+  keys.esc_leaves = false;
+  keys.edge_tone = 4;
+  const core::KeyAction handler = [&](ui::Browse& grid, int column) {
+    return DB_FLGAEN(st, v, grid, column);
+  };
+  keys.other = handler;
+  for (int k : {key::kEsc, key::kTab, key::kShiftTab}) keys.on(k, handler);
+  core::run_browse(st, pl, {11, 2, 20, 77, kColumns}, keys);
+}
+
+}  // namespace
+
+void FLG_AEND(core::Station& st) {
+  struct CloseAll {
+    core::Station& st;
+    ~CloseAll() { st.areas.close_all(); }
+  } close_all{st};
+  if (!core::open_tables(st, {{"FLGKONT"}, {"FLGKONTA"}, {"PL_", kLineArea}})) return;
+  lines_of(st).set_order(0);
+  Visit v;
+  {
+    core::ScreenGuard guard(st);
+    core::FARBE(st, 5);
+    ui::Menu menu = ui::vertical_menu(st.console, {5, 57, 11, 78},
+                                      {{"Hinflug             ", ""},
+                                       {"Rueckflug           ", ""},
+                                       {"--------------------", ""},
+                                       {"Hinflug  (Zeitraum) ", ""},
+                                       {"Rueckflug (Zeitraum)", ""}});
+    core::TON(st, 2);
+    v.P_MENU = menu.run(1);
+  }
+  if (v.P_MENU == 0) return;
+  if (v.range() && !tour_operator(st)) {
+    core::WARN(st, kNotOffered);
+    return;
+  }
+  if (!selection_form(st, v)) return;
+  st.areas.select(kLineArea);
+  run_grid(st, v);
+}
+
+}  // namespace pelora::products

@@ -1,0 +1,16 @@
+#pragma once
+// The lists of dated flights (FLGKONT_D) and of agency allotments
+// (FLGKONTA_D), the report functions their screens hand to the output
+// dispatcher: the records the grid's filter shows, in key order.
+
+#include "core/station.h"
+#include "platform/print/print_job.h"
+
+namespace pelora::products {
+
+// REQUIRES: FLGKONT open in work area 31 (with the grid's filter).
+void FLGKONT_D(core::Station& st, print::PrintJob& job);
+// REQUIRES: FLGKONTA open in work area 32 (with the grid's filter).
+void FLGKONTA_D(core::Station& st, print::PrintJob& job);
+
+}  // namespace pelora::products

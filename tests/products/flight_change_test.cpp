@@ -1,0 +1,290 @@
+// The flight change of booked passengers: the move of a selection to a
+// chosen flight and the shift by days through the screen, the form checks,
+// the marks, a run stopped by a key, and a mass change while two other
+// processes book and cancel on the same flights.
+#include "products/flight_change.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../core/core_fixture.h"
+#include "../support/processes.h"
+#include "flight_desk.h"
+#include "products/flight_change_screen.h"
+#include "products/products.h"
+#include "products/seats.h"
+
+namespace pelora::products {
+namespace {
+
+using testing::Counters;
+using testing::day;
+using testing::FlightDesk;
+using testing::xq812;
+using testing::xq813;
+
+// Choice 1, the form: date, airline, number, the rest empty.
+std::string outbound_form(const std::string& date) {
+  return "{Enter}" + date + "{Enter}XQ{Enter}812{Enter}{Enter*5}";
+}
+
+TEST(FlightChange, MovesThreeAdultsAndAnInfantToTheChosenFlight) {
+  FlightDesk s;
+  const text::Date a = day(2026, 7, 6), b = day(2026, 7, 13);
+  const FlightId b_id{"XQ", "814", "DUS", "AYT", "IST"};
+  s.flight(a, xq812(), 100, 80);
+  s.flight(b, b_id, 100, 50, 9.15, 14.40);
+  std::vector<std::uint32_t> moved;
+  for (const char* n : {"EINS", "ZWEI", "DREI"}) moved.push_back(s.pax(n, {a, xq812()}));
+  moved.push_back(s.pax("KIND", {a, xq812()}, {}, "", "INF"));
+  const std::uint32_t storno = s.pax("STORNO", {a, xq812()}, {}, "STORNO");
+  s.with("PL_", [&](db::WorkArea& pl) {
+    for (std::uint32_t r : moved) {
+      pl.go_to(r);
+      ASSERT_TRUE(pl.rlock());
+      pl.set_text("H_BEM", "OPEN");
+      pl.set_text("BCH_MARK", "AB");
+    }
+  });
+  // F8, J, the date 13.7, the chooser on its first flight, Enter.
+  ASSERT_TRUE(s.run(FLG_AEND, outbound_form("060726") + "{F8}J{Enter}130726{Enter}{Enter}{Enter}"));
+  EXPECT_EQ(s.flight_counters(a, xq812()), (Counters{100, 83}));
+  EXPECT_EQ(s.flight_counters(b, b_id), (Counters{100, 47}));
+  for (std::uint32_t r : moved) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(s.line_field(r, "H_FLG_NR"), "814 ");
+    EXPECT_EQ(s.line_field(r, "H_VIA"), "IST");
+    EXPECT_EQ(s.line_field(r, "H_ABFLGDAT"), "20260713");
+    EXPECT_EQ(s.line_field(r, "H_FLG_TAG"), "MO");
+    EXPECT_DOUBLE_EQ(s.line_num(r, "H_ABFLUG"), 9.15);
+    EXPECT_EQ(s.line_field(r, "H_BEM"), "    ");
+    EXPECT_EQ(s.line_field(r, "BCH_MARK"), "        ");
+  }
+  EXPECT_EQ(s.line_field(storno, "H_ABFLGDAT"), "20260706");  // only active lines
+}
+
+TEST(FlightChange, ShiftLeavesLinesWithoutTargetFlightAndMovesNoSeatForThem) {
+  FlightDesk s;
+  for (int d : {6, 13, 20}) s.flight(day(2026, 7, d), xq813(), 100, 90);
+  const std::uint32_t early = s.pax("FRUEH", {day(2026, 7, 1), xq812()}, {day(2026, 7, 6), xq813()});
+  const std::uint32_t baby = s.pax("BABY", {day(2026, 7, 1), xq812()}, {day(2026, 7, 6), xq813()}, "", "INF");
+  const std::uint32_t late = s.pax("SPAET", {day(2026, 7, 1), xq812()}, {day(2026, 7, 20), xq813()});
+  s.with("PL_", [&](db::WorkArea& pl) {
+    pl.go_to(early);
+    ASSERT_TRUE(pl.rlock());
+    pl.set_text("R_BEM", "OK");
+    pl.set_text("BCH_MARK", "AB");
+  });
+  // Choice 4, the range form, F8, J, "7 Tage vor" (the last), J.
+  const std::string form = "{Down*3}{Enter}010726{Enter}310726{Enter}XQ{Enter}813{Enter}AYT{Enter}DUS{Enter}{Enter}";
+  ASSERT_TRUE(s.run(FLG_AEND, form + "{F8}J{Enter}{End}{Enter}J{Enter}{Enter}"));
+  EXPECT_EQ(s.line_field(early, "R_ABFLGDAT"), "20260713");
+  EXPECT_EQ(s.line_field(baby, "R_ABFLGDAT"), "20260713");
+  EXPECT_EQ(s.line_field(late, "R_ABFLGDAT"), "20260720");  // 27 July: no flight
+  EXPECT_EQ(s.line_field(early, "R_BEM"), "OK  ");          // a shift keeps remark and mark
+  EXPECT_EQ(s.line_field(early, "BCH_MARK"), "AB      ");
+  EXPECT_EQ(s.flight_counters(day(2026, 7, 6), xq813()), (Counters{100, 91}));
+  EXPECT_EQ(s.flight_counters(day(2026, 7, 13), xq813()), (Counters{100, 89}));
+  EXPECT_EQ(s.flight_counters(day(2026, 7, 20), xq813()), (Counters{100, 90}));
+}
+
+TEST(FlightChange, RefusalsAndMessagesBeforeAnythingChanges) {
+  struct Case {
+    const char* what;
+    const char* variant;
+    std::string script;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"range choice in V3", "V3", "{Down*2}{Enter}",
+       "Funktion nur bei Veranstalter-Version (V1/V2) verfuegbar !"},
+      {"range choice in A", "A", "{Down*3}{Enter}",
+       "Funktion nur bei Veranstalter-Version (V1/V2) verfuegbar !"},
+      {"F8 without a date", "V1", outbound_form("") + "{F8}",
+       "Filter leer ! Flugaenderung kann nicht vorgenommen werden !"},
+      {"F8 without a date, second message", "V1", outbound_form("") + "{F8}{Enter}",
+       "Flug-Code/-Nr. und Flugdatum eingeben !"},
+      {"nothing selected", "V1", outbound_form("130726"), "Kein Eintrag ! Bitte eine Taste druecken !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlightDesk s(c.variant);
+    s.flight(day(2026, 7, 6), xq812(), 100, 99);
+    const std::uint32_t r = s.pax("EINS", {day(2026, 7, 6), xq812()});
+    EXPECT_FALSE(s.run(FLG_AEND, c.script));
+    EXPECT_SCREEN_CONTAINS(s.cs.hs, c.message);
+    EXPECT_EQ(s.line_field(r, "H_ABFLGDAT"), "20260706");
+    EXPECT_EQ(s.flight_counters(day(2026, 7, 6), xq812()), (Counters{100, 99}));
+  }
+}
+
+TEST(FlightChange, MarksAreSetClearedAndClearedForTheSelectionOnly) {
+  FlightDesk s;
+  s.flight(day(2026, 7, 6), xq812(), 100, 98);
+  const std::uint32_t one = s.pax("EINS", {day(2026, 7, 6), xq812()});
+  const std::uint32_t two = s.pax("ZWEI", {day(2026, 7, 6), xq812()});
+  const std::uint32_t other = s.pax("ANDERS", {day(2026, 7, 13), xq812()});
+  s.with("PL_", [&](db::WorkArea& pl) {
+    pl.go_to(other);
+    ASSERT_TRUE(pl.rlock());
+    pl.set_text("BCH_MARK", "ZZ");
+  });
+  // Ctrl+Backspace before any mark: nothing asked.
+  ASSERT_TRUE(s.run(FLG_AEND, outbound_form("060726") + "{Ctrl+BackSpace}{Esc}"));
+  // The first Tab asks the mark (proposed: the time), kept for the visit.
+  s.cs.hs.clock.set_local({2026, 7, 1, 9, 5, 0});
+  ASSERT_TRUE(s.run(FLG_AEND, outbound_form("060726") + "{Tab}{Enter}{Down}{Tab}{Esc}"));
+  EXPECT_EQ(s.line_field(one, "BCH_MARK"), "0905    ");
+  EXPECT_EQ(s.line_field(two, "BCH_MARK"), "0905    ");
+  // Shift+Tab clears one.
+  ASSERT_TRUE(s.run(FLG_AEND, outbound_form("060726") + "{Shift+Tab}{Esc}"));
+  EXPECT_EQ(s.line_field(one, "BCH_MARK"), "        ");
+  // The mark typed in the form selects the lines carrying it (the other
+  // one's mark is on another flight); Ctrl+Backspace clears the
+  // selection's marks only.
+  ASSERT_TRUE(s.run(FLG_AEND, "{Enter}060726{Enter}XQ{Enter}812{Enter}{Enter*4}0905{Enter}"
+                              "{Ctrl+BackSpace}J{Enter}{Esc}"));
+  EXPECT_EQ(s.line_field(two, "BCH_MARK"), "        ");
+  EXPECT_EQ(s.line_field(other, "BCH_MARK"), "ZZ      ");
+}
+
+// ---- The change on the tables -------------------------------------------------------------
+
+// Opens the flights and the passenger list of a data directory as another
+// station would, every index attached.
+struct ChangeStore {
+  explicit ChangeStore(const std::filesystem::path& data, bool real_time)
+      : clock(real_time ? std::unique_ptr<sys::Clock>(new sys::SystemClock)
+                        : std::unique_ptr<sys::Clock>(new sys::VirtualClock)),
+        areas(*clock, db::ExprContext{&vars, &functions, nullptr}) {
+    areas.set_search_path({data});
+    EXPECT_TRUE(areas.use(31, "FLGKONT", db::OpenMode::Shared));
+    EXPECT_TRUE(areas.set_index(31, {"FLGKONT"}));
+    EXPECT_TRUE(areas.use(1, "PL_2026", db::OpenMode::Shared));
+    EXPECT_TRUE(areas.set_index(1, {"PL_B2026", "PL_N2026", "PL_T2026", "PL_H2026", "PL_R2026",
+                                    "PL_V2026", "PL_O2026"}));
+  }
+  db::WorkArea& pl() { return areas.area(1); }
+  db::WorkArea& flights() { return areas.area(31); }
+  std::unique_ptr<sys::Clock> clock;
+  expr::Variables vars;
+  expr::Functions functions;
+  db::WorkAreas areas;
+};
+
+// KONT_R of each dated flight must be its total less the active
+// non-infant outbound legs on it (no return legs, no allotments here).
+void expect_counters_follow_the_lines(FlightDesk& s, const std::vector<text::Date>& days) {
+  std::map<text::Date, int> held;
+  s.with("PL_", [&](db::WorkArea& pl) {
+    pl.for_each([&] {
+      if (text::is_blank(pl.text("BEMERKUNG")) && text::alltrim(pl.text("SEX")) != "INF")
+        ++held[pl.date("H_ABFLGDAT")];
+      return true;
+    });
+  });
+  for (text::Date d : days)
+    EXPECT_EQ(s.flight_counters(d, xq812()), (Counters{500, 500 - held[d]})) << text::to_dtoc(d);
+}
+
+TEST(FlightChange, RunStoppedByAKeyLeavesEveryLineMovedWithItsSeatsOrUntouched) {
+  FlightDesk s;
+  const text::Date a = day(2026, 7, 6), b = day(2026, 7, 13);
+  s.flight(a, xq812(), 500, 495);
+  s.flight(b, xq812(), 500, 500);
+  std::vector<std::uint32_t> lines;
+  for (int i = 0; i < 5; ++i) lines.push_back(s.pax("P" + std::to_string(i), {a, xq812()}));
+  // Another station holds the third line.
+  ChangeStore other(s.station().paths.dir(sys::Dir::Data), false);
+  other.pl().go_to(lines[2]);
+  ASSERT_TRUE(other.pl().rlock());
+  ChangeStore mine(s.station().paths.dir(sys::Dir::Data), false);
+  MassChange c;
+  c.leg = 'H';
+  mine.flights().seek(flight_key(b, xq812()), db::SeekMode::Exact);
+  c.target = target_of(mine.flights());
+  db::WaitPolicy key_pressed;
+  key_pressed.tries = db::WaitPolicy::kForever;
+  int pauses = 0;
+  key_pressed.pause = [&](int) { return ++pauses < 3; };  // the third wait: a key
+  const MassChangeResult r = change_flights(mine.pl(), mine.flights(), lines, c, key_pressed);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.moved, 2);
+  EXPECT_EQ(r.not_moved, (std::vector<std::uint32_t>{lines[2], lines[3], lines[4]}));
+  other.pl().unlock();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(s.line_field(lines[i], "H_ABFLGDAT"), i < 2 ? "20260713" : "20260706") << i;
+  EXPECT_EQ(s.flight_counters(a, xq812()), (Counters{500, 497}));
+  EXPECT_EQ(s.flight_counters(b, xq812()), (Counters{500, 498}));
+}
+
+TEST(FlightChange, MassChangeWhileTwoProcessesBookAndCancelKeepsEveryCounter) {
+  FlightDesk s;
+  const std::vector<text::Date> days = {day(2026, 7, 6), day(2026, 7, 13)};
+  for (text::Date d : days) s.flight(d, xq812(), 500, 500);
+  std::vector<std::uint32_t> selection;
+  for (int i = 0; i < 60; ++i)
+    selection.push_back(s.pax("M" + std::to_string(i), {days[0], xq812()}, {}, "", i % 10 == 0 ? "INF" : "MR"));
+  s.with("FLGKONT", [&](db::WorkArea& f) {
+    ASSERT_TRUE(f.seek(flight_key(days[0], xq812()), db::SeekMode::Exact));
+    ASSERT_TRUE(f.rlock());
+    f.set_num("KONT_R", 500 - 54);
+  });
+  const std::filesystem::path data = s.station().paths.dir(sys::Dir::Data);
+  s.station().areas.close_all();
+  EXPECT_TRUE(pelora::testing::run_in_processes(3, [&](int who) {
+    ChangeStore c(data, true);
+    SeatTables t{c.flights(), nullptr, 1000};
+    if (who == 0) {
+      MassChange m;
+      m.leg = 'H';
+      c.flights().seek(flight_key(days[1], xq812()), db::SeekMode::Exact);
+      m.target = target_of(c.flights());
+      db::WaitPolicy forever;
+      forever.tries = db::WaitPolicy::kForever;
+      forever.pause_ms = 5;
+      const MassChangeResult r = change_flights(c.pl(), c.flights(), selection, m, forever);
+      return r.stopped || !r.not_moved.empty() ? 1 : 0;
+    }
+    // Book on either day, and cancel lines of the selection and own ones.
+    std::mt19937 rng(static_cast<unsigned>(who));
+    for (int i = 0; i < 40; ++i) {
+      const text::Date d = days[rng() % 2];
+      if (rng() % 2 == 0) {
+        db::FileLock append(c.pl(), db::WaitPolicy::retries(1000, 5));
+        if (!append) return 2;
+        if (!c.pl().append_blank()) return 3;
+        FlightDesk::set_leg(c.pl(), "H_", {d, xq812()});
+        c.pl().set_text("SEX", "MR");
+        c.pl().set_text("AGT_CODE", "001");
+        c.pl().commit();
+        const SeatLine line = seat_line_of(c.pl());
+        append.release();
+        if (!book_seats(t, line).ok()) return 4;
+      } else {
+        const std::uint32_t recno = selection[rng() % selection.size()];
+        db::RecordLock lock(c.pl(), recno, db::WaitPolicy::retries(1000, 5));
+        if (!lock) return 5;
+        lock.go();
+        const SeatLine line = seat_line_of(c.pl());
+        if (!text::is_blank(line.status)) continue;
+        std::vector<db::RecordLock> counters;
+        if (!lock_leg_counters(t, line, kOutboundLeg, nullptr, db::WaitPolicy::retries(1000, 5), counters))
+          return 6;
+        if (!give_back_seats(t, line).ok()) return 7;
+        lock.go();
+        c.pl().set_text("BEMERKUNG", "STORNO");
+      }
+    }
+    return 0;
+  }));
+  expect_counters_follow_the_lines(s, days);
+}
+
+}  // namespace
+}  // namespace pelora::products
