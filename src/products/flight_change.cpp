@@ -144,9 +144,11 @@ MassChangeResult change_flights(db::WorkArea& pl, db::WorkArea& flights,
     line_lock.go();
     write_leg(pl, p, *target, c.shift);
     move_flight_seat(t, line, leg, to);
-    db::durable_commit(pl.owner());
     ++r.moved;
   }
+  // Each line and its counters are written under their locks before the
+  // next line is taken; the run as a whole is made durable once.
+  db::durable_commit(pl.owner());
   return r;
 }
 
