@@ -162,7 +162,7 @@ class AccountBook {
     draw_balance();
     const int k = mode == Browse::kException ? st.console.last_key() : 0;
     if (k == key::kCtrlF10) {
-      s_.raw_edit();
+      s_.raw_edit(grid);
       return Browse::kRefresh;
     }
     if (k == key::kEsc) return Browse::kAbort;

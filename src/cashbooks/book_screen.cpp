@@ -139,8 +139,9 @@ bool BookScreen::on_field(ui::Browse& grid, int column, std::string_view name) {
   return column >= 1 && column <= grid.column_count() && text::upper(grid.column(column).expression) == name;
 }
 
-void BookScreen::raw_edit() {
+void BookScreen::raw_edit(ui::Browse& grid) {
   if (!core::may(st, core::Right::RawCellEdit)) return;
+  (void)grid;  // the cell the raw editor works on
   passengerlist::P_AENDX(st);
 }
 
@@ -324,13 +325,13 @@ void BookScreen::browse() {
     db::WorkArea& a = area();
     core::FARBE(st, 3);
     const console::Attr attr = st.console.colours().standard();
-    st.console.box(8, 0, grid_bottom, 79, console::Line::single, attr, true);
+    st.console.box(8, 1, grid_bottom, 78, console::Line::single, attr, true);
     st.console.clear(kKeyRow, 1, kKeyRow, 78);
     st.console.write(kKeyRow, 1, key_line, attr);
     ui::WorkAreaSource source(a);
     ui::BrowseOptions options;
-    options.deleted_marker_col = 1;
-    ui::Browse grid(st.console, source, 9, 2, grid_bottom - 1, 78, columns(a), options);
+    options.deleted_marker_col = 2;
+    ui::Browse grid(st.console, source, 9, 3, grid_bottom - 1, 77, columns(a), options);
     reopen_ = false;
     if (after_draw) after_draw();
     grid.run([this](ui::Browse& g, int mode, int column) {

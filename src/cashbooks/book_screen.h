@@ -135,7 +135,7 @@ class BookScreen {
   // the row could not be locked or the column is no field.
   bool edit_cell(ui::Browse& grid, int column);
   // The raw edit of the current cell by the raw-edit user.
-  void raw_edit();
+  void raw_edit(ui::Browse& grid);
   // The date-range totals box over the whole book.
   void BH_SUM_X();
   // Whether the grid's column `column` shows field `name`.

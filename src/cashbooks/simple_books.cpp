@@ -99,7 +99,7 @@ class SimpleBook {
       default: break;
     }
     switch (st.console.last_key()) {
-      case key::kCtrlF10: s_.raw_edit(); return Browse::kRefresh;
+      case key::kCtrlF10: s_.raw_edit(grid); return Browse::kRefresh;
       case key::kEsc: return Browse::kAbort;
       case key::kDel:
       case key::kCtrlBackSpace: return s_.delete_row(false, st.say(kDeleted));
@@ -207,8 +207,8 @@ class SimpleBook {
     st.console.box(12, 11, 19, 53, console::Line::single, attr, true);
     static constexpr core::BrowseCol kCols[] = {{"", "upper(CODE+' '+ART)", ""}};
     core::BrowseKeys keys;
-    keys.on(key::kCtrlF10, [this](Browse&, int) {
-      s_.raw_edit();
+    keys.on(key::kCtrlF10, [this](Browse& g, int) {
+      s_.raw_edit(g);
       return Browse::kRefresh;
     });
     keys.on(key::kEnter, [&](Browse&, int) {

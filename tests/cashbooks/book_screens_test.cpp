@@ -10,6 +10,7 @@
 #include "cashbooks/settings.h"
 #include "cashbooks_fixture.h"
 #include "core/codes.h"
+#include "documents/documents.h"
 #include "core/tables.h"
 #include "core/settings.h"
 #include "platform/console/headless_backend.h"
@@ -502,6 +503,68 @@ TEST_F(ScreenTest, ThreeStationsAddingAndPostingIntoOneBook) {
   EXPECT_GT(agency.size(), 0u);
   EXPECT_NTX_OK(data() / "S_U_2026.DBF", data() / "S_U_2026.NTX");
   EXPECT_NTX_OK(data() / "A0012026.DBF", data() / "A0012026.NTX");
+}
+
+}  // namespace
+}  // namespace pelora::cashbooks
+
+namespace pelora::cashbooks {
+namespace {
+
+using testing::day;
+
+// The account books differ by their key line and their columns.
+TEST_F(ScreenTest, KeyLinesAndColumnsOfEachAccountBook) {
+  cs.st.g.P_AGT = "001";
+  struct Case {
+    OpenBook book;
+    const char* keys;
+    int columns;
+  };
+  const Case cases[] = {
+      {{5, "A001", "2026", kBookArea, "001"}, "[F5]:Bem. Suchen [F6]:Eingeben [F9]:Drucken [Esc]:Ende", 16},
+      {{5, "A005", "2026", kBookArea, "005"}, "[F5]:Bem. Suchen [F6]:Eingeben [Strg+F7]:Report [F9]:Drucken [Esc]:Ende", 16},
+      {{6, "V012", "2026", kBookArea, "012"}, "[F5]:Bem. Suchen [F6]:Eingeben [Strg+F7]:Report [F9]:Drucken [Esc]:Ende", 16},
+      {{7, "BAR_", "2026", kCashArea, ""}, "[F6]:Eingeben [Alt+F6]:Uebertrag [Alt+F7]:Berech. [F9]:Druck. [F10]:Abschl.", 12},
+      {{8, "S_U_", "2026", kChequeArea, ""}, "[F6]:Eingeben [Alt+F6]:Uebertrag [F7]:Berechnen [F9]:Drucken [Esc]:Ende", 22},
+      {{9, "BANK", "2026", kBankArea, ""}, "[F6]:Eingeben [F7]/[Alt+F7]:Berechnen [F9]:Drucken [Esc]:Ende", 21},
+      {{10, "FPOS", "2026", kDueArea, ""}, "[F6]:Eingeben [Alt+F6]:Uebertrag [F7]:Berechnen [F9]:Drucken [Esc]:Ende", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.book.KASSE);
+    const auto s = run(c.book, kAll + " ");
+    EXPECT_EQ(s.text_at(23, 1, static_cast<int>(std::string_view(c.keys).size())), c.keys);
+    db::WorkArea& a = open(c.book.KASSE, "2026", c.book.area);
+    EXPECT_EQ(BH_X_DEC(cs.st, c.book.X_MENU, a).size(), static_cast<std::size_t>(c.columns));
+    cs.st.areas.close_all();
+  }
+  // Ledger codes head the cash and bank amounts HABEN and SOLL.
+  cs.st.settings.put(kLedgerCodes, true);
+  db::WorkArea& bank = open("BANK", "2026", kBankArea);
+  const auto cols = BH_X_DEC(cs.st, 9, bank);
+  EXPECT_EQ(cols[3].heading, "HABEN");
+  EXPECT_EQ(cols[4].heading, "SOLL");
+}
+
+// Ctrl+F8 shows the invoice information of rows with the invoice payment
+// account, whichever code the setting names; Ctrl+F7 in the own agency's
+// book does nothing.
+TEST_F(ScreenTest, InvoiceInformationFollowsTheInvoicePaymentAccount) {
+  db::WorkArea& a = open("BAR_", "2026", kCashArea);
+  testing::add_row(a, day(2026, 5, 2), "AGT:001   BCH-NR:7", 100);
+  a.go_bottom();
+  ASSERT_TRUE(a.lock_record(a.recno()));
+  a.set_text("CODE", "RECH");
+  a.commit();
+  a.unlock_record(a.recno());
+  cs.st.areas.close_all();
+  EXPECT_SCREEN_CONTAINS(run(cash(), kAll + "{Ctrl+F8}"), "Keine Info gefunden !");
+  cs.st.settings.put(documents::kInvoicePaymentCode.def(), "ZAHL");
+  EXPECT_FALSE(run(cash(), kAll + "{Ctrl+F8}").contains("Keine Info"));
+
+  cs.st.g.P_AGT = "001";
+  EXPECT_FALSE(run(agency("001"), kAll + " {Ctrl+F7}").contains("nicht verfuegbar"));
+  EXPECT_SCREEN_CONTAINS(run(agency("005"), kAll + " {Ctrl+F7}"), "nicht verfuegbar");
 }
 
 }  // namespace

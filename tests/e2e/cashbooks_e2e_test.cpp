@@ -1,0 +1,166 @@
+// A new user in a real terminal enters a receipt in the cash book and sees
+// the balance line change, then enters a payment by transfer in the own
+// agency's account and finds its copy in the cheque/transfer book.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../core/core_fixture.h"
+#include "core/tables.h"
+#include "support/tmux_session.h"
+#include "walk.h"
+
+namespace {
+
+using pelora::testing::dump;
+using pelora::testing::TmuxSession;
+using pelora::testing::walk::settle;
+using pelora::testing::walk::wait_for;
+
+// From the main menu's preset (PASLIST) into the accounting menu.
+void open_accounting(const TmuxSession& t) {
+  t.key("Right");
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
+}
+
+// The bar's list item with an empty filter; an empty book says so first.
+void list_all(const TmuxSession& t, bool empty) {
+  ASSERT_TRUE(wait_for(t, "Listen/Aendern/Eingeben")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "BCH-TXT:")) << dump(t.screen());
+  for (int i = 0; i < 5; ++i) {
+    t.key("Enter");
+    settle();
+  }
+  if (empty) {
+    ASSERT_TRUE(wait_for(t, "Kein Eintrag !")) << dump(t.screen());
+    t.key("Space");
+  }
+  ASSERT_TRUE(wait_for(t, "BUCHUNGSTEXT")) << dump(t.screen());
+}
+
+void enter_fields(const TmuxSession& t, int n) {
+  for (int i = 0; i < n; ++i) {
+    t.key("Enter");
+    settle();
+  }
+}
+
+TEST(CashBooksE2E, AReceiptInTheCashBookAndATransferFromTheAgencyAccount) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  pelora::core::testing::CoreStation office;
+  pelora::core::testing::install_sample(office.st, 2026);
+  {
+    pelora::db::WorkArea* codes = pelora::core::open_table(office.st, {"BH_CODES"});
+    ASSERT_NE(codes, nullptr);
+    for (const auto& [code, art] : {std::pair{"4400", "MIETE"}, std::pair{"8400", "ERLOESE"}}) {
+      ASSERT_TRUE(codes->append_blank());
+      codes->set_text("CODE", code);
+      codes->set_text("ART", art);
+      codes->commit();
+      codes->unlock();
+    }
+    office.st.areas.close_all();
+  }
+  const std::filesystem::path root = office.st.paths.root();
+  TmuxSession t("cashbooks-e2e");
+  if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
+
+  ASSERT_TRUE(wait_for(t, "Benutzer-Code ?")) << dump(t.screen());
+  t.type("geheim1");
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Buchungen mit Option listen (J/N) ?")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
+
+  // "Barkasse" is the accounting menu's preset.
+  open_accounting(t);
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[BAR-KASSE 2026]")) << dump(t.screen());
+  list_all(t, true);
+  ASSERT_TRUE(wait_for(t, "SALDO (Gesamt/Monat/Tag): 0.00 / 0.00 / 0.00")) << dump(t.screen());
+
+  // F6: a receipt of 119.00 on account 8400 at 19 %.
+  t.key("F6");
+  ASSERT_TRUE(wait_for(t, "ZAHLUNGSVORGANG")) << dump(t.screen());
+  t.key("Enter");  // Einzahlung
+  ASSERT_TRUE(wait_for(t, "BUCHUNGSTEXT")) << dump(t.screen());
+  t.key("Enter");  // today
+  t.type("8400");
+  t.key("Enter");
+  settle();
+  t.key("Escape");  // the chart's list: keep the account it found
+  settle();
+  t.key("Enter");  // the account's text
+  settle();
+  t.type("119");
+  enter_fields(t, 2);  // amount, receipt number
+  t.type("19");
+  enter_fields(t, 4);  // rate, flag, currency, remark
+  ASSERT_TRUE(wait_for(t, "SALDO (Gesamt/Monat/Tag): 119.00 / 119.00 / 119.00")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, "ERLOESE")) << dump(t.screen());
+  t.key("Escape");
+  settle();
+  t.key("Escape");
+  settle();
+
+  // The own agency's account through the picker: a payment by transfer.
+  // Back in the main menu on BCHHALT.
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
+  t.keys({"Up", "Up"});
+  settle();
+  t.key("Enter");  // AGT.-Kassen
+  ASSERT_TRUE(wait_for(t, "001")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[AGT-KASSE (001) 2026]")) << dump(t.screen());
+  list_all(t, true);
+  t.key("F6");
+  ASSERT_TRUE(wait_for(t, "ZAHLUNGSVORGANG")) << dump(t.screen());
+  t.key("Down");
+  t.key("Enter");  // Auszahlung
+  ASSERT_TRUE(wait_for(t, "ZAHLUNGSART")) << dump(t.screen());
+  t.keys({"Down", "Down"});
+  t.key("Enter");  // Ueberweisung
+  ASSERT_TRUE(wait_for(t, "BEZAHLUNG(+/-)")) << dump(t.screen());
+  t.key("Enter");  // today
+  t.type("4400");
+  t.key("Enter");
+  settle();
+  t.key("Escape");
+  settle();
+  t.key("Enter");  // MIETE
+  settle();
+  t.type("50");
+  // amount, receipt and cheque number, bank, account number, sort code,
+  // rate, flag, currency, remark
+  enter_fields(t, 10);
+  ASSERT_TRUE(wait_for(t, "Kasse :")) << dump(t.screen());
+  t.key("Enter");  // this year's book
+  ASSERT_TRUE(wait_for(t, "MIETE")) << dump(t.screen());
+  t.key("Escape");
+  settle();
+  t.key("Escape");
+  settle();
+
+  // Its copy in "Scheck/Ueberw.".
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
+  t.key("Down");
+  settle();
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[SCHECK/UEBERWEISUNG 2026]")) << dump(t.screen());
+  list_all(t, false);
+  ASSERT_TRUE(wait_for(t, "MIETE")) << dump(t.screen());
+  const auto lines = t.screen();
+  bool found = false;
+  for (const std::string& l : lines) found = found || (l.find("MIETE") != std::string::npos && l.find("50.00") != std::string::npos);
+  EXPECT_TRUE(found) << dump(lines);
+}
+
+}  // namespace
