@@ -569,3 +569,29 @@ TEST_F(ScreenTest, InvoiceInformationFollowsTheInvoicePaymentAccount) {
 
 }  // namespace
 }  // namespace pelora::cashbooks
+
+namespace pelora::cashbooks {
+namespace {
+
+using testing::day;
+
+// The account in the filter is compared whole, trailing blanks ignored.
+TEST_F(ScreenTest, TheAccountFilterComparesTheWholeCode) {
+  db::WorkArea& a = open("K1_");
+  for (const char* code : {"4400", "44001", "440"}) {
+    testing::add_row(a, day(2026, 5, 2), std::string("KONTO ") + code, 1);
+    a.go_bottom();
+    ASSERT_TRUE(a.lock_record(a.recno()));
+    a.set_text("CODE", code);
+    a.commit();
+    a.unlock_record(a.recno());
+  }
+  cs.st.areas.close_all();
+  const auto s = run(box(1), "{Enter}{Enter}{Enter}4400{Enter}{Enter}{Enter}");
+  EXPECT_SCREEN_CONTAINS(s, "KONTO 4400 ");
+  EXPECT_FALSE(s.contains("KONTO 44001")) << s.dump();
+  EXPECT_FALSE(s.contains("KONTO 440 ")) << s.dump();
+}
+
+}  // namespace
+}  // namespace pelora::cashbooks
