@@ -687,7 +687,13 @@ void PL_HR(core::Station& st) {
     const int type = list_type_menu(st);
     if (type == 0) break;
     if (type == 7 || type == 8) {
-      core::not_available(st);  // the option and discount lists
+      // The option and discount lists are screens of the passenger list
+      // with their own printouts.
+      if (type == 7)
+        passengerlist::P_OPTION(st);
+      else
+        passengerlist::P_RABATT(st);
+      st.areas.close_all();
       continue;
     }
     Run r{st, ListPrint{}};

@@ -1,7 +1,7 @@
 // The printout menu PL_HR driven by keys: the single-flight list with no
 // flight after the date, an outbound list of one flight from the filter
 // form through the preview and the options to the list on the screen, and
-// the cancellation list.
+// the cancellation list; the option and discount lists from their entries.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,21 @@ TEST_F(ListMenu, CancellationListTakesOnlyPurgedLines) {
   EXPECT_SCREEN_CONTAINS(cs->hs, "CORN");
   EXPECT_SCREEN_LACKS(cs->hs, "DORN");  // 2 July: outside the dates offered
   EXPECT_SCREEN_LACKS(cs->hs, "ADLER");
+}
+
+TEST_F(ListMenu, OptionAndDiscountListsOpenFromTheirEntries) {
+  add_lines(st(), {merged(pax(5, "Eck", "A01", {{"OPTION", "20260703"}, {"RABATT", "25"}, {"BCH_DAT", "20260701"}}),
+                          legs("20260701"))});
+  cs->hs.type("{Down}{Down}{Down}{Down}{Down}{Down}{Enter}");
+  EXPECT_THROW(PL_HR(st()), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "[ BUCHUNGEN MIT OPTION ]");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "ECK");
+  EXPECT_SCREEN_LACKS(cs->hs, "ADLER");  // no option date
+  cs->hs.type("{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}" "{PgDn}");
+  EXPECT_THROW(PL_HR(st()), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "[ BUCHUNGEN MIT RABATT ]");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "ECK");
+  EXPECT_SCREEN_LACKS(cs->hs, "ADLER");  // no discount
 }
 
 }  // namespace
