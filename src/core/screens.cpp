@@ -42,30 +42,33 @@ void say_labels(ui::Form& form, std::span<const FormLabel> labels) {
   for (const FormLabel& l : labels) form.say(l.row, l.col, l.text);
 }
 
-FormFields add_fields(ui::Form& form, db::WorkArea& area, std::span<const FormItem> items) {
-  FormFields out;
+ui::FieldBinding record_binding(db::WorkArea& area, std::string_view name) {
   const std::uint32_t recno = area.recno();
   db::WorkArea* a = &area;
-  for (const FormItem& it : items) {
-    const db::FieldRef f = area.field(it.name);
-    const db::FieldDesc& d = area.field_desc(f);
-    ui::FieldBinding b;
-    b.type = type_of(d.type);
-    b.width = d.width;
-    b.decimals = d.type == db::FieldType::Numeric ? d.decimals : -1;
-    // By record number: the form may wait for keys while a hot-key window
-    // moves the area.
-    b.get = [a, f, recno] {
-      if (a->recno() != recno) a->go_to(recno);
-      return a->get(f);
-    };
-    b.set = [a, f, recno](const expr::Value& v) {
-      if (a->recno() != recno) a->go_to(recno);
-      a->put(f, v);
-      a->commit();
-    };
-    out.add(it.name, form.get(it.row, it.col, std::move(b), it.picture));
-  }
+  const db::FieldRef f = area.field(name);
+  const db::FieldDesc& d = area.field_desc(f);
+  ui::FieldBinding b;
+  b.type = type_of(d.type);
+  b.width = d.width;
+  b.decimals = d.type == db::FieldType::Numeric ? d.decimals : -1;
+  // By record number: the form may wait for keys while a hot-key window
+  // moves the area.
+  b.get = [a, f, recno] {
+    if (a->recno() != recno) a->go_to(recno);
+    return a->get(f);
+  };
+  b.set = [a, f, recno](const expr::Value& v) {
+    if (a->recno() != recno) a->go_to(recno);
+    a->put(f, v);
+    a->commit();
+  };
+  return b;
+}
+
+FormFields add_fields(ui::Form& form, db::WorkArea& area, std::span<const FormItem> items) {
+  FormFields out;
+  for (const FormItem& it : items)
+    out.add(it.name, form.get(it.row, it.col, record_binding(area, it.name), it.picture));
   return out;
 }
 

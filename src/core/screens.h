@@ -103,6 +103,11 @@ void say_labels(ui::Form& form, std::span<const FormLabel> labels);
 // form lives; writes need the caller's record lock.
 FormFields add_fields(ui::Form& form, db::WorkArea& area, std::span<const FormItem> items);
 
+// The binding of one field of the record the area stands on now, by record
+// number, as add_fields makes it (also for a browse's in-place cell edit).
+// Throws db::DbError for a name the table does not have.
+ui::FieldBinding record_binding(db::WorkArea& area, std::string_view name);
+
 // Fields bound to form variables. Throws std::out_of_range for a name the
 // list does not have. REQUIRES: the variables outlive the form.
 FormFields add_fields(ui::Form& form, const VarList& vars, std::span<const FormItem> items);

@@ -91,8 +91,27 @@ void P_FG(core::Station& st);
 void P_FGX(core::Station& st, const std::array<std::string, 8>& airline_codes,
            std::array<std::string, 8>& free_baggage);
 
-// Editor of the current column (AKTFELD/AKTPICT) on the current record.
-void P_AENDX(core::Station& st);
+// ---- In-place edits of the cell under a browse's cursor -----------------------------
+
+// The cell under a browse's cursor as a key handler names it for the
+// in-place editors: the grid (where the cell stands on the screen), AKTFELD
+// (the column's field entry) and AKTPICT (the column's picture).
+struct Cell {
+  ui::Browse& grid;
+  std::string_view AKTFELD;
+  std::string_view AKTPICT;
+};
+// The cell of the grid's current column, as the column names it.
+Cell current_cell(ui::Browse& grid);
+
+// The raw in-place edit, shared by the browses of the whole system: under
+// the record lock of the current record of the current work area, the field
+// AKTFELD is edited with the picture AKTPICT over the cell; no checks of
+// any kind. AKTFELD must name one plain field of that area: a column that
+// shows a computed expression ("TAX_1+TAX_2") is never edited (nothing
+// happens), nor is anything edited without the lock or at the end of the
+// table. True when a changed value was written (the caller redraws).
+bool P_AENDX(core::Station& st, const Cell& cell);
 
 // Writes the price set back into the current line after the price formula.
 void PRS_REP(core::Station& st);

@@ -288,9 +288,11 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     });
   };
 
-  on(key::kCtrlF10, [&st](ui::Browse&, int) {
-    if (core::may(st, Right::RawCellEdit)) core::not_available(st);  // P_AENDX
-    return ui::Browse::kContinue;
+  on(key::kCtrlF10, [&st](ui::Browse& g, int) {
+    if (!core::may(st, Right::RawCellEdit)) return ui::Browse::kContinue;
+    st.areas.select(1);
+    passengerlist::P_AENDX(st, passengerlist::current_cell(g));
+    return ui::Browse::kRefresh;
   });
   keys.on(key::kF10, [&s, &pl](ui::Browse&, int) {
     s.order = passengerlist::sort_menu(s.st, s.order);
