@@ -11,6 +11,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/permissions.h"
+#include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
 #include "platform/print/print_job.h"
@@ -65,7 +66,7 @@ class ChartScreen {
       restart_ = false;
       draw_frame();
       core::BrowseKeys keys;
-      keys.on(key::kCtrlF10, [this](ui::Browse&, int) { return raw_edit(); });
+      keys.on(key::kCtrlF10, [this](ui::Browse& g, int) { return raw_edit(g); });
       keys.on(key::kF6, [this, a](ui::Browse&, int) { return new_account(*a); });
       keys.on(key::kEnter, [this, a](ui::Browse& g, int c) { return edit_cell(*a, g, c); });
       keys.on(key::kDel, [this, a](ui::Browse&, int) { return delete_account(*a); });
@@ -90,9 +91,8 @@ class ChartScreen {
     st_.console.write(kKeyRow, 4, st_.say(book_text::kChartKeys), attr);
   }
 
-  int raw_edit() {
-    // The raw cell editor belongs to the passenger list and is not there yet.
-    if (core::may(st_, core::Right::RawCellEdit)) core::not_available(st_);
+  int raw_edit(ui::Browse& grid) {
+    if (core::may(st_, core::Right::RawCellEdit)) passengerlist::P_AENDX(st_, passengerlist::current_cell(grid));
     return ui::Browse::kRefresh;
   }
 
@@ -271,8 +271,8 @@ bool CA_KONT(core::Station& st, std::string& X_CODE, std::string& X_ART) {
   const console::Attr attr = st.console.colours().standard();
   st.console.box(11, 10, 20, 54, console::Line::single, attr, true);
   core::BrowseKeys keys;
-  keys.on(key::kCtrlF10, [&st](ui::Browse&, int) {
-    if (core::may(st, core::Right::RawCellEdit)) core::not_available(st);
+  keys.on(key::kCtrlF10, [&st](ui::Browse& g, int) {
+    if (core::may(st, core::Right::RawCellEdit)) passengerlist::P_AENDX(st, passengerlist::current_cell(g));
     return ui::Browse::kRefresh;
   });
   keys.on(key::kEnter, [&](ui::Browse&, int) {

@@ -141,8 +141,7 @@ bool BookScreen::on_field(ui::Browse& grid, int column, std::string_view name) {
 
 void BookScreen::raw_edit(ui::Browse& grid) {
   if (!core::may(st, core::Right::RawCellEdit)) return;
-  (void)grid;  // the cell the raw editor works on
-  passengerlist::P_AENDX(st);
+  passengerlist::P_AENDX(st, passengerlist::current_cell(grid));
 }
 
 int BookScreen::delete_row(bool ask_code, std::string_view deleted_text) {
