@@ -247,6 +247,10 @@ std::string_view editor_name(Editor e) {
 
 std::vector<KeyRow> key_rows(Layout layout) { return layout == Layout::T1 ? layout1() : layout23(layout); }
 
+// The cell under the cursor as the in-place editors take it: the column's
+// entry and picture as the browse named them.
+Cell cell(EditorCall& c) { return Cell{*c.grid, c.state.AKTFELD, c.state.AKTPICT}; }
+
 void run_editor(EditorCall& c) {
   core::Station& st = c.st;
   db::WorkArea& pl = st.areas.area(1);
@@ -291,27 +295,26 @@ void run_editor(EditorCall& c) {
     case Editor::P_STOR: P_STOR(st, c.state.X_SVR); return;
     case Editor::P_BEZ: P_BEZ(st, c.state.AKTFELD); return;
     case Editor::TIX_PRT: documents::TIX_PRT(st); return;
-    // Editors still to come.
-    case Editor::P_AENDX:
-    case Editor::P_AEND:
-    case Editor::P_TX_BEM:
-    case Editor::P_LEIST:
-    case Editor::P_VER:
-    case Editor::P_PRS:
-    case Editor::P_AGT:
-    case Editor::P_PROVS:
-    case Editor::P_DI:
-    case Editor::P_RCK:
-    case Editor::P_PDF:
-    case Editor::P_TAX:
-    case Editor::P_ZUSCHL:
-    case Editor::P_VERSICH:
-    case Editor::P_STR:
-    case Editor::P_PRS_X:
-    case Editor::P_TX_ART:
-    case Editor::P_NOTIZ:
-    case Editor::P_HTL:
-    case Editor::P_AGT_I: core::not_available(st); return;
+    case Editor::P_AENDX: if (c.grid) P_AENDX(st, cell(c)); return;
+    case Editor::P_AEND: if (c.grid) P_AEND(st, cell(c)); return;
+    case Editor::P_TX_BEM: P_TX_BEM(st); return;
+    case Editor::P_LEIST: P_LEIST(st); return;
+    case Editor::P_VER: P_VER(st); return;
+    case Editor::P_PRS: if (c.grid) P_PRS(st, cell(c)); return;
+    case Editor::P_AGT: P_AGT(st); return;
+    case Editor::P_PROVS: P_PROVS(st); return;
+    case Editor::P_DI: P_DI(st); return;
+    case Editor::P_RCK: P_RCK(st); return;
+    case Editor::P_PDF: P_PDF(st); return;
+    case Editor::P_TAX: P_TAX(st); return;
+    case Editor::P_ZUSCHL: P_ZUSCHL(st); return;
+    case Editor::P_VERSICH: P_VERSICH(st); return;
+    case Editor::P_STR: P_STR(st); return;
+    case Editor::P_PRS_X: P_PRS_X(st); return;
+    case Editor::P_TX_ART: if (c.grid) P_TX_ART(st, cell(c)); return;
+    case Editor::P_NOTIZ: P_NOTIZ(st); return;
+    case Editor::P_HTL: P_HTL(st, r.arg); return;
+    case Editor::P_AGT_I: P_AGT_I(st); return;
   }
 }
 

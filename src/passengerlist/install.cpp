@@ -10,6 +10,7 @@ namespace pelora::passengerlist {
 void install(core::Registry& reg) {
   reg.entry("PL", [](core::Station& st, const core::EntryArgs&) { PL(st); });
   reg.setting(kDirectStandardList.def());
+  reg.setting(kAgencyChangeOnPaidLines.def());
   reg.setting(kSupervisorForCancel.def());
   reg.setting(kPaidFlagsEditable.def());
   reg.setting(kSupervisorCodeForNames.def());

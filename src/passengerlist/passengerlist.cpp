@@ -4,6 +4,5 @@
 
 namespace pelora::passengerlist {
 
-void PRS_REP(core::Station& st) { core::not_available(st); }
 
 }  // namespace pelora::passengerlist

@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "core/screens.h"
+#include "core/settings.h"
 #include "core/station.h"
+#include "passengerlist/price_set.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
 
@@ -113,8 +115,59 @@ Cell current_cell(ui::Browse& grid);
 // table. True when a changed value was written (the caller redraws).
 bool P_AENDX(core::Station& st, const Cell& cell);
 
-// Writes the price set back into the current line after the price formula.
-void PRS_REP(core::Station& st);
+// ---- Field actions on the current record of the current work area ---------------------
+
+// Operator / agency of the line through their pickers (refused once the
+// line is settled, the agency also on a customer-paid line unless the
+// company allows it); prices are not recomputed.
+void P_VER(core::Station& st);
+void P_AGT(core::Station& st);
+// Company setting: the agency of a customer-paid line may be changed.
+inline constexpr core::Flag kAgencyChangeOnPaidLines{"agency change on paid lines"};
+// In-place edit of booking data with its follow-up rules: a booking number
+// stays only on an unpaid, unsettled line; the request mark only for users
+// with the right to it (B4).
+void P_AEND(core::Station& st, const Cell& cell);
+// The note of the line.
+void P_NOTIZ(core::Station& st);
+// Code and name of hotel 1 or 2: pick, type or clear.
+void P_HTL(core::Station& st, int slot);
+// The incoming agency: pick, type or clear.
+void P_AGT_I(core::Station& st);
+// Ticket kind (in place) and ticket remark.
+void P_TX_ART(core::Station& st, const Cell& cell);
+void P_TX_BEM(core::Station& st);
+
+// ---- Prices ------------------------------------------------------------------------------
+
+// The price formula over `x`, then the 91 fields of the set written into
+// the current record of the current work area under one record lock, all or
+// none. A refused lock writes nothing, silently; an amount too wide for its
+// field is reported and nothing is written.
+RepResult PRS_REP(core::Station& st, LinePrices& x);
+
+// In-place edit of a price column with the change test: unchanged inputs
+// write nothing more; the list price of a package or hotel line is changed
+// only through the services editor (the old price is put back and P_LEIST
+// opens); otherwise PRS_REP.
+void P_PRS(core::Station& st, const Cell& cell);
+// The price window (Ctrl+F5).
+void P_PRS_X(core::Station& st);
+// Window editors of parts of the price set; each ends with PRS_REP, also
+// after Esc (the formula recomputes the derived prices from the inputs).
+void P_TAX(core::Station& st);
+void P_ZUSCHL(core::Station& st);
+void P_VERSICH(core::Station& st);
+void P_STR(core::Station& st);
+void P_DI(core::Station& st);
+void P_PROVS(core::Station& st);
+void P_RCK(core::Station& st);
+void P_PDF(core::Station& st);
+
+// The services editor: hotels, transfer, car, boat and tours; for package
+// and hotel lines they make the list price. "Speichern (J/N) ?:", then the
+// service fields and PRS_REP.
+void P_LEIST(core::Station& st);
 
 // ---- Cancellation, deletion and undo ------------------------------------------------
 // P_STOR (Del in the browse): the current line of area 1 (or, for an

@@ -317,6 +317,20 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
       passengerlist::P_HR_OP(s.st, leg);
     else if (editor == "P_OP_HR")
       passengerlist::P_OP_HR(s.st, leg);
+    else if (editor == "P_PRS")
+      passengerlist::P_PRS(s.st, passengerlist::current_cell(g));
+    else if (editor == "P_TAX")
+      passengerlist::P_TAX(s.st);
+    else if (editor == "P_ZUSCHL")
+      passengerlist::P_ZUSCHL(s.st);
+    else if (editor == "P_AGT")
+      passengerlist::P_AGT(s.st);
+    else if (editor == "P_VER")
+      passengerlist::P_VER(s.st);
+    else if (editor == "P_TX_ART")
+      passengerlist::P_TX_ART(s.st, passengerlist::current_cell(g));
+    else if (editor == "P_AEND")
+      passengerlist::P_AEND(s.st, passengerlist::current_cell(g));
     else
       core::not_available(s.st);
     return ui::Browse::kRefresh;
@@ -384,8 +398,9 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     const core::LineStatus status = core::line_status(pl.text("BEMERKUNG"));
     const bool allowed = s.side == Side::Agency ? status != core::LineStatus::MarkedForPurge
                                                 : status == core::LineStatus::Active;
-    if (core::may(s.st, Right::FlightChanges) && allowed) core::not_available(s.st);  // P_PRS_X
-    return ui::Browse::kContinue;
+    if (!core::may(s.st, Right::FlightChanges) || !allowed) return ui::Browse::kContinue;
+    passengerlist::P_PRS_X(s.st);
+    return ui::Browse::kRefresh;
   });
   on(key::kF9, [&st](ui::Browse&, int) {
     core::not_available(st);  // print dialog

@@ -1,0 +1,386 @@
+// The price editors of a passenger line: the in-place edit of a price
+// column, the price window and the windows over parts of the price set.
+// Each holds the line's record lock from loading the price set to writing
+// it back, so two stations never interleave their changes of one line: the
+// second is refused (silently, like every refused lock of these editors)
+// while the first is editing.
+
+#include <array>
+#include <string>
+
+#include "core/core.h"
+#include "core/permissions.h"
+#include "platform/text/number.h"
+#include "platform/text/picture.h"
+#include "passengerlist/cell_edit.h"
+#include "passengerlist/passengerlist.h"
+#include "passengerlist/price_forms.h"
+#include "platform/console/keys.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/strings.h"
+
+namespace pelora::passengerlist {
+namespace {
+
+using bookings::Money;
+
+bool variant_a(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
+bool package(char kind) { return kind == 'P' || kind == 'H'; }
+
+void frame(core::Station& st, int top, int left, int bottom, int right) {
+  st.console.box(top, left, bottom, right, console::Line::single, st.console.colours().standard(), true);
+}
+
+// The frame every window editor shares: the line's lock for the whole
+// edit, the price set loaded, the window (screen put back), then the
+// write-back, also after Esc.
+template <class Window>
+void window_editor(core::Station& st, Window window) {
+  core::KB(st);
+  core::TON(st, 3);
+  db::WorkArea& line = st.areas.current();
+  if (line.eof()) return;
+  db::RecordLock lock(line);
+  if (!lock) return;
+  lock.go();
+  LinePrices x = load_prices(line);
+  {
+    core::ScreenGuard guard(st);
+    window(x);
+  }
+  lock.go();
+  PRS_REP(st, x);
+}
+
+// Steps after an edit of the price set: nothing when none of the 49 values
+// changed; a package list price only through the services editor; else
+// the write-back.
+void after_price_edit(core::Station& st, db::WorkArea& line, const LinePrices& before, LinePrices& after) {
+  if (!prices_changed(before, after)) return;
+  if (package(after.X_BCH_ART) && after.X_LST_PRS != before.X_LST_PRS) {
+    core::WARN(st, "Pauschal-Buchung ! Aenderung nur ueber Feld->Leistung moeglich !");
+    {
+      db::RecordLock lock(line);
+      if (lock) {
+        lock.go();
+        line.set_num("LST_PRS", before.X_LST_PRS.stored());
+      }
+    }
+    db::durable_commit(st.areas);
+    P_LEIST(st);
+    return;
+  }
+  PRS_REP(st, after);
+}
+
+}  // namespace
+
+void P_PRS(core::Station& st, const Cell& cell) {
+  core::TON(st, 3);
+  db::WorkArea& line = st.areas.current();
+  if (line.eof()) return;
+  db::RecordLock lock(line);
+  if (!lock) return;
+  lock.go();
+  const LinePrices before = load_prices(line);
+  if (!edit_in_place(st, cell)) return;
+  lock.go();
+  LinePrices after = load_prices(line);
+  after_price_edit(st, line, before, after);
+}
+
+void P_TAX(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) {
+    frame(st, 10, 4, 14, 24);
+    ui::Form f(st.console);
+    f.say(11, 5, " TAX-H ..: 9999.99 ");
+    f.say(12, 5, " TAX-R ..:");
+    f.say(13, 5, " TAX-HR .:");
+    f.get(11, 15, money_binding(x.X_TAX_1), "9999.99");
+    f.get(12, 15, money_binding(x.X_TAX_2), "9999.99");
+    f.get(13, 15, money_binding(x.X_TAX_3), "9999.99");
+    f.read();
+  });
+}
+
+void P_ZUSCHL(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) {
+    frame(st, 5, 4, 15, 42);
+    ui::Form f(st.console);
+    const std::pair<std::string_view, Money*> rows[] = {
+        {" FLUGZUSCHLAG .............:", &x.X_ZUSCHLAG}, {" FESTZUSCHLAG .............:", &x.X_ZUSCHL_2},
+        {" EXTRA SERVICE ............:", &x.X_ZUSCHL_3}, {" BEARBEITUNGSGEBUEHR (VER) :", &x.X_ZUSCHL_4},
+        {" SERVICE CHARGE ...........:", &x.X_ZUSCHL_5}, {" SERVICEGEBUEHR (OW) ......:", &x.X_SG_OW},
+        {" SERVICEGEBUEHR (RT) ......:", &x.X_SG_RT},    {" PTA-GEBUEHR ..............:", &x.X_PTA_GEB},
+        {" TRANSFER-PREIS ...........:", &x.X_TRANS_PRS}};
+    int row = 6;
+    for (const auto& [label, m] : rows) {
+      f.say(row, 5, label);
+      f.get(row, 33, money_binding(*m), "9999.99");
+      ++row;
+    }
+    f.read();
+    if (x.X_TRANS_PRS.raw > 0) x.X_TRANSFER = "+";
+  });
+}
+
+void P_VERSICH(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) {
+    frame(st, 10, 4, 14, 70);
+    ui::Form f(st.console);
+    const std::array<std::pair<std::string*, Money*>, 3> rows = {
+        {{&x.X_VERS_1, &x.X_VERS_P_1}, {&x.X_VERS_2, &x.X_VERS_P_2}, {&x.X_VERS_3, &x.X_VERS_P_3}}};
+    for (int i = 0; i < 3; ++i) {
+      const int row = 11 + i;
+      auto [name, price] = rows[static_cast<std::size_t>(i)];
+      *name = text::padr(*name, 40);
+      f.say(row, 5, " Vers. " + std::to_string(i + 1) + ": " + std::string(40, ' ') + "  Prs: 1234.99 ");
+      f.get(row, 14, *name, "@!");
+      f.get(row, 61, money_binding(*price), "9999.99");
+    }
+    f.read();
+  });
+}
+
+void P_STR(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) {
+    frame(st, 10, 4, 14, 53);
+    ui::Form f(st.console);
+    x.X_STORNO_NTZ = text::padr(x.X_STORNO_NTZ, 30);
+    f.say(11, 5, " Storno-Gebuehr:");
+    f.say(12, 5, " Storno-Datum  :");
+    f.say(13, 5, " Notiz ........:");
+    f.get(11, 21, money_binding(x.X_STORNO_GEB), "9999.99");
+    f.get(12, 21, x.X_STORNO_DAT, "@D");
+    f.get(13, 21, x.X_STORNO_NTZ, "@!S30");
+    f.read();
+  });
+}
+
+void P_DI(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) {
+    frame(st, 10, 4, 12, 31);
+    ui::Form f(st.console);
+    std::string di = text::padr(x.X_DI_VER, 1);
+    f.say(11, 5, " DIREKTINKASSO (J/N) ?: N ");
+    // Only the two answers reach the three direct-collection flags.
+    f.get(11, 29, di, "!").valid([&di] { return di == "J" || di == "N"; });
+    f.read();
+    if (di == "J" || di == "N") x.X_DI_VER = x.X_DI_AGT = x.X_DI_KND = di;
+  });
+}
+
+void P_PROVS(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) {
+    frame(st, 9, 4, 17, 40);
+    ui::Form f(st.console);
+    struct Row {
+      int row;
+      std::string_view label;
+      bool* flag;
+      bool agency;
+    };
+    const Row rows[] = {{10, " VER-Prov. auf Tax .....(J/N) ?:", &x.X_VER_TP, false},
+                        {11, " VER-Prov. auf Zuschlag (J/N) ?:", &x.X_VER_ZP, false},
+                        {12, " MWST von Veranstalter  (J/N) ?:", &x.X_VER_MW, false},
+                        {14, " AGT-Prov. auf Tax .....(J/N) ?:", &x.X_AGT_TP, true},
+                        {15, " AGT-Prov. auf Zuschlag (J/N) ?:", &x.X_AGT_ZP, true},
+                        {16, " MWST an Agentur        (J/N) ?:", &x.X_AGT_MW, true}};
+    std::array<std::string, 6> answers;
+    f.say(13, 5, std::string(35, '-'));
+    for (std::size_t i = 0; i < 6; ++i) {
+      const Row& r = rows[i];
+      f.say(r.row, 5, r.label);
+      answers[i] = *r.flag ? "J" : "N";
+      if (r.agency && variant_a(st)) continue;
+      std::string& a = answers[i];
+      f.get(r.row, 37, a, "!").valid([&a] { return a == "J" || a == "N"; });
+    }
+    f.read();
+    for (std::size_t i = 0; i < 6; ++i) *rows[i].flag = answers[i] == "J";
+  });
+}
+
+namespace {
+
+// The refund and price-difference window: which slots can be typed and
+// how many of their inputs, per user; the total is offered, not kept.
+void slot_window(core::Station& st, LinePrices& x, bool refunds) {
+  std::array<PriceSlot, 3>& slots = refunds ? x.X_RCK : x.X_PDF;
+  frame(st, 5, 4, 19, 59);
+  ui::Form f(st.console);
+  const bool all = core::may(st, core::Right::AllRefundSlots);
+  bool may_type = true;
+  if (refunds) may_type = x.X_BEZ_KND == "+" && x.X_BEZ_VER == "+";
+  int open = -1;
+  for (int i = 0; i < 3 && open < 0; ++i)
+    if (slots[static_cast<std::size_t>(i)].open()) open = i;
+  std::array<std::string, 3> notes;
+  for (int i = 0; i < 3; ++i) {
+    const int top = 6 + 4 * i;
+    const std::string n = std::to_string(i + 1);
+    std::string head = refunds ? " RUECKERSTATTUNG " + n + ":           DATUM :"
+                               : (i == 2 ? " PREISDIFFERENZ  3:           DATUM :"
+                                         : " PREISDIFFERENZ " + n + " :           DATUM :");
+    f.say(top, 5, head);
+    f.say(top + 1, 5, " NOTIZ " + n + " .........:");
+    f.say(top + 2, 5, " AGT-ABR-NR " + n + " ....:           VER-ABR-NR " + n + ":");
+    f.say(top + 3, 5, std::string(54, '-'));
+    PriceSlot& s = slots[static_cast<std::size_t>(i)];
+    notes[static_cast<std::size_t>(i)] = text::padr(s.note, 40);
+    const bool typed = may_type && (all || i == open);
+    const bool numbers = all || refunds;
+    auto shown = [typed](ui::Field& fld, bool input) {
+      if (!typed || !input) fld.read_only();
+    };
+    shown(f.get(top, 24, money_binding(s.amount), "9999.99"), true);
+    shown(f.get(top, 42, s.date, "@D"), true);
+    shown(f.get(top + 1, 24, notes[static_cast<std::size_t>(i)], "@!S31"), true);
+    shown(f.get(top + 2, 24, s.anr, "99999999", 8, 0), numbers);
+    shown(f.get(top + 2, 48, s.vnr, "99999999", 8, 0), numbers);
+  }
+  f.say(18, 5, " GESAMT ..........:");
+  auto total = [&] { return (slots[0].amount + slots[1].amount + slots[2].amount).stored(); };
+  double offered = total();
+  ui::Field& sum = f.get(18, 24, offered, "99999.99", 8, 2);
+  if (!may_type) sum.read_only();
+  f.read();
+  for (std::size_t i = 0; i < 3; ++i) slots[i].note = std::string(text::rtrim(notes[i]));
+  // What was typed as the total is not kept: the sum of the slots is.
+  st.console.write(18, 24, text::transform(total(), "99999.99"));
+  core::WARN(st, "Bitte eine Taste druecken !");
+}
+
+}  // namespace
+
+void P_RCK(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) { slot_window(st, x, true); });
+}
+
+void P_PDF(core::Station& st) {
+  window_editor(st, [&](LinePrices& x) { slot_window(st, x, false); });
+}
+
+void P_PRS_X(core::Station& st) {
+  core::KB(st);
+  db::WorkArea& line = st.areas.current();
+  if (line.eof()) return;
+  const LinePrices before = load_prices(line);
+  LinePrices x = before;
+  core::ScreenGuard guard(st);
+  frame(st, 2, 20, 23, 66);
+  auto show = [&](int row, std::string_view text) { st.console.write(row, 21, text); };
+  show(3, " BCH-NR. :            TIX-NR:                ");
+  show(4, " BCH-DAT.:            VER-BCH-NR:            ");
+  show(5, " NAME    :");
+  show(6, " HINFLUG :");
+  show(7, " RCKFLUG :");
+  show(8, std::string(45, '-'));
+  show(9, " VERANST :");
+  show(10, " AGENTUR :");
+  show(11, " LST-PRS :              FLG-ZUS :");
+  show(12, " TAX-H   :              FEST_ZUS:");
+  show(13, " TAX-R   :              BS-ZUS  :");
+  show(14, " TAX-HR  :              BEAR.ZUS:");
+  show(15, " RABATT  :              S.CHARGE:");
+  show(16, " EK-PRS. :              VK-PRS. :");
+  show(17, std::string(45, '-'));
+  show(18, " VER-Prov.(F/P):        AGT-Prov.(F/P):      ");
+  show(19, " VER-Prov.:             AGT-Prov.:           ");
+  show(20, std::string(45, '-'));
+  show(21, " BEMERK. :");
+  show(22, " NOTIZ   :");
+
+  auto t = [&](std::string_view f) { return std::string(text::rtrim(line.text(f))); };
+  auto leg = [&](const char* p) {
+    const std::string s(p);
+    std::string out = t(s + "FLG_CODE") + " " + t(s + "FLG_NR") + " " + t(s + "VON") + "-" + t(s + "NACH") + " ";
+    const text::Date date = line.date(s + "ABFLGDAT");
+    out += date.empty() ? t(s + "BEM") : text::to_dtoc(date);
+    return out + " " + text::transform(line.num(s + "ABFLUG"), "99.99");
+  };
+  const bool cancelled = core::line_status(line.text("BEMERKUNG")) == core::LineStatus::Cancelled;
+  st.console.write(3, 31, t("BCH_ART") + " " + std::string(text::alltrim(text::str(line.num("BCH_NR"), 7, 0))));
+  st.console.write(3, 50, text::transform(t("E_TIX_NR"), "@!S14"));
+  st.console.write(4, 31, text::to_dtoc(line.date("BCH_DAT")));
+  st.console.write(4, 55, t("VER_BCH_NR").substr(0, 11));
+  {
+    const std::string name = t("SEX") + " " + t("NAME") + " " + t("VORNAME");
+    if (cancelled) {
+      core::FARBE(st, 2);
+      st.console.write(5, 31, name.substr(0, 35), st.console.colours().enhanced());
+      core::FARBE(st, 1);
+    } else {
+      st.console.write(5, 31, name.substr(0, 35));
+    }
+  }
+  st.console.write(6, 31, leg("H_").substr(0, 35));
+  st.console.write(7, 31, leg("R_").substr(0, 35));
+  st.console.write(9, 31, (t("VER_CODE") + " " + t("VERANST")).substr(0, 35));
+  st.console.write(10, 31, (t("AGT_CODE") + " " + t("AGENTUR")).substr(0, 35));
+  const std::string req = text::alltrim(line.text("BCH_BEM")).starts_with("REQ") ? "REQ" : "OK ";
+  st.console.write(21, 31, req + "  " + text::padr(t("BEMERKUNG"), 8) + " BEZ-VER :" + t("BEZ_VER") +
+                               " BEZ-KND:" + t("BEZ_KND"));
+  st.console.write(22, 31, text::transform(t("NOTIZ"), "@XS34") +
+                               (t("PTA") == "+" ? " PTA" : ""));
+
+  // The inputs, in the order the window is read; the price set of the
+  // line is shown in them before and after.
+  auto fill = [&](ui::Form& f, LinePrices& p) {
+    f.get(11, 31, money_binding(p.X_LST_PRS, 10), "9999999.99");
+    f.get(11, 55, money_binding(p.X_ZUSCHLAG, 10), "9999999.99");
+    f.get(12, 31, money_binding(p.X_TAX_1, 10), "9999999.99");
+    f.get(12, 55, money_binding(p.X_ZUSCHL_2, 10), "9999999.99");
+    f.get(13, 31, money_binding(p.X_TAX_2, 10), "9999999.99");
+    f.get(13, 55, money_binding(p.X_ZUSCHL_3, 10), "9999999.99");
+    f.get(14, 31, money_binding(p.X_TAX_3, 10), "9999999.99");
+    f.get(14, 55, money_binding(p.X_ZUSCHL_4, 10), "9999999.99");
+    f.get(15, 31, money_binding(p.X_RABATT, 10), "9999999.99");
+    f.get(15, 55, money_binding(p.X_ZUSCHL_5, 10), "9999999.99");
+    ui::Field& ek = f.get(16, 31, money_binding(p.X_EK_PRS, 10), "9999999.99");
+    if (p.X_F_P != 'F') ek.read_only();
+    f.get(16, 55, money_binding(p.X_VK_PRS, 10), "9999999.99").read_only();
+    st.console.write(18, 37, std::string(1, p.X_F_P));
+    st.console.write(18, 61, std::string(1, p.X_AGT_F_P));
+    if (p.X_F_P == 'P') {
+      f.get(19, 32, rate_binding(p.X_VER_PROV), "99.99");
+      st.console.write(19, 38, "%  ");
+    } else {
+      f.get(19, 32, money_binding(p.X_VER_PX, 7), "9999.99");
+      st.console.write(19, 40, "EUR");
+    }
+    if (!variant_a(st)) {
+      if (p.X_AGT_F_P == 'P') {
+        f.get(19, 56, rate_binding(p.X_AGT_PROV), "99.99");
+        st.console.write(19, 62, "%");
+      } else {
+        f.get(19, 56, money_binding(p.X_AGT_PX, 7), "9999.99");
+        st.console.write(19, 63, "EUR");
+      }
+    }
+  };
+  {
+    db::RecordLock lock(line);
+    ui::Form f(st.console);
+    fill(f, x);
+    if (lock) {
+      f.read();
+      lock.go();
+      after_price_edit(st, line, before, x);
+    } else {
+      f.display();
+    }
+  }
+  // The stored values, until two more keys are pressed.
+  if (!line.eof()) {
+    LinePrices stored = load_prices(line);
+    ui::Form f(st.console);
+    fill(f, stored);
+    f.display();
+  }
+  st.console.wait_key();
+  st.console.wait_key();
+}
+
+}  // namespace pelora::passengerlist

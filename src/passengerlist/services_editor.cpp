@@ -1,0 +1,231 @@
+// The services editor of a passenger line: two hotel stays, transfer, car
+// hire, boat hire and two tours with their prices. For package and hotel
+// lines these services make the list price, which is why the price editors
+// send such lines here.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/core.h"
+#include "core/permissions.h"
+#include "platform/text/number.h"
+#include "platform/text/picture.h"
+#include "passengerlist/passengerlist.h"
+#include "passengerlist/price_forms.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/strings.h"
+
+namespace pelora::passengerlist {
+namespace {
+
+using bookings::Money;
+
+constexpr int kTop = 3, kLeft = 0, kBottom = 22, kRight = 79;
+constexpr int kLabelCol = 1;
+// The right-hand hotel stands this many columns right of the left one.
+constexpr int kSecondHotel = 37;
+
+constexpr std::array<std::string_view, 18> kLines = {
+    " (Hotel-1)                            (Hotel-2)                             ",
+    " HTL-Code/Kat:12345678  Kat:12345678  HTL-Code/Kat:           Kat:          ",
+    " Hotel       :",
+    " Unterkunft/S:                   S:   Unterkunft/S:                    S:   ",
+    " Zimmerart   :",
+    " Verpflegung :",
+    " Zusatzbett  :",
+    " Kinder-Erm. :",
+    " Bemerkung   :",
+    " Sonderleist.:",
+    " SL-Zuschlag :",
+    " Hotel-PREIS :         GES.:          Hotel-PREIS :          GES.:          ",
+    "",
+    "  Transfer ..:     Transfer-Preis:",
+    "  Mietwagen  :     von-bis:        -                         Preis:",
+    "  Boot/Jacht :     von-bis:        -                         Preis:",
+    "  Tour 1 ....:                                               Preis:",
+    "  Tour 2 ....:                                               Preis:",
+};
+
+int row_of(std::size_t line) { return kTop + 1 + static_cast<int>(line); }
+// Screen column right behind `label` on template line `line`.
+int after(std::size_t line, std::string_view label) {
+  return kLabelCol + static_cast<int>(kLines[line].find(label) + label.size());
+}
+
+// The service fields of one hotel slot that are not prices.
+struct HotelStay {
+  std::string code, kat, name, zim_art, verpf, bem, zusx;
+  text::Date von, bis;
+  double zus_bett = 0;
+  double reduction = 0;  // child reduction in percent: typed, never stored
+};
+
+struct HotelNames {
+  const char *code, *name, *kat, *von, *bis, *zim_art, *verpf, *zus_bett, *bem, *zusx;
+};
+constexpr HotelNames kHotel1{"HTL_CODE", "HOTEL",   "HTL_KAT", "HTL_VON", "HTL_BIS",
+                             "ZIM_ART",  "VERPF",   "ZUS_BETT", "HTL_BEM", "HTL_ZUSX"};
+constexpr HotelNames kHotel2{"HTL_CODE_2", "HOTEL_2",   "HTL_KAT_2",  "HTL_VON_2", "HTL_BIS_2",
+                             "ZIM_ART_2",  "VERPF_2",   "ZUS_BETT_2", "HTL_BEM_2", "HTL2_ZUSX"};
+
+std::string field_text(db::WorkArea& a, std::string_view f) { return std::string(a.text(f)); }
+
+HotelStay load_stay(db::WorkArea& a, const HotelNames& n) {
+  return {field_text(a, n.code),  field_text(a, n.kat), field_text(a, n.name), field_text(a, n.zim_art),
+          field_text(a, n.verpf), field_text(a, n.bem), field_text(a, n.zusx), a.date(n.von),
+          a.date(n.bis),          a.num(n.zus_bett),    0};
+}
+
+void store_stay(db::WorkArea& a, const HotelNames& n, const HotelStay& h) {
+  a.set_text(n.kat, h.kat);
+  a.set_date(n.von, h.von);
+  a.set_date(n.bis, h.bis);
+  a.set_text(n.zim_art, h.zim_art);
+  a.set_text(n.verpf, h.verpf);
+  a.set_num(n.zus_bett, h.zus_bett);
+  a.set_text(n.bem, h.bem);
+  a.set_text(n.zusx, h.zusx);
+}
+
+struct Extras {
+  double mw = 0, bj = 0;
+  text::Date mw_von, mw_bis, bj_von, bj_bis;
+  std::string tour_1, tour_2;
+};
+
+std::string amount(Money m, std::string_view picture = "99999.99") {
+  return text::transform(m.stored(), picture);
+}
+
+// The hotel's form: only for a hotel that has a name.
+void hotel_form(core::Station& st, HotelStay& h, Money& price, Money& surcharge, int shift, bool child) {
+  ui::Form f(st.console);
+  const int c = after(1, "HTL-Code/Kat:") + shift;
+  f.say(row_of(1), c, text::padr(h.code, 8));
+  f.say(row_of(2), c, text::padr(h.name, 30).substr(0, 30));
+  f.get(row_of(1), after(1, "Kat:") + shift, h.kat, "@!");
+  f.get(row_of(3), c, h.von, "@D");
+  f.get(row_of(3), c + 9, h.bis, "@D");
+  f.get(row_of(4), c, h.zim_art, "!!!");
+  f.get(row_of(5), c, h.verpf, "@!");
+  f.get(row_of(6), c, h.zus_bett, "9", 1, 0);
+  if (child) f.get(row_of(7), c, h.reduction, "99%", 2, 0);
+  f.get(row_of(8), c, h.bem, "@!S23");
+  f.get(row_of(9), c, h.zusx, "@!S23");
+  f.get(row_of(10), c, money_binding(surcharge, 8), "99999.99");
+  f.get(row_of(11), c, money_binding(price, 8), "99999.99");
+  f.read();
+}
+
+// The child reduction and the infant rule after a hotel's form.
+void reduce(const HotelStay& h, Money& price, Money& surcharge, bool child, bool infant) {
+  if (infant) {
+    price = surcharge = Money{};
+    return;
+  }
+  if (child && h.reduction > 0) {
+    const bookings::Rate r = bookings::Rate::percent(h.reduction);
+    price = (price - bookings::percent_of(price, r)).rounded_cents();
+    surcharge = (surcharge - bookings::percent_of(surcharge, r)).rounded_cents();
+  }
+}
+
+void show_totals(core::Station& st, Money p1, Money s1, Money p2, Money s2) {
+  const int c = after(1, "HTL-Code/Kat:");
+  const int g = after(11, "GES.:");
+  st.console.write(row_of(10), c, amount(s1));
+  st.console.write(row_of(11), c, amount(p1));
+  st.console.write(row_of(11), g, amount(p1 + s1));
+  st.console.write(row_of(10), c + kSecondHotel, amount(s2));
+  st.console.write(row_of(11), c + kSecondHotel, amount(p2));
+  st.console.write(row_of(11), g + kSecondHotel, amount(p2 + s2));
+}
+
+}  // namespace
+
+void P_LEIST(core::Station& st) {
+  core::TON(st, 3);
+  db::WorkArea& line = st.areas.current();
+  if (line.eof()) return;
+  // The line stays locked from loading to writing back, as in the price
+  // editors: another station cannot change its prices in between.
+  db::RecordLock lock(line);
+  if (!lock) return;
+  lock.go();
+  LinePrices x = load_prices(line);
+  std::array<HotelStay, 2> stays = {load_stay(line, kHotel1), load_stay(line, kHotel2)};
+  Extras e{line.num("MW"),           line.num("BJ"),           line.date("MW_DAT_V"),
+           line.date("MW_DAT_B"),    line.date("BJ_DAT_V"),    line.date("BJ_DAT_B"),
+           field_text(line, "TOUR_1"), field_text(line, "TOUR_2")};
+  const std::string sex(text::alltrim(line.text("SEX")));
+  const bool child = sex == "CHD", infant = sex == "INF";
+
+  bool save = false;
+  {
+    core::ScreenGuard guard(st);
+    st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, st.console.colours().standard(), true);
+    for (std::size_t i = 0; i < kLines.size(); ++i)
+      st.console.write(row_of(i), kLabelCol, kLines[i].empty() ? std::string(78, '-') : std::string(kLines[i]));
+
+    if (x.X_BCH_ART != 'C') {
+      show_totals(st, x.X_HTL_P_1, x.X_HTL_ZS1, x.X_HTL_P_2, x.X_HTL2_ZS1);
+      const std::array<std::pair<Money*, Money*>, 2> prices = {
+          {{&x.X_HTL_P_1, &x.X_HTL_ZS1}, {&x.X_HTL_P_2, &x.X_HTL2_ZS1}}};
+      for (std::size_t i = 0; i < 2; ++i) {
+        HotelStay& h = stays[i];
+        const int shift = i == 0 ? 0 : kSecondHotel;
+        if (text::is_blank(h.name)) continue;
+        hotel_form(st, h, *prices[i].first, *prices[i].second, shift, child);
+        reduce(h, *prices[i].first, *prices[i].second, child, infant);
+      }
+    }
+
+    ui::Form f(st.console);
+    std::string transfer = text::padr(x.X_TRANSFER, 1);
+    const int c = after(13, "Transfer ..:") + 1;
+    f.get(row_of(13), c, transfer, "!");
+    f.get(row_of(13), after(13, "Transfer-Preis:"), money_binding(x.X_TRANS_PRS), "9999.99");
+    const int from = after(14, "von-bis:"), to = after(14, "-"), price_col = after(14, "Preis:");
+    f.get(row_of(14), c, e.mw, "9", 1, 0);
+    f.get(row_of(14), from, e.mw_von, "@D");
+    f.get(row_of(14), to, e.mw_bis, "@D");
+    f.get(row_of(14), price_col, money_binding(x.X_MW_PRS), "9999.99");
+    f.get(row_of(15), c, e.bj, "9", 1, 0);
+    f.get(row_of(15), from, e.bj_von, "@D");
+    f.get(row_of(15), to, e.bj_bis, "@D");
+    f.get(row_of(15), price_col, money_binding(x.X_BJ_PRS), "9999.99");
+    e.tour_1 = text::padr(e.tour_1, 40);
+    e.tour_2 = text::padr(e.tour_2, 40);
+    f.get(row_of(16), c, e.tour_1, "@!");
+    f.get(row_of(16), price_col, money_binding(x.X_TOUR_P_1), "9999.99");
+    f.get(row_of(17), c, e.tour_2, "@!");
+    f.get(row_of(17), price_col, money_binding(x.X_TOUR_P_2), "9999.99");
+    f.read();
+    x.X_TRANSFER = transfer;
+
+    show_totals(st, x.X_HTL_P_1, x.X_HTL_ZS1, x.X_HTL_P_2, x.X_HTL2_ZS1);
+    if (x.X_BCH_ART == 'P' || x.X_BCH_ART == 'H')
+      x.X_LST_PRS = x.X_HTL_P_1 + x.X_HTL_ZS1 + x.X_HTL_P_2 + x.X_HTL2_ZS1 + x.X_TOUR_P_1 + x.X_TOUR_P_2 +
+                    x.X_MW_PRS + x.X_BJ_PRS;
+    save = core::ask_yes_no(st, "Speichern (J/N) ?:");
+  }
+  if (!save) return;
+
+  lock.go();
+  store_stay(line, kHotel1, stays[0]);
+  store_stay(line, kHotel2, stays[1]);
+  line.set_num("MW", e.mw);
+  line.set_date("MW_DAT_V", e.mw_von);
+  line.set_date("MW_DAT_B", e.mw_bis);
+  line.set_num("BJ", e.bj);
+  line.set_date("BJ_DAT_V", e.bj_von);
+  line.set_date("BJ_DAT_B", e.bj_bis);
+  line.set_text("TOUR_1", e.tour_1);
+  line.set_text("TOUR_2", e.tour_2);
+  line.commit();
+  PRS_REP(st, x);
+}
+
+}  // namespace pelora::passengerlist
