@@ -186,7 +186,7 @@ TEST(BrowseTest, SortMenuOrdersByNameAndEscReturnsToNaturalOrder) {
 
 TEST(BrowseTest, KeysReachTheirRowsAndOtherKeysDoNothing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"{Ctrl+F5}", "Diese Funktion ist noch nicht verfuegbar !"},  // the price window comes later
+      {"{Ctrl+F5}", " LST-PRS :"},  // the price window
       {"{Alt+F6}", "Passagierzahl in der Buchung :1"},
       {"{Ctrl+F6}", "BCH-NR. ......:"},
   };
