@@ -1,6 +1,6 @@
 // A new clerk in a real terminal works through the passenger-list keys: in
 // the standard list finds a booking with F8, corrects a name with Enter,
-// tries the price window (Ctrl+F5), counts with F6 and Alt+F6 and cancels
+// opens the price window (Ctrl+F5), counts with F6 and Alt+F6 and cancels
 // the line with Del; in the extended list moves an intermediate leg to the
 // flight a week later with Enter on its date.
 
@@ -80,9 +80,12 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   t.key("NPage");
   ASSERT_TRUE(wait_for(t, "MUELLERS")) << dump(t.screen());
 
-  // Ctrl+F5: the price window is not there yet.
+  // Ctrl+F5: the price window; Esc leaves its inputs, two more keys close it.
   t.key("C-F5");
-  ASSERT_TRUE(wait_for(t, "Diese Funktion ist noch nicht verfuegbar !")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, " LST-PRS :")) << dump(t.screen());
+  t.key("Escape");
+  settle();
+  t.key("Enter");
   t.key("Enter");
   settle();
 
