@@ -46,12 +46,7 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   TmuxSession t("dispatch-e2e");
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
-  ASSERT_TRUE(wait_for(t, "Benutzer-Code ?")) << dump(t.screen());
-  t.type("geheim1");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen mit Option listen (J/N) ?")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   t.key("Enter");

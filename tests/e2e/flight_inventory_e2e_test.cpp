@@ -18,15 +18,10 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::row_with;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 namespace plt = pelora::passengerlist::testing;
-
-std::string row_with(const TmuxSession& t, const std::string& text) {
-  for (const std::string& line : t.screen())
-    if (line.find(text) != std::string::npos) return line;
-  return {};
-}
 
 void keys(TmuxSession& t, const std::string& key, int n) {
   for (int i = 0; i < n; ++i) {
@@ -51,12 +46,7 @@ TEST(FlightInventoryE2E, TimeChangeAllotmentAndFlightChangeOfTheWalksPassengers)
   TmuxSession t("flights-e2e");
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
-  ASSERT_TRUE(wait_for(t, "Benutzer-Code ?")) << dump(t.screen());
-  t.type("geheim1");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen mit Option listen (J/N) ?")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
 
   // KONTINGENTE, "Fluege (Einzeln)", the list without a filter.
   keys(t, "Left", 3);

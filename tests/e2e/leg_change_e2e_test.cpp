@@ -14,16 +14,10 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::row_with;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 namespace plt = pelora::passengerlist::testing;
-
-// The row of the look-up grid that holds `text`, empty when none does.
-std::string row_with(const TmuxSession& t, const std::string& text) {
-  for (const std::string& line : t.screen())
-    if (line.find(text) != std::string::npos) return line;
-  return {};
-}
 
 TEST(LegChangeE2E, FindTheBookingByNameMoveTheOutboundLegAndSeeTheSeatsLeft) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
@@ -39,12 +33,7 @@ TEST(LegChangeE2E, FindTheBookingByNameMoveTheOutboundLegAndSeeTheSeatsLeft) {
   TmuxSession t("legchange-e2e");
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
-  ASSERT_TRUE(wait_for(t, "Benutzer-Code ?")) << dump(t.screen());
-  t.type("geheim1");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen mit Option listen (J/N) ?")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   t.key("Enter");

@@ -41,13 +41,8 @@ TEST(PassengerListE2E, EachLayoutTheAgencyFilterAndTheNameSortAsANewUserWould) {
   TmuxSession t("passengerlist-e2e");
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
-  ASSERT_TRUE(wait_for(t, "Benutzer-Code ?")) << dump(t.screen());
-  t.type("geheim1");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen mit Option listen (J/N) ?")) << dump(t.screen());
-  t.key("Enter");
-  // PASLIST is highlighted after the option question.
-  ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
+  // Logged in; PASLIST is highlighted after the option question.
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
 

@@ -28,12 +28,7 @@ TEST(SettingsE2E, RolloverAndColoursAsASupervisorWould) {
   TmuxSession t("settings-e2e");
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
-  ASSERT_TRUE(wait_for(t, "Benutzer-Code ?")) << dump(t.screen());
-  t.type("geheim1");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen mit Option listen (J/N) ?")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
   t.key("Home");
   for (int i = 0; i < 6; ++i) t.key("Right");
   ASSERT_TRUE(wait_for(t, "Texteditor, Benutzercode")) << dump(t.screen());

@@ -31,4 +31,22 @@ inline int row_of(const TmuxSession& t, const std::string& text) {
   return -1;
 }
 
+// The text of a screen row that holds `text`, empty when none does.
+inline std::string row_with(const TmuxSession& t, const std::string& text) {
+  for (const std::string& line : t.screen())
+    if (line.find(text) != std::string::npos) return line;
+  return {};
+}
+
+// Logs the sample user in with the option question answered "N": true
+// once the main bar stands on PASLIST with its help line.
+inline bool log_in(TmuxSession& t) {
+  if (!wait_for(t, "Benutzer-Code ?")) return false;
+  t.type("geheim1");
+  t.key("Enter");
+  if (!wait_for(t, "Buchungen mit Option listen (J/N) ?")) return false;
+  t.key("Enter");
+  return wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.");
+}
+
 }  // namespace pelora::testing::walk
