@@ -6,17 +6,21 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/output.h"
 #include "core/registry.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "documents/documents.h"
 #include "passengerlist/passengerlist.h"
+#include "platform/db/table_ops.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menu.h"
 #include "products/flight_change.h"
 #include "products/flight_change_screen.h"
+#include "products/list_printout.h"
 #include "products/products.h"
 
 namespace pelora::products {
@@ -34,6 +38,12 @@ constexpr std::string_view kKeyHelp =
 constexpr std::string_view kFilterEmpty = "Filter leer ! Flugaenderung kann nicht vorgenommen werden !";
 constexpr std::string_view kFilterNeeded = "Flug-Code/-Nr. und Flugdatum eingeben !";
 constexpr std::string_view kDone = "Flug-Aenderung erledigt ! Bitte eine Taste druecken !";
+constexpr std::string_view kEmptyList = "Passagierliste leer ! Bitte eine Taste druecken !";
+
+// The work tables of the printout: the copy of the selection and its
+// sorted form, which the passenger-list printout reads.
+constexpr int kCopyArea = 15;
+constexpr int kSortedArea = 16;
 
 constexpr core::BrowseCol kColumns[] = {
     {"Mark", "BCH_MARK", "!!!!"},
@@ -232,6 +242,109 @@ void clear_marks(core::Station& st, Visit& v) {
   if (kept > 0) pl.go_to(kept);
 }
 
+// The sort orders of the printout's menu.
+std::vector<db::SortKey> sort_keys(int choice) {
+  switch (choice) {
+    case 1: return {{"VER_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}};
+    case 2: return {{"VER_CODE"}, {"NAME"}, {"BCH_NR"}};
+    case 3: return {{"VER_CODE"}, {"BCH_NR"}};
+    case 4: return {{"H_ABFLGDAT"}, {"VER_CODE"}};
+    case 5: return {{"H_ABFLGDAT"}, {"BCH_NR"}};
+    default: return {{"H_ABFLGDAT"}, {"NAME"}, {"BCH_NR"}, {"VER_CODE"}};
+  }
+}
+
+int sort_menu(core::Station& st) {
+  core::ScreenGuard guard(st);
+  core::FARBE(st, 4);
+  st.console.box(11, 40, 20, 75, console::Line::single, st.console.colours().standard(), true);
+  st.console.write(12, 41, "          Sortierordnung          ");
+  st.console.write(13, 41, std::string(34, '-'));
+  ui::Menu menu = ui::vertical_menu(st.console, {13, 40, 20, 75},
+                                    {{"Ver-Code, Bch-Nr, Abflugdatum     ", ""},
+                                     {"Ver-Code, Name, Bch-Nr            ", ""},
+                                     {"Ver-Code, Bch-Nr                  ", ""},
+                                     {"Abflugdat., Ver-Code              ", ""},
+                                     {"Abflugdat., Bch-Nr                ", ""},
+                                     {"Abflugdat., Name, Bch-Nr, Ver-Code", ""}});
+  return menu.run(1);
+}
+
+// The list of the selection as the passenger-list printout prints it. The
+// printout reads its list kind from P_MENU, so the leg decides it: an
+// outbound list for choices 1 and 3, a return list for 2 and 4 (the menu's
+// own 3 and 4 would read there as the overall and the single-flight list).
+documents::ListPrint list_options(const Visit& v) {
+  documents::ListPrint o;
+  o.P_MENU = v.leg() == 'H' ? 1 : 2;
+  o.PL_ST = 'P';
+  o.FLG = std::string(1, v.leg());
+  o.X_DAT_VON = v.x.X_DAT_VON;
+  o.X_DAT_BIS = v.range() ? v.x.X_DAT_BIS : v.x.X_DAT_VON;
+  o.AE = true;
+  o.BE = false;
+  o.PS = false;
+  o.NO = true;
+  o.TB = true;
+  o.HB = false;
+  o.FNRECNO = 0;
+  o.GFA = ' ';
+  return o;
+}
+
+// F9. False when the screen ends (nothing to print, a work table that
+// cannot be opened); the grid goes on otherwise, on the line it was on.
+bool print_selection(core::Station& st, const Visit& v) {
+  db::WorkArea& pl = lines_of(st);
+  const std::uint32_t kept = pl.recno();
+  const documents::ListPrint o = list_options(v);
+  st.g.KD = st.g.P_KD;
+  struct WorkTables {
+    core::Station& st;
+    ~WorkTables() {
+      st.areas.close(kCopyArea);
+      st.areas.close(kSortedArea);
+      st.areas.select(kLineArea);
+    }
+  } work{st};  // closed whichever way the printout ends
+  st.console.clear(21, 2, 21, 77);
+  st.console.write(21, 2, "Bitte warten !");
+  st.console.flush();
+  const auto copy_path = st.path_of(st.g.P_TMPA);
+  const auto sorted_path = st.path_of(st.g.P_TMPB);
+  if (!copy_path || !sorted_path) return false;
+  st.areas.close(kCopyArea);
+  try {
+    db::copy_structure(pl, *copy_path);
+  } catch (const db::DbError&) {
+    core::NF(st);
+    return false;
+  }
+  db::WorkArea* copy =
+      core::open_table(st, {.table = "TMPA_", .area = kCopyArea, .mode = db::OpenMode::Exclusive});
+  if (copy == nullptr) return false;
+  for (pl.go_top(); !pl.eof(); pl.skip()) copy->append_from_record(pl);
+  copy->commit();
+  if (kept > 0) pl.go_to(kept);
+  if (copy->lastrec() == 0) {  // the selection's lines were cancelled meanwhile
+    core::WARN(st, kEmptyList);
+    return false;
+  }
+  if (!ask_list_destination(st, st.say(core::output_text::kLetterheadQuestion))) return true;
+  const int order = sort_menu(st);
+  if (order == 0) return true;
+  st.areas.close(kSortedArea);
+  db::sort_to(*copy, *sorted_path, sort_keys(order));
+  st.areas.close(kCopyArea);
+  if (!core::open_table(st, {.table = "TMPB_", .area = kSortedArea, .mode = db::OpenMode::Exclusive}))
+    return false;
+  st.g.F_FAX_NR = std::string(18, ' ');
+  st.g.E_EML_E = std::string(40, ' ');
+  documents::list_printout(st, o);
+  if (kept > 0) pl.go_to(kept);
+  return true;
+}
+
 }  // namespace
 
 int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
@@ -259,7 +372,7 @@ int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
       }
       break;
     case key::kF9:
-      core::not_available(st);  // the list printout of the selection
+      result = print_selection(st, v) ? ui::Browse::kRefresh : ui::Browse::kAbort;
       break;
     case key::kTab:
       if (!pl.eof()) mark_line(st, v);

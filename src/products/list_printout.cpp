@@ -68,16 +68,21 @@ void print_list(core::Station& st, print::PrintJob& job, const ListFrame& f, db:
   if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
 }
 
-void print_product_list(core::Station& st, db::WorkArea& area, std::string_view report) {
+bool ask_list_destination(core::Station& st, std::string_view letterhead_question) {
   const expr::Value dest = core::FRAGE(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?",
                                        std::string("D"), "!");
-  if (st.console.last_key() == console::key::kEsc) return;
+  if (st.console.last_key() == console::key::kEsc) return false;
   const std::string letter(text::alltrim(dest.text()));
-  if (!core::destination_of(st.g.P_LANG, letter)) return;
-  const expr::Value head = core::FRAGE(st, "Kopf drucken ?", st.g.P_KD, "!");
+  if (!core::destination_of(st.g.P_LANG, letter)) return false;
+  const expr::Value head = core::FRAGE(st, letterhead_question, st.g.P_KD, "!");
   st.g.AD = letter;
   st.g.KD = std::string(text::alltrim(head.text()));
   st.g.AC = 1;
+  return true;
+}
+
+void print_product_list(core::Station& st, db::WorkArea& area, std::string_view report) {
+  if (!ask_list_destination(st, "Kopf drucken ?")) return;
   st.g.F_FAX_NR = std::string(18, ' ');
   st.g.E_EML_E = std::string(40, ' ');
   st.g.ADF = std::string(report);

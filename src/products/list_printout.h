@@ -40,6 +40,12 @@ struct ListFrame {
 void print_list(core::Station& st, print::PrintJob& job, const ListFrame& frame,
                 db::WorkArea& area, const std::function<void(int row)>& line);
 
+// Asks the destination ("(A)nzeigen / (D)rucken / (F)axen / (E)mail /
+// (P)DF ?", default "D") and then `letterhead_question` (default P_KD);
+// sets AD, KD and one copy. False after Esc or an unknown destination
+// (the letterhead is then not asked).
+bool ask_list_destination(core::Station& st, std::string_view letterhead_question);
+
 // The F9 of the product grids: asks the destination ("(A)nzeigen /
 // (D)rucken / (F)axen / (E)mail / (P)DF ?", default "D") and "Kopf drucken
 // ?" (default P_KD), then hands the report `report` to the output

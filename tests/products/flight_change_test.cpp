@@ -1,12 +1,14 @@
 // The flight change of booked passengers: the move of a selection to a
 // chosen flight and the shift by days through the screen, the form checks,
 // the marks, a run stopped by a key, and a mass change while two other
-// processes book and cancel on the same flights.
+// processes book and cancel on the same flights; the printout of the
+// selection read back from its PDF.
 #include "products/flight_change.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -25,6 +27,7 @@ namespace {
 using testing::Counters;
 using testing::day;
 using testing::FlightDesk;
+using testing::Leg;
 using testing::xq812;
 using testing::xq813;
 
@@ -176,6 +179,55 @@ struct ChangeStore {
   expr::Functions functions;
   db::WorkAreas areas;
 };
+
+// F9 prints the selection as the passenger list of its leg: the list kind
+// follows the leg, not the menu number (choice 4 read as a list kind would
+// print neither title nor the outbound column of a return list).
+TEST(FlightChange, SelectionPrintsAsTheListOfItsLegSortedAsChosen) {
+  struct Case {
+    const char* what;
+    std::string script;  // up to the grid
+    const char* title;
+    const char* other_leg_column;
+  };
+  const std::vector<Case> cases = {
+      {"choice 1", outbound_form("060726"), "PASSAGIERLISTE(HINFLUG)", "BCH-NR.RUECKFLUG"},
+      {"choice 4",
+       "{Down*3}{Enter}010726{Enter}310726{Enter}XQ{Enter}813{Enter}AYT{Enter}DUS{Enter}{Enter}",
+       "PASSAGIERLISTE(RUECKFLUG)", "BCH-NR.HINFLUG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlightDesk s;
+    s.flight(day(2026, 7, 6), xq812(), 100, 97);
+    s.flight(day(2026, 7, 20), xq813(), 100, 97);
+    const Leg h{day(2026, 7, 6), xq812()}, r{day(2026, 7, 20), xq813()};
+    s.pax("ZENZI", h, r);
+    s.pax("ANTON", h, r);
+    s.pax("STORNIERT", h, r, "STORNO");
+    // F9, PDF, the letterhead default, the last sort order (date, name), a
+    // key for the message of the finished PDF; the grid goes on: Esc.
+    ASSERT_TRUE(s.run(FLG_AEND, c.script + "{F9}P{Enter}{Enter}{End}{Enter}{Enter}{Esc}"))
+        << s.cs.hs.screen().dump();
+    const auto pdf = s.station().path_of(s.station().g.P_TMPP);
+    ASSERT_TRUE(pdf && std::filesystem::exists(*pdf));
+    const std::vector<std::string> argv = {"pdftotext", "-layout", "-enc", "UTF-8", pdf->string(), "-"};
+    const sys::ProcessResult back = sys::run_process(argv);
+    ASSERT_TRUE(back.ok()) << back.stderr_text;
+    // Compared without blanks: the converter keeps neither the spaced-out
+    // title nor the runs of blanks.
+    std::string packed;
+    for (char ch : back.stdout_text)
+      if (ch != ' ') packed += ch;
+    EXPECT_NE(packed.find(c.title), std::string::npos) << back.stdout_text;
+    EXPECT_NE(packed.find(c.other_leg_column), std::string::npos) << back.stdout_text;
+    const std::size_t anton = packed.find("ANTON"), zenzi = packed.find("ZENZI");
+    ASSERT_NE(anton, std::string::npos);
+    ASSERT_NE(zenzi, std::string::npos);
+    EXPECT_LT(anton, zenzi);  // sorted by name, not in the order of the list
+    EXPECT_EQ(packed.find("STORNIERT"), std::string::npos);
+  }
+}
 
 // KONT_R of each dated flight must be its total less the active
 // non-infant outbound legs on it (no return legs, no allotments here).
