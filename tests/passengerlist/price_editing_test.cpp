@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -221,6 +222,70 @@ TEST(PriceLocks, ALockedLineIsNotEditedAndKeepsItsPrices) {
   held.release();
   EXPECT_DOUBLE_EQ(num(s, "TAX_1"), 0);
   EXPECT_DOUBLE_EQ(num(s, "VK_PRS"), 1);
+}
+
+// Two stations at the keys: while the first has the taxes window of a line
+// open, the second tries the line's price editors (the list price in
+// place, the price window, the taxes window) and is refused; the first
+// saves its whole set. Without the first, the same keys of the second
+// change the line, so the refusal is the lock's doing.
+TEST(PriceLocks, SecondStationAtTheKeysIsRefusedWhileTheFirstEdits) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorStation&)> attempt;  // the second station's keys
+    const char* field;
+    double stored, typed;  // before; what the attempt stores when it runs alone
+  };
+  const std::vector<Case> cases = {
+      {"list price in place", [](EditorStation& b) {
+         b.cs->hs.type("{Enter}300{Enter}");
+         browse_cells(b, kPriceCols, [&](const Cell& c) { P_PRS(b.st(), c); });
+       }, "LST_PRS", 100, 300},
+      {"price window (Ctrl+F5)", [](EditorStation& b) {
+         b.cs->hs.type("300{Enter}{Esc}{Enter}{Enter}");
+         testing::press(b, Layout::T1, console::key::kCtrlF5, "");
+       }, "LST_PRS", 100, 300},
+      {"taxes window (Enter on the taxes)", [](EditorStation& b) {
+         b.cs->hs.type("77{Enter}{Esc}");
+         testing::press(b, Layout::T1, console::key::kEnter, "TAX_1+TAX_2+TAX_3");
+       }, "TAX_1", 0, 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool first_editing : {false, true}) {
+      SCOPED_TRACE(first_editing ? "while the first edits" : "alone");
+      EditorStation a;
+      a.add_line(d(2026, 7, 6), d(2026, 7, 20), flight_line());
+      EditorStation b(a, "V1");
+      b.pl().go_bottom();
+      int tried = 0;
+      auto attempt = [&] {
+        ++tried;
+        try {
+          c.attempt(b);
+        } catch (const console::ScriptExhausted&) {
+        }
+        // Refused: the line is as the first station found it.
+        if (first_editing) EXPECT_DOUBLE_EQ(num(b, c.field), c.stored);
+      };
+      if (!first_editing) {
+        attempt();
+        EXPECT_DOUBLE_EQ(num(b, c.field), c.typed);
+        continue;
+      }
+      // The first station types tax 1, then (F11) the second tries, then
+      // the first types taxes 2 and 3 and leaves the window.
+      a.cs->hs.console.bind_hot_key(console::key::kF11, attempt);
+      EXPECT_TRUE(a.run("10{Enter}{F11}20{Enter}30.5{Enter}{Esc}", [&] { P_TAX(a.st()); }));
+      EXPECT_EQ(tried, 1);
+      EXPECT_DOUBLE_EQ(num(a, "LST_PRS"), 100);
+      EXPECT_DOUBLE_EQ(num(a, "TAX_1"), 10);
+      EXPECT_DOUBLE_EQ(num(a, "TAX_2"), 20);
+      EXPECT_DOUBLE_EQ(num(a, "TAX_3"), 30.5);
+      EXPECT_DOUBLE_EQ(num(a, "VK_PRS"), 155.5);
+      EXPECT_DOUBLE_EQ(num(a, "EK_PRS"), 150.5);
+    }
+  }
 }
 
 // Two stations type taxes into one line again and again, each its own
