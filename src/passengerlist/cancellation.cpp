@@ -3,6 +3,7 @@
 // through the seat module, and a line changes its status only together
 // with its counters: the line's lock and its counters' locks come first.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,6 +107,30 @@ void cancel_or_mark(core::Station& st, db::WorkArea& pl) {
   for (const std::uint32_t r : lines) change_line(st, r, LineStatus::Active, to);
 }
 
+// Gives the line's seats back (`release`) or takes them again. All or
+// nothing: should a counter still be refused (its record changed under
+// the lock taken for it), the legs that did move are moved back (as the
+// same line with the other status; a refused leg moved nothing) and false
+// is returned.
+bool move_line_seats(products::SeatTables& t, const products::SeatLine& line, bool release) {
+  const products::SeatReport done = release ? products::give_back_seats(t, line) : products::take_seats_again(t, line);
+  if (done.ok()) return true;
+  products::SeatLine moved = line;
+  moved.status = release ? std::string(core::kStatusCancelled) : std::string();
+  auto refused = [&](const std::string& key) {
+    return std::find(done.refused.begin(), done.refused.end(), key) != done.refused.end();
+  };
+  for (products::SeatLeg& leg : moved.legs)
+    if (!leg.date.empty() &&
+        (refused(products::flight_key(leg.date, leg.id)) || refused(products::allotment_key(leg.date, leg.id, line.agt))))
+      leg.date = {};
+  if (release)
+    products::take_seats_again(t, moved);
+  else
+    products::give_back_seats(t, moved);
+  return false;
+}
+
 }  // namespace
 
 bool P_STOR_X(core::Station& st, bool release) {
@@ -125,9 +150,13 @@ bool P_STOR_X(core::Station& st, bool release) {
   const products::SeatStep step = release ? products::SeatStep::GiveBack : products::SeatStep::TakeAgain;
   products::SeatTables t{seats.flights(), &seats.allotments(), 0};
   std::vector<db::RecordLock> held;
+  // Every counter the step moves is locked here first, an undo's as much
+  // as a release's: the seat module does not wait for a counter another
+  // station holds, and a counter it skips would leave the line's status
+  // and its seats apart.
   for (const int leg : products::seat_legs(step, line)) {
     std::vector<db::RecordLock> more;
-    if (!products::lock_leg_counters(t, line, leg, nullptr, lock_wait(), more)) {
+    if (!products::lock_leg_counters(t, line, leg, nullptr, lock_wait(), more, step)) {
       held.clear();
       st.areas.select(kLineArea);
       core::WARN(st, kBusy);
@@ -135,10 +164,12 @@ bool P_STOR_X(core::Station& st, bool release) {
     }
     for (db::RecordLock& l : more) held.push_back(std::move(l));
   }
-  if (release)
-    products::give_back_seats(t, line);
-  else
-    products::take_seats_again(t, line);
+  if (!move_line_seats(t, line, release)) {
+    held.clear();
+    st.areas.select(kLineArea);
+    core::WARN(st, kBusy);
+    return false;
+  }
   st.areas.select(kLineArea);
   pl.go_to(recno);
   return true;

@@ -177,9 +177,9 @@ SeatReport move_leg(SeatTables& t, const SeatLine& line, int leg, const SeatLeg&
 }
 
 bool lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
-                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held) {
+                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held, SeatStep step) {
   held.clear();
-  if (!line_moves_seats(SeatStep::GiveBack, line)) return true;
+  if (!line_moves_seats(step, line)) return true;
   std::vector<std::string> flights, allotments;
   for (const SeatLeg* l : {&leg_of(line, leg), to}) {
     if (l == nullptr || l->date.empty()) continue;

@@ -169,11 +169,15 @@ SeatReport move_leg(SeatTables& t, const SeatLine& line, int leg, const SeatLeg&
 // order (flights, then allotments, each by key) so stations changing legs
 // on the same flights wait for each other instead of locking each other
 // out. False when one lock could not be had under `wait`: then `held`
-// is left empty (nothing of this call stays locked). An infant line, which
-// moves no seat, locks nothing. The operations above see these locks as
-// held and keep them.
+// is left empty (nothing of this call stays locked). `step` is the change
+// that follows: a line that moves no seat under it (an infant; a cancelled
+// line for a leg change; an active one for an undo) locks nothing. The
+// operations above see these locks as held and keep them; a counter they
+// find locked elsewhere instead is refused at once, so a step that moves
+// seats needs these locks first.
 bool lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
-                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held);
+                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held,
+                       SeatStep step = SeatStep::GiveBack);
 
 // The mass flight change moves one leg of an active line to `to`: for a
 // non-infant the new flight's pool minus 1, the old flight's plus 1;

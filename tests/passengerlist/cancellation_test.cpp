@@ -185,6 +185,12 @@ TEST(Cancellation, LocksHeldElsewhereChangeNothingOfThatLine) {
     EXPECT_EQ(status(s, 2), "");
     EXPECT_EQ(s.allotment_left(kJul6, kOut), 7);
     EXPECT_EQ(s.flight_left(kJul20, kBack), 32);
+    // An undo waits for the counters it takes from just the same.
+    EXPECT_FALSE(del(s, 1, "J{Enter}"));
+    EXPECT_SCREEN_CONTAINS(s.cs->hs, "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !");
+    EXPECT_EQ(status(s, 1), "STORNO");
+    EXPECT_EQ(s.allotment_left(kJul6, kOut), 7);
+    EXPECT_EQ(s.flight_left(kJul20, kBack), 32);
     held.release();
     EXPECT_TRUE(del(s, 1, "J{Enter}"));  // undo works again
     EXPECT_EQ(status(s, 1), "");
@@ -230,13 +236,10 @@ TEST(Cancellation, SupervisorSettingAndTheBrowsesCodeMemory) {
   }
 }
 
-// Disabled while the fault it found is open: now and then, with two
-// stations cancelling and restoring lines of one booking at once, the
-// counters end one to four seats too high (seats given back once more than
-// taken). Run it with --gtest_also_run_disabled_tests; enable it again with
-// the mend.
-TEST(Cancellation, DISABLED_TwoStationsCancellingAndRestoringOneBookingKeepEveryCounter) {
-  constexpr int kLines = 6, kRounds = 8;
+// Each station's undo meets counters the other holds for its own change:
+// seats it could not take again must keep the line cancelled.
+TEST(Cancellation, TwoStationsCancellingAndRestoringOneBookingKeepEveryCounter) {
+  constexpr int kLines = 6, kRounds = 150;
   EditorStation s;
   s.add_flight(kJul6, kOut, 100, 100);
   s.add_allotment(kJul6, kOut, "005", 100, 100);
