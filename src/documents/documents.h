@@ -37,7 +37,10 @@ enum class RechMode {
 // booking has none) and stamps its lines, without any screen.
 void RECH(core::Station& st, RechMode mode = RechMode::Interactive, double bch_nr = 0);
 
-// Shows the deposits of a booking; the invoice table open in work area 10.
+// The deposits of a booking's invoice in a box, read-only, until a key is
+// pressed; nothing without an invoice record. Uses the invoice table in
+// work area 10 (opened and closed again when it is not open), whose order
+// and position are put back.
 void BEZ_INFO(core::Station& st, double bch_nr);
 
 // ---- Passenger-list printouts ------------------------------------------------------
@@ -231,8 +234,9 @@ std::optional<std::uint32_t> find_invoice(db::WorkArea& rech, double bch_nr);
 // `invoice` is given (a booking without an invoice record gets none), and
 // on lines no agency settlement covers (ABR_A_NR 0) BEZ_KND := "+" when the
 // invoice is paid, else "-". The area's order and position are put back.
-// Returns the number of lines written.
-int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice);
+// Returns the number of lines written; `refused` (when given) gets the
+// number of lines whose lock was refused.
+int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice, int* refused = nullptr);
 
 // Company setting: a customer invoice for a booking of another agency is
 // allowed in operator editions.

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "documents/documents.h"
+#include "documents/invoice_list.h"
 #include "documents/list_print.h"
 
 namespace pelora::documents {
@@ -13,6 +14,8 @@ void install(core::Registry& reg) {
   reg.setting(kBackDatedPaymentCheck.def());
   reg.setting(kAirportNamesInItineraries.def());
   reg.setting(kETicketForWholeBooking.def());
+  reg.setting(kSupervisorCodeForDepositEdits.def());
+  reg.report("RECH_ALD", [](core::Station& st, print::PrintJob& job) { RECH_ALD(st, job); });
   // Run by the e-ticket dialog, which hands it its answers for each run;
   // by name alone it prints the current line with the dialog's defaults.
   reg.report(kETicketReport, [](core::Station& st, print::PrintJob& job) { TX_ETX(st, job, TicketRequest{}); });

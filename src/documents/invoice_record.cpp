@@ -90,7 +90,7 @@ std::optional<std::uint32_t> find_invoice(db::WorkArea& rech, double bch_nr) {
   return rech.recno();
 }
 
-int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice) {
+int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice, int* refused) {
   const int order = pl.order();
   const std::uint32_t here = pl.recno();
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
@@ -103,7 +103,10 @@ int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* in
   int written = 0;
   for (std::uint32_t recno : lines) {
     db::RecordLock lock(pl, recno, db::WaitPolicy::retries(5));
-    if (!lock) continue;
+    if (!lock) {
+      if (refused != nullptr) ++*refused;
+      continue;
+    }
     lock.go();
     if (invoice != nullptr) pl.set_num("RECH_NR", bch_nr);
     if (pl.num("ABR_A_NR") == 0) pl.set_text("BEZ_KND", paid ? core::kPaid : core::kUnpaid);

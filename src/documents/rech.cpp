@@ -13,6 +13,7 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "documents/documents.h"
+#include "documents/invoice_list.h"
 #include "documents/invoice_run.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/db/durable.h"
@@ -61,6 +62,7 @@ constexpr MenuEntry kMenu[] = {
     {"Ticket-Order              ", "Ticket-Order"},
     {"Flug-Anmeldung            ", "Flug-Anmeldung"},
 };
+constexpr int kInvoiceList = 1;
 constexpr int kCustomerInvoice = 2;
 constexpr int kAgencyInvoice = 3;
 
@@ -468,6 +470,7 @@ void RECH(core::Station& st, RechMode mode, double bch_nr) {
   } else {
     run.X_MENU = documents_menu(st);
     if (run.X_MENU == 0) return;
+    if (run.X_MENU == kInvoiceList) return invoice_list(st);
     if (run.X_MENU != kCustomerInvoice && run.X_MENU != kAgencyInvoice) {
       // The invoice list and every printed document come with the printout.
       core::not_available(st);

@@ -1,0 +1,130 @@
+// The deletion of an invoice with its payment rows: every table it changes
+// is had first (exclusive opens, line locks), then the marks, the lines,
+// the invoice and the packs. An invoice payment being posted on another
+// station holds the books open, so the deletion is refused whole rather
+// than removing the rows of one book and not those of the other.
+
+#include <string>
+#include <vector>
+
+#include "cashbooks/cashbooks.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "documents/documents.h"
+#include "documents/invoice_list.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+
+namespace pelora::documents {
+
+namespace {
+
+constexpr int kPlArea = 1;
+constexpr int kRechArea = 10;
+
+bool operator_edition(const core::Station& st) { return text::alltrim(st.g.P_VERSION) != "A"; }
+
+std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
+
+// Marks deleted the payment rows of invoice `nr` in the book of `area`.
+void mark_payments(core::Station& st, int area, std::string_view code, double nr) {
+  db::WorkArea& a = st.areas.area(area);
+  if (!a.used()) return;
+  a.set_order(0);
+  const db::FieldRef c = a.field("CODE"), art = a.field("ART");
+  for (a.go_top(); !a.eof(); a.skip())
+    if (!a.deleted() && is_invoice_payment(a.text(c), a.text(art), code, nr)) a.delete_record();
+  a.commit();
+}
+
+void pack(db::WorkArea& a) {
+  if (!a.used()) return;
+  db::FileLock lock(a);
+  a.pack();
+}
+
+}  // namespace
+
+bool is_invoice_payment(std::string_view code, std::string_view art, std::string_view payment_code, double nr) {
+  if (text::upper(text::alltrim(code)) != text::upper(text::alltrim(payment_code))) return false;
+  return text::rtrim(art).ends_with("BCH-NR:" + number_text(nr));
+}
+
+InvoiceDeletion delete_invoice(core::Station& st, double nr) {
+  InvoiceDeletion out;
+  const std::string year = st.g.P_JAHR;
+  const std::string code(text::alltrim(st.settings.get(kInvoicePaymentCode)));
+  st.areas.close_all();
+  auto refuse = [&](std::string_view what) {
+    st.areas.close_all();
+    out.refused = std::string(what);
+    return out;
+  };
+
+  // The lines of the invoice, and the booking's agency for its account.
+  db::WorkArea* pl = core::open_table(st, {"PL_", kPlArea});
+  if (!pl) return refuse("PASSAGIERLISTE");
+  pl->set_order(0);
+  std::vector<std::uint32_t> lines;
+  std::string agency;
+  for (pl->go_top(); !pl->eof(); pl->skip()) {
+    const bool of_invoice = pl->num("RECH_NR") == nr;
+    if (of_invoice) lines.push_back(pl->recno());
+    if (agency.empty() && (of_invoice || pl->num("BCH_NR") == nr)) agency = text::rtrim(pl->text("AGT_CODE"));
+  }
+
+  using cashbooks::ExclusiveOpen;
+  const ExclusiveOpen bar =
+      cashbooks::open_book_exclusive(st, cashbooks::kCashPrefix, year, cashbooks::kCashArea, false);
+  if (bar == ExclusiveOpen::Refused) return refuse("BAR-KASSE");
+  const ExclusiveOpen su =
+      cashbooks::open_book_exclusive(st, cashbooks::kChequePrefix, year, cashbooks::kChequeArea, false);
+  if (su == ExclusiveOpen::Refused) return refuse("S/U-KASSE");
+  db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = kRechArea, .mode = db::OpenMode::Exclusive});
+  if (!rech) return refuse("RECHNUNGEN");
+  if (operator_edition(st) && !agency.empty()) {
+    const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, cashbooks::agency_prefix(agency), year,
+                                                             cashbooks::kBookArea, false);
+    if (acc == ExclusiveOpen::Refused) return refuse("AGT-KASSE");
+  }
+  std::vector<db::RecordLock> locks;
+  locks.reserve(lines.size());
+  for (std::uint32_t r : lines) {
+    locks.emplace_back(*pl, r, db::WaitPolicy::retries(5));
+    if (!locks.back()) {
+      locks.clear();
+      return refuse("PASSAGIERLISTE");
+    }
+  }
+
+  // Everything is had. The invoice is marked last: a run stopped before
+  // leaves it in the list, and deleting it again finds the rest.
+  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, cashbooks::kBookArea})
+    mark_payments(st, area, code, nr);
+  for (std::uint32_t r : lines) {
+    pl->go_to(r);
+    if (pl->num("RECH_NR") != nr) continue;
+    pl->set_num("RECH_NR", 0);
+    // A line paid through its agency settlement stays paid: with "-" it
+    // would enter the agency's next settlement and be charged again.
+    if (pl->num("ABR_A_NR") == 0) pl->set_text("BEZ_KND", "-");
+  }
+  pl->commit();
+  rech->set_order(0);
+  for (rech->go_top(); !rech->eof(); rech->skip())
+    if (rech->num("RECH_NR") == nr && !rech->deleted()) rech->delete_record();
+  rech->commit();
+  db::durable_commit(st.areas);
+  locks.clear();
+
+  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, kRechArea, cashbooks::kBookArea})
+    pack(st.areas.area(area));
+  db::durable_commit(st.areas);
+  st.areas.close_all();
+  out.done = true;
+  return out;
+}
+
+}  // namespace pelora::documents
