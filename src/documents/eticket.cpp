@@ -11,6 +11,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "documents/carrier_line.h"
 #include "documents/documents.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -64,25 +65,6 @@ Addressee addressee_of(core::Station& st, const TicketRequest& req, std::string_
     }
   }
   return a;
-}
-
-// "FLUGGESELLSCHAFT/CARRIER: " and the airline names of the outbound and
-// the return leg, the second only when it differs. An airline not found
-// has no name, so a one-way ticket does not end in a lone " / ".
-std::string carrier_line(core::Station& st, std::string_view out_code, std::string_view ret_code) {
-  std::string out, ret;
-  if (db::WorkArea* t = core::open_table(st, {.table = "FLGGES", .area = kAirlineArea})) {
-    auto name = [&](std::string_view code) {
-      const std::string c = trimmed(code);
-      return !c.empty() && t->seek(c, db::SeekMode::Exact) ? trimmed(t->text("FLGGES")) : std::string();
-    };
-    out = name(out_code);
-    ret = name(ret_code);
-    st.areas.close(kAirlineArea);
-  }
-  std::string names = out;
-  if (!ret.empty() && ret != out) names += (names.empty() ? "" : " / ") + ret;
-  return "FLUGGESELLSCHAFT/CARRIER: " + text::upper(names);
 }
 
 struct Company {
@@ -337,6 +319,25 @@ void print_ticket(core::Station& st, const TicketRequest& req) {
 }
 
 }  // namespace
+
+// "FLUGGESELLSCHAFT/CARRIER: " and the airline names of the outbound and
+// the return leg, the second only when it differs. An airline not found
+// has no name, so a one-way ticket does not end in a lone " / ".
+std::string carrier_line(core::Station& st, std::string_view out_code, std::string_view ret_code) {
+  std::string out, ret;
+  if (db::WorkArea* t = core::open_table(st, {.table = "FLGGES", .area = kAirlineArea})) {
+    auto name = [&](std::string_view code) {
+      const std::string c = trimmed(code);
+      return !c.empty() && t->seek(c, db::SeekMode::Exact) ? trimmed(t->text("FLGGES")) : std::string();
+    };
+    out = name(out_code);
+    ret = name(ret_code);
+    st.areas.close(kAirlineArea);
+  }
+  std::string names = out;
+  if (!ret.empty() && ret != out) names += (names.empty() ? "" : " / ") + ret;
+  return "FLUGGESELLSCHAFT/CARRIER: " + text::upper(names);
+}
 
 void TX_ETX(core::Station& st, print::PrintJob& job, const TicketRequest& req) {
   core::TON(st, 2);

@@ -1,6 +1,8 @@
 #include "documents/install.h"
 
 #include "core/registry.h"
+#include "documents/booking_document.h"
+#include "documents/document_settings.h"
 #include "documents/documents.h"
 #include "documents/invoice_list.h"
 #include "documents/list_print.h"
@@ -19,6 +21,16 @@ void install(core::Registry& reg) {
   // Run by the e-ticket dialog, which hands it its answers for each run;
   // by name alone it prints the current line with the dialog's defaults.
   reg.report(kETicketReport, [](core::Station& st, print::PrintJob& job) { TX_ETX(st, job, TicketRequest{}); });
+  // The booking documents: run by the documents entry with its answers; by
+  // name alone a customer invoice of the work copy.
+  reg.report(kDocumentReport, [](core::Station& st, print::PrintJob& job) { RECH_D(st, job, DocumentRequest{}); });
+  for (const core::Flag& f : {kMergedSurchargeLayout, kAlternativeChargeLabels, kHotelDetailsPerPassenger,
+                              kCompactAddressBlock, kDocumentHeaderOffset, kClerkLineOnDocuments, kClosingTextSpacing,
+                              kPitchResetBeforeClosing, kExtraInvoiceCopy})
+    reg.setting(f.def());
+  for (const core::TextSetting& t : {kInvoiceVatNote, kTravelRegistrationDisclaimer, kSignatureDeclaration,
+                                     kFareRulesNote, kDepositPercentage, kInvoiceDueDays})
+    reg.setting(t.def());
   namespace l = lists;
   for (const core::Flag& f : {l::kGroupByFlight, l::kOperatorBookingNumbers, l::kFlightGroupsByOperatorBooking,
                               l::kSkipSortMenu, l::kTotalsOnlyDated, l::kAgencyCodeFollowsOption,

@@ -44,7 +44,31 @@ struct DocumentRun {
   // The deposit of a payment taken in this run, for the record write: it
   // goes into the slots as stored then, not as read at the start.
   std::optional<DepositSlot> paid_deposit;
+
+  // For the printout: the document kind ("R", "S", "RA"), the issue counter
+  // as read before this run raised it, start of travel and due date, the
+  // cancellation fee asked for the cancellation invoice.
+  std::string RB = "R";
+  char AKX = 'K';  // 'K', 'A' or 'V' (operator, hotel or incoming agency)
+  double X_RECH = 0;
+  text::Date UT, FD;
+  char STXG = ' ';
+  double STX_F = 0, STX_P = 0;
 };
+
+// The document run of every printed item but the customer and agency
+// invoice (whose run is the invoice screen and record write): the booking
+// found, the work copy, the questions of the item, the invoice record read.
+// True when the run goes on to the output options.
+bool document_run(DocumentRun& run, double bch_nr);
+
+// The output options of a document run, then the printout RECH_D through
+// the output dispatcher.
+void print_document(DocumentRun& run);
+
+// Start of travel: the earlier of the outbound and return dates when both
+// are set, the one set, else the first hotel's check-in.
+text::Date start_of_travel(text::Date outbound, text::Date back, text::Date check_in);
 
 // What the invoice payment leaves for the record write: the amount taken
 // (0 when nothing was posted), its date and payment type, and what the

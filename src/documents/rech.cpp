@@ -12,6 +12,8 @@
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "documents/booking_document.h"
+#include "documents/document_settings.h"
 #include "documents/documents.h"
 #include "documents/invoice_list.h"
 #include "documents/invoice_run.h"
@@ -19,6 +21,7 @@
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_ops.h"
+#include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "platform/ui/menu.h"
@@ -43,24 +46,36 @@ constexpr std::string_view kCancelled = "Buchung storniert/geloescht ! Bitte ein
 constexpr std::string_view kWait = "Bitte warten !";
 
 // The documents menu: entry, title RA.
+constexpr std::string_view kCancellationFor = "Storno-Rechnung: fuer (A)gentur oder (K)unde ?";
+constexpr std::string_view kDunningFor = "Mahnung: fuer (A)gentur oder (K)unde ?";
+constexpr std::string_view kReminderFor = "Erinnerung: fuer (A)gentur oder (K)unde ?";
+constexpr std::string_view kWithDeposits = "Anzahlungen beruecksichtigen (J/N) ?";
+constexpr std::string_view kFeeKind = "Storno-Gebuehr: (F)est oder (P)rozentual ?";
+constexpr std::string_view kFixedFee = "Storno-Gebuehr (Fest) ?:";
+constexpr std::string_view kPercentageFee = "Storno-Gebuehr (Prozentual) ?:";
+constexpr std::string_view kNotYetCancelled =
+    "Diese Buchung ist noch nicht storniert. Bitte zuerst in PASLST stornieren !";
+
+// The documents menu: entry, title RA, document kind RB.
 struct MenuEntry {
   std::string_view label;
   std::string_view title;
+  std::string_view rb;
 };
 constexpr MenuEntry kMenu[] = {
-    {"Rechnungsliste            ", ""},
-    {"Kunden-Rechnung           ", "Kunden-Rechnung"},
-    {"Agentur-Rechnung          ", "Agentur-Rechnung"},
-    {"Storno-Rechnung           ", "Storno-Rechnung"},
-    {"Reise-Anmeldung KND.      ", "Reise-Anmeldung"},
-    {"Reise-Anmeldung VER.      ", "Reise-Anmeldung"},
-    {"Reise-Anmeldung HTL./Inc. ", "Hotel-Anmeldung"},
-    {"Voucher/(Gutschein)       ", "Voucher/Gutschein"},
-    {"Erinnerung                ", "Erinnerung"},
-    {"Mahnung (Pas.-Lst.)       ", "Mahnung"},
-    {"Mahnung (Stor.-Lst)       ", "Mahnung"},
-    {"Ticket-Order              ", "Ticket-Order"},
-    {"Flug-Anmeldung            ", "Flug-Anmeldung"},
+    {"Rechnungsliste            ", "", "A"},
+    {"Kunden-Rechnung           ", "Kunden-Rechnung", "R"},
+    {"Agentur-Rechnung          ", "Agentur-Rechnung", "R"},
+    {"Storno-Rechnung           ", "Storno-Rechnung", "S"},
+    {"Reise-Anmeldung KND.      ", "Reise-Anmeldung", "RA"},
+    {"Reise-Anmeldung VER.      ", "Reise-Anmeldung", "RA"},
+    {"Reise-Anmeldung HTL./Inc. ", "Hotel-Anmeldung", "RA"},
+    {"Voucher/(Gutschein)       ", "Voucher/Gutschein", "V"},
+    {"Erinnerung                ", "Erinnerung", "R"},
+    {"Mahnung (Pas.-Lst.)       ", "Mahnung", "R"},
+    {"Mahnung (Stor.-Lst)       ", "Mahnung", "R"},
+    {"Ticket-Order              ", "Ticket-Order", "RA"},
+    {"Flug-Anmeldung            ", "Flug-Anmeldung", "RA"},
 };
 constexpr int kInvoiceList = 1;
 constexpr int kCustomerInvoice = 2;
@@ -97,12 +112,21 @@ bool cancelled_or_deleted(std::string_view bemerkung) {
 // The active lines of the booking (BEMERKUNG empty), from the passenger
 // list in booking-number order; the position is left after them. With
 // `copy`, each is appended to that work table too.
-void collect_lines(DocumentRun& run, db::WorkArea& pl, db::WorkArea* copy) {
+// The cancellation invoice and the dunning letter of the cancelled lines
+// take the cancelled lines ("STORNO") instead.
+void collect_lines(DocumentRun& run, db::WorkArea& pl, db::WorkArea* copy, bool cancelled = false) {
   run.lines.clear();
   run.X_PAX = 0;
   for (pl.seek(expr::Value(run.head.BCH_NR), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == run.head.BCH_NR;
        pl.skip()) {
-    if (core::line_status(pl.text("BEMERKUNG")) != core::LineStatus::Active) continue;
+    const bool wanted = cancelled ? text::rtrim(pl.text("BEMERKUNG")).find("STORNO") != std::string_view::npos
+                                  : core::line_status(pl.text("BEMERKUNG")) == core::LineStatus::Active;
+    if (!wanted) continue;
+    if (run.lines.empty()) {
+      run.UT = start_of_travel(pl.date("H_ABFLGDAT"), pl.date("R_ABFLGDAT"), pl.date("HTL_VON"));
+      const std::string days(text::alltrim(run.st.settings.get(kInvoiceDueDays)));
+      run.FD = days.empty() ? text::Date() : pl.date("BCH_DAT") + static_cast<std::int32_t>(text::val(days));
+    }
     run.lines.push_back(invoice_line_of(pl));
     if (text::rtrim(pl.text("SEX")) != "INF") ++run.X_PAX;
     if (copy != nullptr) {
@@ -434,6 +458,7 @@ bool invoice_run(DocumentRun& run, double bch_nr) {
   if (!run.lines.empty()) {
     run.totals = invoice_totals(run.lines, run.AK);
     load_record(run, rech);
+    run.X_RECH = run.rec.RECH;
     if (!silent) {
       core::ScreenGuard guard(st);
       show_invoice_screen(run);
@@ -450,6 +475,91 @@ bool invoice_run(DocumentRun& run, double bch_nr) {
   db::durable_commit(st.areas);
   return true;
 }
+
+std::string answer(const expr::Value& v) { return std::string(text::alltrim(v.is_text() ? v.text() : std::string_view())); }
+double amount(const expr::Value& v) { return v.is_number() ? v.number() : 0; }
+
+// "fuer (A)gentur oder (K)unde ?" in operator editions (default "A");
+// edition "A" writes to the customer.
+char agency_or_customer(core::Station& st, std::string_view prompt) {
+  if (!operator_edition(st)) return 'K';
+  const expr::Value v = core::FRAGE(st, prompt, expr::Value(std::string("A")), "!");
+  return answer(v) == "K" ? 'K' : 'A';
+}
+
+}  // namespace
+
+text::Date start_of_travel(text::Date outbound, text::Date back, text::Date check_in) {
+  if (!outbound.empty() && !back.empty()) return std::min(outbound, back);
+  if (!outbound.empty()) return outbound;
+  if (!back.empty()) return back;
+  return check_in;
+}
+
+bool document_run(DocumentRun& run, double bch_nr) {
+  core::Station& st = run.st;
+  const int menu = run.X_MENU;
+  const bool on_cancelled = menu == item::kCancellationInvoice || menu == item::kDunningCancelled;
+  if (!core::open_tables(st, {{"RECH"}, {"PL_"}})) return false;
+  db::WorkArea& rech = st.areas.area(kRechArea);
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  if (!find_booking(run, pl, bch_nr)) return false;
+  // The documents of the cancelled lines are made for cancelled bookings.
+  if (!on_cancelled && cancelled_or_deleted(run.head.BEMERKUNG)) {
+    core::WARN(st, kCancelled);
+    return false;
+  }
+  if (st.console.last_key() == key::kEsc) return false;
+  db::WorkArea* copy = work_copy(st, pl);
+  if (copy == nullptr) return false;
+  collect_lines(run, pl, copy, on_cancelled);
+
+  if (on_cancelled) {
+    run.AKX = agency_or_customer(st, menu == item::kCancellationInvoice ? kCancellationFor : kDunningFor);
+    const expr::Value with = core::FRAGE(st, kWithDeposits, expr::Value(std::string("J")), "!");
+    load_record(run, rech);
+    if (answer(with) != "J") {
+      // Without deposits: the document shows none.
+      const double counter = run.rec.RECH;
+      const std::string receipt = run.rec.BELEG_NR;
+      run.rec = InvoiceRecord{};
+      run.rec.RECH = counter;
+      run.rec.BELEG_NR = receipt;
+    }
+    if (run.lines.empty()) {
+      core::WARN(st, kNotYetCancelled);
+      return false;
+    }
+    if (menu == item::kCancellationInvoice) {
+      const expr::Value kind = core::FRAGE(st, kFeeKind, expr::Value(std::string(" ")), "!");
+      const std::string k = answer(kind);
+      if (k == "F") {
+        run.STXG = 'F';
+        run.STX_F = amount(core::FRAGE(st, kFixedFee, expr::Value(0.0), "9999.99"));
+      } else if (k == "P") {
+        run.STXG = 'P';
+        run.STX_P = amount(core::FRAGE(st, kPercentageFee, expr::Value(0.0), "999.99%"));
+      }
+    }
+  } else {
+    if (menu == item::kReminder || menu == item::kDunning)
+      run.AKX = agency_or_customer(st, menu == item::kReminder ? kReminderFor : kDunningFor);
+    else
+      run.AKX = menu == item::kCustomerRegistration ? 'K' : 'V';
+    load_record(run, rech);
+    if (!run.rec_recno) run.rec = InvoiceRecord{};
+    if (menu != item::kHotelRegistration)
+      stamp_booking_lines(pl, run.head.BCH_NR, run.rec_recno ? &run.rec : nullptr);
+    db::durable_commit(st.areas);
+  }
+  run.X_RECH = run.rec.RECH;
+  run.AK = run.AKX == 'A' ? Addressee::Agency : Addressee::Customer;
+  run.totals = invoice_totals(run.lines, run.AK);
+  return true;
+}
+
+namespace {
 
 int documents_menu(core::Station& st) {
   std::vector<std::pair<std::string, std::string>> items;
@@ -471,20 +581,20 @@ void RECH(core::Station& st, RechMode mode, double bch_nr) {
     run.X_MENU = documents_menu(st);
     if (run.X_MENU == 0) return;
     if (run.X_MENU == kInvoiceList) return invoice_list(st);
-    if (run.X_MENU != kCustomerInvoice && run.X_MENU != kAgencyInvoice) {
-      // The invoice list and every printed document come with the printout.
+    if (run.X_MENU == 8) {
+      // The voucher comes later.
       core::not_available(st);
       return;
     }
     if (run.X_MENU == kAgencyInvoice && !operator_edition(st)) return;
   }
   run.RA = std::string(kMenu[run.X_MENU - 1].title);
+  run.RB = std::string(kMenu[run.X_MENU - 1].rb);
+  const bool invoice = run.X_MENU == kCustomerInvoice || run.X_MENU == kAgencyInvoice;
   run.AK = run.X_MENU == kAgencyInvoice ? Addressee::Agency : Addressee::Customer;
-  const bool done = invoice_run(run, bch_nr);
-  if (mode != RechMode::Silent && done) {
-    // The output options and the printout of the invoice come later.
-    core::not_available(st);
-  }
+  run.AKX = static_cast<char>(run.AK);
+  const bool done = invoice ? invoice_run(run, bch_nr) : document_run(run, bch_nr);
+  if (mode != RechMode::Silent && done) print_document(run);
   st.areas.close_all();
 }
 

@@ -339,8 +339,8 @@ TEST(InvoicePayment, TwoStationsPayingOneInvoiceAtOnce) {
         RECH(st, RechMode::Known, 7);
       } catch (const console::ScriptExhausted&) {
       }
-      // The run ends on the printout's message.
-      if (hs.screen().contains("Diese Funktion ist noch nicht verfuegbar !")) return 0;
+      // The run goes on to the output options of the printout.
+      if (hs.screen().contains("(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:")) return 0;
       std::fprintf(stderr, "station %d:\n%s\n", p, hs.backend.screen().dump().c_str());
       return 1;
     });

@@ -197,12 +197,12 @@ RunOutcome run_rech(core::Station& st, RechMode mode, double nr) {
 
 TEST(DocumentsMenu, CustomerInvoiceShowsTotalsAndWritesTheRecord) {
   // Kunden-Rechnung is highlighted first; "Weiter" on the bar; then the
-  // printout's message.
+  // output options wait.
   auto cs = invoice_station("{Enter}{Enter}");
   core::Station& st = cs->st;
   const RunOutcome r = run_rech(st, RechMode::Known, 7);
   EXPECT_FALSE(r.ended);
-  EXPECT_SCREEN_CONTAINS(cs->hs, "Diese Funktion ist noch nicht verfuegbar !");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:D");
   EXPECT_EQ(invoices(st), (std::vector<std::string>{"7|7|1|535.00|0.00|535.00|ANNA|EUR"}));
   EXPECT_EQ(stamps(st).front(), "7|7|-");
 }
@@ -241,7 +241,8 @@ TEST(DocumentsMenu, RefusalsAndAusgangWriteNothing) {
       {"{Down}{Enter}", 7, "Rechnungserstellung ist nur unter Menuepunkt [Kunden-Rechnung] moeglich !.."},
       {"{Enter}", 9, "Buchung storniert/geloescht ! Bitte eine Taste druecken !"},
       {"{Enter}", 42, "Buchungs-Nr. existiert nicht ! Bitte eine Taste druecken !"},
-      {"{Down}{Down}{Enter}", 7, "Diese Funktion ist noch nicht verfuegbar !"},  // Storno-Rechnung: printout
+      // Storno-Rechnung: its first question waits; nothing is written for it.
+      {"{Down}{Down}{Enter}", 7, "Storno-Rechnung: fuer (A)gentur oder (K)unde ?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

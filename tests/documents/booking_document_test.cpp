@@ -1,0 +1,665 @@
+// The booking document printout: the rules of its blocks (titles, totals,
+// deposits, other currency, info block) as tables, and whole documents
+// printed from a work copy of the booking's lines, checked against texts
+// whose amounts are worked out here by hand.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "booking_fixture.h"
+#include "core/core.h"
+#include "core/output.h"
+#include "core/tables.h"
+#include "documents/booking_document.h"
+#include "documents/document_settings.h"
+#include "documents/documents.h"
+#include "platform/db/table_ops.h"
+#include "platform/print/print_job.h"
+#include "platform/sys/process.h"
+#include "platform/text/cp850.h"
+
+namespace pelora::documents {
+namespace {
+
+namespace fs = std::filesystem;
+using masterdata::testing::add_records;
+using masterdata::testing::Fields;
+using testing::add_lines;
+using testing::lines_of;
+
+// ---- Rules ------------------------------------------------------------------------------
+
+TEST(DocumentRules, TitlesAndTheirDashes) {
+  struct Case {
+    int item;
+    char r_b;
+    double mahn;
+    const char* title;
+    int dashes;
+  } cases[] = {
+      {2, 'R', 0, "R E C H N U N G   ( Nr.: 7 )", 15},
+      {3, 'B', 0, "B E S T A E T I G U N G   ( Nr.: 7 )", 23},
+      {2, 'X', 0, "B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 7 )", 45},
+      {4, 'X', 0, "S T O R N O - R E C H N U N G", 29},
+      {5, 'X', 0, "R E I S E A N M E L D U N G", 27},
+      {7, 'X', 0, "H O T E L A N M E L D U N G  ( Nr.: 7 )", 27},
+      {9, 'X', 0, "E R I N N E R U N G", 19},
+      {10, 'X', 0, "M A H N U N G   ", 13},
+      {11, 'X', 2, "M A H N U N G   2", 13},
+      {12, 'X', 0, "T I C K E T - O R D E R", 23},
+      {13, 'X', 0, "F L U G A N M E L D U N G", 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const DocumentTitle t = document_title(c.item, c.r_b, 7, c.mahn);
+    EXPECT_EQ(t.text, c.title);
+    EXPECT_EQ(t.dashes, c.dashes);
+  }
+}
+
+// Sums of a package booking: fare 1600, taxes 80, flight surcharge 50,
+// service fee 10, insurance 30.
+InvoiceTotals package_sums() {
+  InvoiceTotals t;
+  t.LST_PRS_GES = 1600;
+  t.TAX_GES = 80;
+  t.ZUSCHL_GES[0] = 50;
+  t.ZUSCHLAG_GES = 50;
+  t.SG_GES = 10;
+  t.VERSICH_GES = 30;
+  return t;
+}
+
+std::vector<std::string> shown(const std::vector<TotalRow>& rows) {
+  std::vector<std::string> out;
+  for (const TotalRow& r : rows) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.2f", r.amount);
+    out.push_back(r.dashes ? "----------" : (r.gap ? "^" : "") + r.label + "|" + amount);
+  }
+  return out;
+}
+
+TEST(DocumentRules, TotalsByDocumentKindAndAddressee) {
+  struct Case {
+    const char* name;
+    TotalsInput in;
+    InvoiceTotals t;
+    std::vector<std::string> rows;
+    double amount;
+  };
+  InvoiceTotals agency = package_sums();
+  agency.AGT_PROV_GES = 160;  // 10 % of the fare
+  agency.AGT_MWST_GES = 30.40;
+  InvoiceTotals flight = package_sums();
+  flight.TOURP1_GES = 45;
+  InvoiceTotals extras = package_sums();
+  extras.ZUSCHL_GES[4] = 12;
+  extras.ZUSCHLAG_GES = 62;
+  extras.RABATT_GES = 20;
+  extras.TR_GEB_GES = 15;
+  extras.UB_GEB_GES = 25;  // rebooking fee: neither listed nor added
+  const std::vector<Case> cases = {
+      // Package: the service fee is listed but not added: 1600+80+50+30.
+      {"customer invoice",
+       {2, 'P'},
+       package_sums(),
+       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
+        "VERSICHERUNG +|30.00", "----------", "GESAMT =|1760.00"},
+       1760},
+      // Flight only: service fee and tours are added: 1760 + 10 + 45.
+      {"flight booking", {2, 'C'}, flight, {}, 1815},
+      // Agency, percentage mode: 1760 - 160 - 30.40.
+      {"agency invoice",
+       {3, 'P', 'A', 'X', false, false, 10, "P", 19},
+       agency,
+       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
+        "VERSICHERUNG +|30.00", "----------", "LST-PRS/BRUTTO =|1770.00", "AGENTURPROVISION 10.00% -|160.00",
+        "MwSt 19.00% -|30.40", "----------", "GESAMT =|1569.60"},
+       1569.60},
+      {"agency invoice, fixed commission",
+       {3, 'P', 'A', 'X', false, false, 10, "F", 19},
+       agency,
+       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
+        "VERSICHERUNG +|30.00", "----------", "LST-PRS/BRUTTO =|1770.00", "AGENTURPROVISION Fest -|160.00",
+        "MwSt 19.00% -|30.40", "----------", "GESAMT =|1569.60"},
+       1569.60},
+      // A confirmation to the agency carries no commission.
+      {"agency confirmation",
+       {3, 'P', 'A', 'B', false, false, 10, "P", 19},
+       agency,
+       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
+        "VERSICHERUNG +|30.00", "----------", "LST-PRS/BRUTTO =|1770.00", "----------", "GESAMT =|1760.00"},
+       1760},
+      {"merged surcharge, alternative labels",
+       {2, 'P', 'K', 'X', true, true},
+       extras,
+       {"|1650.00", "FLUGHAFENGEBUEHR +|80.00", "TICKET SERVICE CHARGE +|12.00", "SERVICE-GEBUEHR +|10.00",
+        "DIVERSE +|30.00", "TRANSFERPREIS +|15.00", "RABATT -|20.00", "----------", "GESAMTBETRAG =|1767.00"},
+       1767},
+      {"operator registration",
+       {6, 'P'},
+       extras,
+       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "SERVICE CHARGE +|12.00", "FLUGZUSCHLAG +|50.00",
+        "SERVICE-GEBUEHR +|10.00", "VERSICHERUNG +|30.00", "----------", "GESAMT =|1772.00"},
+       1767},
+      // 1600+80+62+10+30-20+15.
+      {"customer registration",
+       {5, 'P'},
+       extras,
+       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "SERVICE CHARGE +|12.00", "FLUGZUSCHLAG +|50.00",
+        "SERVICE-GEBUEHR +|10.00", "VERSICHERUNG +|30.00", "RABATT -|20.00", "TRANSFERPREIS +|15.00",
+        "----------", "GESAMT =|1777.00"},
+       1767},
+      {"ticket order", {12, 'P'}, package_sums(), {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TotalsBlock b = totals_block(c.t, c.in);
+    if (!c.rows.empty() || c.amount == 0) EXPECT_EQ(shown(b.rows), c.rows);
+    EXPECT_DOUBLE_EQ(b.X_BETRAG, c.amount);
+  }
+}
+
+TEST(DocumentRules, CancellationFee) {
+  // Gross 1000: fare 900, taxes 60, surcharge 30, service fee 10.
+  InvoiceTotals t;
+  t.LST_PRS_GES = 900;
+  t.TAX_GES = 60;
+  t.ZUSCHLAG_GES = 30;
+  t.ZUSCHL_GES[0] = 30;
+  t.SG_GES = 10;
+  t.STX_GEB_GES = 150;  // two lines of 75 fixed
+  struct Case {
+    const char* name;
+    char ak, kind;
+    std::vector<std::string> tail;  // the rows after "LST-PRS/BRUTTO ="
+    double amount;
+  } cases[] = {
+      {"20 % to the customer", 'K', 'P', {"^STORNOGEBUEHR 20.00% =|200.00"}, 200},
+      // Commission 10 % of 200 = 20, its VAT 19 % = 3.80 (no VAT flag asked).
+      {"20 % to the agency",
+       'A',
+       'P',
+       {"^STORNOGEBUEHR 20.00% =|200.00", "AGENTURPROVISION 10.00% -|20.00", "MwSt 19.00% -|3.80", "----------",
+        "GESAMT =|176.20"},
+       176.20},
+      {"fixed to the customer", 'K', 'F', {"^STORNOGEBUEHR =|150.00"}, 150},
+      {"no fee: the gross stays", 'K', ' ', {}, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TotalsInput in{4, 'P', c.ak, 'X', false, false, 10, "P", 19, c.kind, 20};
+    const TotalsBlock b = totals_block(t, in);
+    std::vector<std::string> want = {"|900.00", "FLUGHAFENGEBUEHR +|60.00", "ZUSCHLAG +|30.00", "----------",
+                                     "LST-PRS/BRUTTO =|1000.00"};
+    want.insert(want.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(shown(b.rows), want);
+    EXPECT_DOUBLE_EQ(b.X_BETRAG, c.amount);
+  }
+}
+
+TEST(DocumentRules, DepositsRestAndCredit) {
+  InvoiceRecord rec;
+  rec.slots[0] = {300, *text::Date::from_ymd(2026, 3, 5), "BAR"};
+  rec.slots[2] = {200, *text::Date::from_ymd(2026, 3, 9), "UEBERWEISUNG"};
+  EXPECT_EQ(shown(deposit_rows(rec, 1760, false)),
+            (std::vector<std::string>{"BAR 05.03.26 1.ANZAHLUNG -|300.00", "UEBERWEISUNG 09.03.26 3.ANZAHLUNG -|200.00",
+                                      "----------", "RESTBETRAG :|1260.00"}));
+  EXPECT_EQ(shown(deposit_rows(rec, 450, false)).back(), "GUTSCHRIFT :|50.00") << "credit: the positive difference";
+  EXPECT_EQ(shown(deposit_rows(rec, 1760, true)).back(), "OFFENER BETRAG =|1260.00");
+  EXPECT_EQ(shown(deposit_rows(InvoiceRecord{}, -5, false)),
+            (std::vector<std::string>{"----------", "RESTBETRAG :|5.00"}))
+      << "no deposits: never a credit";
+}
+
+TEST(DocumentRules, OtherCurrency) {
+  const text::Date before = *text::Date::from_ymd(2002, 2, 28), after = *text::Date::from_ymd(2002, 3, 1);
+  const OtherCurrency dem = other_currency("DEM", 195.58, after);
+  EXPECT_TRUE(dem.shown);
+  EXPECT_DOUBLE_EQ(dem.amount, 100);
+  EXPECT_EQ(dem.currency, "EUR");
+  const OtherCurrency eur = other_currency("EUR", 100, before);
+  EXPECT_TRUE(eur.shown);
+  EXPECT_DOUBLE_EQ(eur.amount, 195.58);
+  EXPECT_EQ(eur.currency, "DEM");
+  EXPECT_FALSE(other_currency("EUR", 100, after).shown) << "no DEM row after 01.03.2002";
+  EXPECT_FALSE(other_currency("TRY", 100, before).shown);
+}
+
+TEST(DocumentRules, InfoBlockRowsByDocument) {
+  InfoValues base;
+  base.BCH_NR = 7;
+  base.BCH_DAT = *text::Date::from_ymd(2026, 3, 1);
+  base.RECH = 2;
+  base.code = "005";
+  base.phone = "0211 1";
+  base.fax = "0211 2";
+  base.KND_NR = 4712;
+  base.customer_phone = "0221 4711";
+  base.steuer_nr = "123/456";
+  struct Case {
+    const char* name;
+    int item;
+    std::string rb;
+    char ak, hi;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"customer invoice", 2, "R", 'K', 'H',
+       {"KND-Nr.      : 4712", "KND-Tel.     : 0221 4711", "Rech.-Nr.    : 7/2", "Steuer-Nr.   : 123/456",
+        "Buchungs-Nr. : 7", "Buchungs-Dat.: 01.03.26"}},
+      {"agency reminder", 9, "R", 'A', 'H',
+       {"AGT-Code     : (005)", "AGT-Tel.     : 0211 1", "AGT-Fax      : 0211 2", "Rech.-Nr.    : 7/2",
+        "Buchungs-Nr. : 7", "Buchungs-Dat.: 01.03.26"}},
+      {"operator registration", 6, "RA", 'V', 'H',
+       {"VER-Code     : (005)", "VER-Tel.     : 0211 1", "VER-Fax      : 0211 2", "Buchungs-Nr. : 7",
+        "Buchungs-Dat.: 01.03.26"}},
+      {"hotel registration to the incoming agency", 7, "RA", 'V', 'I',
+       {"AGT-I-Code   : (005)", "AGT-I-Tel.   : 0211 1", "AGT-I-Fax    : 0211 2", "Buchungs-Nr. : 7",
+        "Buchungs-Dat.: 01.03.26"}},
+      {"customer registration", 5, "RA", 'K', 'H', {"Buchungs-Nr. : 7", "Buchungs-Dat.: 01.03.26"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InfoValues v = base;
+    v.X_MENU = c.item;
+    v.RB = c.rb;
+    v.AK = c.ak;
+    v.HI = c.hi;
+    EXPECT_EQ(info_rows(v), c.rows);
+  }
+  // Tax data of the agency, receipt, operator booking, clerk; no counter yet.
+  InfoValues v = base;
+  v.X_MENU = 3;
+  v.AK = 'A';
+  v.RECH = 0;
+  v.tax_number = "99/1";
+  v.BELEG_NR = "B-17";
+  v.VER_BCH_NR = "ST-4711";
+  v.EXPEDIENT = "PETRA";
+  v.clerk_line = true;
+  v.user = "ANNA";
+  v.steuer_nr.clear();
+  v.ust_id_nr = "DE123";
+  EXPECT_EQ(info_rows(v), (std::vector<std::string>{
+                              "AGT-Code     : (005)", "AGT-Tel.     : 0211 1", "AGT-Fax      : 0211 2",
+                              "AGT-Finanzamt: ", "AGT-Steuer-Nr: 99/1", "Rech.-Nr.    : 7", "Beleg.-Nr.   : B-17",
+                              "USt-ID-Nr.   : DE123", "Buchungs-Nr. : 7", "Buchungs-Dat.: 01.03.26",
+                              "Ver.-Bch.Nr. : ST-4711", "Expedient    : PETRA", "Bearbeiter   : ANNA"}));
+}
+
+TEST(DocumentRules, InstallationTexts) {
+  EXPECT_EQ(setting_lines("Der Flug wird im Namen von %VER% berechnet.|Er ist steuerfrei.||", "SUNTOURS"),
+            (std::vector<std::string>{"Der Flug wird im Namen von SUNTOURS berechnet.", "Er ist steuerfrei."}));
+  EXPECT_TRUE(setting_lines("").empty());
+}
+
+// ---- Whole documents ------------------------------------------------------------------
+
+// Booking 7 of the own agency: two package passengers on the same flights
+// and in the same hotel room type.
+Fields package_line() {
+  return {{"BCH_NR", "7"},          {"BCH_ART", "P"},          {"BCH_DAT", "20260301"},
+          {"VER_BCH_NR", "ST-4711"}, {"EXPEDIENT", "PETRA"},    {"KND_NR", "4712"},
+          {"SEX", "MR"},            {"NAME", "MEIER"},         {"VORNAME", "HANS"},
+          {"GEB_DAT", "19700102"},  {"AGT_CODE", "001"},       {"AGENTUR", "SONNE REISEN"},
+          {"VER_CODE", "SUN"},      {"VERANST", "SUNTOURS"},   {"MWST", "19"},
+          {"WAEHRUNG", "EUR"},      {"FLG_ART", "RT"},         {"H_FLG_CODE", "XQ"},
+          {"H_FLG_NR", "0140"},     {"H_VON", "DUS"},          {"H_NACH", "AYT"},
+          {"H_ABFLGDAT", "20260601"}, {"H_ABFLUG", "8.3"},     {"H_ANKUNFT", "12.45"},
+          {"H_FG", "20"},           {"R_FLG_CODE", "XQ"},      {"R_FLG_NR", "0141"},
+          {"R_VON", "AYT"},         {"R_NACH", "DUS"},         {"R_ABFLGDAT", "20260615"},
+          {"R_ABFLUG", "22.4"},     {"R_ANKUNFT", "1.15"},     {"R_FG", "20"},
+          {"HTL_CODE", "AYT001"},   {"HOTEL", "SUNSET BEACH"}, {"HTL_VON", "20260601"},
+          {"HTL_BIS", "20260615"},  {"ZIM_ART", "DZ"},         {"VERPF", "HP"},
+          {"LST_PRS", "800"},       {"TAX_1", "40"},           {"ZUSCHLAG", "25"}};
+}
+
+Fields with(Fields f, const Fields& more) {
+  for (const auto& [k, v] : more) f[k] = v;
+  return f;
+}
+
+// Hans: insurance 30; Erika: service fee 10 (listed, not added for a package).
+std::vector<Fields> package_booking() {
+  return {with(package_line(), {{"VERS_1", "REISERUECKTRITT"}, {"VERS_PRS_1", "30"}}),
+          with(package_line(), {{"SEX", "MRS"}, {"VORNAME", "ERIKA"}, {"GEB_DAT", "19720304"}, {"SG_OW", "10"}})};
+}
+
+struct DocStation {
+  std::unique_ptr<core::testing::CoreStation> cs;
+  core::Station& st;
+  explicit DocStation(std::string_view keys = "{Enter}") : cs(masterdata::testing::station(keys)), st(cs->st) {
+    add_records(st, "FLGGES", {{{"FLG_CODE", "XQ"}, {"FLGGES", "SunExpress"}}});
+    add_records(st, "AGT", {{{"AGT_CODE", "005"}, {"AGENTUR", "REISEWELT GMBH"}, {"ANREDE", "Firma"},
+                             {"VORNAME", "Jan"}, {"NAME", "Berg"}, {"STRASSE", "Ring 1"}, {"PLZ", "40210"},
+                             {"ORT", "Duesseldorf"}, {"TELEFON", "0211 100"}, {"TELEFAX", "0211 101"},
+                             {"FINANZAMT", "Duesseldorf-Sued"}, {"STEUER_NR", "133/5000/1"},
+                             {"EMAIL", "info@reisewelt.de"}}});
+    add_records(st, "VER", {{{"VER_CODE", "ABC"}, {"VERANST", "ALPHA TOURS"}, {"STRASSE", "Weg 9"}},
+                            {{"VER_CODE", "SUN"}, {"VERANST", "SUNTOURS"}, {"VORNAME", "Eva"}, {"NAME", "Sonne"},
+                             {"STRASSE", "Hafen 2"}, {"PLZ", "20095"}, {"ORT", "Hamburg"}, {"TELEFON", "040 1"},
+                             {"TELEFAX", "040 2"}}});
+    add_records(st, "HTL", {{{"HTL_CODE", "AYT001"}, {"HOTEL", "SUNSET BEACH"}, {"STRASSE", "Lara Cad. 5"},
+                             {"PLZ", "07100"}, {"ORT", "Antalya"}, {"TELEFON", "0090 1"}, {"TELEFAX", "0090 2"}}});
+    add_records(st, "AGT_I", {{{"AGT_I_CODE", "I01"}, {"AGENTUR_I", "ANTALYA INCOMING"}, {"STRASSE", "Ataturk 1"},
+                               {"PLZ", "07000"}, {"ORT", "Antalya"}, {"TELEFON", "0090 7"}}});
+    add_records(st, "KND", {{{"KND_NR", "4712"}, {"ANREDE", "Herrn"}, {"NAME", "MEIER"}, {"VORNAME", "HANS"},
+                             {"STRASSE", "Lindenweg 3"}, {"PLZ", "50667"}, {"ORT", "Koeln"},
+                             {"TELEFON", "0221 4711"}}});
+    add_records(st, "RECH_FN", {{{"DE_Z1", "Es gelten die Reisebedingungen des Veranstalters."},
+                                 {"Z1", "Sparkasse Koeln  IBAN DE12 3705 0198 0000 0000 00"},
+                                 {"Z3", "Geschaeftsfuehrer: A. Sonne"}}});
+    st.g.P_FUSS_Z = 60;
+    st.g.P_ADR_Z = 8;
+    st.g.P_INFO_S = 100;
+  }
+  // The booking's lines in the passenger list and in the work copy.
+  void booking(const std::vector<Fields>& lines) {
+    add_lines(st, lines);
+    db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1}, false);
+    ASSERT_NE(pl, nullptr);
+    db::copy_structure(*pl, *st.path_of(st.g.P_TMPA));
+    st.areas.close(1);
+    add_lines(st, lines, false, "TMPA_");
+  }
+  std::vector<std::string> print(const DocumentRequest& req, print::Destination d = print::Destination::Screen) {
+    print::PrintJob job(d);
+    RECH_D(st, job, req);
+    return lines_of(job.text());
+  }
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The document from its first row that starts with `first` (the letterhead
+// above it is the company's).
+std::vector<std::string> from(const std::vector<std::string>& lines, std::string_view first) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind(first, 0) == 0) return {lines.begin() + static_cast<long>(i), lines.end()};
+  ADD_FAILURE() << "no row starting with " << first << "\n" << joined(lines);
+  return {};
+}
+
+bool has(const std::vector<std::string>& lines, std::string_view row) {
+  for (const std::string& l : lines)
+    if (l == row) return true;
+  return false;
+}
+
+// A row of the totals block: the label right-aligned in 56 columns, the
+// amount at column 57.
+std::string total(std::string_view label, std::string_view amount) {
+  return text::padl(label, 56) + " " + text::padl(amount, 10);
+}
+
+DocumentRequest customer_invoice() {
+  DocumentRequest r;
+  r.X_PAX = 2;
+  r.rec.RECH = 2;
+  r.UT = *text::Date::from_ymd(2026, 6, 1);
+  return r;
+}
+
+TEST(BookingDocument, CustomerInvoiceOfAPackageBooking) {
+  DocStation d("{Enter}{Enter}{Enter}");  // the customer taken in each of the three runs
+  d.booking(package_booking());
+  DocumentRequest req = customer_invoice();
+  req.rec.slots[0] = {300, *text::Date::from_ymd(2026, 3, 5), "BAR"};
+  const auto doc = from(d.print(req), "Herrn");
+  const std::string today = text::to_dtoc(d.st.today());
+  // Taxes 2 x 40, flight surcharge 2 x 25; the service fee of 10 is listed
+  // but not added (package): 1600 + 80 + 50 + 30 = 1760; less 300 paid.
+  const std::vector<std::string> want = {
+      "Herrn                                     KND-Nr.      : 4712",
+      "HANS MEIER                                KND-Tel.     : 0221 4711",
+      "Lindenweg 3                               Rech.-Nr.    : 7/2",
+      "50667 Koeln                               Buchungs-Nr. : 7",
+      "                                          Buchungs-Dat.: 01.03.26",
+      "                                          Ver.-Bch.Nr. : ST-4711",
+      "                                          Expedient    : PETRA",
+      "B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 7 )",
+      "---------------------------------------------              " + today,
+      "PAX:2  VER-BCH-NR:ST-4711  VERANSTALTER:SUNTOURS",
+      "FLUGGESELLSCHAFT/CARRIER: SUNEXPRESS",
+      "",
+      "FLUG-NR.  VON NACH VIA  ABFLUGDATUM  ABFLUG ANKUNFT  FREIGEPAECK",
+      "--------  --- ---- ---  -----------  ------ -------  -----------",
+      "XQ  0140  DUS  AYT      01.06.26      08.30   12.45     20 kg",
+      "XQ  0141  AYT  DUS      15.06.26      22.40   01.15+    20 kg",
+      "---------------------------------------------------------------",
+      "",
+      "UNTERKUNFT:01.06.26-15.06.26    HOTEL:SUNSET BEACH",
+      "ZIMMER-ART:DZ   VERPFLEGUNG:HP ",
+      "",
+      "KUNDEN-NAME                    GEB.-DATUM STATUS  ART         PREIS",
+      "----------------------------------------- ------- ------ ----------",
+      " 1 MR MEIER, HANS               02.01.70  OK      RT         800.00",
+      "Vers-1 ...:REISERUECKTRITT  (EUR 30.00)",
+      " 2 MRS MEIER, ERIKA             04.03.72  OK      RT         800.00",
+      "-------------------------------------------------------------------",
+      "                                                            1600.00",
+      "                                      FLUGHAFENGEBUEHR +      80.00",
+      "                                          FLUGZUSCHLAG +      50.00",
+      "                                       SERVICE-GEBUEHR +      10.00",
+      "                                          VERSICHERUNG +      30.00",
+      "                                                         ----------",
+      "                                                GESAMT =    1760.00",
+      "                              BAR 05.03.26 1.ANZAHLUNG -     300.00",
+      "                                                         ----------",
+      "                                            RESTBETRAG :    1460.00 EUR",
+      "",
+      "Es gelten die Reisebedingungen des Veranstalters.",
+  };
+  ASSERT_GE(doc.size(), want.size()) << joined(doc);
+  EXPECT_EQ(std::vector<std::string>(doc.begin(), doc.begin() + static_cast<long>(want.size())), want);
+  // The bank lines at the foot row 60 (the second one empty).
+  const std::vector<std::string> all = d.print(req);
+  ASSERT_GE(all.size(), 63u);
+  EXPECT_EQ(all[60], "Sparkasse Koeln  IBAN DE12 3705 0198 0000 0000 00");
+  EXPECT_EQ(all[61], "");
+  EXPECT_EQ(all[62], "Geschaeftsfuehrer: A. Sonne");
+  EXPECT_EQ(d.st.g.E_EML_E, std::string(40, ' ')) << "the customer has no address";
+
+  // Without deposits: the deposit and the rest payment are due (no due
+  // date set: the empty date counts as reached).
+  req = customer_invoice();
+  req.ANZX = 294.50;  // 15 % of 1765 ... as the options worked it out
+  req.ANZR = 1465.50;
+  const auto open = d.print(req);
+  EXPECT_TRUE(has(open, "                                            RESTBETRAG :    1760.00 EUR")) << joined(open);
+  EXPECT_TRUE(has(open, "Anzahlung :     294.50 EUR sofort zu zahlen")) << joined(open);
+  EXPECT_TRUE(has(open, "Restbetrag:    1465.50 EUR faellig bis:  .  .  ")) << joined(open);
+}
+
+TEST(BookingDocument, DifferentRoomsPrintTheHotelPerPassenger) {
+  DocStation d("{Enter}{Enter}");
+  std::vector<Fields> lines = package_booking();
+  lines[1]["ZIM_ART"] = "EZ";
+  lines[1]["ZUS_BETT"] = "1";
+  lines[1]["HTL_ZUSX"] = "MEERBLICK";
+  lines[1]["HTL_ZUS1"] = "45";
+  d.booking(lines);
+  const auto doc = from(d.print(customer_invoice()), "KUNDEN-NAME");
+  const std::vector<std::string> want = {
+      "KUNDEN-NAME                   VERPFLEGUNG STATUS  ART         PREIS",
+      "----------------------------------------- ------- ------ ----------",
+      " 1 MR MEIER, HANS             DZ/HP       OK      RT         800.00",
+      "GEB.-DATUM:02.01.70",
+      "HOTEL-1:SUNSET BEACH                   UNTERKUNFT:01.06.26-15.06.26",
+      "Vers-1 ...:REISERUECKTRITT  (EUR 30.00)",
+      " 2 MRS MEIER, ERIKA           EZ/HP  ZB:1 OK      RT         800.00",
+      "GEB.-DATUM:04.03.72",
+      "HOTEL-1:SUNSET BEACH                   UNTERKUNFT:01.06.26-15.06.26",
+      "SONDERLEISTUNGEN:MEERBLICK  >>>ZUSCHLAG:45.00 EUR",
+      "-------------------------------------------------------------------",
+  };
+  ASSERT_GE(doc.size(), want.size()) << joined(doc);
+  EXPECT_EQ(std::vector<std::string>(doc.begin(), doc.begin() + static_cast<long>(want.size())), want);
+  const auto all = d.print(customer_invoice());
+  EXPECT_FALSE(has(all, "UNTERKUNFT:01.06.26-15.06.26    HOTEL:SUNSET BEACH")) << "no common hotel block";
+}
+
+// Booking 8 of agency 005: two flight-only passengers of 500, taxes 30
+// each, commission 10 % with VAT.
+std::vector<Fields> agency_booking(std::string_view mode) {
+  Fields l = with(package_line(), {{"BCH_NR", "8"}, {"BCH_ART", "C"}, {"AGT_CODE", "005"},
+                                   {"AGENTUR", "REISEWELT GMBH"}, {"LST_PRS", "500"}, {"TAX_1", "30"},
+                                   {"ZUSCHLAG", "0"}, {"AGT_PROV", "10"}, {"AGT_F_P", std::string(mode)},
+                                   {"AGT_PROVX", "40"}, {"AGT_MW", "J"}, {"HOTEL", ""}, {"HTL_CODE", ""}});
+  return {l, with(l, {{"SEX", "MRS"}, {"VORNAME", "ERIKA"}})};
+}
+
+TEST(BookingDocument, AgencyInvoiceInPercentageAndFixedMode) {
+  struct Case {
+    const char* mode;
+    std::vector<std::string> rows;
+  } cases[] = {
+      // 10 % of 1000 = 100, VAT 19 = 19: 1060 - 119 = 941.
+      {"P",
+       {total("LST-PRS/BRUTTO =", "1060.00"),
+        total("AGENTURPROVISION 10.00% -", "100.00"),
+        total("MwSt 19.00% -", "19.00"),
+        total("GESAMT =", "941.00"),
+        total("RESTBETRAG :", "941.00") + " EUR"}},
+      // Fixed 2 x 40 = 80, VAT 15.20: 1060 - 95.20 = 964.80.
+      {"F",
+       {total("AGENTURPROVISION Fest -", "80.00"),
+        total("MwSt 19.00% -", "15.20"),
+        total("GESAMT =", "964.80")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    DocStation d("");
+    d.booking(agency_booking(c.mode));
+    DocumentRequest req = customer_invoice();
+    req.X_MENU = item::kAgencyInvoice;
+    req.RA = "Agentur-Rechnung";
+    req.AK = 'A';
+    req.R_B = 'R';
+    const auto doc = d.print(req);
+    for (const std::string& row : c.rows) EXPECT_TRUE(has(doc, row)) << row << "\n" << joined(doc);
+    for (const char* row : {"REISEWELT GMBH                            AGT-Code     : (005)",
+                            "Firma                                     AGT-Tel.     : 0211 100",
+                            "Jan Berg                                  AGT-Fax      : 0211 101",
+                            "Ring 1                                    AGT-Finanzamt: Duesseldorf-Sued",
+                            "40210 Duesseldorf                         AGT-Steuer-Nr: 133/5000/1",
+                            "R E C H N U N G   ( Nr.: 8 )"})
+      EXPECT_TRUE(has(doc, row)) << row << "\n" << joined(doc);
+    EXPECT_EQ(text::rtrim(d.st.g.F_FAX_NR), "0211 101");
+    EXPECT_EQ(text::rtrim(d.st.g.E_EML_E), "info@reisewelt.de") << "another agency gets its mail";
+  }
+}
+
+TEST(BookingDocument, InvoiceConfirmationAndCombinedTitle) {
+  struct Case {
+    char r_b;
+    const char* title;
+    const char* dashes;
+  } cases[] = {{'R', "R E C H N U N G   ( Nr.: 7 )", "---------------"},
+               {'B', "B E S T A E T I G U N G   ( Nr.: 7 )", "-----------------------"},
+               {'X', "B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 7 )",
+                "---------------------------------------------"}};
+  for (const Case& c : cases) {
+    DocStation d;
+    d.booking(package_booking());
+    DocumentRequest req = customer_invoice();
+    req.R_B = c.r_b;
+    const auto doc = from(d.print(req), c.title);
+    ASSERT_GE(doc.size(), 2u);
+    EXPECT_EQ(doc[1].substr(0, doc[1].find(' ')), c.dashes);
+  }
+}
+
+// Booking 9: two cancelled flight-only lines of 450 with taxes 50 (gross
+// 1000) to the customer or agency 005 (10 %, VAT 19 %).
+std::vector<Fields> cancelled_booking(std::string_view agency) {
+  Fields l = with(package_line(), {{"BCH_NR", "9"}, {"BCH_ART", "C"}, {"AGT_CODE", std::string(agency)},
+                                   {"LST_PRS", "450"}, {"TAX_1", "50"}, {"ZUSCHLAG", "0"}, {"AGT_PROV", "10"},
+                                   {"AGT_F_P", "P"}, {"BEMERKUNG", "STORNO"}, {"HOTEL", ""}});
+  return {l, with(l, {{"SEX", "MRS"}, {"VORNAME", "ERIKA"}})};
+}
+
+TEST(BookingDocument, CancellationInvoiceWithFeeKinds) {
+  struct Case {
+    const char* name;
+    char ak, fee;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"percentage to the customer", 'K', 'P',
+       {total("STORNOGEBUEHR 20.00% =", "200.00"),
+        total("RESTBETRAG :", "200.00") + " EUR"}},
+      {"percentage to the agency", 'A', 'P',
+       {total("STORNOGEBUEHR 20.00% =", "200.00"),
+        total("AGENTURPROVISION 10.00% -", "20.00"),
+        total("MwSt 19.00% -", "3.80"),
+        total("GESAMT =", "176.20"),
+        total("RESTBETRAG :", "176.20") + " EUR"}},
+      // Fixed 75 on each of the two lines.
+      {"fixed to the customer", 'K', 'F',
+       {total("STORNOGEBUEHR =", "150.00"),
+        total("RESTBETRAG :", "150.00") + " EUR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocStation d(c.ak == 'K' ? "{Enter}" : "");
+    d.booking(cancelled_booking(c.ak == 'K' ? "001" : "005"));
+    DocumentRequest req;
+    req.X_MENU = item::kCancellationInvoice;
+    req.RA = "Storno-Rechnung";
+    req.RB = "S";
+    req.AK = c.ak;
+    req.STXG = c.fee;
+    req.STX_P = 20;
+    req.STX_F = 75;
+    const auto doc = d.print(req);
+    for (const std::string& row : c.rows) EXPECT_TRUE(has(doc, row)) << row << "\n" << joined(doc);
+    for (const std::string& row : std::vector<std::string>{"S T O R N O - R E C H N U N G", " 1 MR MEIER, HANS                02.01.70 STORNO  RT         450.00",
+                            total("LST-PRS/BRUTTO =", "1000.00"),
+                            "Die Rechnung ist sofort faellig."})
+      EXPECT_TRUE(has(doc, row)) << row << "\n" << joined(doc);
+  }
+}
+
+TEST(BookingDocument, CreditDirectCollectionAndReminder) {
+  {
+    // Deposits above the amount: the credit.
+    DocStation d;
+    d.booking(package_booking());
+    DocumentRequest req = customer_invoice();
+    req.rec.slots[0] = {2000, *text::Date::from_ymd(2026, 3, 5), "BAR"};
+    const auto doc = d.print(req);
+    EXPECT_TRUE(has(doc, total("GUTSCHRIFT :", "240.00") + " EUR")) << joined(doc);
+  }
+  {
+    // Paid to the operator directly: no deposit rows, the note instead.
+    DocStation d;
+    std::vector<Fields> lines = package_booking();
+    for (Fields& l : lines) l["DI_VER"] = "J";
+    d.booking(lines);
+    const auto doc = d.print(customer_invoice());
+    EXPECT_TRUE(has(doc, "< Zahlung: DIREKTINKASSO >")) << joined(doc);
+    EXPECT_TRUE(has(doc, "Diese Rechnung ist direkt (ohne Abzuege) an den Veranstalter zu entrichten."));
+    EXPECT_EQ(joined(doc).find("Anzahlung :"), std::string::npos);
+  }
+  {
+    DocStation d;
+    d.booking(package_booking());
+    DocumentRequest req = customer_invoice();
+    req.X_MENU = item::kReminder;
+    req.RA = "Erinnerung";
+    const auto doc = d.print(req);
+    EXPECT_TRUE(has(doc, "E R I N N E R U N G")) << joined(doc);
+    EXPECT_TRUE(has(doc, "Die Rechnung ist faellig am " + text::to_dtoc(d.st.today() + 7))) << joined(doc);
+  }
+}
+
+}  // namespace
+}  // namespace pelora::documents
