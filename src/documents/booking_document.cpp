@@ -146,8 +146,14 @@ Recipient addressee_of(core::Station& st, const DocumentRequest& req, const Firs
   if (req.X_MENU == item::kOperatorRegistration || req.X_MENU == item::kTicketOrder) {
     bool found = find_operator(ver, f);
     if (req.X_MENU == item::kTicketOrder) {
+      // The picked operator when the picker ends with Enter; else the one found.
+      const std::uint32_t found_at = ver.recno();
       const int caller = st.areas.selected();
-      if (masterdata::TB_VER(st) == masterdata::Pick::Chosen) found = !ver.eof();
+      if (masterdata::TB_VER(st) == masterdata::Pick::Chosen) {
+        found = !ver.eof();
+      } else if (found) {
+        ver.go_to(found_at);
+      }
       st.areas.select(caller);
     }
     if (found && !ver.eof()) take_address(to, ver, "VERANST", "VER_CODE", true);

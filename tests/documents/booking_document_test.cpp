@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/print/print_job.h"
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
+#include "platform/text/strings.h"
 
 namespace pelora::documents {
 namespace {
@@ -659,6 +662,277 @@ TEST(BookingDocument, CreditDirectCollectionAndReminder) {
     EXPECT_TRUE(has(doc, "E R I N N E R U N G")) << joined(doc);
     EXPECT_TRUE(has(doc, "Die Rechnung ist faellig am " + text::to_dtoc(d.st.today() + 7))) << joined(doc);
   }
+}
+
+}  // namespace
+}  // namespace pelora::documents
+
+namespace pelora::documents {
+namespace {
+
+TEST(BookingDocument, TicketOrderAddressedThroughTheOperatorPicker) {
+  // The picker starts on the booking's operator; Esc keeps it, a picked one
+  // replaces it.
+  struct Case {
+    const char* keys;
+    const char* operator_row;
+    const char* code_row;
+  } cases[] = {{"{Esc}", "SUNTOURS", "VER-Code     : (SUN)"}, {"{Up}{Enter}", "ALPHA TOURS", "VER-Code     : (ABC)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    DocStation d(c.keys);
+    d.booking(package_booking());
+    DocumentRequest req;
+    req.X_MENU = item::kTicketOrder;
+    req.RA = "Ticket-Order";
+    req.RB = "RA";
+    req.AK = 'V';
+    const auto doc = d.print(req);
+    EXPECT_TRUE(has(doc, c.operator_row)) << joined(doc);
+    EXPECT_EQ(joined(doc).find(c.code_row), std::string::npos) << "no info block on the ticket order";
+    EXPECT_TRUE(has(doc, " 1 MR MEIER, HANS                                 RT")) << joined(doc);
+    for (const char* row : {"T I C K E T - O R D E R", "KUNDEN-NAME                                       ART",
+                            "------------------------------------------------- ------",
+                            "--------------------------------------------------------", "Wir bitten um Bestaetigung."})
+      EXPECT_TRUE(has(doc, row)) << row << "\n" << joined(doc);
+  }
+}
+
+TEST(BookingDocument, HotelRegistrationToTheHotelAndToTheIncomingAgency) {
+  struct Case {
+    char hi;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {'H',
+       {"SUNSET BEACH                              HTL-Code     : (AYT001)",
+        "Lara Cad. 5                               HTL-Tel.     : 0090 1",
+        "07100 Antalya                             HTL-Fax      : 0090 2"}},
+      {'I',
+       {"ANTALYA INCOMING                          AGT-I-Code   : (I01)",
+        "Ataturk 1                                 AGT-I-Tel.   : 0090 7",
+        "07000 Antalya                             AGT-I-Fax    : "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hi);
+    DocStation d("");
+    std::vector<Fields> lines = package_booking();
+    for (Fields& l : lines) l["AGT_I_CODE"] = "I01";
+    d.booking(lines);
+    DocumentRequest req;
+    req.X_MENU = item::kHotelRegistration;
+    req.RA = "Hotel-Anmeldung";
+    req.RB = "RA";
+    req.AK = 'V';
+    req.HI = c.hi;
+    const auto doc = d.print(req);
+    for (const std::string& row : c.rows) EXPECT_TRUE(has(doc, row)) << row << "\n" << joined(doc);
+    EXPECT_TRUE(has(doc, "H O T E L A N M E L D U N G  ( Nr.: 7 )"));
+    // No prices, no insurance rows, no amounts, no closing text.
+    EXPECT_TRUE(has(doc, " 1 MR MEIER, HANS               02.01.70  OK      RT")) << joined(doc);
+    const std::string text = joined(doc);
+    for (const char* absent : {"Vers-1", "GESAMT", "RESTBETRAG", "faellig", "Bestaetigung."})
+      EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  }
+}
+
+TEST(BookingDocument, PageBreakAfterRow55OnThePrinter) {
+  DocStation d("");
+  // 40 flight-only passengers of an agency booking, one row each.
+  std::vector<Fields> lines(40, agency_booking("P").front());
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i]["VORNAME"] = "P" + std::to_string(i + 1);
+  d.booking(lines);
+  DocumentRequest req = customer_invoice();
+  req.X_MENU = item::kAgencyInvoice;
+  req.AK = 'A';
+  d.st.g.KD = "N";
+  const auto doc = d.print(req, print::Destination::Printer);
+  const std::string text = joined(doc);
+  const auto seite = text.find(text::padl("Seite:", 64 + 6) + " 2");
+  ASSERT_NE(seite, std::string::npos) << text;
+  const std::string after = text.substr(seite);
+  EXPECT_NE(after.find("      KUNDEN-NAME                                STATUS    ART      PREIS"), std::string::npos)
+      << after;
+  const std::string before = text.substr(0, seite);
+  EXPECT_NE(before.find("      " + std::string(67, '-')), std::string::npos);
+  // Every passenger once, the page break between two of them.
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_NE(text.find("MR MEIER, P" + std::to_string(i) + " "), std::string::npos) << i;
+}
+
+// A few layout settings, each against the document without it.
+TEST(BookingDocument, LayoutSettings) {
+  struct Case {
+    const char* name;
+    core::Flag setting;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"merged surcharge layout", kMergedSurchargeLayout,
+       {" 1 MR MEIER, HANS               02.01.70  OK      RT         825.00", total("", "1650.00"),
+        total("GESAMTBETRAG =", "1760.00"), total("OFFENER BETRAG =", "1760.00") + " EUR"},
+       {total("FLUGZUSCHLAG +", "50.00")}},
+      {"alternative charge labels", kAlternativeChargeLabels, {total("DIVERSE +", "30.00")},
+       {total("VERSICHERUNG +", "30.00")}},
+      {"hotel details per passenger", kHotelDetailsPerPassenger,
+       {"HOTEL-1:SUNSET BEACH                   UNTERKUNFT:01.06.26-15.06.26",
+        "KUNDEN-NAME                   VERPFLEGUNG STATUS  ART         PREIS"},
+       {"UNTERKUNFT:01.06.26-15.06.26    HOTEL:SUNSET BEACH"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocStation d("{Enter}{Enter}");
+    d.booking(package_booking());
+    const auto off = d.print(customer_invoice());
+    d.st.settings.put(c.setting, true);
+    const auto on = d.print(customer_invoice());
+    for (const std::string& row : c.present) {
+      EXPECT_TRUE(has(on, row)) << row << "\n" << joined(on);
+      EXPECT_FALSE(has(off, row)) << row;
+    }
+    for (const std::string& row : c.absent) {
+      EXPECT_FALSE(has(on, row)) << row << "\n" << joined(on);
+      EXPECT_TRUE(has(off, row)) << row;
+    }
+  }
+}
+
+// Where the head's blocks stand: the address block on the printer at the
+// address row, right under the letterhead when compact; the title one row
+// under the info block, four with the header offset.
+TEST(BookingDocument, HeadPositions) {
+  auto row_of = [](const std::vector<std::string>& doc, std::string_view start) {
+    for (std::size_t i = 0; i < doc.size(); ++i)
+      if (doc[i].find(start) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  struct Case {
+    const char* name;
+    bool compact, offset, letterhead;
+    int address_row, title_gap;
+  } cases[] = {
+      {"printer, no letterhead", false, false, false, 9, 1},   // P_ADR_Z + 1
+      {"compact, no letterhead", true, false, false, 6, 1},    // P_ADR_Z - 2
+      {"header offset", false, true, false, 9, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocStation d("{Enter}");
+    d.booking(package_booking());
+    d.st.settings.put(kCompactAddressBlock, c.compact);
+    d.st.settings.put(kDocumentHeaderOffset, c.offset);
+    d.st.g.KD = c.letterhead ? "J" : "N";
+    const auto doc = d.print(customer_invoice(), print::Destination::Printer);
+    EXPECT_EQ(row_of(doc, "Herrn"), c.address_row) << joined(doc);
+    EXPECT_EQ(row_of(doc, "B E S T A E E T I G U N G") - row_of(doc, "Expedient    : PETRA"), c.title_gap)
+        << joined(doc);
+  }
+  // Compact after the letterhead: the address right under its last row.
+  DocStation d("{Enter}{Enter}");
+  d.booking(package_booking());
+  d.st.g.KD = "J";
+  const auto normal = d.print(customer_invoice(), print::Destination::Printer);
+  d.st.settings.put(kCompactAddressBlock, true);
+  const auto compact = d.print(customer_invoice(), print::Destination::Printer);
+  const int mail = row_of(compact, "E-Mail: info@sonne.de");
+  ASSERT_GT(mail, 0) << joined(compact);
+  EXPECT_EQ(row_of(compact, "Herrn"), mail + 1) << joined(compact);
+  EXPECT_EQ(row_of(normal, "Herrn"), std::max(9, row_of(normal, "E-Mail: info@sonne.de") + 1)) << joined(normal);
+}
+
+// The footnote chosen for the document prints also when the itinerary
+// looked up the airports' cities.
+TEST(BookingDocument, FootnoteAfterAnItineraryWithAirportNames) {
+  DocStation d;
+  add_records(d.st, "FLGHAFEN", {{{"FH_CODE", "AYT"}, {"ORT", "Antalya"}}, {{"FH_CODE", "DUS"}, {"ORT", "Duesseldorf"}}});
+  add_records(d.st, "FUSSNOTE", {{{"Z1", "Gute Reise !"}, {"Z2", "Ihr Sonne-Team"}}});
+  d.booking(package_booking());
+  d.st.settings.put(kAirportNamesInItineraries, true);
+  DocumentRequest req = customer_invoice();
+  req.FNRECNO = 1;
+  const auto doc = d.print(req);
+  EXPECT_TRUE(has(doc, "          Duesseldorf => Antalya")) << joined(doc);
+  const std::string text = joined(doc);
+  const auto note = text.find("Gute Reise !\nIhr Sonne-Team\n");
+  ASSERT_NE(note, std::string::npos) << text;
+  EXPECT_LT(text.find("Es gelten die Reisebedingungen"), note);
+}
+
+// ---- Through the output dispatcher --------------------------------------------------
+
+std::string squeezed(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+  return out;
+}
+
+TEST(BookingDocument, CustomerInvoiceToPdf) {
+  // The customer taken; the message naming the PDF file.
+  DocStation d("{Enter}{Enter}");
+  std::vector<Fields> lines = package_booking();
+  lines[1]["NAME"] = text::utf8_to_cp850("MÜLLER");
+  d.booking(lines);
+  const DocumentRequest req = customer_invoice();
+  d.st.reports.add(kDocumentReport, [&req](core::Station& s, print::PrintJob& job) { RECH_D(s, job, req); });
+  d.st.g.AD = "P";
+  d.st.g.AC = 1;
+  d.st.g.ADF = std::string(kDocumentReport);
+  core::PLR_ADF(d.st);
+  std::string text;
+  for (const auto& e : fs::directory_iterator(d.st.paths.dir(sys::Dir::Pdf))) {
+    if (e.path().extension() != ".PDF") continue;
+    const std::vector<std::string> argv = {"pdftotext", "-layout", "-enc", "UTF-8", e.path().string(), "-"};
+    const sys::ProcessResult r = sys::run_process(argv);
+    ASSERT_TRUE(r.ok()) << r.error << r.stderr_text;
+    text = squeezed(r.stdout_text);
+  }
+  for (const char* want : {"B E S T A E E T I G U N G - R E C H N U N G ( Nr.: 7 )", "2 MRS MÜLLER, ERIKA 04.03.72 OK RT 800.00",
+                           "GESAMT = 1760.00", "RESTBETRAG : 1760.00 EUR",
+                           "Sparkasse Koeln IBAN DE12 3705 0198 0000 0000 00", "Geschaeftsfuehrer: A. Sonne"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+// ---- From the documents menu -------------------------------------------------------
+
+std::string spool_of(core::Station& st) {
+  std::ifstream in(*st.path_of(st.g.P_TMPT), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(DocumentsMenuPrintout, CustomerInvoiceShownOnTheScreen) {
+  // Kunden-Rechnung, "Weiter"; the options: on the screen; the deposit box
+  // and its message; the customer taken; the viewer left.
+  DocStation d("{Enter}{Enter}A{PgDn}{PgDn}{Enter}{Enter}{Timeout}{Esc}");
+  d.booking(package_booking());
+  RECH(d.st, RechMode::Known, 7);
+  const std::string spool = spool_of(d.st);
+  for (const char* want : {"B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 7 )", "Rech.-Nr.    : 7",
+                           "GESAMT =    1760.00", "RESTBETRAG :    1760.00 EUR",
+                           // Edition "V1": 10 % of the travel total 1740 (with the service fee) + 30
+                           // insurance; the rest of the stored amount 1770 (service fee included).
+                           "Anzahlung :     204.00 EUR sofort zu zahlen", "Restbetrag:    1566.00 EUR faellig bis:"})
+    EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;
+  // The record written before the printout: counter 1, the lines stamped.
+  EXPECT_EQ(masterdata::testing::rows_of(d.st, "RECH2026", {"BCH_NR", "RECH", "BETRAG"}),
+            (std::vector<std::string>{"7|1|1770.00"}));
+  EXPECT_FALSE(d.st.areas.area(15).used()) << "tables closed";
+}
+
+TEST(DocumentsMenuPrintout, CancellationInvoiceAsksItsQuestions) {
+  // Storno-Rechnung; to the customer; with deposits; 20 %; on the screen;
+  // the customer taken; the viewer left.
+  DocStation d("{Down}{Down}{Enter}K{Enter}{Enter}P{Enter}20{Enter}A{PgDn}{Enter}{Timeout}{Esc}");
+  std::vector<Fields> lines = cancelled_booking("001");
+  lines.push_back(with(package_line(), {{"BCH_NR", "9"}, {"BCH_ART", "C"}, {"LST_PRS", "999"}}));  // active: not on it
+  d.booking(lines);
+  RECH(d.st, RechMode::Known, 9);
+  const std::string spool = spool_of(d.st);
+  for (const char* want : {"S T O R N O - R E C H N U N G", "STORNOGEBUEHR 20.00% =     200.00",
+                           "RESTBETRAG :     200.00 EUR", "Die Rechnung ist sofort faellig.", "Herrn"})
+    EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;
+  EXPECT_EQ(spool.find("999.00"), std::string::npos) << spool;
+  EXPECT_TRUE(masterdata::testing::rows_of(d.st, "RECH2026", {"BCH_NR"}).empty()) << "nothing written";
 }
 
 }  // namespace

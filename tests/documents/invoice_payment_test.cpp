@@ -329,7 +329,11 @@ TEST(InvoicePayment, TwoStationsPayingOneInvoiceAtOnce) {
     const bool ok = pelora::testing::run_in_processes(2, [&](int p) {
       const std::string amount = p == 0 ? "100" : "150";
       pelora::testing::HeadlessStation hs(std::string(kPayCustomer) + "{Enter}{Enter}" + amount +
-                                          "{Enter}{Enter}{Enter}{Enter}");
+                                          "{Enter}{Enter}{Enter}{Enter}{F12}");
+      bool options = false;
+      hs.console.bind_hot_key(console::key::kF12, [&] {
+        options = hs.screen().contains("(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:");
+      });
       sys::SystemClock clock;
       core::Station st(hs.console, clock, root, core::testing::test_options());
       masterdata::testing::log_in(st);
@@ -340,7 +344,7 @@ TEST(InvoicePayment, TwoStationsPayingOneInvoiceAtOnce) {
       } catch (const console::ScriptExhausted&) {
       }
       // The run goes on to the output options of the printout.
-      if (hs.screen().contains("(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:")) return 0;
+      if (options) return 0;
       std::fprintf(stderr, "station %d:\n%s\n", p, hs.backend.screen().dump().c_str());
       return 1;
     });

@@ -197,12 +197,15 @@ RunOutcome run_rech(core::Station& st, RechMode mode, double nr) {
 
 TEST(DocumentsMenu, CustomerInvoiceShowsTotalsAndWritesTheRecord) {
   // Kunden-Rechnung is highlighted first; "Weiter" on the bar; then the
-  // output options wait.
-  auto cs = invoice_station("{Enter}{Enter}");
+  // output options wait (F12 takes a picture of them).
+  auto cs = invoice_station("{Enter}{Enter}{F12}");
   core::Station& st = cs->st;
+  std::optional<pelora::testing::ScreenText> shot;
+  cs->hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(cs->hs.screen()); });
   const RunOutcome r = run_rech(st, RechMode::Known, 7);
   EXPECT_FALSE(r.ended);
-  EXPECT_SCREEN_CONTAINS(cs->hs, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:D");
+  ASSERT_TRUE(shot);
+  EXPECT_SCREEN_CONTAINS(*shot, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:D");
   EXPECT_EQ(invoices(st), (std::vector<std::string>{"7|7|1|535.00|0.00|535.00|ANNA|EUR"}));
   EXPECT_EQ(stamps(st).front(), "7|7|-");
 }
