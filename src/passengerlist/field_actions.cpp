@@ -188,7 +188,8 @@ void P_HTL(core::Station& st, int slot) {
     std::string code(line.text(code_f)), name(line.text(name_f));
     {
       core::ScreenGuard guard(st);
-      st.console.box(15, 10, 17, 69, console::Line::single, st.console.colours().standard(), true);
+      // Wide enough for the label line, whose last place would be the frame's.
+      st.console.box(15, 10, 17, 70, console::Line::single, st.console.colours().standard(), true);
       ui::Form form(st.console);
       form.say(16, 11, " HOTEL-CODE:12345678  HOTEL:123456789012345678901234567890 ");
       form.get(16, 23, code, "@!");

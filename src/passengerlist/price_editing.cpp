@@ -322,8 +322,10 @@ void P_PRS_X(core::Station& st) {
   const std::string req = text::alltrim(line.text("BCH_BEM")).starts_with("REQ") ? "REQ" : "OK ";
   st.console.write(21, 31, req + "  " + text::padr(t("BEMERKUNG"), 8) + " BEZ-VER :" + t("BEZ_VER") +
                                " BEZ-KND:" + t("BEZ_KND"));
-  st.console.write(22, 31, text::transform(t("NOTIZ"), "@XS34") +
-                               (t("PTA") == "+" ? " PTA" : ""));
+  // The note fills the row up to the frame; "PTA" takes its last four
+  // places rather than crossing the frame.
+  st.console.write(22, 31, t("PTA") == "+" ? text::transform(t("NOTIZ"), "@XS30") + " PTA"
+                                           : text::transform(t("NOTIZ"), "@XS34"));
 
   // The inputs, in the order the window is read; the price set of the
   // line is shown in them before and after.
@@ -350,12 +352,14 @@ void P_PRS_X(core::Station& st) {
       f.get(19, 32, money_binding(p.X_VER_PX, 7), "9999.99");
       st.console.write(19, 40, "EUR");
     }
+    // The agency's input right behind its label, as the operator's: the
+    // amount and its "EUR" then fit inside the frame with a blank between.
     if (!variant_a(st)) {
       if (p.X_AGT_F_P == 'P') {
-        f.get(19, 56, rate_binding(p.X_AGT_PROV), "99.99");
-        st.console.write(19, 62, "%");
+        f.get(19, 55, rate_binding(p.X_AGT_PROV), "99.99");
+        st.console.write(19, 61, "%");
       } else {
-        f.get(19, 56, money_binding(p.X_AGT_PX, 7), "9999.99");
+        f.get(19, 55, money_binding(p.X_AGT_PX, 7), "9999.99");
         st.console.write(19, 63, "EUR");
       }
     }

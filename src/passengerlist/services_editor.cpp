@@ -3,6 +3,7 @@
 // lines these services make the list price, which is why the price editors
 // send such lines here.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -24,8 +25,10 @@ using bookings::Money;
 
 constexpr int kTop = 3, kLeft = 0, kBottom = 22, kRight = 79;
 constexpr int kLabelCol = 1;
-// The right-hand hotel stands this many columns right of the left one.
+// The right-hand hotel's inputs stand this many columns right of the left
+// one's; its labels start at this position of the template lines.
 constexpr int kSecondHotel = 37;
+constexpr std::size_t kRightHalf = 37;
 
 constexpr std::array<std::string_view, 18> kLines = {
     " (Hotel-1)                            (Hotel-2)                             ",
@@ -49,10 +52,15 @@ constexpr std::array<std::string_view, 18> kLines = {
 };
 
 int row_of(std::size_t line) { return kTop + 1 + static_cast<int>(line); }
-// Screen column right behind `label` on template line `line`.
-int after(std::size_t line, std::string_view label) {
-  return kLabelCol + static_cast<int>(kLines[line].find(label) + label.size());
+// Screen column right behind `label` on template line `line`, the first
+// one at or after position `from` (the right half: kRightHalf). The labels
+// of the two halves are not equally spaced, so columns behind a label of
+// the right half are found there, not shifted from the left.
+int after(std::size_t line, std::string_view label, std::size_t from = 0) {
+  return kLabelCol + static_cast<int>(kLines[line].find(label, from) + label.size());
 }
+// The last screen column inside the box.
+constexpr int kInnerRight = kRight - 1;
 
 // The service fields of one hotel slot that are not prices.
 struct HotelStay {
@@ -103,9 +111,12 @@ std::string amount(Money m, std::string_view picture = "99999.99") {
 void hotel_form(core::Station& st, HotelStay& h, Money& price, Money& surcharge, int shift, bool child) {
   ui::Form f(st.console);
   const int c = after(1, "HTL-Code/Kat:") + shift;
+  const std::size_t half = shift == 0 ? 0 : kRightHalf;
   f.say(row_of(1), c, text::padr(h.code, 8));
-  f.say(row_of(2), c, text::padr(h.name, 30).substr(0, 30));
-  f.get(row_of(1), after(1, "Kat:") + shift, h.kat, "@!");
+  // The right-hand hotel's name is cut at the frame.
+  const std::size_t name_width = std::min<std::size_t>(30, static_cast<std::size_t>(kInnerRight - c + 1));
+  f.say(row_of(2), c, text::padr(h.name, name_width).substr(0, name_width));
+  f.get(row_of(1), after(1, " Kat:", half), h.kat, "@!");
   f.get(row_of(3), c, h.von, "@D");
   f.get(row_of(3), c + 9, h.bis, "@D");
   f.get(row_of(4), c, h.zim_art, "!!!");
@@ -134,13 +145,12 @@ void reduce(const HotelStay& h, Money& price, Money& surcharge, bool child, bool
 
 void show_totals(core::Station& st, Money p1, Money s1, Money p2, Money s2) {
   const int c = after(1, "HTL-Code/Kat:");
-  const int g = after(11, "GES.:");
   st.console.write(row_of(10), c, amount(s1));
   st.console.write(row_of(11), c, amount(p1));
-  st.console.write(row_of(11), g, amount(p1 + s1));
+  st.console.write(row_of(11), after(11, "GES.:"), amount(p1 + s1));
   st.console.write(row_of(10), c + kSecondHotel, amount(s2));
   st.console.write(row_of(11), c + kSecondHotel, amount(p2));
-  st.console.write(row_of(11), g + kSecondHotel, amount(p2 + s2));
+  st.console.write(row_of(11), after(11, "GES.:", kRightHalf), amount(p2 + s2));
 }
 
 }  // namespace
@@ -187,7 +197,7 @@ void P_LEIST(core::Station& st) {
     const int c = after(13, "Transfer ..:") + 1;
     f.get(row_of(13), c, transfer, "!");
     f.get(row_of(13), after(13, "Transfer-Preis:"), money_binding(x.X_TRANS_PRS), "9999.99");
-    const int from = after(14, "von-bis:"), to = after(14, "-"), price_col = after(14, "Preis:");
+    const int from = after(14, "von-bis:"), to = after(14, " -"), price_col = after(14, "Preis:");
     f.get(row_of(14), c, e.mw, "9", 1, 0);
     f.get(row_of(14), from, e.mw_von, "@D");
     f.get(row_of(14), to, e.mw_bis, "@D");

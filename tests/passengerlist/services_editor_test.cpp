@@ -1,8 +1,11 @@
 // The services editor: the hotel forms with the child reduction and the
 // infant rule, flight-only lines without hotels, the list price of package
-// lines and the save question.
+// lines and the save question; where the inputs of the windows stand.
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "editor_fixture.h"
 #include "passengerlist/passengerlist.h"
@@ -72,6 +75,76 @@ TEST(ServicesEditor, ChildReductionCompoundsAtEveryOpening) {
   s.pl().go_bottom();
   EXPECT_DOUBLE_EQ(s.pl().num("HTL_PRS"), 405);
   EXPECT_DOUBLE_EQ(s.pl().num("VK_PRS"), 405);
+}
+
+// A box's frame on the screen: no text over its sides or its corners.
+struct Box {
+  int top, left, bottom, right;
+};
+void expect_whole_frame(const pelora::testing::ScreenText& screen, const Box& b) {
+  for (int r = b.top + 1; r < b.bottom; ++r)
+    for (int c : {b.left, b.right}) EXPECT_EQ(screen.text_at(r, c, 1), "\u2502") << "row " << r << " col " << c;
+  for (int r : {b.top, b.bottom})
+    for (int c = b.left + 1; c < b.right; ++c) EXPECT_EQ(screen.text_at(r, c, 1), "\u2500") << "row " << r << " col " << c;
+}
+
+// The windows whose inputs this program places: every one full of values,
+// its frame whole; the inputs behind their own labels.
+TEST(WindowLayout, FullWindowsKeepTheirFramesAndLabels) {
+  struct Case {
+    const char* name;
+    Fields line;
+    std::function<void(core::Station&)> editor;
+    std::string keys;  // up to the screen looked at (F12)
+    Box box;
+    const char* shown;  // a label with its input, as it must read
+  };
+  const std::string long_text(60, 'W');
+  const Fields both_hotels = package_line(
+      {{"HOTEL", std::string(30, 'A')}, {"HTL_CODE", "CODE0001"}, {"HTL_KAT", "KAT1KAT1"},
+       {"HTL_CODE_2", "CODE0002"}, {"HOTEL_2", std::string(30, 'B')}, {"HTL_KAT_2", "KAT2KAT2"},
+       {"HTL_PRS_2", "700"}, {"HTL2_ZUS1", "20"}, {"HTL_BEM", long_text}, {"HTL_BEM_2", long_text},
+       {"MW", "1"}, {"MW_DAT_V", "20260701"}, {"MW_DAT_B", "20260708"}, {"MW_PRS", "99"},
+       {"TOUR_1", std::string(40, 'T')}});
+  const Case cases[] = {
+      {"services editor, hotel 2's form", both_hotels, [](core::Station& st) { P_LEIST(st); },
+       "{Enter*11}{F12}", {3, 0, 22, 79}, "Hotel-PREIS :  700.00  GES.:  720.00"},
+      {"price window with a long note and PTA",
+       {{"NOTIZ", long_text.substr(0, 40)}, {"PTA", "+"}, {"E_TIX_NR", "1234567890123"}, {"VER_BCH_NR", long_text}},
+       [](core::Station& st) { P_PRS_X(st); }, "{F12}", {2, 20, 23, 66}, "AGT-Prov.:   0.00 EUR"},
+      {"hotel typed in", {{"HTL_CODE", "CODE0001"}, {"HOTEL", std::string(30, 'A')}},
+       [](core::Station& st) { P_HTL(st, 1); }, "{Down}{Enter}{F12}", {15, 10, 17, 70},
+       "HOTEL-CODE:CODE0001  HOTEL:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorStation s;
+    s.add_line(d(2026, 7, 6), d(2026, 7, 20), c.line);
+    EXPECT_FALSE(s.run(c.keys, [&] { c.editor(s.st()); }));
+    ASSERT_TRUE(s.seen);
+    expect_whole_frame(*s.seen, c.box);
+    EXPECT_SCREEN_CONTAINS(*s.seen, c.shown);
+    if (HasFailure()) ADD_FAILURE() << s.seen->dump();
+  }
+}
+
+// The services editor's inputs behind their labels, on both halves.
+TEST(WindowLayout, ServicesEditorInputsStandBehindTheirLabels) {
+  EditorStation s;
+  s.add_line(d(2026, 7, 6), d(2026, 7, 20),
+             package_line({{"HTL_CODE", "CODE0001"}, {"HTL_KAT", "KAT1"}, {"HTL_CODE_2", "CODE0002"},
+                           {"HOTEL_2", "MEER"}, {"HTL_KAT_2", "KAT2"}, {"HTL_PRS_2", "700"}, {"HTL2_ZUS1", "20"},
+                           {"MW", "1"}, {"MW_DAT_V", "20260701"}, {"MW_DAT_B", "20260708"}}));
+  // Both hotels' forms passed; the last form on the screen.
+  EXPECT_FALSE(s.run("{Enter*11}{Enter*11}{F12}", [&] { P_LEIST(s.st()); }));
+  ASSERT_TRUE(s.seen);
+  const auto& screen = *s.seen;
+  const std::string codes = screen.line(5), totals = screen.line(15), car = screen.line(18);
+  EXPECT_NE(codes.find("HTL-Code/Kat:CODE0001  Kat:KAT1"), std::string::npos) << codes;
+  EXPECT_NE(codes.find("HTL-Code/Kat:CODE0002   Kat:KAT2"), std::string::npos) << codes;
+  EXPECT_NE(totals.find("GES.:  500.00"), std::string::npos) << totals;
+  EXPECT_NE(totals.find("GES.:  720.00"), std::string::npos) << totals;
+  EXPECT_NE(car.find("von-bis:01.07.26-08.07.26"), std::string::npos) << car;
 }
 
 }  // namespace
