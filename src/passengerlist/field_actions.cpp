@@ -103,35 +103,51 @@ ui::ReadResult window_input(core::Station& st, int top, int left, int bottom, in
 
 }  // namespace
 
+namespace {
+
+// The operator and the agency of a line change alike; they differ in
+// their texts, their picker and the fields the pick fills.
+struct PartyChange {
+  std::string_view question, message;
+  masterdata::Pick (*picker)(core::Station&);
+  std::string_view code, name, rate, blocked;
+};
+
+// After the caller's refusals: the question, the picker (a blocked or
+// empty pick writes nothing), code, name and rate written, the message.
+void change_party(core::Station& st, db::WorkArea& line, std::uint32_t recno, const PartyChange& c) {
+  if (!core::ask_yes_no(st, c.question)) return;
+  const std::optional<Picked> p = pick(st, c.picker, c.code, c.name, c.rate, c.blocked);
+  if (!p) return;
+  if (!write_line(st, line, recno, {{c.code, p->code}, {c.name, p->name}, {c.rate, p->rate}})) return;
+  core::WARN(st, c.message);
+}
+
+}  // namespace
+
 void P_VER(core::Station& st) {
   db::WorkArea& line = st.areas.current();
   if (line.eof()) return;
-  const std::uint32_t recno = line.recno();
   if (line.num("ABR_V_NR") > 0) {
     core::WARN(st, kOperatorSettled);
     return;
   }
-  if (!core::ask_yes_no(st, "Veranstalter aendern (J/N) ?")) return;
-  const std::optional<Picked> p = pick(st, masterdata::TB_VER, "VER_CODE", "VERANST", "VER_PROV", "VER_BEM");
-  if (!p) return;
-  if (!write_line(st, line, recno, {{"VER_CODE", p->code}, {"VERANST", p->name}, {"VER_PROV", p->rate}})) return;
-  core::WARN(st, "Veranstalter-Provision kontrollieren bzw. korrigieren !");
+  change_party(st, line, line.recno(),
+               {"Veranstalter aendern (J/N) ?", "Veranstalter-Provision kontrollieren bzw. korrigieren !",
+                masterdata::TB_VER, "VER_CODE", "VERANST", "VER_PROV", "VER_BEM"});
 }
 
 void P_AGT(core::Station& st) {
   db::WorkArea& line = st.areas.current();
   if (line.eof()) return;
-  const std::uint32_t recno = line.recno();
   const bool paid = trimmed(line, "BEZ_KND") == "+" && !st.settings.get(kAgencyChangeOnPaidLines);
   if (line.num("ABR_A_NR") > 0 || paid) {
     core::WARN(st, kAgencySettled);
     return;
   }
-  if (!core::ask_yes_no(st, "Agentur aendern (J/N) ?")) return;
-  const std::optional<Picked> p = pick(st, masterdata::TB_AGT, "AGT_CODE", "AGENTUR", "AGT_PROV", "AGT_BEM");
-  if (!p) return;
-  if (!write_line(st, line, recno, {{"AGT_CODE", p->code}, {"AGENTUR", p->name}, {"AGT_PROV", p->rate}})) return;
-  core::WARN(st, "Agentur-Provision kontrollieren bzw. korrigieren !");
+  change_party(st, line, line.recno(),
+               {"Agentur aendern (J/N) ?", "Agentur-Provision kontrollieren bzw. korrigieren !", masterdata::TB_AGT,
+                "AGT_CODE", "AGENTUR", "AGT_PROV", "AGT_BEM"});
 }
 
 void P_AEND(core::Station& st, const Cell& cell) {

@@ -39,17 +39,14 @@ template <class Window>
 void window_editor(core::Station& st, Window window) {
   core::KB(st);
   core::TON(st, 3);
-  db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
-  db::RecordLock lock(line);
-  if (!lock) return;
-  lock.go();
-  LinePrices x = load_prices(line);
+  std::optional<HeldLine> held = hold_line(st.areas.current());
+  if (!held) return;
+  LinePrices& x = held->prices;
   {
     core::ScreenGuard guard(st);
     window(x);
   }
-  lock.go();
+  held->lock.go();
   PRS_REP(st, x);
 }
 
@@ -79,13 +76,11 @@ void after_price_edit(core::Station& st, db::WorkArea& line, const LinePrices& b
 void P_PRS(core::Station& st, const Cell& cell) {
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
-  db::RecordLock lock(line);
-  if (!lock) return;
-  lock.go();
-  const LinePrices before = load_prices(line);
+  std::optional<HeldLine> held = hold_line(line);
+  if (!held) return;
+  const LinePrices& before = held->prices;
   if (!edit_in_place(st, cell)) return;
-  lock.go();
+  held->lock.go();
   LinePrices after = load_prices(line);
   after_price_edit(st, line, before, after);
 }
@@ -266,7 +261,9 @@ void P_PRS_X(core::Station& st) {
   core::KB(st);
   db::WorkArea& line = st.areas.current();
   if (line.eof()) return;
-  const LinePrices before = load_prices(line);
+  // Held elsewhere, the window is only shown.
+  std::optional<HeldLine> held = hold_line(line);
+  const LinePrices before = held ? held->prices : load_prices(line);
   LinePrices x = before;
   core::ScreenGuard guard(st);
   frame(st, 2, 20, 23, 66);
@@ -365,13 +362,13 @@ void P_PRS_X(core::Station& st) {
     }
   };
   {
-    db::RecordLock lock(line);
     ui::Form f(st.console);
     fill(f, x);
-    if (lock) {
+    if (held) {
       f.read();
-      lock.go();
+      held->lock.go();
       after_price_edit(st, line, before, x);
+      held.reset();  // not held while the stored values are looked at
     } else {
       f.display();
     }

@@ -1,11 +1,36 @@
 #pragma once
-// Form bindings of the price set's amounts and rates: the window editors
-// type them as numbers with two decimals.
+// What the price editors and the services editor share: the line held
+// with its price set, and the form bindings of the price set's amounts and
+// rates (typed as numbers with two decimals).
+
+#include <optional>
+#include <utility>
 
 #include "bookings/bookings.h"
+#include "passengerlist/price_set.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/ui/form.h"
 
 namespace pelora::passengerlist {
+
+// A line held for an edit of its prices: its record lock from loading the
+// price set to writing it back, so that two stations never interleave
+// their changes of one line; the second is refused while it is held.
+struct HeldLine {
+  db::RecordLock lock;
+  LinePrices prices;
+};
+
+// The current line of `line` held and its price set loaded under the lock;
+// nothing at the end of the table or while another station holds the line.
+inline std::optional<HeldLine> hold_line(db::WorkArea& line) {
+  if (line.eof()) return std::nullopt;
+  db::RecordLock lock(line);
+  if (!lock) return std::nullopt;
+  lock.go();
+  LinePrices prices = load_prices(line);
+  return HeldLine{std::move(lock), std::move(prices)};
+}
 
 inline ui::FieldBinding money_binding(bookings::Money& m, int width = 7) {
   ui::FieldBinding b;

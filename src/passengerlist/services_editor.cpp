@@ -158,13 +158,11 @@ void show_totals(core::Station& st, Money p1, Money s1, Money p2, Money s2) {
 void P_LEIST(core::Station& st) {
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
-  // The line stays locked from loading to writing back, as in the price
-  // editors: another station cannot change its prices in between.
-  db::RecordLock lock(line);
-  if (!lock) return;
-  lock.go();
-  LinePrices x = load_prices(line);
+  // Held from loading to writing back, as in the price editors.
+  std::optional<HeldLine> held = hold_line(line);
+  if (!held) return;
+  db::RecordLock& lock = held->lock;
+  LinePrices& x = held->prices;
   std::array<HotelStay, 2> stays = {load_stay(line, kHotel1), load_stay(line, kHotel2)};
   Extras e{line.num("MW"),           line.num("BJ"),           line.date("MW_DAT_V"),
            line.date("MW_DAT_B"),    line.date("BJ_DAT_V"),    line.date("BJ_DAT_B"),

@@ -274,6 +274,9 @@ int sort_menu(core::Station& st) {
 // printout reads its list kind from P_MENU, so the leg decides it: an
 // outbound list for choices 1 and 3, a return list for 2 and 4 (the menu's
 // own 3 and 4 would read there as the overall and the single-flight list).
+// The other options keep the printout's defaults, which are this list's:
+// agency entry, notes and ticket remarks; no paid flags, price totals,
+// hotel remarks, footnote or grouping.
 documents::ListPrint list_options(const Visit& v) {
   documents::ListPrint o;
   o.P_MENU = v.leg() == 'H' ? 1 : 2;
@@ -281,14 +284,6 @@ documents::ListPrint list_options(const Visit& v) {
   o.FLG = std::string(1, v.leg());
   o.X_DAT_VON = v.x.X_DAT_VON;
   o.X_DAT_BIS = v.range() ? v.x.X_DAT_BIS : v.x.X_DAT_VON;
-  o.AE = true;
-  o.BE = false;
-  o.PS = false;
-  o.NO = true;
-  o.TB = true;
-  o.HB = false;
-  o.FNRECNO = 0;
-  o.GFA = ' ';
   return o;
 }
 

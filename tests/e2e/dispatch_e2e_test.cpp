@@ -47,12 +47,7 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Liste 1 [Standard]")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "BERGER")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::open_standard_list(t, "BERGER")) << dump(t.screen());
 
   // F8: ANNA MUELLER by name; Enter accepts the detail window.
   t.key("F8");

@@ -33,12 +33,7 @@ TEST(ETicketE2E, F9OnALineShowsItsTicketOnTheScreen) {
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Liste 1 [Standard]")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "MUELLER")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::open_standard_list(t, "MUELLER")) << dump(t.screen());
 
   // F9: the questions; "A" shows the ticket, PgDn takes the rest as offered.
   t.key("F9");

@@ -56,12 +56,7 @@ TEST(PriceEditorsE2E, ListPriceAndHotelPriceThroughTheStandardList) {
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Liste 1 [Standard]")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "FLUGGAST")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::open_standard_list(t, "FLUGGAST")) << dump(t.screen());
 
   // Enter on the list price of FLUGGAST's line: 450.00; the sales price
   // beside it becomes 427.50 (less 5 % agency commission).

@@ -49,4 +49,15 @@ inline bool log_in(TmuxSession& t) {
   return wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.");
 }
 
+// From the main bar on PASLIST: "Suchen/Aendern" and layout 1; true once
+// the list shows `shown`.
+inline bool open_standard_list(TmuxSession& t, const std::string& shown) {
+  t.key("Enter");
+  if (!wait_for(t, "Buchungen suchen und aendern")) return false;
+  t.key("Enter");
+  if (!wait_for(t, "Liste 1 [Standard]")) return false;
+  t.key("Enter");
+  return wait_for(t, shown);
+}
+
 }  // namespace pelora::testing::walk
