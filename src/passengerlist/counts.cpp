@@ -1,11 +1,11 @@
 // Passenger counts: the rule per line, the printed count block and the F6
 // box over a browsed table.
 
+#include <cstring>
 #include <string>
 
 #include "core/core.h"
 #include "passengerlist/passengerlist.h"
-#include "platform/db/field_codec.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
@@ -13,6 +13,28 @@ namespace pelora::passengerlist {
 namespace {
 
 std::size_t at(PaxCount k) { return static_cast<std::size_t>(k); }
+
+// Whether a stored number field holds a value above 0, read as the table
+// store reads it (blanks or NULs around, an optional "+", digits and one
+// point; what follows them is ignored, text that is no number is 0).
+bool above_zero(std::string_view raw) {
+  std::size_t i = 0;
+  while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\0')) ++i;
+  if (i < raw.size() && raw[i] == '+') ++i;
+  bool point = false;
+  for (; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (c != '0') return true;
+    } else {
+      break;
+    }
+  }
+  return false;
+}
+
 double num(int n) { return static_cast<double>(n); }
 
 // The fields the counts read, resolved once per table.
@@ -27,7 +49,7 @@ struct CountFields {
         bch_bem(a.field("BCH_BEM")) {}
 
   CountedLine line(db::WorkArea& a) const {
-    return {a.text(sex), a.text(flg_art), a.text(s_code), a.text(t_code), a.num(zuschlag), a.text(pta),
+    return {a.text(sex), a.text(flg_art), a.text(s_code), a.text(t_code), a.num(zuschlag) > 0, a.text(pta),
             a.text(bch_bem)};
   }
 
@@ -61,7 +83,7 @@ void add_to_counts(PassengerCounts& counts, const CountedLine& line) {
   if (kind == "OW") ++n[at(PaxCount::OW)];
   if (!text::is_blank(line.s_code)) ++n[at(PaxCount::Z1)];
   if (!text::is_blank(line.t_code)) ++n[at(PaxCount::Z2)];
-  if (line.zuschlag > 0) ++n[at(PaxCount::ZU)];
+  if (line.surcharge) ++n[at(PaxCount::ZU)];
   if (text::alltrim(line.pta) == "+") ++n[at(PaxCount::PT)];
   if (line.bch_bem.find("REQ") != std::string_view::npos) ++n[at(PaxCount::RQ)];
 }
@@ -101,16 +123,18 @@ PassengerTally count_passengers(db::WorkArea& area) {
   PassengerTally t;
   // The booking number of the last active line: a booking is counted again
   // only when its lines are not next to each other in the browsed order.
-  std::string last;
+  // Kept in a buffer of the field's width, made once: the record it was read
+  // from is gone when the pass moves on to the next block.
+  std::string last(static_cast<std::size_t>(bch_nr.width), '\0');
   bool any = false;
   area.scan([&](const char* r, std::uint32_t) {
     if (!text::is_blank(bemerkung.of(r))) return true;
-    add_to_counts(t.counts, {sex.of(r), flg_art.of(r), s_code.of(r), t_code.of(r),
-                             db::parse_number(zuschlag.of(r)), pta.of(r), bch_bem.of(r)});
-    const std::string_view nr = bch_nr.of(r);
-    if (!any || nr != last) {
+    add_to_counts(t.counts, {sex.of(r), flg_art.of(r), s_code.of(r), t_code.of(r), above_zero(zuschlag.of(r)),
+                             pta.of(r), bch_bem.of(r)});
+    const char* nr = r + bch_nr.offset;
+    if (!any || std::memcmp(nr, last.data(), last.size()) != 0) {
       ++t.bookings;
-      last.assign(nr);
+      std::memcpy(last.data(), nr, last.size());
       any = true;
     }
     return true;

@@ -246,7 +246,7 @@ struct CountedLine {
   std::string_view flg_art;    // FLG_ART
   std::string_view s_code;     // S_FLG_CODE (intermediate leg 1)
   std::string_view t_code;     // T_FLG_CODE (intermediate leg 2)
-  double zuschlag = 0;         // ZUSCHLAG
+  bool surcharge = false;      // ZUSCHLAG > 0
   std::string_view pta;        // PTA
   std::string_view bch_bem;    // BCH_BEM
 };

@@ -30,11 +30,11 @@ TEST(PassengerCounts, OneLineAddsToItsClassOnly) {
       {"group", {"GRP", "RT"}, K::Adult, {C::RT}},
       {"child, both intermediate legs", {"CHD", "RT", "XQ", "TK"}, K::Child, {C::RT, C::Z1, C::Z2}},
       {"infant with surcharge, PTA, request",
-       {"INF", "OW", "", "", 12.5, "+", "REQ-HR"},
+       {"INF", "OW", "", "", true, "+", "REQ-HR"},
        K::Infant,
        {C::OW, C::ZU, C::PT, C::RQ}},
-      {"a surcharge of 0 and PTA minus", {"MR", "", "", "", 0, "-", ""}, K::Adult, {}},
-      {"car", {"AUT", "RT", "XQ", "", 5, "+", "REQ-H"}, std::nullopt, {}},
+      {"no surcharge and PTA minus", {"MR", "", "", "", false, "-", ""}, K::Adult, {}},
+      {"car", {"AUT", "RT", "XQ", "", true, "+", "REQ-H"}, std::nullopt, {}},
       {"vehicle", {"PKW", "RT"}, std::nullopt, {}},
   };
   for (const Case& c : cases) {
@@ -89,6 +89,31 @@ TEST(PassengerCounts, BookingsAreGroupsOfAdjacentActiveLines) {
   }
 }
 
+// The year's count reads ZUSCHLAG where it is stored; it must agree with
+// the value the table store reads (above 0 only).
+TEST(PassengerCounts, SurchargeAsStored) {
+  struct Case {
+    const char* name;
+    std::optional<double> value;  // none: the field left blank
+    bool counted;
+  };
+  const Case cases[] = {{"12.50", 12.5, true},    {"one cent", 0.01, true}, {"0", 0.0, false},
+                        {"negative", -5.0, false}, {"blank", {}, false},     {"below a cent", 0.001, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorStation s;
+    add_bookings(s, {{"100", ""}});
+    if (c.value) {
+      s.pl().go_to(1);
+      db::RecordLock lock(s.pl());
+      s.pl().set_num("ZUSCHLAG", *c.value);
+    }
+    s.pl().go_to(1);
+    ASSERT_EQ(s.pl().num("ZUSCHLAG") > 0, c.counted) << "the store reads it otherwise";
+    EXPECT_EQ(count_passengers(s.pl()).counts(K::Adult, C::ZU), c.counted ? 1 : 0);
+  }
+}
+
 TEST(PassengerCounts, CountsOnlyWhatTheFilterShows) {
   EditorStation s;
   add_bookings(s, {{"100", ""}, {"200", ""}, {"100", ""}, {"300", ""}});
@@ -100,7 +125,7 @@ TEST(PassengerCounts, CountsOnlyWhatTheFilterShows) {
 
 TEST(PassengerCounts, PrintedBlock) {
   PassengerCounts n;
-  add_to_counts(n, {"MR", "RT", "XQ", "", 10, "+", "REQ-H"});
+  add_to_counts(n, {"MR", "RT", "XQ", "", true, "+", "REQ-H"});
   add_to_counts(n, {"MRS", "OW"});
   add_to_counts(n, {"CHD", "RT"});
   add_to_counts(n, {"INF", "RT"});

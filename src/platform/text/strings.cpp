@@ -123,7 +123,11 @@ std::string replicate(std::string_view s, int count) {
 std::string space(int count) { return std::string(clamp_width(count), ' '); }
 
 bool is_blank(std::string_view s) {
-  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  // A plain loop: a search for any of a set of characters runs a library
+  // search per character, and this is asked per field of whole tables.
+  for (const char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
 }
 
 }  // namespace pelora::text
