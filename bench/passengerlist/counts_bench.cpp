@@ -5,7 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/form_vars.h"
 #include "passengerlist/browse.h"
@@ -22,12 +27,29 @@ using namespace pelora;
 
 constexpr std::uint32_t kRecords = 100000;
 
+// The generated year, as a station finds a year it did not just write
+// itself: read back from the disk once, then counted from the page cache.
+// Its pages as this process wrote them (record by record) take about four
+// times as long to read as pages the kernel read ahead from the disk, which
+// would make the cache's state, not the count, what is measured.
+const bench::PassengerTable& year_as_read_back() {
+  const bench::PassengerTable& t = bench::passenger_table(kRecords);
+  const std::string file = (t.dir / (t.alias + ".DBF")).string();
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0 || ::fdatasync(fd) != 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) std::abort();
+  std::vector<char> block(1 << 20);
+  while (::read(fd, block.data(), block.size()) > 0) {
+  }
+  ::close(fd);
+  return t;
+}
+
 void count(benchmark::State& state, bool filtered) {
   sys::VirtualClock clock;
   expr::Variables vars;
   expr::Functions functions;
   db::WorkAreas areas(clock, db::ExprContext{&vars, &functions, nullptr});
-  const bench::PassengerTable& t = bench::passenger_table(kRecords);
+  const bench::PassengerTable& t = year_as_read_back();
   areas.set_search_path({t.dir});
   if (!areas.use(1, t.alias, db::OpenMode::Shared)) std::abort();
   db::WorkArea& pl = areas.area(1);
@@ -56,7 +78,7 @@ void BM_PassengerYearScanOnly(benchmark::State& state) {
   expr::Variables vars;
   expr::Functions functions;
   db::WorkAreas areas(clock, db::ExprContext{&vars, &functions, nullptr});
-  const bench::PassengerTable& t = bench::passenger_table(kRecords);
+  const bench::PassengerTable& t = year_as_read_back();
   areas.set_search_path({t.dir});
   if (!areas.use(1, t.alias, db::OpenMode::Shared)) std::abort();
   db::WorkArea& pl = areas.area(1);
