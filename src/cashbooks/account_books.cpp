@@ -10,6 +10,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
 #include "cashbooks/texts.h"
+#include "cashbooks/transfers.h"
 #include "core/batch.h"
 #include "core/core.h"
 #include "core/permissions.h"
@@ -196,9 +197,9 @@ class AccountBook {
         else core::WARN(st, st.say(kDatesNeeded));
         return Browse::kRefresh;
       case key::kCtrlF7:
-        // The account statement comes with the transfers and closes.
-        if ((X_MENU_ == 5 && !own_agency(st, s_.book)) || X_MENU_ == 6) core::not_available(st);
-        return Browse::kContinue;
+        if (X_MENU_ == 5 && !own_agency(st, s_.book)) ABRA_KX(st, a);
+        else if (X_MENU_ == 6) ABRV_KX(st, a);
+        return Browse::kRefresh;
       case key::kCtrlEnter:
         if (!supervisor || BookScreen::on_field(grid, column, "MWST_S") || !s_.supervisor_once())
           return Browse::kContinue;
@@ -210,18 +211,14 @@ class AccountBook {
         return Browse::kRefresh;
       case key::kF6: return new_row();
       case key::kAltF6:
-        // Transfers, the move to another year, the year close and the
-        // printouts come with the transfers and closes.
-        if (X_MENU_ == 7 || X_MENU_ == 8 || X_MENU_ == 10) core::not_available(st);
+        if (X_MENU_ == 7) return cash_to_bank(s_);
+        if (X_MENU_ == 8) return cheques_to_bank(s_);
+        if (X_MENU_ == 10) return pay_due_item(s_);
         return Browse::kContinue;
-      case key::kF10: {
-        const int month = st.today().month();
-        if (month == 1 || month == 12) core::not_available(st);
-        return Browse::kContinue;
-      }
-      case key::kCtrlF6:
-      case key::kF9:
-      case key::kCtrlF9: core::not_available(st); return Browse::kContinue;
+      case key::kCtrlF6: return move_to_year(s_);
+      case key::kF10: return close_year(s_);
+      case key::kF9: print_book(s_); return Browse::kRefresh;
+      case key::kCtrlF9: print_cash_report(s_); return Browse::kRefresh;
       default: return Browse::kContinue;
     }
   }

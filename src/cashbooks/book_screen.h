@@ -25,12 +25,18 @@
 
 namespace pelora::cashbooks {
 
+// The agency or operator of an account book as its printout addresses it.
+struct PartyAddress {
+  std::string name, contact, first_name, street, zip, town;
+};
+
 // The book the accounting menu has just opened (shared, in `area`).
 struct OpenBook {
   int X_MENU = 0;  // the menu entry: 1-4 simple books, 5-10 account books
   std::string KASSE, X_JAHR;
   int area = kBookArea;
   std::string party_code;  // books 5 and 6: the agency or operator code
+  PartyAddress party = {};
 };
 
 // Runs the screen of a simple book (menu entries 1-4) and of an account
@@ -168,10 +174,35 @@ bool append_simple_row(core::Station& st, db::WorkArea& book, const SimpleRow& r
 void run_book_report(BookScreen& s, bool carry);
 void BH_D(BookScreen& s, print::PrintJob& job, bool carry);
 
+// The account books' printouts: F9 asks its questions and prints the book
+// as a list (BH_XD), Ctrl+F9 the cash report (BH_KBS_D), both through the
+// dispatcher over the rows the browse filter shows.
+struct BookListAnswers {
+  bool blank_lines = false;  // ZE: a blank line after each row (own-agency accounting, printer)
+  bool carry = false;        // UB: carry-forward of the rows before the from-date
+  bool commission = false;   // AP: the agency commission below
+  bool vat = false;          // MS: and its VAT
+};
+void print_book(BookScreen& s);
+void print_cash_report(BookScreen& s);
+void BH_XD(BookScreen& s, print::PrintJob& job, const BookListAnswers& answers);
+void BH_KBS_D(BookScreen& s, print::PrintJob& job);
+
 // The browse columns of account book `X_MENU` (5-10) over `a`.
 std::vector<ui::BrowseColumn> BH_X_DEC(core::Station& st, int X_MENU, db::WorkArea& a);
 // The balance line of the cash and bank books over the rows `book` shows.
 std::string BHSUM(core::Station& st, db::WorkArea& book);
+
+// ---- Statements ------------------------------------------------------------------------
+
+// The statement of the agency (ABRA_) or operator (ABRV_) account open in
+// `book` over the rows its filter shows: in a box until a key (Ctrl+F7),
+// or printed from two rows below the job's row on (under the book's
+// printout). Each returns the balance.
+double ABRA_KX(core::Station& st, db::WorkArea& book);
+double ABRV_KX(core::Station& st, db::WorkArea& book);
+double ABRA_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job);
+double ABRV_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job);
 
 // The VAT amount of a row about to be appended: from the receipt, else from
 // the payment; with neither it keeps its value.

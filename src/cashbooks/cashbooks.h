@@ -107,6 +107,29 @@ BookSums book_sums(db::WorkArea& book);
 double agency_balance(const BookSums& s);
 double operator_balance(const BookSums& s);
 
+// The account balance rule of an agency or operator account (the
+// statement of the account books, the credit check, the settlements' account
+// balance and the open items per party all read an account this way).
+enum class AccountSide { Agency, Operator };
+struct AccountRow {
+  std::string_view CODE;
+  double BETRAG = 0, EINNAHME = 0, AUSGABE = 0, GUTSCHRIFT = 0;
+};
+// Adds one row to the sums of an account. With own-agency accounting the
+// own agency's bookings on account "2050" are no receipts of an agency and
+// those on "2100" no payments to an operator, so they leave those sums.
+void add_account_row(BookSums& s, const AccountRow& r, AccountSide side, bool own_agency_accounting);
+// Agency: BETRAG - EINNAHME - GUTSCHRIFT + AUSGABE; operator: BETRAG -
+// AUSGABE - GUTSCHRIFT + EINNAHME; rounded to cents.
+double account_balance(const BookSums& s, AccountSide side);
+// "[ SOLL ]" when the party owes (positive), "[ HABEN ]" when it is owed
+// (negative), "" for a zero balance.
+std::string_view balance_label(double balance);
+// The sums of the account over the rows the area shows (its filter
+// applies), marked rows left out, with the company's own-agency setting;
+// the position of the area is kept.
+BookSums account_sums(core::Station& st, db::WorkArea& book, AccountSide side);
+
 // ---- Chart of accounts and information boxes -------------------------------------------
 
 // The account chooser of the cash-row entry forms, right after the account

@@ -11,7 +11,7 @@ void install(core::Registry& reg) {
   reg.entry("BH", [](core::Station& st, const core::EntryArgs&) { BH(st); });
   reg.report("BH_CX_D", [](core::Station& st, print::PrintJob& job) { BH_CX_D(st, job); });
   for (const core::Flag& f : {kStartsOnAgencyBooks, kOwnAgencyAccounting, kWideText, kLedgerCodes,
-                              kNegativeWarning, kCompactHeader, kCompanyLine, kRowBalance})
+                              kNegativeWarning, kCompactHeader, kCompanyLine, kRowBalance, kPassengerName})
     reg.setting(f.def());
 }
 

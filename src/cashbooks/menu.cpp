@@ -8,6 +8,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/settings.h"
+#include "cashbooks/transfers.h"
 #include "cashbooks/texts.h"
 #include "core/core.h"
 #include "core/permissions.h"
@@ -182,6 +183,9 @@ void choose(core::Station& st, BookChoice& c) {
 }  // namespace
 
 void BH(core::Station& st) {
+  // A transfer a station left half done when it was killed is settled
+  // before anyone reads the books.
+  recover_transfers(st);
   BookChoice c;
   c.X_JAHR = st.g.P_JAHR;
   st.g.F_FAX_NR = std::string(18, ' ');
@@ -212,7 +216,9 @@ void BH(core::Station& st) {
           KASSE_OP(st, c.KASSE, c.X_JAHR, c.area) && !K_NAME(c.KASSE, c.X_JAHR).empty() &&
           st.console.last_key() != key::kEsc) {
         // The simple books (entries 1-4) and the account books (5-10).
-        const OpenBook book{c.entry, c.KASSE, c.X_JAHR, c.area, c.party.code};
+        const OpenBook book{c.entry, c.KASSE, c.X_JAHR, c.area, c.party.code,
+                            {c.party.name, c.party.contact, c.party.first_name, c.party.street, c.party.zip,
+                             c.party.town}};
         if (c.entry <= 4) BH_K(st, book);
         else BH_X(st, book);
       }

@@ -17,6 +17,9 @@ inline constexpr core::Flag kNegativeWarning{"negative balance warning"};
 inline constexpr core::Flag kCompactHeader{"compact cash-book header"};
 inline constexpr core::Flag kCompanyLine{"company line on cash-book printouts"};
 inline constexpr core::Flag kRowBalance{"row balance column"};
+// The account-book printout: under a cash row with a booking number the
+// booking's passenger.
+inline constexpr core::Flag kPassengerName{"passenger name under cash rows"};
 
 // Whether the accounting menu starts on the agency books instead of the cash book.
 bool starts_on_agency_books(const core::Station& st);

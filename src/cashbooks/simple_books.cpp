@@ -7,6 +7,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
+#include "cashbooks/transfers.h"
 #include "core/batch.h"
 #include "core/core.h"
 #include "core/output.h"
@@ -114,8 +115,7 @@ class SimpleBook {
         s_.edit_cell(grid, column);
         return Browse::kRefresh;
       case key::kF10:
-        // The month close comes with the transfers and closes.
-        if (s_.book.X_MENU == 2) core::not_available(st);
+        if (s_.book.X_MENU == 2) return close_month(s_);
         return Browse::kContinue;
       case key::kF9: print(); return Browse::kRefresh;
       default: return Browse::kContinue;

@@ -1,0 +1,469 @@
+// The account books' printouts: the book as a list with its totals, the
+// party's address and the account statement (BH_XD, F9), and the cash
+// report with the balance of the day before, a running balance and a
+// signature line (BH_KBS_D, Ctrl+F9). Both run through the dispatcher.
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cashbooks/book_screen.h"
+#include "cashbooks/settings.h"
+#include "core/core.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "core/passenger_line.h"
+#include "core/tables.h"
+#include "platform/console/keys.h"
+#include "platform/print/print_job.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+
+namespace pelora::cashbooks {
+namespace {
+
+namespace key = console::key;
+
+constexpr std::string_view kAmount = "9999999.99";
+
+// The first `n` characters of a field, trailing blanks dropped.
+std::string cut(std::string_view s, std::size_t n) { return std::string(text::rtrim(s.substr(0, std::min(n, s.size())))); }
+// A page is full once a line was printed past this row.
+constexpr int kLastRow = 57;
+
+bool party_book(int X_MENU) { return X_MENU == 5 || X_MENU == 6; }
+bool layout_a(int X_MENU) { return X_MENU >= 7 && X_MENU <= 9; }
+
+// Runs `fn` as report `name` through the dispatcher; the report knows its
+// screen only for this one run.
+void run_report(core::Station& st, std::string_view name, std::function<void(print::PrintJob&)> fn) {
+  struct Registered {
+    core::Station& st;
+    std::string name;
+    ~Registered() { st.reports.remove(name); }
+  } registered{st, std::string(name)};
+  st.reports.add(name, [fn = std::move(fn)](core::Station&, print::PrintJob& job) { fn(job); });
+  st.g.ADF = std::string(name);
+  core::PLR_ADF(st);
+}
+
+// The area's position, put back afterwards (also at its end).
+class KeepPosition {
+ public:
+  explicit KeepPosition(db::WorkArea& a) : a_(a), recno_(a.recno()), at_end_(a.eof()) {}
+  ~KeepPosition() {
+    if (!a_.used()) return;
+    if (at_end_) {
+      a_.go_bottom();
+      a_.skip();
+    } else {
+      a_.go_to(recno_);
+    }
+  }
+  KeepPosition(const KeepPosition&) = delete;
+  KeepPosition& operator=(const KeepPosition&) = delete;
+
+ private:
+  db::WorkArea& a_;
+  std::uint32_t recno_;
+  bool at_end_;
+};
+
+// One question of a print box: `text` at (row, 4), its answer beside it,
+// upper case, one of `allowed`. False after Esc.
+bool ask(core::Station& st, int row, std::string_view text, std::string& answer, std::string_view allowed) {
+  ui::Form f(st.console);
+  f.say(row, 4, text);
+  f.get(row, 4 + static_cast<int>(text.size()) + 1, answer, "!").valid([&] {
+    return answer.size() == 1 && allowed.find(answer[0]) != std::string_view::npos;
+  });
+  return !f.read().escaped;
+}
+
+// The request for a printout: destination letter in AD, letterhead in KD
+// (always "J" but for the printer), one copy for every other output,
+// fax number and mail address cleared.
+void set_request(core::Station& st, const std::string& letter, const std::string& head) {
+  core::Globals& g = st.g;
+  g.AD = letter;
+  const auto d = core::destination_of(g.P_LANG, letter);
+  const bool printer = d && *d == print::Destination::Printer;
+  g.KD = printer ? head : "J";
+  if (!printer) g.AC = 1;
+  g.F_FAX_NR = std::string(18, ' ');
+  g.E_EML_E = std::string(40, ' ');
+}
+
+// ---- The book list ----------------------------------------------------------------------
+
+struct Totals {
+  double betrag = 0, in = 0, out = 0, credit = 0;
+};
+
+class BookList {
+ public:
+  BookList(BookScreen& s, print::PrintJob& job, const BookListAnswers& ans)
+      : s_(s), st_(s.st), job_(job), ans_(ans), X_MENU_(s.book.X_MENU), a_(layout_a(X_MENU_)),
+        paper_(job.codes_enabled()), own_(st_.settings.get(kOwnAgencyAccounting)) {}
+
+  void run() {
+    db::WorkArea& a = s_.area();
+    if (!a.used()) return;
+    if (!core::open_table(st_, {"PL_"})) return;
+    st_.areas.select(s_.book.area);
+    KeepPosition keep(a);
+    const print::Destination dest = job_.destination();
+    const bool party = party_book(X_MENU_);
+    if (dest == print::Destination::Email) {
+      std::string subject = s_.K_NAME;
+      if (party) subject += "  " + std::string(text::alltrim(s_.book.party.name));
+      st_.g.E_EML_SB = subject;
+      core::PLR_EML(st_, job_);
+    }
+    const bool letterhead = text::alltrim(st_.g.KD) == "J" || dest != print::Destination::Printer;
+    if (letterhead) core::KOPF(st_, job_);
+    if (party) address();
+    Totals t;
+    const bool carry = ans_.carry && a_ && !s_.f.X_DAT_VON.empty();
+    if (carry) {
+      const RangeSums r = range_sums(a, s_.f.X_DAT_VON, s_.f.X_DAT_BIS);
+      t.in = r.before_in;
+      t.out = r.before_out;
+    }
+    s_.set_filter();
+    if (paper_) {
+      core::CPI(st_, job_, 17);
+      job_.set_margin(st_.settings.get(kRowBalance) ? 11 : 3);
+    }
+    std::string title = s_.K_NAME;
+    if (party) title += "  " + std::string(text::alltrim(s_.book.party.name));
+    job_.at(job_.row() + 6, 0, title);
+    if (st_.settings.get(kCompanyLine) && !letterhead) job_.at(job_.row() + 2, 0, text::alltrim(st_.g.P_RB));
+    if (!s_.f.X_DAT_VON.empty() || !s_.f.X_DAT_BIS.empty())
+      job_.at(job_.row() + 2, 0,
+              "von: " + text::to_dtoc(s_.f.X_DAT_VON) + "  bis: " + text::to_dtoc(s_.f.X_DAT_BIS));
+    heading();
+    if (carry) {
+      const int row = job_.row() + 1;
+      job_.at(row, 15, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON));
+      job_.at(row, 61, t.in, kAmount);
+      job_.at(row, 72, t.out, kAmount);
+    }
+    db::WorkArea& pl = st_.areas.area(1);
+    const bool names = a_ && st_.settings.get(kPassengerName);
+    const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
+    double commission = 0;
+    int page = 1;
+    for (a.go_top(); !a.eof(); a.skip()) {
+      if (a.deleted()) continue;
+      const int row = job_.row() + 1;
+      const double betrag = a.num("BETRAG"), in = a.num("EINNAHME"), out = a.num("AUSGABE"),
+                   credit = a.num("GUTSCHRIFT");
+      job_.at(row, 0, a.date("DATUM"));
+      job_.at(row, 9, cut(a.text("CODE"), 5));
+      job_.at(row, 15, cut(a.text("ART"), 45));
+      if (a_) {
+        job_.at(row, 61, in, kAmount);
+        job_.at(row, 72, out, kAmount);
+        job_.at(row, 83, credit, kAmount);
+        job_.at(row, 94, cut(a.text("ZAHL_ART"), 8));
+        job_.at(row, 105, cut(a.text("BELEG_NR"), 8));
+        job_.at(row, 112, cut(a.text("SCHECK_NR"), 9));
+        job_.at(row, 122, cut(a.text("BANK"), 10));
+        const double bch = a.num("BCH_NR");
+        if (names && bch != 0 && pl.seek(expr::Value(bch), db::SeekMode::Exact))
+          job_.at(job_.row() + 1, 15,
+                  std::string(text::alltrim(pl.text("NAME"))) + ", " + std::string(text::alltrim(pl.text("VORNAME"))));
+      } else {
+        job_.at(row, 61, betrag, kAmount);
+        job_.at(row, 72, in, kAmount);
+        job_.at(row, 83, out, kAmount);
+        job_.at(row, 94, credit, kAmount);
+        job_.at(row, 105, cut(a.text("ZAHL_ART"), 8));
+        job_.at(row, 112, cut(a.text("BELEG_NR"), 8));
+        job_.at(row, 122, cut(a.text("SCHECK_NR"), 9));
+      }
+      t.betrag += betrag;
+      t.in += in;
+      t.out += out;
+      t.credit += credit;
+      if (own_) commission += a.num("AGT_PROV");
+      if (blank) job_.at(job_.row() + 1, 0, "");
+      if (paper_ && job_.row() > kLastRow) {
+        total_line("GESAMT:", t);
+        job_.eject();
+        core::PRTP(st_);
+        ++page;
+        const int page_row = letterhead ? 2 : 10;
+        job_.at(page_row, 0, text::padl("Seite:", 99));
+        job_.at(page_row, 100, static_cast<double>(page), "99");
+        job_.at(page_row + 2, 0, text::padl("UEBERTRAG:", 59));
+        amounts(page_row + 2, t);
+        heading();
+      }
+    }
+    total_line("GESAMT:", t);
+    if (a_) {
+      int row = job_.row() + 1;
+      job_.at(row, 59, "-");
+      job_.at(row, 61, t.out, kAmount);
+      job_.at(++row, 61, "----------");
+      // With its sign: payments above receipts are an overdraft, not money.
+      job_.at(++row, 53, "SALDO =");
+      job_.at(row, 61, t.in - t.out, kAmount);
+    }
+    if (X_MENU_ == 5) ABRA_KXD(st_, a, job_);
+    if (X_MENU_ == 6) ABRV_KXD(st_, a, job_);
+    if (own_ && ans_.commission) {
+      const int row = job_.row() + 4;
+      job_.at(row, 0, "Agenturprovision:");
+      job_.at(row, 17, commission, "99999.99");
+      if (ans_.vat) {
+        const double rate = st_.g.P_MWST;
+        job_.at(row + 1, 0, "Mehrwertsteuer  :");
+        job_.at(row + 1, 17, commission / (rate + 100) * rate, "99999.99");
+      }
+    }
+    if (s_.X_B) s_.set_filter();
+    if (paper_) {
+      core::CPI(st_, job_, 10);
+      job_.set_margin(0);
+      job_.eject();
+    }
+    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_);
+    st_.areas.close(1);
+    st_.areas.select(s_.book.area);
+  }
+
+ private:
+  void address() {
+    const PartyAddress& p = s_.book.party;
+    if (paper_) {
+      core::CPI(st_, job_, 10);
+      job_.set_margin(6);
+      job_.set_position(std::max(0, static_cast<int>(st_.g.P_ADR_Z) - 1), 0);
+    } else {
+      job_.at(job_.row() + 1, 0, "");
+    }
+    auto line = [&](std::string_view t) {
+      if (!text::is_blank(t)) job_.at(job_.row() + 1, 0, text::alltrim(t));
+    };
+    line(p.name);
+    std::string contact(text::alltrim(p.contact));
+    if (!text::is_blank(p.first_name)) contact += (contact.empty() ? "" : " ") + std::string(text::alltrim(p.first_name));
+    line(contact);
+    line(p.street);
+    if (!text::is_blank(p.town)) job_.at(job_.row() + 2, 0, text::alltrim(p.town));
+  }
+
+  void heading() {
+    std::string h = text::padr("DATUM    KONTO BUCHUNGSTEXT", 61);
+    h += a_ ? "EINZAHLUNG AUSZAHLUNG GUTSCHRIFT ZAHL-ART BELEG-NR SCHECK-NR BANK"
+            : "    BETRAG EINZAHLUNG AUSZAHLUNG GUTSCHRIFT ZAHL-ART BELEG-NR SCHECK-NR";
+    const int row = job_.row() + 3;
+    job_.at(row, 0, h);
+    job_.at(row + 1, 0, std::string(132, '-'));
+  }
+
+  void amounts(int row, const Totals& t) {
+    if (a_) {
+      job_.at(row, 61, t.in, kAmount);
+      job_.at(row, 72, t.out, kAmount);
+      job_.at(row, 83, t.credit, kAmount);
+    } else {
+      job_.at(row, 61, t.betrag, kAmount);
+      job_.at(row, 72, t.in, kAmount);
+      job_.at(row, 83, t.out, kAmount);
+      job_.at(row, 94, t.credit, kAmount);
+    }
+  }
+
+  void total_line(std::string_view label, const Totals& t) {
+    job_.at(job_.row() + 1, 0, std::string(132, '-'));
+    const int row = job_.row() + 1;
+    job_.at(row, 0, text::padl(label, 59));
+    amounts(row, t);
+  }
+
+  BookScreen& s_;
+  core::Station& st_;
+  print::PrintJob& job_;
+  const BookListAnswers ans_;
+  const int X_MENU_;
+  const bool a_, paper_, own_;
+};
+
+// ---- The cash report --------------------------------------------------------------------
+
+class CashReport {
+ public:
+  CashReport(BookScreen& s, print::PrintJob& job)
+      : s_(s), st_(s.st), job_(job), paper_(job.codes_enabled()) {}
+
+  void run() {
+    db::WorkArea& a = s_.area();
+    if (!a.used()) return;
+    KeepPosition keep(a);
+    const print::Destination dest = job_.destination();
+    const bool letterhead = text::alltrim(st_.g.KD) == "J" || dest != print::Destination::Printer;
+    if (letterhead) core::KOPF(st_, job_);
+    if (paper_) {
+      core::CPI(st_, job_, 10);
+      job_.set_margin(6);
+    }
+    // The balance of every row before the from-date, whatever the filter.
+    double opening = 0;
+    if (!s_.f.X_DAT_VON.empty()) {
+      const RangeSums r = range_sums(a, s_.f.X_DAT_VON, s_.f.X_DAT_BIS);
+      opening = r.before_in - r.before_out;
+    }
+    if (paper_) {
+      core::CPI(st_, job_, 17);
+      job_.set_margin(11);
+    }
+    job_.at(job_.row() + 6, 75, " ");
+    const int title_row = job_.row() + 3;
+    if (s_.book.X_MENU == 7) job_.at(title_row, 0, "KASSENBERICHT (BARKASSE)");
+    if (s_.book.X_MENU == 9) job_.at(title_row, 0, "KASSENBERICHT (BANK)");
+    if (!s_.f.X_DAT_VON.empty() && s_.f.X_DAT_VON == s_.f.X_DAT_BIS) job_.at(title_row, 33, s_.f.X_DAT_VON);
+    job_.at(title_row + 1, 0, std::string(41, '-'));
+    heading();
+    job_.at(job_.row() + 1, 21, "Kassenbestand des Vortages");
+    job_.at(job_.row(), 94, opening, kAmount);
+    s_.set_filter();
+    double in = opening, out = 0;
+    int page = 1;
+    for (a.go_top(); !a.eof(); a.skip()) {
+      if (a.deleted()) continue;
+      const int row = job_.row() + 1;
+      in += a.num("EINNAHME");
+      out += a.num("AUSGABE");
+      job_.at(row, 0, a.date("DATUM"));
+      job_.at(row, 10, cut(a.text("BELEG_NR"), 10));
+      job_.at(row, 21, cut(a.text("ART"), 50));
+      job_.at(row, 72, a.num("EINNAHME"), kAmount);
+      job_.at(row, 83, a.num("AUSGABE"), kAmount);
+      job_.at(row, 94, in - out, kAmount);
+      if (paper_ && job_.row() > kLastRow) {
+        job_.at(job_.row() + 1, 0, std::string(102, '-'));
+        three(job_.row() + 1, "GESAMT:", in, out);
+        job_.eject();
+        core::PRTP(st_);
+        ++page;
+        const int page_row = letterhead ? 2 : 10;
+        job_.at(page_row, 0, text::padl("Seite:", 70));
+        job_.at(page_row, 71, static_cast<double>(page), "99");
+        three(page_row + 2, "UEBERTRAG:", in, out);
+        heading();
+      }
+    }
+    job_.at(job_.row() + 1, 0, std::string(104, '-'));
+    three(job_.row() + 1, "SUMME:", in, out);
+    int row = job_.row() + 1;
+    job_.at(row, 0, text::padl("- AUSGABEN:", 70));
+    job_.at(row, 72, out, kAmount);
+    job_.at(++row, 72, "----------");
+    // With its sign: a shortfall is no stock of cash.
+    job_.at(++row, 0, text::padl("= KASSENBESTAND:", 70));
+    job_.at(row, 72, in - out, kAmount);
+    job_.at(row + 8, 63, "Unterschrift ____________________________");
+    if (paper_) {
+      core::CPI(st_, job_, 10);
+      job_.set_margin(0);
+      job_.eject();
+    }
+    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_);
+  }
+
+ private:
+  void heading() {
+    const int row = job_.row() + 3;
+    job_.at(row, 0, "DATUM     BELEG-NR.  VORGANG/BUCHUNGSTEXT");
+    job_.at(row, 73, "EINNAHMEN   AUSGABEN      SALDO");
+    job_.at(row + 1, 0, std::string(104, '-'));
+  }
+
+  void three(int row, std::string_view label, double in, double out) {
+    job_.at(row, 0, text::padl(label, 70));
+    job_.at(row, 72, in, kAmount);
+    job_.at(row, 83, out, kAmount);
+    job_.at(row, 94, in - out, kAmount);
+  }
+
+  BookScreen& s_;
+  core::Station& st_;
+  print::PrintJob& job_;
+  const bool paper_;
+};
+
+}  // namespace
+
+void BH_XD(BookScreen& s, print::PrintJob& job, const BookListAnswers& answers) { BookList(s, job, answers).run(); }
+void BH_KBS_D(BookScreen& s, print::PrintJob& job) { CashReport(s, job).run(); }
+
+void print_book(BookScreen& s) {
+  core::Station& st = s.st;
+  core::Globals& g = st.g;
+  const int X_MENU = s.book.X_MENU;
+  const bool own = st.settings.get(kOwnAgencyAccounting);
+  BookListAnswers ans;
+  std::string letter, head;
+  {
+    core::ScreenGuard guard(st, 9, 3, 16, 60);
+    core::FARBE(st, 3);
+    st.console.box(9, 3, 16, 60, console::Line::single, st.console.colours().standard(), true);
+    int row = 10;
+    letter = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
+    std::string allowed;
+    for (print::Destination d : {print::Destination::Screen, print::Destination::Printer, print::Destination::Fax,
+                                 print::Destination::Email, print::Destination::Pdf})
+      allowed += core::destination_letter(g.P_LANG, d);
+    if (!ask(st, row++, st.say(core::output_text::kDestinationQuestion), letter, allowed)) return;
+    head = text::padr(text::alltrim(g.P_KD), 1);
+    if (!ask(st, row++, "Kopf drucken (J/N) ? ................................:", head, "JN")) return;
+    auto yes_no = [&](std::string_view q, bool yes, bool& out) {
+      std::string a = yes ? "J" : "N";
+      if (!ask(st, row++, q, a, "JN")) return false;
+      out = a == "J";
+      return true;
+    };
+    if (own && !yes_no("Leer Zeile einfuegen (J/N) ? ........................:", false, ans.blank_lines)) return;
+    if (layout_a(X_MENU) && !s.f.X_DAT_VON.empty() &&
+        !yes_no("Uebertrag beruecksichtigen (J/N) ? ..................:", false, ans.carry))
+      return;
+    if (X_MENU == 5 && own && text::alltrim(g.P_VERSION) != "A") {
+      if (!yes_no("AGT-Provision einfuegen (J/N) ? .....................:", false, ans.commission)) return;
+      if (!yes_no("MwSt einfuegen (J/N) ? ..............................:", true, ans.vat)) return;
+    }
+  }
+  set_request(st, letter, head);
+  run_report(st, "BH_XD", [&s, ans](print::PrintJob& job) { BH_XD(s, job, ans); });
+  st.areas.select(s.book.area);
+}
+
+void print_cash_report(BookScreen& s) {
+  core::Station& st = s.st;
+  core::Globals& g = st.g;
+  std::string letter, head = "J";
+  {
+    core::ScreenGuard guard(st, 9, 3, 12, 50);
+    core::FARBE(st, 3);
+    st.console.box(9, 3, 12, 50, console::Line::single, st.console.colours().standard(), true);
+    letter = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
+    std::string allowed;
+    for (print::Destination d : {print::Destination::Screen, print::Destination::Printer, print::Destination::Fax,
+                                 print::Destination::Pdf})
+      allowed += core::destination_letter(g.P_LANG, d);
+    const std::string question = g.P_LANG == "NL" ? "(O)p sherm / (A)fdrukken / (F)axen / (P)DF ? :"
+                                                  : "(A)nzeigen / (D)rucken / (F)axen / (P)DF ? :";
+    if (!ask(st, 10, question, letter, allowed)) return;
+    if (!ask(st, 11, "Kopf drucken (J/N) ? ......................:", head, "JN")) return;
+  }
+  set_request(st, letter, head);
+  run_report(st, "BH_KBS_D", [&s](print::PrintJob& job) { BH_KBS_D(s, job); });
+  st.areas.select(s.book.area);
+}
+
+}  // namespace pelora::cashbooks

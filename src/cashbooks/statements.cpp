@@ -1,0 +1,155 @@
+// The account of an agency or operator read as one balance: the rule, the
+// statement box of the account books (Ctrl+F7) and the same statement
+// printed under the account-book printout.
+
+#include <cmath>
+#include <string>
+
+#include "cashbooks/book_screen.h"
+#include "cashbooks/settings.h"
+#include "core/core.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+
+namespace pelora::cashbooks {
+namespace {
+
+double cents(double v) { return std::round(v * 100) / 100; }
+
+// The code of the own agency's bookings that are not the agency's
+// receipts, and of those that are not payments to an operator.
+constexpr std::string_view kOwnAgencyReceipts = "2050";
+constexpr std::string_view kOwnAgencyPayments = "2100";
+
+// The labels of a statement: the box and the printout differ in their
+// blanks, and the agency and operator sides in the order of receipts and
+// payments.
+struct StatementLines {
+  const char* betrag;
+  const char* second;  // what the party paid: receipts (agency) or payments (operator)
+  const char* credits;
+  const char* fourth;  // the other way round
+};
+constexpr StatementLines kBoxAgency{"    Bisherige Abrechnungsbetraege (BETRAG):", "  - Geleistete Zahlungen ......(EINNAHME) :",
+                                    "  - Gutschriften ............(GUTSCHRIFT) :", "  + Auszahlungen ...............(AUSGABE) :"};
+constexpr StatementLines kBoxOperator{"    Bisherige Abrechnungsbetraege (BETRAG):", "  - Geleistete Zahlungen .......(AUSGABE) :",
+                                      "  - Gutschriften ............(GUTSCHRIFT) :", "  + Einzahlungen ..............(EINNAHME) :"};
+constexpr StatementLines kPrintAgency{"   Bisherige Abrechnungsbetraege(BETRAG) :", " - Geleistete Zahlungen ......(EINNAHME) :",
+                                      " - Gutschriften ............(GUTSCHRIFT) :", " + Auszahlungen ...............(AUSGABE) :"};
+constexpr StatementLines kPrintOperator{"   Bisherige Abrechnungsbetraege (BETRAG):", " - Geleistete Zahlungen .......(AUSGABE) :",
+                                        " - Gutschriften ............(GUTSCHRIFT) :", " + Einzahlungen ..............(EINNAHME) :"};
+
+constexpr std::string_view kValuePicture = "9,999,999.99";
+
+struct StatementValues {
+  double betrag, second, credits, fourth, balance;
+};
+
+StatementValues values_of(const BookSums& s, AccountSide side) {
+  const bool agency = side == AccountSide::Agency;
+  return {s.BETRAG, agency ? s.EINNAHME : s.AUSGABE, s.GUTSCHRIFT, agency ? s.AUSGABE : s.EINNAHME,
+          account_balance(s, side)};
+}
+
+// The statement box; waits for a key. Returns the balance.
+double statement_box(core::Station& st, db::WorkArea& book, AccountSide side) {
+  const StatementValues v = values_of(account_sums(st, book, side), side);
+  const StatementLines& l = side == AccountSide::Agency ? kBoxAgency : kBoxOperator;
+  constexpr int top = 11, left = 10, bottom = 19, right = 68, text_col = 11, value_col = 54;
+  core::ScreenGuard guard(st, top, left, bottom, right);
+  core::FARBE(st, 9);
+  const console::Attr attr = st.console.colours().standard();
+  st.console.box(top, left, bottom, right, console::Line::single, attr, true);
+  const std::string rule(static_cast<std::size_t>(right - left - 1), '-');
+  auto line = [&](int row, std::string_view label, double value) {
+    st.console.write(row, text_col, label, attr);
+    st.console.write(row, value_col, text::transform(value, kValuePicture), attr);
+  };
+  line(top + 1, l.betrag, v.betrag);
+  st.console.write(top + 2, text_col, rule, attr);
+  line(top + 3, l.second, v.second);
+  line(top + 4, l.credits, v.credits);
+  line(top + 5, l.fourth, v.fourth);
+  st.console.write(top + 6, text_col, rule, attr);
+  line(top + 7, "  = Saldo ............................... :", std::abs(v.balance));
+  if (v.balance < 0) st.console.write(top + 7, 43, "[ HABEN ]", attr);
+  else if (v.balance > 0) st.console.write(top + 7, 44, "[ SOLL ]", attr);
+  st.console.wait_key();
+  return v.balance;
+}
+
+// The printed statement from two rows below the job's row on.
+double statement_print(core::Station& st, db::WorkArea& book, print::PrintJob& job, AccountSide side) {
+  const StatementValues v = values_of(account_sums(st, book, side), side);
+  const bool agency = side == AccountSide::Agency;
+  const StatementLines& l = agency ? kPrintAgency : kPrintOperator;
+  constexpr int value_col = 42;
+  const std::string rule(54, '-');
+  auto line = [&](std::string_view label, double value) {
+    const int row = job.row() + 1;
+    job.at(row, 0, label);
+    job.at(row, value_col, value, kValuePicture);
+  };
+  job.at(job.row() + 2, 0, rule);
+  line(l.betrag, v.betrag);
+  job.at(job.row() + 1, 0, rule);
+  line(l.second, v.second);
+  line(l.credits, v.credits);
+  line(l.fourth, v.fourth);
+  job.at(job.row() + 1, 0, rule);
+  const char* saldo = v.balance < 0    ? " = Saldo ......................[ HABEN ] :"
+                      : v.balance > 0  ? " = Saldo .......................[ SOLL ] :"
+                      : agency         ? " = Saldo ............................... :"
+                                       : " = Saldo  .............................. :";
+  line(saldo, std::abs(v.balance));
+  job.at(job.row() + 1, 0, rule);
+  return v.balance;
+}
+
+}  // namespace
+
+void add_account_row(BookSums& s, const AccountRow& r, AccountSide side, bool own_agency_accounting) {
+  const std::string_view code = text::alltrim(r.CODE);
+  s.BETRAG += r.BETRAG;
+  s.GUTSCHRIFT += r.GUTSCHRIFT;
+  const bool agency = side == AccountSide::Agency;
+  if (!(own_agency_accounting && agency && code == kOwnAgencyReceipts)) s.EINNAHME += r.EINNAHME;
+  if (!(own_agency_accounting && !agency && code == kOwnAgencyPayments)) s.AUSGABE += r.AUSGABE;
+}
+
+double account_balance(const BookSums& s, AccountSide side) {
+  return cents(side == AccountSide::Agency ? agency_balance(s) : operator_balance(s));
+}
+
+std::string_view balance_label(double balance) {
+  const double b = cents(balance);
+  return b > 0 ? "[ SOLL ]" : b < 0 ? "[ HABEN ]" : "";
+}
+
+BookSums account_sums(core::Station& st, db::WorkArea& book, AccountSide side) {
+  BookSums s;
+  const bool own = st.settings.get(kOwnAgencyAccounting);
+  const db::FieldRef code = book.field("CODE"), betrag = book.field("BETRAG"), einnahme = book.field("EINNAHME"),
+                     ausgabe = book.field("AUSGABE"), gutschrift = book.field("GUTSCHRIFT");
+  const std::uint32_t recno = book.recno();
+  const bool at_end = book.eof();
+  book.for_each([&] {
+    if (!book.deleted())
+      add_account_row(s, {book.text(code), book.num(betrag), book.num(einnahme), book.num(ausgabe), book.num(gutschrift)},
+                      side, own);
+    return true;
+  });
+  if (!at_end) book.go_to(recno);
+  return s;
+}
+
+double ABRA_KX(core::Station& st, db::WorkArea& book) { return statement_box(st, book, AccountSide::Agency); }
+double ABRV_KX(core::Station& st, db::WorkArea& book) { return statement_box(st, book, AccountSide::Operator); }
+double ABRA_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job) {
+  return statement_print(st, book, job, AccountSide::Agency);
+}
+double ABRV_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job) {
+  return statement_print(st, book, job, AccountSide::Operator);
+}
+
+}  // namespace pelora::cashbooks
