@@ -83,7 +83,7 @@ bool ask(core::Station& st, int row, std::string_view text, std::string& answer,
 }
 
 // The request for a printout: destination letter in AD, letterhead in KD
-// (always "J" but for the printer), one copy for every other output,
+// (always "J" but for the printer), one copy,
 // fax number and mail address cleared.
 void set_request(core::Station& st, const std::string& letter, const std::string& head) {
   core::Globals& g = st.g;
@@ -91,7 +91,8 @@ void set_request(core::Station& st, const std::string& letter, const std::string
   const auto d = core::destination_of(g.P_LANG, letter);
   const bool printer = d && *d == print::Destination::Printer;
   g.KD = printer ? head : "J";
-  if (!printer) g.AC = 1;
+  // The boxes ask no number of copies: one.
+  g.AC = 1;
   g.F_FAX_NR = std::string(18, ' ');
   g.E_EML_E = std::string(40, ' ');
 }
@@ -156,23 +157,27 @@ class BookList {
     const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
     double commission = 0;
     int page = 1;
+    const db::FieldRef f_betrag = a.field("BETRAG"), f_in = a.field("EINNAHME"), f_out = a.field("AUSGABE"),
+                       f_credit = a.field("GUTSCHRIFT"), f_datum = a.field("DATUM"), f_code = a.field("CODE"),
+                       f_art = a.field("ART"), f_type = a.field("ZAHL_ART"), f_receipt = a.field("BELEG_NR"),
+                       f_cheque = a.field("SCHECK_NR"), f_bank = a.field("BANK"), f_bch = a.field("BCH_NR"),
+                       f_prov = a.field("AGT_PROV");
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
-      const double betrag = a.num("BETRAG"), in = a.num("EINNAHME"), out = a.num("AUSGABE"),
-                   credit = a.num("GUTSCHRIFT");
-      job_.at(row, 0, a.date("DATUM"));
-      job_.at(row, 9, cut(a.text("CODE"), 5));
-      job_.at(row, 15, cut(a.text("ART"), 45));
+      const double betrag = a.num(f_betrag), in = a.num(f_in), out = a.num(f_out), credit = a.num(f_credit);
+      job_.at(row, 0, a.date(f_datum));
+      job_.at(row, 9, cut(a.text(f_code), 5));
+      job_.at(row, 15, cut(a.text(f_art), 45));
       if (a_) {
         job_.at(row, 61, in, kAmount);
         job_.at(row, 72, out, kAmount);
         job_.at(row, 83, credit, kAmount);
-        job_.at(row, 94, cut(a.text("ZAHL_ART"), 8));
-        job_.at(row, 105, cut(a.text("BELEG_NR"), 8));
-        job_.at(row, 112, cut(a.text("SCHECK_NR"), 9));
-        job_.at(row, 122, cut(a.text("BANK"), 10));
-        const double bch = a.num("BCH_NR");
+        job_.at(row, 94, cut(a.text(f_type), 8));
+        job_.at(row, 105, cut(a.text(f_receipt), 8));
+        job_.at(row, 112, cut(a.text(f_cheque), 9));
+        job_.at(row, 122, cut(a.text(f_bank), 10));
+        const double bch = a.num(f_bch);
         if (names && bch != 0 && pl.seek(expr::Value(bch), db::SeekMode::Exact))
           job_.at(job_.row() + 1, 15,
                   std::string(text::alltrim(pl.text("NAME"))) + ", " + std::string(text::alltrim(pl.text("VORNAME"))));
@@ -181,15 +186,15 @@ class BookList {
         job_.at(row, 72, in, kAmount);
         job_.at(row, 83, out, kAmount);
         job_.at(row, 94, credit, kAmount);
-        job_.at(row, 105, cut(a.text("ZAHL_ART"), 8));
-        job_.at(row, 112, cut(a.text("BELEG_NR"), 8));
-        job_.at(row, 122, cut(a.text("SCHECK_NR"), 9));
+        job_.at(row, 105, cut(a.text(f_type), 8));
+        job_.at(row, 112, cut(a.text(f_receipt), 8));
+        job_.at(row, 122, cut(a.text(f_cheque), 9));
       }
       t.betrag += betrag;
       t.in += in;
       t.out += out;
       t.credit += credit;
-      if (own_) commission += a.num("AGT_PROV");
+      if (own_) commission += a.num(f_prov);
       if (blank) job_.at(job_.row() + 1, 0, "");
       if (paper_ && job_.row() > kLastRow) {
         total_line("GESAMT:", t);

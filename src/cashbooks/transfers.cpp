@@ -20,6 +20,7 @@
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/files.h"
+#include "platform/text/hex.h"
 #include "platform/text/strings.h"
 
 namespace pelora::cashbooks {
@@ -32,32 +33,6 @@ constexpr std::string_view kMagic = "PELORA TRANSFER 1";
 
 // Long enough for another station's row write or a short close.
 const db::WaitPolicy kWait = db::WaitPolicy::retries(50, 100);
-
-std::string hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
-std::optional<std::string> unhex(std::string_view h) {
-  if (h.size() % 2 != 0) return std::nullopt;
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < h.size(); i += 2) {
-    const int hi = digit(h[i]), lo = digit(h[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out += static_cast<char>(hi * 16 + lo);
-  }
-  return out;
-}
 
 std::string amount(double v) {
   char buf[32];
@@ -98,13 +73,13 @@ struct Journal {
 };
 
 // A book id as one word: the prefix and the year, "-" for an empty year.
-std::string word_of(const BookId& b) { return hex(b.prefix) + " " + (b.year.empty() ? "-" : b.year); }
+std::string word_of(const BookId& b) { return text::to_hex(b.prefix) + " " + (b.year.empty() ? "-" : b.year); }
 
 void write_journal(core::Station& st, const fs::path& path, const Journal& j) {
   std::ostringstream out;
   out << kMagic << '\n';
   if (j.has_source) out << "SOURCE " << word_of(j.source) << ' ' << j.source_recno << '\n';
-  for (const JournalTarget& t : j.targets) out << "TARGET " << word_of(t.book) << ' ' << t.recno << ' ' << hex(t.print) << '\n';
+  for (const JournalTarget& t : j.targets) out << "TARGET " << word_of(t.book) << ' ' << t.recno << ' ' << text::to_hex(t.print) << '\n';
   out << "END\n";
   // Whole or not there: written beside its name, on disk, then renamed.
   if (const std::error_code ec = sys::write_file_replacing(path, out.str()))
@@ -121,7 +96,7 @@ std::optional<Journal> read_journal(const fs::path& path) {
   auto book = [](std::istream& is) -> std::optional<BookId> {
     std::string prefix, year;
     is >> prefix >> year;
-    std::optional<std::string> p = unhex(prefix);
+    std::optional<std::string> p = text::from_hex(prefix);
     if (!is || !p) return std::nullopt;
     return BookId{*p, year == "-" ? std::string() : year};
   };
@@ -140,7 +115,7 @@ std::optional<Journal> read_journal(const fs::path& path) {
       JournalTarget t{*b, 0, {}};
       std::string print;
       is >> t.recno >> print;
-      std::optional<std::string> p = unhex(print);
+      std::optional<std::string> p = text::from_hex(print);
       if (!p) return std::nullopt;
       t.print = *p;
       j.targets.push_back(std::move(t));

@@ -17,6 +17,7 @@
 #include "platform/db/durable.h"
 #include "platform/sys/files.h"
 #include "platform/text/picture.h"
+#include "platform/text/hex.h"
 #include "platform/text/strings.h"
 
 namespace pelora::passengerlist {
@@ -70,34 +71,6 @@ fs::path journal_path(db::WorkArea& purged) {
 
 // ---- The journal file ---------------------------------------------------------------
 
-std::string hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
-std::optional<std::string> unhex(std::string_view h) {
-  if (h.size() % 2 != 0) return std::nullopt;
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(h.size() / 2);
-  for (std::size_t i = 0; i < h.size(); i += 2) {
-    const int hi = digit(h[i]), lo = digit(h[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out += static_cast<char>(hi * 16 + lo);
-  }
-  return out;
-}
-
 // Written beside its final name, made durable, then renamed: the journal
 // is either whole or not there.
 void write_journal(core::Station& st, const fs::path& path, const Journal& j) {
@@ -108,8 +81,8 @@ void write_journal(core::Station& st, const fs::path& path, const Journal& j) {
     out << "PELORA PURGE 1\n";
     out << "PL " << j.pl.dev << ' ' << j.pl.ino << '\n';
     out << "ST " << j.purged.dev << ' ' << j.purged.ino << ' ' << j.purged_count << '\n';
-    for (const Line& l : j.move) out << "MOVE " << l.recno << ' ' << hex(l.raw) << '\n';
-    for (const Line& l : j.keep) out << "KEEP " << l.recno << ' ' << hex(l.raw) << '\n';
+    for (const Line& l : j.move) out << "MOVE " << l.recno << ' ' << text::to_hex(l.raw) << '\n';
+    for (const Line& l : j.keep) out << "KEEP " << l.recno << ' ' << text::to_hex(l.raw) << '\n';
     out << "END\n";
     out.flush();
     if (!out) throw db::DbError("cannot write " + tmp.string());
@@ -141,7 +114,7 @@ std::optional<Journal> read_journal(const fs::path& path) {
       Line l;
       std::string h;
       in >> l.recno >> h;
-      std::optional<std::string> raw = unhex(h);
+      std::optional<std::string> raw = text::from_hex(h);
       if (!raw) return std::nullopt;
       l.raw = std::move(*raw);
       (word == "MOVE" ? j.move : j.keep).push_back(std::move(l));

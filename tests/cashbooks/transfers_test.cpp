@@ -191,7 +191,9 @@ TEST_F(FlowTest, ChequeToBankForOperatorAgencyAndNoDirectCollection) {
     const auto s = run(book(8, "S_U_"), kAll + "{Alt+F6}J{Enter}09.06.26{Enter}{Enter}");
     EXPECT_SCREEN_CONTAINS(s, c.message);
     EXPECT_EQ(rows("BANK2026", f), c.bank);
-    if (c.party_book) EXPECT_EQ(rows(c.party_book, f), c.party);
+    if (c.party_book) {
+      EXPECT_EQ(rows(c.party_book, f), c.party);
+    }
     EXPECT_EQ(rows("S_U_2026", f), Rows{});
   }
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "../core/core_fixture.h"
+#include "cashbooks/cashbooks.h"
 #include "core/tables.h"
+#include "platform/text/date.h"
 #include "support/tmux_session.h"
 #include "walk.h"
 
@@ -40,6 +42,25 @@ void list_all(const TmuxSession& t, bool empty) {
     t.key("Space");
   }
   ASSERT_TRUE(wait_for(t, "BUCHUNGSTEXT")) << dump(t.screen());
+}
+
+// From the main menu on BCHHALT. into the month book of `month`/`year`,
+// listed whole.
+void open_month_book(const TmuxSession& t, const std::string& month, const std::string& year) {
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
+  t.key("Home");
+  t.key("Down");
+  settle();
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Monat:")) << dump(t.screen());
+  t.type(month);
+  t.key("Enter");
+  t.type(year);
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[MONATSKASSE " + month + "/" + year + "]")) << dump(t.screen());
+  list_all(t, false);
 }
 
 void enter_fields(const TmuxSession& t, int n) {
@@ -156,6 +177,90 @@ TEST(CashBooksE2E, AReceiptInTheCashBookAndATransferFromTheAgencyAccount) {
   bool found = false;
   for (const std::string& l : lines) found = found || (l.find("MIETE") != std::string::npos && l.find("50.00") != std::string::npos);
   EXPECT_TRUE(found) << dump(lines);
+}
+
+// A new user pays 185.00 from the cash book into the bank and finds it in
+// "Bank", then closes December's month book and opens January's with its
+// carry-forward row.
+TEST(CashBooksE2E, CashPaidIntoTheBankAndAMonthBookClosed) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  pelora::core::testing::CoreStation office;
+  pelora::core::testing::install_sample(office.st, 2026);
+  {
+    office.st.g.P_JAHR = "2026";
+    office.st.apply_directories();
+    ASSERT_TRUE(pelora::cashbooks::KASSE_OP(office.st, "M12_", "2026", pelora::cashbooks::kBookArea));
+    pelora::db::WorkArea& m = office.st.areas.area(pelora::cashbooks::kBookArea);
+    ASSERT_TRUE(m.append_blank());
+    m.set_date("DATUM", *pelora::text::Date::from_ymd(2026, 12, 1));
+    m.set_text("CODE", "8400");
+    m.set_text("ART", "VERKAUF");
+    m.set_num("EINNAHME", 640);
+    m.commit();
+    m.unlock();
+    office.st.areas.close_all();
+  }
+  const std::filesystem::path root = office.st.paths.root();
+  TmuxSession t("cashbooks-e2e-transfer");
+  if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
+
+  // "Barkasse": Alt+F6, yes, 185.00, this year twice.
+  open_accounting(t);
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[BAR-KASSE 2026]")) << dump(t.screen());
+  list_all(t, true);
+  t.key("M-F6");
+  ASSERT_TRUE(wait_for(t, "Uebertrag an die Kasse 'BANK' (J/N) ?")) << dump(t.screen());
+  t.type("J");
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Einzahlung .......:")) << dump(t.screen());
+  t.type("185");
+  enter_fields(t, 4);  // amount, currency, date, receipt number
+  ASSERT_TRUE(wait_for(t, "Kasse :")) << dump(t.screen());
+  enter_fields(t, 2);
+  ASSERT_TRUE(wait_for(t, "An die Kasse 'BANK' uebertragen !")) << dump(t.screen());
+  t.key("Space");
+  ASSERT_TRUE(wait_for(t, "AUSZAHLUNG AN BANK")) << dump(t.screen());
+  t.key("Escape");
+  settle();
+  t.key("Escape");
+  settle();
+
+  // "Bank" shows the receipt.
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
+  t.keys({"Down", "Down"});
+  settle();
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[BANK 2026]")) << dump(t.screen());
+  list_all(t, false);
+  ASSERT_TRUE(wait_for(t, "EINZAHLUNG AUS BAR-KASSE")) << dump(t.screen());
+  EXPECT_NE(pelora::testing::walk::row_with(t, "EINZAHLUNG AUS BAR-KASSE").find("185.00"), std::string::npos)
+      << dump(t.screen());
+  t.key("Escape");
+  settle();
+  t.key("Escape");
+  settle();
+
+  // December's month book closed with F10.
+  open_month_book(t, "12", "2026");
+  t.key("F10");
+  ASSERT_TRUE(wait_for(t, "Monatskasse abschliessen und uebertragen auf naechsten Monat (J/N) ?")) << dump(t.screen());
+  t.type("J");
+  t.key("Enter");
+  settle();
+  t.key("Escape");
+  settle();
+  t.key("Escape");
+  settle();
+
+  // January of the next year opens with the carry-forward row.
+  open_month_book(t, "1", "2027");
+  ASSERT_TRUE(wait_for(t, "UEBERTRAG VON Dezember 2026")) << dump(t.screen());
+  EXPECT_NE(pelora::testing::walk::row_with(t, "UEBERTRAG VON Dezember 2026").find("640.00"), std::string::npos)
+      << dump(t.screen());
 }
 
 }  // namespace
