@@ -93,7 +93,7 @@ class FlowTest : public ScreenTest {
 
 // ---- Statements -------------------------------------------------------------------------
 
-TEST_F(FlowTest, TheStatementBoxOfEachSideWithItsLabelAndTheFilter) {
+TEST_F(FlowTest, TheStatementBoxOfEachSideWithItsLabelTheFilterAndTheOwnAgencyRows) {
   put("A001", {{day(2026, 3, 1), "ABR", "ABRECHNUNG", 1000}, {day(2026, 3, 2), "RECH", "ZAHLUNG", 0, 600},
                {day(2026, 3, 3), "GUT", "GUTSCHRIFT", 0, 0, 0, 100}, {day(2026, 4, 1), "RECH", "ZAHLUNG", 0, 1500}});
   put("V012", {{day(2026, 3, 1), "ABR", "ABRECHNUNG", 1000}, {day(2026, 3, 2), "ZAHL", "ZAHLUNG", 0, 0, 1000}});
@@ -118,6 +118,20 @@ TEST_F(FlowTest, TheStatementBoxOfEachSideWithItsLabelAndTheFilter) {
     const auto s = run(c.b, c.filter + " {Ctrl+F7}");
     for (const std::string& line : c.shown) EXPECT_SCREEN_CONTAINS(s, line);
   }
+  // With own-agency accounting the agency's receipts on 2050 and the
+  // operator's payments on 2100 leave the statement.
+  put("A001", {{day(2026, 3, 4), "2050", "EIGENE", 0, 300}});
+  put("V012", {{day(2026, 3, 4), "2100", "EIGENE", 0, 0, 400}});
+  cs.st.settings.put(kOwnAgencyAccounting, true);
+  EXPECT_SCREEN_CONTAINS(run(book(5, "A001", "001"), kAll + " {Ctrl+F7}"),
+                         "  = Saldo ......................[ HABEN ] :    1,200.00");
+  EXPECT_SCREEN_CONTAINS(run(book(6, "V012", "012"), kAll + " {Ctrl+F7}"),
+                         "  = Saldo ............................... :        0.00");
+  cs.st.settings.put(kOwnAgencyAccounting, false);
+  EXPECT_SCREEN_CONTAINS(run(book(5, "A001", "001"), kAll + " {Ctrl+F7}"),
+                         "  = Saldo ......................[ HABEN ] :    1,500.00");
+  EXPECT_SCREEN_CONTAINS(run(book(6, "V012", "012"), kAll + " {Ctrl+F7}"),
+                         "  = Saldo ......................[ HABEN ] :      400.00");
 }
 
 // ---- Transfers -------------------------------------------------------------------------
