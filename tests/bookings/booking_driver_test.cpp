@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -386,6 +388,53 @@ TEST(BookingEntry, VariantAKeepsThePresetAgencyAndAsksTheNumbersAgain) {
   EXPECT_TRUE(run_bch(cs->st, 'C', 'S'));
   EXPECT_EQ(rows_of(cs->st, "PL_2026", {"AGT_CODE", "AGT_F_P", "AGT_PROV", "F_P", "VER_BCH_NR", "EXPEDIENT"}),
             (std::vector<std::string>{"001|F|0.00|P|V-2|ZWEIT"}));
+}
+
+}  // namespace
+}  // namespace pelora::bookings
+
+namespace pelora::bookings {
+namespace {
+
+// A new booking of the own agency, then "J" to the documents question:
+// the customer invoice of the booking just stored, shown on the screen.
+TEST(BookingEntry, DocumentsRightAfterTheBooking) {
+  const products::FlightId out{"XQ", "812", "DUS", "AYT", ""};
+  const products::FlightId back{"XQ", "813", "AYT", "DUS", ""};
+  auto cs = booking_station("");
+  {
+    products::testing::FlightStore store(cs->st.data_dir());
+    store.add_flight(*text::Date::from_ymd(2026, 7, 6), out, 100, 60);
+    store.add_allotment(*text::Date::from_ymd(2026, 7, 6), out, "001", 10, 5);
+    store.add_flight(*text::Date::from_ymd(2026, 7, 20), back, 100, 50);
+    store.areas.close_all();
+  }
+  masterdata::testing::add_records(cs->st, "KND", {{{"KND_NR", "1"}, {"NAME", "MUELLER"}, {"VORNAME", "HANS"},
+                                                    {"ANREDE", "Herrn"}, {"ORT", "Koeln"}}});
+  const std::string line = "{Enter}{Enter}{Enter}{PgDn}{PgDn}{Enter}{Enter}{PgDn}{Enter}";
+  cs->hs.type(std::string("{Enter}{Enter}") + std::string(kParties) +  //
+              "{Enter}060726{PgDn}{Enter}{Enter}" +                   // Hinflug: the agency's allotment
+              "{Enter}200726{PgDn}{Enter}x{Enter}" +                  // Rueckflug: the flight
+              "{Enter}MR{Enter}Mueller{Enter}Hans{Enter}" + line +    // Kundendaten
+              "{Esc}{Enter}" +                                        // Ende
+              "{Enter}J{Enter}" +                                     // saved; documents: yes
+              "{Enter}{Enter}" +                                      // Kunden-Rechnung, "Weiter"
+              "A{PgDn}{PgDn}{Enter}" +                                // on the screen; the deposit box
+              "{Enter}{Timeout}{Esc}");                               // the customer; the viewer left
+  bool ended = true;
+  try {
+    BCH(cs->st, 'C', 'S');
+  } catch (const console::ScriptExhausted&) {
+    ended = false;
+  }
+  EXPECT_TRUE(ended) << cs->hs.screen().dump();
+  std::ifstream in(*cs->st.path_of(cs->st.g.P_TMPT), std::ios::binary);
+  const std::string spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* want : {"B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 1 )", "Rech.-Nr.    : 1/2",
+                           " 1 MR MUELLER, HANS", "Herrn"})
+    EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;
+  // The silent record (counter 2), raised by the invoice run.
+  EXPECT_EQ(rows_of(cs->st, "RECH2026", {"BCH_NR", "RECH"}), (std::vector<std::string>{"1|3"}));
 }
 
 }  // namespace

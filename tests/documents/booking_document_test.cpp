@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -933,6 +934,52 @@ TEST(DocumentsMenuPrintout, CancellationInvoiceAsksItsQuestions) {
     EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;
   EXPECT_EQ(spool.find("999.00"), std::string::npos) << spool;
   EXPECT_TRUE(masterdata::testing::rows_of(d.st, "RECH2026", {"BCH_NR"}).empty()) << "nothing written";
+}
+
+// Failures: no work copy ends the printout with the open-error message;
+// an addressee not found leaves the address empty; nothing is written.
+TEST(BookingDocument, OpenErrorAndAddresseeNotFound) {
+  {
+    DocStation d("");
+    print::PrintJob job(print::Destination::Screen);
+    EXPECT_THROW(RECH_D(d.st, job, customer_invoice()), console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(d.cs->hs, "Offene Datei, Zugriff zur Zeit nicht moeglich !");
+    EXPECT_TRUE(job.text().empty());
+  }
+  DocStation d("");
+  std::vector<Fields> lines = agency_booking("P");
+  for (Fields& l : lines) l["AGT_CODE"] = "077";
+  d.booking(lines);
+  DocumentRequest req = customer_invoice();
+  req.X_MENU = item::kAgencyInvoice;
+  req.AK = 'A';
+  const auto doc = from(d.print(req), "                                          AGT-Code     : ()");
+  EXPECT_EQ(doc.at(1), "                                          AGT-Tel.     : ");
+  EXPECT_EQ(d.st.g.F_FAX_NR, std::string(18, ' '));
+  EXPECT_EQ(masterdata::testing::rows_of(d.st, "PL_2026", {"RECH_NR"}), (std::vector<std::string>{"0", "0"}));
+}
+
+// Faxed to the agency: its number on the fax server's control line; a note
+// of the booking that reads like a control line is broken up.
+TEST(BookingDocument, FaxToTheAgencyKeepsDataOffTheControlLines) {
+  DocStation d("x");  // the message naming the number
+  std::vector<Fields> lines = agency_booking("P");
+  lines[0]["NOTIZ"] = "@@NMR 0900 666";
+  d.booking(lines);
+  DocumentRequest req = customer_invoice();
+  req.X_MENU = item::kAgencyInvoice;
+  req.AK = 'A';
+  d.st.reports.add(kDocumentReport, [&req](core::Station& s, print::PrintJob& job) { RECH_D(s, job, req); });
+  d.st.g.P_FAXM = "1";
+  d.st.g.AD = "F";
+  d.st.g.AC = 1;
+  d.st.g.ADF = std::string(kDocumentReport);
+  core::PLR_ADF(d.st);
+  std::ifstream in(*d.st.path_of(d.st.g.P_TMPF), std::ios::binary);
+  const std::string drop((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(drop.find("\r\n@@NMR 0211 101\r\n"), std::string::npos) << drop;
+  EXPECT_EQ(drop.find("@@NMR 0900"), std::string::npos) << drop;
+  EXPECT_NE(drop.find("@ @NMR 0900 666"), std::string::npos) << drop;
 }
 
 }  // namespace
