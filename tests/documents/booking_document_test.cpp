@@ -982,5 +982,20 @@ TEST(BookingDocument, FaxToTheAgencyKeepsDataOffTheControlLines) {
   EXPECT_NE(drop.find("@ @NMR 0900 666"), std::string::npos) << drop;
 }
 
+// E-mail: the subject names the document and the invoice number; the
+// customer's address of a booking of the own agency.
+TEST(BookingDocument, MailSubjectAndTheCustomersAddress) {
+  DocStation d("{Enter}{Enter}");  // the customer taken; the mail step's message
+  add_records(d.st, "KND", {{{"KND_NR", "4713"}, {"NAME", "MEIER"}, {"VORNAME", "ERIKA"}, {"EMAIL", "erika@example.com"}}});
+  std::vector<Fields> lines = package_booking();
+  for (Fields& l : lines) l["KND_NR"] = "4713";
+  d.booking(lines);
+  d.st.g.P_MAILAPP = "PQX";
+  const auto doc = d.print(customer_invoice(), print::Destination::Email);
+  EXPECT_EQ(d.st.g.E_EML_SB, "Kunden-Rechnung    RECH-NR.: 7");
+  EXPECT_EQ(text::rtrim(d.st.g.E_EML_E), "erika@example.com");
+  EXPECT_NE(joined(doc).find("B E S T A E E T I G U N G"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pelora::documents
