@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
+#include "settlements/hotel.h"
 #include "settlements/screen.h"
 #include "settlements/settlements.h"
 
@@ -48,7 +49,7 @@ void ABR(core::Station& st) {
          // The hotel functions are always on.
          if (variant != "V1" && variant != "V2")
            return refuse("Funktion nur bei Veranstalter-Version (V1) verfuegbar !");
-         core::not_available(st);  // ABR_HTL
+         ABR_HTL(st);
          return after_choice();
        }},
       {"Kassenbericht", "",

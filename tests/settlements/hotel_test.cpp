@@ -1,0 +1,158 @@
+// The hotel settlement on a fixture year: its filter, the totals box and
+// the two line edits of its browse, run by key scripts on a headless station.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "settlement_station.h"
+#include "core/form_vars.h"
+#include "core/tables.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/console/headless_backend.h"
+#include "settlements/hotel.h"
+#include "settlements/settlements.h"
+
+namespace pelora::settlements {
+namespace {
+
+using testing::SettlementStation;
+
+// Hotel lines beside the settlement fixture's lines (whose kind is blank,
+// so they never show): an active package line, a cancelled hotel line, a
+// flight-only line and a package line marked for the purge, all "PALMA".
+struct HotelStation : SettlementStation {
+  explicit HotelStation(std::string_view script, std::string_view variant = "V2")
+      : SettlementStation(script, variant) {
+    EXPECT_NE(core::open_table(cs.st, {"PL_"}), nullptr);
+    auto hotel = [&](const char* name, const char* kind, const char* status, const char* code, const char* hotel,
+                     double sales, double purchase, double costs) {
+      line([&](db::WorkArea& a) {
+        a.set_text("NAME", name);
+        a.set_text("BCH_ART", kind);
+        a.set_text("BEMERKUNG", status);
+        a.set_text("HTL_CODE", code);
+        a.set_text("HOTEL", hotel);
+        a.set_num("HTL_PRS", sales);
+        a.set_num("HTLEKPRS", purchase);
+        a.set_num("AGT_I_KOST", costs);
+        a.set_text("BEZ_HTL", std::string_view(name) == "HOTELA" ? "+" : "-");
+        a.set_text("F_P", "F");
+      });
+    };
+    hotel("HOTELA", "P", "", "PMI01", "SOL Y MAR PALMA", 500, 400, 20);
+    hotel("HOTELB", "H", "STORNO", "PMI02", "PALMA BEACH", 300, 250, 10);
+    hotel("FLUG", "F", "", "PMI01", "PALMA AIR", 1000, 900, 0);
+    hotel("GELOESCHT", "P", "LOESCHEN", "PMI01", "PALMA GONE", 2000, 1000, 0);
+    cs.st.areas.close(1);
+  }
+};
+
+TEST(HotelSettlement, FilterSelectsHotelLinesOnly) {
+  struct Case {
+    const char* what;
+    std::function<void(HotelVars&)> fill;
+    std::set<std::string> names;
+  } cases[] = {
+      {"empty form: package and hotel lines, cancelled kept", [](HotelVars&) {}, {"HOTELA", "HOTELB"}},
+      {"part of a name", [](HotelVars& x) { x.X_HOTEL = "BEACH"; }, {"HOTELB"}},
+      {"name common to all", [](HotelVars& x) { x.X_HOTEL = "PALMA"; }, {"HOTELA", "HOTELB"}},
+      {"hotel code", [](HotelVars& x) { x.X_HTL_CODE = "PMI01"; }, {"HOTELA"}},
+      {"paid flag", [](HotelVars& x) { x.X_BEZ_HTL = "-"; }, {"HOTELB"}},
+      // Typed text is a value, never part of the expression.
+      {"quote in the name", [](HotelVars& x) { x.X_HOTEL = "PALMA' .or. 'X"; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HotelStation s("");
+    ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+    db::WorkArea& pl = s.cs.st.areas.area(1);
+    HotelVars x;
+    c.fill(x);
+    const core::VarList vars = core::vars_of(x);
+    core::FilterScope filter(pl, s.cs.st.vars, vars);
+    filter.set(hotel_filter(vars));
+    std::set<std::string> names;
+    pl.for_each([&] {
+      names.insert(std::string(text::rtrim(pl.text("NAME"))));
+      return true;
+    });
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST(HotelSettlement, TotalsBoxShowsBalanceWithoutIncomingCosts) {
+  // The cancelled line counts at its full hotel prices; the flight-only and
+  // the purged line do not count.
+  HotelStation s("{Enter}PALMA{PgDn}{F7}");
+  EXPECT_THROW(ABR_HTL(s.cs.st), console::ScriptExhausted);
+  const auto screen = s.screen();
+  EXPECT_EQ(screen.text_at(13, 38, 24), " HOTEL (VK):      800.00");
+  EXPECT_EQ(screen.text_at(14, 38, 24), " HOTEL (EK):      650.00");
+  EXPECT_EQ(screen.text_at(16, 38, 24), "      SALDO:      150.00");
+  EXPECT_EQ(screen.text_at(18, 38, 24), "   AGT(Inc):       30.00");
+}
+
+TEST(HotelSettlement, NoLineSaysSoAndClosesTables) {
+  HotelStation s("NIRGENDWO{PgDn}");
+  EXPECT_THROW(ABR_HTL(s.cs.st), console::ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(s.screen(), "Kein Eintrag !   Bitte eine Taste druecken !");
+  EXPECT_FALSE(s.cs.st.areas.area(1).used());
+}
+
+TEST(HotelSettlement, EscInTheFormEndsWithTablesClosed) {
+  HotelStation s("{Esc}");
+  ABR_HTL(s.cs.st);
+  EXPECT_FALSE(s.cs.st.areas.area(1).used());
+}
+
+// Keys that move the browse's cursor to the column `entry` of layout 2.
+std::string to_column(std::string_view entry) {
+  const auto cols = passengerlist::PL_T2();
+  const auto it = std::find_if(cols.begin(), cols.end(), [&](const core::BrowseCol& c) { return c.expression == entry; });
+  std::string keys;
+  for (auto i = cols.begin(); i != it; ++i) keys += "{Right}";
+  return keys;
+}
+
+TEST(HotelSettlement, CancellationFeeEditsThroughThePriceEditorWithTheRight) {
+  // HOTELB is the cancelled line (the second of the browse).
+  const std::string script = "{PgDn}{Down}" + to_column("STORNO_GEB") + "{Enter}45{PgDn}{Esc}";
+  {
+    HotelStation s(script);
+    ABR_HTL(s.cs.st);
+    EXPECT_EQ(text::alltrim(s.field_of("HOTELB", "STORNO_GEB")), "45.00");
+    // The price formula ran over the whole line (hotel price and fee), not
+    // just the one cell.
+    EXPECT_EQ(text::alltrim(s.field_of("HOTELB", "VK_PRS")), "345.00");
+  }
+  {
+    HotelStation s(script);
+    s.cs.st.g.B(5) = false;
+    ABR_HTL(s.cs.st);
+    EXPECT_EQ(text::alltrim(s.field_of("HOTELB", "STORNO_GEB")), "");  // never written
+  }
+}
+
+TEST(HotelSettlement, OperatorCommissionNeedsTheRightAndAnOpenFixedLine) {
+  // HOTELA: fixed price, operator side open.
+  const std::string script = "{PgDn}" + to_column("VER_PROVX") + "{Enter}12{Enter}{Esc}";
+  {
+    HotelStation s(script);
+    ABR_HTL(s.cs.st);
+    EXPECT_EQ(text::alltrim(s.field_of("HOTELA", "VER_PROVX")), "12.00");
+    // The purchase price follows: list price 500.00 less the commission.
+    EXPECT_EQ(text::alltrim(s.field_of("HOTELA", "EK_PRS")), "488.00");
+  }
+  {
+    HotelStation s(script);
+    s.cs.st.g.B(10) = false;
+    ABR_HTL(s.cs.st);
+    EXPECT_EQ(text::alltrim(s.field_of("HOTELA", "VER_PROVX")), "");  // never written
+  }
+}
+
+}  // namespace
+}  // namespace pelora::settlements
