@@ -1,15 +1,22 @@
 #include "settlements/hotel.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 #include "core/core.h"
+#include "core/letterhead.h"
+#include "core/output.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
+#include "platform/db/table_ops.h"
+#include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "settlements/screen.h"
 
@@ -83,6 +90,97 @@ int enter_edit(core::Station& st, db::WorkArea& pl, ui::Browse& g, int col) {
   return ui::Browse::kContinue;
 }
 
+
+// ---- The printout -------------------------------------------------------------------------
+
+constexpr int kPrintArea = 15;
+
+// The destination and letterhead questions; false when the printout is
+// cancelled.
+bool ask_destination(core::Station& st) {
+  const expr::Value dest = core::FRAGE(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?",
+                                       expr::Value(std::string("D")), "!");
+  if (st.console.last_key() == key::kEsc) return false;
+  const std::string letter(text::alltrim(dest.is_text() ? dest.text() : std::string_view()));
+  const std::optional<print::Destination> d = core::destination_of(st.g.P_LANG, letter);
+  if (!d) return false;
+  std::string head = std::string(text::alltrim(st.g.P_KD));
+  if (*d == print::Destination::Printer) {
+    const expr::Value h = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion), st.g.P_KD, "!");
+    if (st.console.last_key() == key::kEsc) return false;
+    head = std::string(text::alltrim(h.is_text() ? h.text() : std::string_view()));
+  }
+  st.g.AD = letter;
+  st.g.KD = head;
+  return true;
+}
+
+// The six sort orders of the menu.
+std::vector<db::SortKey> sort_keys(int choice) {
+  switch (choice) {
+    case 1: return {{"HTL_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}};
+    case 2: return {{"HTL_CODE"}, {"NAME"}, {"BCH_NR"}};
+    case 3: return {{"HTL_CODE"}, {"BCH_NR"}};
+    case 4: return {{"H_ABFLGDAT"}, {"HTL_CODE"}};
+    case 5: return {{"H_ABFLGDAT"}, {"BCH_NR"}};
+    default: return {{"H_ABFLGDAT"}, {"NAME"}, {"BCH_NR"}, {"HTL_CODE"}};
+  }
+}
+
+// F9: destination, sort order, the lines of the browse sorted into
+// TMPA_<n>, then the dispatcher runs ABR_HTLD.
+void print_hotel(core::Station& st, db::WorkArea& pl) {
+  if (!ask_destination(st)) return;
+  int choice = 0;
+  {
+    core::ScreenGuard guard(st);
+    core::FARBE(st, 4);
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {" Htl-Code, Bch-Nr, Datum       ", ""}, {" Htl-Code, Name, Bch-Nr        ", ""},
+        {" Htl-Code, Bch-Nr              ", ""}, {" Datum, Htl-Code               ", ""},
+        {" Datum, Bch-Nr                 ", ""}, {" Datum, Name, Bch-Nr, Htl-Code ", ""}};
+    ui::Menu menu = ui::vertical_menu(st.console, {11, 40, 20, 72}, items, false);
+    st.console.write(11, 41, "        Sortierordnung         ");
+    choice = menu.run(1);
+  }
+  if (choice <= 0) return;
+  st.areas.close(kPrintArea);
+  const auto path = st.path_of(st.g.P_TMPA);
+  bool sorted = false;
+  if (path) {
+    try {
+      sorted = db::sort_to(pl, *path, sort_keys(choice)) >= 0;
+    } catch (const db::DbError&) {
+      sorted = false;
+    }
+  }
+  st.areas.select(1);
+  if (!sorted) {
+    core::NF(st);
+    return;
+  }
+  st.g.AC = 1;
+  st.g.F_FAX_NR = std::string(18, ' ');
+  st.g.E_EML_E = std::string(40, ' ');
+  st.g.ADF = "ABR_HTLD";
+  core::PLR_ADF(st);
+  st.areas.close(kPrintArea);
+  st.areas.select(1);
+}
+
+std::string right(std::string_view s, int end) {
+  const int pad = std::max(0, end - static_cast<int>(s.size()));
+  return std::string(static_cast<std::size_t>(pad), ' ') + std::string(s);
+}
+
+void sum_line(print::PrintJob& job, std::string_view label, int label_end, const HotelTotals& t) {
+  const int row = job.row() + 1;
+  job.at(row, 0, right(label, label_end));
+  job.at(row, 82, to_units(t.sales), "999999.99");
+  job.at(row, 98, to_units(t.purchase), "999999.99");
+  job.at(row, 110, to_units(t.costs), "99999.99");
+}
+
 core::BrowseKeys hotel_keys(core::Station& st, db::WorkArea& pl) {
   core::BrowseKeys keys;
   // After every key: the passenger list again, in natural order.
@@ -123,8 +221,10 @@ core::BrowseKeys hotel_keys(core::Station& st, db::WorkArea& pl) {
     passengerlist::P_SUCH(st, 1);
     return ui::Browse::kRefresh;
   });
-  on(key::kF9, [&st](ui::Browse&, int) {
-    core::not_available(st);  // ABR_HTLD
+  on(key::kF9, [&st, &pl](ui::Browse&, int) {
+    const std::uint32_t recno = pl.recno();
+    print_hotel(st, pl);
+    pl.go_to(recno);
     return ui::Browse::kRefresh;
   });
   return keys;
@@ -186,6 +286,97 @@ BoxLayout hotel_box(const HotelTotals& t) {
              {18, 38, "   AGT(Inc):", kRole},
              {18, kValueCol, box_amount(t.costs), kRole}};
   return b;
+}
+
+void ABR_HTLD(core::Station& st, print::PrintJob& job) {
+  using print::Destination;
+  db::WorkArea* a = core::open_table(st, {"TMPA_", kPrintArea, db::OpenMode::Shared, false});
+  if (!a) return;
+  const Destination dest = job.destination();
+  const bool paper = job.codes_enabled();
+  if (dest == Destination::Email) {
+    st.g.E_EML_SB = "Hotel-Abrechnung";
+    if (!core::PLR_EML(st, job)) {
+      st.areas.close(kPrintArea);
+      return;
+    }
+  }
+  const bool letterhead = text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
+  if (letterhead) core::KOPF(st, job);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(6);
+  }
+  job.at(job.row() + 6, 0, "H O T E L - A B R E C H N U N G");
+  job.at(job.row() + 1, 0, std::string(31, '-'));
+  job.at(job.row(), 55, st.today());
+  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
+  if (paper) {
+    core::CPI(st, job, 17);
+    job.set_margin(6);
+  }
+  constexpr std::string_view kHead1 =
+      "NR.  N A M E                  BCH-NR   AGENTUR (Inc.) L E I S T U N G            HTL-PRS(VK) (H) "
+      "HTL-PRS(EK)  AGT-KOST (I)";
+  constexpr std::string_view kHead2 =
+      "NR.  N A M E                  BCH-NR   A G E N T U R  L E I S T U N G            HTL-PRS(VK) (H) "
+      "HTL-PRS(EK)  AGT-KOST (I)";
+  constexpr std::string_view kHeadLine =
+      "---  --- -------------------- -------- -------------- -------------------------- ----------- --- "
+      "------------ -------- ---";
+  job.at(job.row() + 3, 0, kHead1);
+  job.at(job.row() + 1, 0, kHeadLine);
+  const std::string dashes(122, '-');
+  HotelTotals t;
+  int page = 1, n = 0;
+  for (a->go_top(); !a->eof(); a->skip()) {
+    if (paper && job.row() > 57) {
+      job.at(job.row() + 1, 0, dashes);
+      sum_line(job, "ZWISCHENSUMME:", 80, t);
+      job.eject();
+      core::PRTP(st);
+      ++page;
+      const int row = letterhead ? 2 : 10;
+      job.at(row, 0, right("Seite:", 99));
+      job.at(row, 100, static_cast<double>(page), "99");
+      job.at(job.row() + 3, 0, "");
+      sum_line(job, "ZWISCHENSUMME:", 80, t);
+      job.at(job.row() + 2, 0, kHead2);
+      job.at(job.row() + 1, 0, kHeadLine);
+    }
+    const int row = job.row() + 1;
+    job.at(row, 0, static_cast<double>(++n), "999");
+    job.at(row, 5, text::alltrim(a->text("SEX")));
+    std::string name = std::string(text::alltrim(a->text("NAME"))) + ", " + std::string(text::alltrim(a->text("VORNAME")));
+    name.resize(20, ' ');
+    job.at(row, 9, name);
+    job.at(row, 30, a->text("BCH_ART").substr(0, 1));
+    job.at(row, 31, a->num("BCH_NR"), "9999999");
+    std::string agency = std::string(text::rtrim(a->text("AGT_I_CODE"))) + " " + std::string(text::alltrim(a->text("AGENTUR_I")));
+    agency.resize(14, ' ');
+    job.at(row, 39, agency);
+    std::string hotel(text::alltrim(a->text("HOTEL")));
+    hotel.resize(20, ' ');
+    job.at(row, 54, hotel);
+    job.at(row, 75, std::string(text::alltrim(a->text("VERPF"))) + "/" + std::string(text::alltrim(a->text("ZIM_ART"))));
+    job.at(row, 82, a->num("HTL_PRS"), "999999.99");
+    job.at(row, 94, a->text("BEZ_HTL").substr(0, 1));
+    job.at(row, 98, a->num("HTLEKPRS"), "999999.99");
+    job.at(row, 110, a->num("AGT_I_KOST"), "99999.99");
+    job.at(row, 120, a->text("BEZ_AGT_I").substr(0, 1));
+    t.sales += to_cents(a->num("HTL_PRS"));
+    t.purchase += to_cents(a->num("HTLEKPRS"));
+    t.costs += to_cents(a->num("AGT_I_KOST"));
+  }
+  job.at(job.row() + 1, 0, dashes);
+  sum_line(job, "SUMME:", 80, t);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  st.areas.close(kPrintArea);
 }
 
 void ABR_HTL(core::Station& st) {

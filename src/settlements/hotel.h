@@ -8,6 +8,7 @@
 #include "core/form_vars.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
+#include "platform/print/print_job.h"
 #include "platform/text/date.h"
 #include "settlements/boxes.h"
 #include "settlements/calculation.h"
@@ -45,6 +46,10 @@ HotelTotals total_hotel(db::WorkArea& pl);
 
 // The totals box (ABR_H_BER's picture).
 BoxLayout hotel_box(const HotelTotals& t);
+
+// The printout over the sorted copy TMPA_<n> (area 15), registered with the
+// output dispatcher under this name.
+void ABR_HTLD(core::Station& st, print::PrintJob& job);
 
 // The screen: form, filter, browse; every table closed at its end.
 void ABR_HTL(core::Station& st);

@@ -1,6 +1,7 @@
 #include "settlements/install.h"
 
 #include "core/registry.h"
+#include "settlements/hotel.h"
 #include "settlements/screen.h"
 #include "settlements/settings.h"
 #include "settlements/settlements.h"
@@ -12,6 +13,7 @@ void install(core::Registry& reg) {
   for (const core::Flag& f : {kBookingNumberFilter, kOwnAgencyAccounting, kPriceFilterExcludesTicketTypes,
                               kTransferTotalHidden, kOperatorMarksOwnCustomersPaid})
     reg.setting(f.def());
+  reg.report("ABR_HTLD", ABR_HTLD);
   reg.report("ABRA_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Agency); });
   reg.report("ABRV_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Operator); });
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "settlement_station.h"
@@ -12,6 +13,9 @@
 #include "core/tables.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/headless_backend.h"
+#include "platform/db/table_ops.h"
+#include "platform/print/print_job.h"
+#include "platform/sys/process.h"
 #include "settlements/hotel.h"
 #include "settlements/settlements.h"
 
@@ -152,6 +156,84 @@ TEST(HotelSettlement, OperatorCommissionNeedsTheRightAndAnOpenFixedLine) {
     ABR_HTL(s.cs.st);
     EXPECT_EQ(text::alltrim(s.field_of("HOTELA", "VER_PROVX")), "");  // never written
   }
+}
+
+// Sixty more package lines of one hotel, for a second page.
+void many(HotelStation& s) {
+  ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+  for (int i = 1; i <= 60; ++i)
+    s.line([&](db::WorkArea& a) {
+      a.set_text("NAME", "GAST" + std::to_string(i));
+      a.set_text("VORNAME", "ANNA");
+      a.set_text("BCH_ART", "P");
+      a.set_num("BCH_NR", 200 + i);
+      a.set_text("HTL_CODE", "PMI03");
+      a.set_text("HOTEL", "CALA PALMA");
+      a.set_text("AGT_I_CODE", "INC");
+      a.set_text("AGENTUR_I", "INCOMING MALLORCA");
+      a.set_text("VERPF", "HP");
+      a.set_text("ZIM_ART", "DZ");
+      a.set_num("HTL_PRS", 100);
+      a.set_num("HTLEKPRS", 80);
+      a.set_num("AGT_I_KOST", 5);
+    });
+  s.cs.st.areas.close(1);
+}
+
+TEST(HotelSettlement, PrintoutBreaksPagesWithSubtotalsOnPaper) {
+  HotelStation s("{Enter}{Enter}{Enter}");
+  many(s);
+  core::Station& st = s.cs.st;
+  ASSERT_NE(core::open_table(st, {"PL_"}), nullptr);
+  db::WorkArea& pl = st.areas.area(1);
+  HotelVars x;
+  x.X_HTL_CODE = "PMI03";
+  const core::VarList vars = core::vars_of(x);
+  {
+    core::FilterScope filter(pl, st.vars, vars);
+    filter.set(hotel_filter(vars));
+    ASSERT_EQ(db::sort_to(pl, *st.path_of(st.g.P_TMPA), {{"NAME"}}), 60);
+  }
+  st.g.KD = "N";
+  print::PrintJob job(print::Destination::Printer);
+  ABR_HTLD(st, job);
+  const std::string& out = job.text();
+  EXPECT_NE(out.find("H O T E L - A B R E C H N U N G"), std::string::npos) << out;
+  EXPECT_NE(out.find("AGENTUR (Inc.) L E I S T U N G"), std::string::npos) << out;
+  // The following pages have their own heading, after the subtotal.
+  EXPECT_NE(out.find("A G E N T U R  L E I S T U N G"), std::string::npos) << out;
+  EXPECT_NE(out.find("ZWISCHENSUMME:"), std::string::npos) << out;
+  EXPECT_NE(out.find("Seite:  2"), std::string::npos) << out;
+  // A line: number, name, booking, incoming agency, hotel, board/room, prices.
+  EXPECT_NE(out.find("  1      GAST1, ANNA          P    201 INC INCOMING M CALA PALMA           HP/DZ"),
+            std::string::npos) << out;
+  // Sixty lines at 100.00, 80.00 and 5.00.
+  EXPECT_NE(out.find("SUMME:    6000.00         4800.00     300.00"), std::string::npos) << out;
+  EXPECT_FALSE(st.areas.area(15).used());
+}
+
+TEST(HotelSettlement, PrintedToPdfFromTheBrowse) {
+  if (!sys::find_program("pdftotext")) GTEST_SKIP() << "pdftotext not installed";
+  // Empty form, F9, PDF, the first sort order, the key after the output,
+  // then leave.
+  HotelStation s("{PgDn}{F9}P{Enter}{Enter}{Enter}{Esc}");
+  s.cs.st.reports.add("ABR_HTLD", ABR_HTLD);
+  ABR_HTL(s.cs.st);
+  const std::filesystem::path dir = s.cs.st.paths.dir(sys::Dir::Pdf);
+  std::filesystem::path pdf;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".PDF" || e.path().extension() == ".pdf") pdf = e.path();
+  ASSERT_FALSE(pdf.empty());
+  const std::vector<std::string> argv = {"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"};
+  const sys::ProcessResult r = sys::run_process(argv);
+  ASSERT_TRUE(r.ok()) << r.error << r.stderr_text;
+  const std::string& t = r.stdout_text;
+  EXPECT_NE(t.find("H O T E L"), std::string::npos) << t;
+  EXPECT_NE(t.find("HOTELA"), std::string::npos) << t;
+  EXPECT_NE(t.find("HOTELB"), std::string::npos) << t;
+  EXPECT_EQ(t.find("FLUG"), std::string::npos) << t;
+  EXPECT_NE(t.find("800.00"), std::string::npos) << t;
+  EXPECT_EQ(t.find("ZWISCHENSUMME:"), std::string::npos) << t;  // pages break only on paper
 }
 
 }  // namespace
