@@ -179,6 +179,34 @@ void BM_FullScanFilterFreshOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScanFilterFreshOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same pass as a station makes it on its second and later entries into
+// a screen: the main menu closes every table between two entries, so each
+// pass opens the table again (in the same station). The station's first
+// entry is not timed.
+void BM_FullScanFilterReopen(benchmark::State& state) {
+  Session s(db::OpenMode::Shared, 0);
+  double x_min = 0;
+  std::string x_von = "XXX";
+  expr::Binding b1 = s.vars.bind_scoped("X_MIN", &x_min);
+  expr::Binding b2 = s.vars.bind_scoped("X_VON", &x_von);
+  const bench::PassengerTable& t = table();
+  auto pass = [&] {
+    if (!s.areas.use(1, t.alias, db::OpenMode::Shared)) std::abort();
+    s.a().set_filter("VK_PRS >= X_MIN .and. H_VON # X_VON .and. BCH_NR > 0");
+    for (s.a().go_top(); !s.a().eof(); s.a().skip()) {
+    }
+    std::uint32_t n = s.a().lastrec();
+    s.areas.close(1);
+    return n;
+  };
+  s.areas.close(1);
+  pass();
+  std::uint64_t records = 0;
+  for (auto _ : state) records += pass();
+  state.SetItemsProcessed(static_cast<std::int64_t>(records));
+}
+BENCHMARK(BM_FullScanFilterReopen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The same scan with count(), which is one navigation call for the whole
 // table (read-ahead over all of it).
 void BM_CountWithCondition(benchmark::State& state) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "platform/db/file_mode.h"
 
@@ -66,6 +68,11 @@ DbfFile::DbfFile(std::filesystem::path path, int fd, OpenMode mode)
 }
 
 DbfFile::~DbfFile() {
+  if (views_ != nullptr && view_ != nullptr && view_keepable_) {
+    views_->keep({path_, dev_, ino_, view_, reserved_, mapped_});
+    view_ = nullptr;
+    reserved_ = mapped_ = 0;
+  }
   unmap_records();
   unmap_header();
   if (fd_ >= 0) ::close(fd_);
@@ -95,10 +102,19 @@ void DbfFile::map_records(std::uint32_t count) {
     // itself, inaccessible past what the count allows: the kernel then fills
     // it as fast as any file mapping (a range reserved as anonymous memory
     // and mapped over takes many times longer to fault in).
+    //
+    // The view maps a description of its own, opened for reading: a mapping
+    // keeps the description it maps alive, and with it that description's
+    // locks, so a view mapping fd_ could not outlive this open (see
+    // TableViews). Where that cannot be had, the view is simply not kept.
     const std::uint64_t want = round_up(std::max(kMinReserve, need * 2), page_size());
-    void* p = ::mmap(nullptr, want, PROT_NONE, MAP_SHARED, fd_, 0);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const int vfd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    void* p = ::mmap(nullptr, want, PROT_NONE, MAP_SHARED, vfd >= 0 ? vfd : fd_, 0);
+    if (vfd >= 0) ::close(vfd);
     if (p == MAP_FAILED) io_fail("cannot map");
     if (view_ != nullptr) retired_.emplace_back(view_, reserved_);
+    view_keepable_ = vfd >= 0;
     view_ = static_cast<char*>(p);
     reserved_ = want;
     mapped_ = 0;
@@ -108,6 +124,21 @@ void DbfFile::map_records(std::uint32_t count) {
   const std::uint64_t from = round_up(mapped_, page_size());
   if (need > from && ::mprotect(view_ + from, need - from, PROT_READ) != 0) io_fail("cannot map");
   mapped_ = need;
+}
+
+void DbfFile::adopt_view() {
+  std::optional<TableViews::View> v = views_->take(path_, dev_, ino_);
+  if (!v) return;
+  view_ = v->base;
+  reserved_ = v->reserved;
+  view_keepable_ = true;
+  // Another station may have cut the file in place since (an exclusive
+  // zap): nothing past what the count allows now stays readable.
+  const std::uint64_t need = header_.header_length + std::uint64_t(count_) * header_.record_length;
+  mapped_ = std::min(need, v->mapped);
+  const std::uint64_t keep = round_up(mapped_, page_size());
+  const std::uint64_t was = round_up(v->mapped, page_size());
+  if (was > keep && ::mprotect(view_ + keep, was - keep, PROT_NONE) != 0) io_fail("cannot map");
 }
 
 void DbfFile::unmap_records() {
@@ -139,7 +170,7 @@ std::uint32_t DbfFile::header_count() const {
 }
 
 OpenResult DbfFile::open(const std::filesystem::path& path, OpenMode mode,
-                         std::unique_ptr<DbfFile>* out) {
+                         std::unique_ptr<DbfFile>* out, TableViews* views) {
   out->reset();
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
@@ -170,6 +201,14 @@ OpenResult DbfFile::open(const std::filesystem::path& path, OpenMode mode,
   } catch (const DbError& e) {
     return {OpenStatus::BadTable, e.what()};
   }
+  if (views != nullptr) {
+    f->views_ = views;
+    try {
+      f->adopt_view();
+    } catch (const DbError& e) {
+      return {OpenStatus::IoError, e.what()};
+    }
+  }
   OpenResult r;
   r.notice = std::move(f->repaired_);
   if (mode == OpenMode::Exclusive) remove_leftovers(path, true);
@@ -181,6 +220,8 @@ void DbfFile::load_header() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) io_fail("cannot read");
   auto size = static_cast<std::uint64_t>(st.st_size);
+  dev_ = static_cast<std::uint64_t>(st.st_dev);
+  ino_ = static_cast<std::uint64_t>(st.st_ino);
   std::uint8_t first[kTableHeaderSize];
   std::size_t got = 0;
   if (!pread_all(fd_, first, sizeof first, 0, &got)) io_fail("cannot read");

@@ -21,6 +21,7 @@
 
 #include "platform/db/dbf_header.h"
 #include "platform/db/table_locks.h"
+#include "platform/db/table_views.h"
 
 namespace pelora::db {
 
@@ -54,9 +55,12 @@ class DbfFile {
  public:
   // Opens a table. On failure *out stays empty and the result says why.
   // An exclusive open also removes what a stopped pack or re-creation of
-  // this table left behind (see remove_leftovers()).
+  // this table left behind (see remove_leftovers()). With `views` (the
+  // station's, which must outlive the open), the open reads through the
+  // view a former open of the same file left there, and leaves its own
+  // there when it closes.
   static OpenResult open(const std::filesystem::path& path, OpenMode mode,
-                         std::unique_ptr<DbfFile>* out);
+                         std::unique_ptr<DbfFile>* out, TableViews* views = nullptr);
 
   // Writes an empty table with these fields, replacing a file of that name
   // (written to a temporary name and renamed, so the old file is either
@@ -166,6 +170,9 @@ class DbfFile {
   // Makes the first `count` records readable through view_.
   void map_records(std::uint32_t count);
   void unmap_records();
+  // Takes over a view a former open of this file kept in views_, limited
+  // to what the count allows now.
+  void adopt_view();
   void pwrite_all(const void* data, std::size_t n, std::uint64_t at);
   [[noreturn]] void io_fail(const char* what) const;
 
@@ -183,6 +190,11 @@ class DbfFile {
   std::uint64_t reserved_ = 0;  // bytes of address space at view_
   std::uint64_t mapped_ = 0;    // bytes of the file readable at view_
   std::vector<std::pair<char*, std::uint64_t>> retired_;  // outgrown views
+  // Whether view_ maps a description of its own (no locks), so it may
+  // outlive this open in views_.
+  bool view_keepable_ = false;
+  TableViews* views_ = nullptr;
+  std::uint64_t dev_ = 0, ino_ = 0;  // the file, as fstat saw it at the open
   int year_ = 0, month_ = 0, day_ = 0;  // today's date for header updates
   void (*append_pause_hook_)() = nullptr;
   std::string repaired_;          // what load_header() put right

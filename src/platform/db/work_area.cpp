@@ -66,7 +66,7 @@ bool WorkArea::exclusive() const { return file_ && file_->exclusive(); }
 OpenResult WorkArea::open(const fs::path& path, OpenMode mode, std::string alias) {
   close();
   std::unique_ptr<DbfFile> f;
-  OpenResult r = DbfFile::open(path, mode, &f);
+  OpenResult r = DbfFile::open(path, mode, &f, &owner_.views());
   if (!r) return r;
   file_ = std::move(f);
   alias_ = field_name_key(alias.empty() ? path.stem().string() : alias);

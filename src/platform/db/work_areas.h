@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/db/dbf_file.h"
+#include "platform/db/table_views.h"
 #include "platform/db/work_area.h"
 #include "platform/expr/expr.h"
 #include "platform/expr/functions.h"
@@ -143,6 +144,8 @@ class WorkAreas {
 
   sys::Clock& clock() { return clock_; }
   const ExprContext& context() const { return context_; }
+  // The views of tables this station closed (see TableViews).
+  TableViews& views() { return views_; }
   // A fresh id for every table opened, so field handles can be checked.
   std::uint64_t next_table_id() { return ++table_ids_; }
 
@@ -155,6 +158,8 @@ class WorkAreas {
   sys::Clock& clock_;
   ExprContext context_;
   std::unique_ptr<expr::Functions> own_functions_;
+  // Before the areas: their tables leave their views here as they close.
+  TableViews views_;
   std::vector<std::unique_ptr<WorkArea>> areas_;  // index 0 unused
   int current_ = 1;
   WorkArea* eval_area_ = nullptr;  // overrides current() for functions

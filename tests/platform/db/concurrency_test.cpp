@@ -325,5 +325,96 @@ TEST_F(ConcurrencyTest, KilledAtAnyMomentEveryCountedRecordIsWhole) {
   }
 }
 
+// A station browses the table again and again while another process
+// appends in a loop (opening and closing the table around each batch, so
+// that an exclusive open can slip in); between the browsing station's opens
+// the table is packed or zapped. Every open reads the file as it is then:
+// nothing packed or zapped away shows again, and every record is whole.
+// Both stations keep the views of the table they closed (see TableViews):
+// a view kept of the old file after a pack, or a view that kept the old
+// open's locks alive, fails here.
+TEST_F(ConcurrencyTest, AReaderFollowsAnotherStationsAppendsAcrossPacksAndZaps) {
+  Pipe stop, running;
+  pid_t appender = spawn([&] {
+    Station c(dir.path());
+    int next = 10000;  // numbers above any the fixture gave, never reused
+    for (bool told = false; !stop.ready();) {
+      OpenResult r = open(c);
+      if (!r) {
+        if (r.status != OpenStatus::InUse) return 10;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        continue;
+      }
+      WorkArea& b = c.areas.area(1);
+      for (int i = 0; i < 20 && next < 99999; ++i) {
+        if (!b.append_blank()) return 11;
+        ++next;
+        b.set_num("NR", next);
+        b.set_text("NAME", "P" + std::to_string(next));
+        b.set_text("VORNAME", std::to_string(next));
+        b.unlock();
+      }
+      c.areas.close_all();
+      if (!told) running.send();
+      told = true;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return 0;
+  });
+  running.wait();
+
+  Station s(dir.path());
+  std::set<int> gone;  // numbers of records packed or zapped away
+  for (int round = 0; round < 16; ++round) {
+    ASSERT_TRUE(open(s));
+    WorkArea& a = s.areas.area(1);
+    for (int order : {0, 1}) {
+      a.set_order(order);
+      std::string last_key;
+      for (a.go_top(); !a.eof(); a.skip()) {
+        const int nr = static_cast<int>(a.num("NR"));
+        EXPECT_EQ(gone.count(nr), 0u) << "record " << nr << " shown after it was removed";
+        const std::string name(text::rtrim(a.text("NAME")));
+        if (nr > 10000) {
+          EXPECT_EQ(name, "P" + std::to_string(nr));
+          EXPECT_EQ(text::rtrim(a.text("VORNAME")), std::to_string(nr));
+        }
+        if (order == 1) {
+          EXPECT_LE(last_key, name) << "index order broken at record " << nr;
+          last_key = name;
+        }
+      }
+    }
+    s.areas.close(1);
+    if (round % 4 != 1 && round % 4 != 3) continue;
+    // The table to itself: wait for the appender to be between two batches.
+    OpenResult x;
+    for (int tries = 0; tries < 20000 && !(x = open(s, OpenMode::Exclusive)); ++tries)
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
+    ASSERT_TRUE(x) << x.message;
+    WorkArea& e = s.areas.area(1);
+    e.set_order(0);
+    const bool zap = round % 4 == 3;
+    for (e.go_top(); !e.eof(); e.skip()) {
+      const int nr = static_cast<int>(e.num("NR"));
+      if (zap || nr % 3 == 0) {
+        gone.insert(nr);
+        e.delete_record();
+      }
+    }
+    if (zap)
+      e.zap();
+    else
+      e.pack();
+    s.areas.close(1);
+  }
+  stop.send();
+  EXPECT_EQ(exit_code(appender), 0);
+  EXPECT_GT(gone.size(), 0u);
+  ASSERT_TRUE(open(s));
+  EXPECT_NTX_OK(dir / "T.DBF", dir / "T_NAME.NTX");
+  EXPECT_NTX_OK(dir / "T.DBF", dir / "T_NR.NTX");
+}
+
 }  // namespace
 }  // namespace pelora::db
