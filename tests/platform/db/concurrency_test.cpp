@@ -363,7 +363,8 @@ TEST_F(ConcurrencyTest, AReaderFollowsAnotherStationsAppendsAcrossPacksAndZaps) 
   });
   running.wait();
 
-  Station s(dir.path());
+  // The browsing station, and the one that packs and zaps between its opens.
+  Station s(dir.path()), packer(dir.path());
   std::set<int> gone;  // numbers of records packed or zapped away
   for (int round = 0; round < 16; ++round) {
     ASSERT_TRUE(open(s));
@@ -389,10 +390,10 @@ TEST_F(ConcurrencyTest, AReaderFollowsAnotherStationsAppendsAcrossPacksAndZaps) 
     if (round % 4 != 1 && round % 4 != 3) continue;
     // The table to itself: wait for the appender to be between two batches.
     OpenResult x;
-    for (int tries = 0; tries < 20000 && !(x = open(s, OpenMode::Exclusive)); ++tries)
+    for (int tries = 0; tries < 20000 && !(x = open(packer, OpenMode::Exclusive)); ++tries)
       std::this_thread::sleep_for(std::chrono::microseconds(250));
     ASSERT_TRUE(x) << x.message;
-    WorkArea& e = s.areas.area(1);
+    WorkArea& e = packer.areas.area(1);
     e.set_order(0);
     const bool zap = round % 4 == 3;
     for (e.go_top(); !e.eof(); e.skip()) {
@@ -406,7 +407,7 @@ TEST_F(ConcurrencyTest, AReaderFollowsAnotherStationsAppendsAcrossPacksAndZaps) 
       e.zap();
     else
       e.pack();
-    s.areas.close(1);
+    packer.areas.close(1);
   }
   stop.send();
   EXPECT_EQ(exit_code(appender), 0);
