@@ -49,4 +49,30 @@ class ReportRegistry {
   std::map<std::string, ReportFunction, std::less<>> functions_;
 };
 
+// A report that needs its caller's options for one run: while the scope
+// lives `name` runs `fn`; afterwards the name runs what was registered
+// before (or nothing, when nothing was).
+class ScopedReport {
+ public:
+  ScopedReport(ReportRegistry& registry, std::string_view name, ReportFunction fn)
+      : registry_(registry), name_(name) {
+    if (const ReportFunction* before = registry.find(name)) before_ = *before;
+    registry.add(name, std::move(fn));
+  }
+  ~ScopedReport() {
+    if (before_) {
+      registry_.add(name_, before_);
+    } else {
+      registry_.remove(name_);
+    }
+  }
+  ScopedReport(const ScopedReport&) = delete;
+  ScopedReport& operator=(const ScopedReport&) = delete;
+
+ private:
+  ReportRegistry& registry_;
+  std::string name_;
+  ReportFunction before_;
+};
+
 }  // namespace pelora::core

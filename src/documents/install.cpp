@@ -5,6 +5,7 @@
 #include "documents/document_settings.h"
 #include "documents/documents.h"
 #include "documents/invoice_list.h"
+#include "documents/voucher.h"
 #include "documents/list_print.h"
 
 namespace pelora::documents {
@@ -17,6 +18,12 @@ void install(core::Registry& reg) {
   reg.setting(kAirportNamesInItineraries.def());
   reg.setting(kETicketForWholeBooking.def());
   reg.setting(kSupervisorCodeForDepositEdits.def());
+  reg.setting(kNoFlightDataOnVouchers.def());
+  reg.setting(kOperatorBookingNumberOnVouchers.def());
+  // By name the vouchers print with the options of the booking's first
+  // line; the voucher browse hands its own for each run.
+  reg.report("HTL_GS_D", [](core::Station& st, print::PrintJob& job) { HTL_GS_D(st, job, voucher_defaults(st)); });
+  reg.report("HTL_GS_C", [](core::Station& st, print::PrintJob& job) { HTL_GS_C(st, job, voucher_defaults(st)); });
   reg.report("RECH_ALD", [](core::Station& st, print::PrintJob& job) { RECH_ALD(st, job); });
   // Run by the e-ticket dialog, which hands it its answers for each run;
   // by name alone it prints the current line with the dialog's defaults.

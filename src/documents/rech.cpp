@@ -17,6 +17,7 @@
 #include "documents/documents.h"
 #include "documents/invoice_list.h"
 #include "documents/invoice_run.h"
+#include "documents/voucher.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
@@ -80,6 +81,7 @@ constexpr MenuEntry kMenu[] = {
 constexpr int kInvoiceList = 1;
 constexpr int kCustomerInvoice = 2;
 constexpr int kAgencyInvoice = 3;
+constexpr int kVoucher = 8;
 
 bool operator_edition(const core::Station& st) { return st.g.P_VERSION != "A"; }
 
@@ -561,6 +563,29 @@ bool document_run(DocumentRun& run, double bch_nr) {
 
 namespace {
 
+// The voucher: the booking's active lines copied, bookings of kind "C"
+// (flight only) and "B" (rail) refused, then the voucher browse.
+void voucher_run(DocumentRun& run, double bch_nr) {
+  core::Station& st = run.st;
+  if (!core::open_tables(st, {{"RECH"}, {"PL_"}})) return;
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  if (!find_booking(run, pl, bch_nr) || !allowed(run)) return;
+  if (st.console.last_key() == key::kEsc) return;
+  db::WorkArea* copy = work_copy(st, pl);
+  if (copy == nullptr) return;
+  collect_lines(run, pl, copy);
+  for (copy->go_top(); !copy->eof(); copy->skip()) {
+    const std::string_view art = text::alltrim(copy->text("BCH_ART"));
+    if (art == "C" || art == "B") {
+      core::WARN(st, "Nicht gefunden oder Buchung nicht Pauschal !");
+      return;
+    }
+  }
+  pl.seek(expr::Value(run.head.BCH_NR), db::SeekMode::Exact);
+  HTL_GS(st);
+}
+
 int documents_menu(core::Station& st) {
   std::vector<std::pair<std::string, std::string>> items;
   for (const MenuEntry& e : kMenu) items.emplace_back(std::string(e.label), std::string());
@@ -581,10 +606,9 @@ void RECH(core::Station& st, RechMode mode, double bch_nr) {
     run.X_MENU = documents_menu(st);
     if (run.X_MENU == 0) return;
     if (run.X_MENU == kInvoiceList) return invoice_list(st);
-    if (run.X_MENU == 8) {
-      // The voucher comes later.
-      core::not_available(st);
-      return;
+    if (run.X_MENU == kVoucher) {
+      voucher_run(run, bch_nr);
+      return st.areas.close_all();
     }
     if (run.X_MENU == kAgencyInvoice && !operator_edition(st)) return;
   }
