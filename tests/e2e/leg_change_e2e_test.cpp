@@ -52,20 +52,7 @@ TEST(LegChangeE2E, FindTheBookingByNameMoveTheOutboundLegAndSeeTheSeatsLeft) {
   ASSERT_TRUE(wait_for(t, "FLUGAENDERUNG")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Hinflug aendern (J/N) ?")) << dump(t.screen());
-  t.type("J");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "KONT(G/R)")) << dump(t.screen());
-  t.type("130726");
-  t.key("NPage");
-  ASSERT_TRUE(wait_for(t, "Schnell-Suche")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Agenturkontingent nicht vergeben oder voll !")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "13.07.26")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Flugpreise kontrollieren !")) << dump(t.screen());
-  t.key("Enter");
-  settle();
+  ASSERT_TRUE(pelora::testing::walk::change_leg_to(t, "130726", "13.07.26")) << dump(t.screen());
 
   // F4 from the list: the 6th has its seat back, the 13th gave one.
   t.key("F4");

@@ -60,4 +60,27 @@ inline bool open_standard_list(TmuxSession& t, const std::string& shown) {
   return wait_for(t, shown);
 }
 
+// The leg editor on the walk's data, after its question ("... aendern
+// (J/N) ?") is on screen: "J", the date typed as ddmmyy, the quick search
+// on it, past the full-allotment warning (no agency allotment in V1) to the
+// flight of `shown` (dd.mm.yy), and past the price reminder. True once
+// every step showed what it should; on false the screen tells where.
+inline bool change_leg_to(TmuxSession& t, const std::string& typed, const std::string& shown) {
+  t.type("J");
+  t.key("Enter");
+  if (!wait_for(t, "KONT(G/R)")) return false;
+  t.type(typed);
+  t.key("NPage");
+  if (!wait_for(t, "Schnell-Suche")) return false;
+  t.key("Enter");
+  if (!wait_for(t, "Agenturkontingent nicht vergeben oder voll !")) return false;
+  t.key("Enter");
+  if (!wait_for(t, shown)) return false;
+  t.key("Enter");
+  if (!wait_for(t, "Flugpreise kontrollieren !")) return false;
+  t.key("Enter");
+  settle();
+  return true;
+}
+
 }  // namespace pelora::testing::walk
