@@ -93,13 +93,17 @@ int menu_loop(Station& st, const LoopLayout& layout, const std::vector<LoopItem>
       }
       std::vector<std::pair<std::string, std::string>> rows;
       for (const LoopItem& i : items) rows.emplace_back(i.label, i.message);
-      return ui::vertical_menu(con, layout.box, rows, false);
+      return ui::vertical_menu(con, layout.box, rows, layout.dashes_separate);
     }();
     con.set_cursor_shape(console::CursorShape::hidden);
     const int chosen = menu.run(pos);
     if (chosen == 0) return pos;
     pos = chosen;
-    const LoopItem& item = items[static_cast<std::size_t>(chosen - 1)];
+    // The menu counts choosable items only; the n-th of them is the item.
+    std::size_t index = 0;
+    for (int n = 0; index < menu.items().size(); ++index)
+      if (menu.items()[index].selectable && ++n == chosen) break;
+    const LoopItem& item = items[index];
     if (item.action && !item.action()) return pos;
   }
 }

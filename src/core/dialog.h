@@ -76,6 +76,9 @@ struct LoopLayout {
   int row = 3, col = 2, gap = 2;  // Horizontal: the bar's row, first column, blanks between
   ui::MenuBox box{};              // Box: the frame; items from box.top + 1
   int colour_role = -1;           // FARBE role for the menu, < 0: the current colours
+  // Box: an item whose label is a dashed line is drawn as a separator that
+  // cannot be chosen (its action never runs).
+  bool dashes_separate = false;
 };
 
 // The menu loop: draws the menu (before_pass first, e.g. clearing the work

@@ -5,6 +5,7 @@
 #include "core/free_texts.h"
 #include "core/help_text.h"
 #include "core/registry.h"
+#include "core/reorg.h"
 #include "core/settings_menu.h"
 #include "core/toolkit.h"
 #include "core/users.h"
@@ -25,7 +26,8 @@ void install(Registry& reg) {
   reg.entry("FUSSNOTE", [](Station& st, const EntryArgs&) { FUSSNOTE(st); });
   reg.entry("RECH_FN", [](Station& st, const EntryArgs&) { RECH_FN(st); });
   reg.entry("BANK_FN", [](Station& st, const EntryArgs&) { BANK_FN(st); });
-  // Not built yet: REORG, STOR_LST, ARCHIV, INFO, KALENDER, RECHNER.
+  reg.entry("REORG", [](Station& st, const EntryArgs&) { REORG(st); });
+  // Not built yet: STOR_LST, ARCHIV, INFO, KALENDER, RECHNER.
 
   reg.hot_key(key::kF1, "HILFE");
   reg.hot_key(key::kF2, "KALENDER");
