@@ -21,7 +21,7 @@ namespace {
 constexpr int kMessageRow = 23, kMessageCol = 4;
 constexpr std::string_view kPressKey = "Bitte eine Taste druecken !";
 
-constexpr Text3 kInUse{"<%> an anderer Station offen ! Bitte dort verlassen !",
+constexpr Text3 kInUse{"<%> an anderer Station offen ! Dort verlassen !",
                        "<%> is op een ander station open ! Daar eerst verlaten !",
                        "<%> baska istasyonda acik ! Lutfen orada kapatin !"};
 

@@ -68,7 +68,7 @@ class ReorgTest : public ::testing::Test {
     testing::OtherStation o(data());
     EXPECT_TRUE(o.areas.use(1, "PL_2026", db::OpenMode::Shared));
     db::WorkArea& a = o.areas.area(1);
-    a.go(static_cast<std::uint32_t>(recno));
+    a.go_to(static_cast<std::uint32_t>(recno));
     std::vector<std::string> v;
     for (const char* f : {"NAME", "VORNAME", "H_FLG_TAG", "S_FLG_TAG", "T_FLG_TAG", "R_FLG_TAG"})
       v.emplace_back(text::rtrim(a.text(f)));
@@ -166,7 +166,7 @@ TEST_F(ReorgTest, AStepWhoseTableIsOpenElsewhereChangesNothingAndNamesIt) {
     ended_waiting = false;
     run(keys + "{Enter}");
     ASSERT_TRUE(ended_waiting);
-    EXPECT_SCREEN_CONTAINS(cs.hs, "<" + std::string(c.label) + "> an anderer Station offen ! Bitte dort verlassen !");
+    EXPECT_SCREEN_CONTAINS(cs.hs, "<" + std::string(c.label) + "> an anderer Station offen ! Dort verlassen !");
     EXPECT_FALSE(fs::exists(first));
     other.areas.close_all();
     cs.st.areas.close_all();
