@@ -359,9 +359,10 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
   script += "{Esc}" + choose_main(3);
   for (int i = 1; i <= 3; ++i) script += (i == 1 ? "" : "{Right}") + std::string("{Enter}{Esc}");
   script += "{Right}{Enter}" + ok;
-  // EXTRAS: Text, Fussnoten "F", Benutzer, Einstellung, Reorg., Loeschliste, Archiv (no P_B20).
+  // EXTRAS: Text, Fussnoten "F", Benutzer, Einstellung, Reorg. (its menu is
+  // left with Esc), Loeschliste, Archiv (no P_B20).
   script += "{Esc}" + choose_main(7) + "{Enter}" + ok + "{Right}{Enter}F{Enter}" + ok;
-  for (int i = 3; i <= 6; ++i) script += "{Right}{Enter}" + ok;
+  for (int i = 3; i <= 6; ++i) script += "{Right}{Enter}" + (i == 5 ? std::string("{Esc}") : ok);
   script += "{Right}{Enter}{Esc}";
   for (int item = 1; item <= 8; ++item) {
     if (item == 7) continue;
