@@ -8,9 +8,6 @@
 // payments and the account books: ZA, then the caller's own amount form,
 // then ZA_MENUX, then the caller opens BAR_<year> for cash or S_U_<year>
 // for every other type with KASSE_OP and appends its own row there.
-//
-// The travel-date window predicate is not built yet and throws
-// core::NotBuilt.
 
 #include <cstdint>
 #include <string>
@@ -250,9 +247,23 @@ void append_row(core::Station& st, db::WorkArea& book, const BookRow& x);
 // (X_MENU 10) the total of BETRAG; until a key is pressed.
 void BH_SUMX(core::Station& st, int X_MENU);
 
-// Travel-date window: true when either window date is empty, else when the
-// line's travel date (outbound, or return when the outbound is later or
-// empty) lies within it.
+// Travel-date window of the settlement and open-item lists and the cost
+// report: true when either window date is empty; otherwise the line's travel
+// date is the outbound date, or the return date when the outbound is later
+// or empty; a line without either date is outside; else true when from <=
+// travel date <= to.
 bool GEFX(text::Date outbound, text::Date return_date, text::Date from, text::Date to);
+
+// The window X_DAT_VON..X_DAT_BIS with the flag GEF, for callers that ask
+// per line and read the answer afterwards.
+struct TravelWindow {
+  text::Date X_DAT_VON, X_DAT_BIS;
+  bool GEF = false;
+  // Sets GEF for the line with these dates and returns it.
+  bool GEFX(text::Date outbound, text::Date return_date) {
+    GEF = cashbooks::GEFX(outbound, return_date, X_DAT_VON, X_DAT_BIS);
+    return GEF;
+  }
+};
 
 }  // namespace pelora::cashbooks
