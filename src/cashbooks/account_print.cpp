@@ -36,19 +36,6 @@ constexpr int kLastRow = 57;
 bool party_book(int X_MENU) { return X_MENU == 5 || X_MENU == 6; }
 bool layout_a(int X_MENU) { return X_MENU >= 7 && X_MENU <= 9; }
 
-// Runs `fn` as report `name` through the dispatcher; the report knows its
-// screen only for this one run.
-void run_report(core::Station& st, std::string_view name, std::function<void(print::PrintJob&)> fn) {
-  struct Registered {
-    core::Station& st;
-    std::string name;
-    ~Registered() { st.reports.remove(name); }
-  } registered{st, std::string(name)};
-  st.reports.add(name, [fn = std::move(fn)](core::Station&, print::PrintJob& job) { fn(job); });
-  st.g.ADF = std::string(name);
-  core::PLR_ADF(st);
-}
-
 // The area's position, put back afterwards (also at its end).
 class KeepPosition {
  public:
@@ -70,32 +57,6 @@ class KeepPosition {
   std::uint32_t recno_;
   bool at_end_;
 };
-
-// One question of a print box: `text` at (row, 4), its answer beside it,
-// upper case, one of `allowed`. False after Esc.
-bool ask(core::Station& st, int row, std::string_view text, std::string& answer, std::string_view allowed) {
-  ui::Form f(st.console);
-  f.say(row, 4, text);
-  f.get(row, 4 + static_cast<int>(text.size()) + 1, answer, "!").valid([&] {
-    return answer.size() == 1 && allowed.find(answer[0]) != std::string_view::npos;
-  });
-  return !f.read().escaped;
-}
-
-// The request for a printout: destination letter in AD, letterhead in KD
-// (always "J" but for the printer), one copy,
-// fax number and mail address cleared.
-void set_request(core::Station& st, const std::string& letter, const std::string& head) {
-  core::Globals& g = st.g;
-  g.AD = letter;
-  const auto d = core::destination_of(g.P_LANG, letter);
-  const bool printer = d && *d == print::Destination::Printer;
-  g.KD = printer ? head : "J";
-  // The boxes ask no number of copies: one.
-  g.AC = 1;
-  g.F_FAX_NR = std::string(18, ' ');
-  g.E_EML_E = std::string(40, ' ');
-}
 
 // ---- The book list ----------------------------------------------------------------------
 
@@ -405,6 +366,38 @@ class CashReport {
 
 }  // namespace
 
+bool ask_print_answer(core::Station& st, int row, std::string_view text, std::string& answer,
+                      std::string_view allowed) {
+  ui::Form f(st.console);
+  f.say(row, 4, text);
+  f.get(row, 4 + static_cast<int>(text.size()) + 1, answer, "!").valid([&] {
+    return answer.size() == 1 && allowed.find(answer[0]) != std::string_view::npos;
+  });
+  return !f.read().escaped;
+}
+
+void set_print_request(core::Station& st, const std::string& letter, const std::string& head) {
+  core::Globals& g = st.g;
+  g.AD = letter;
+  const auto d = core::destination_of(g.P_LANG, letter);
+  const bool printer = d && *d == print::Destination::Printer;
+  g.KD = printer ? head : "J";
+  g.AC = 1;
+  g.F_FAX_NR = std::string(18, ' ');
+  g.E_EML_E = std::string(40, ' ');
+}
+
+void run_report(core::Station& st, std::string_view name, std::function<void(print::PrintJob&)> fn) {
+  struct Registered {
+    core::Station& st;
+    std::string name;
+    ~Registered() { st.reports.remove(name); }
+  } registered{st, std::string(name)};
+  st.reports.add(name, [fn = std::move(fn)](core::Station&, print::PrintJob& job) { fn(job); });
+  st.g.ADF = std::string(name);
+  core::PLR_ADF(st);
+}
+
 void BH_XD(BookScreen& s, print::PrintJob& job, const BookListAnswers& answers) { BookList(s, job, answers).run(); }
 void BH_KBS_D(BookScreen& s, print::PrintJob& job) { CashReport(s, job).run(); }
 
@@ -425,12 +418,12 @@ void print_book(BookScreen& s) {
     for (print::Destination d : {print::Destination::Screen, print::Destination::Printer, print::Destination::Fax,
                                  print::Destination::Email, print::Destination::Pdf})
       allowed += core::destination_letter(g.P_LANG, d);
-    if (!ask(st, row++, st.say(core::output_text::kDestinationQuestion), letter, allowed)) return;
+    if (!ask_print_answer(st, row++, st.say(core::output_text::kDestinationQuestion), letter, allowed)) return;
     head = text::padr(text::alltrim(g.P_KD), 1);
-    if (!ask(st, row++, "Kopf drucken (J/N) ? ................................:", head, "JN")) return;
+    if (!ask_print_answer(st, row++, "Kopf drucken (J/N) ? ................................:", head, "JN")) return;
     auto yes_no = [&](std::string_view q, bool yes, bool& out) {
       std::string a = yes ? "J" : "N";
-      if (!ask(st, row++, q, a, "JN")) return false;
+      if (!ask_print_answer(st, row++, q, a, "JN")) return false;
       out = a == "J";
       return true;
     };
@@ -443,7 +436,7 @@ void print_book(BookScreen& s) {
       if (!yes_no("MwSt einfuegen (J/N) ? ..............................:", true, ans.vat)) return;
     }
   }
-  set_request(st, letter, head);
+  set_print_request(st, letter, head);
   run_report(st, "BH_XD", [&s, ans](print::PrintJob& job) { BH_XD(s, job, ans); });
   st.areas.select(s.book.area);
 }
@@ -463,10 +456,10 @@ void print_cash_report(BookScreen& s) {
       allowed += core::destination_letter(g.P_LANG, d);
     const std::string question = g.P_LANG == "NL" ? "(O)p sherm / (A)fdrukken / (F)axen / (P)DF ? :"
                                                   : "(A)nzeigen / (D)rucken / (F)axen / (P)DF ? :";
-    if (!ask(st, 10, question, letter, allowed)) return;
-    if (!ask(st, 11, "Kopf drucken (J/N) ? ......................:", head, "JN")) return;
+    if (!ask_print_answer(st, 10, question, letter, allowed)) return;
+    if (!ask_print_answer(st, 11, "Kopf drucken (J/N) ? ......................:", head, "JN")) return;
   }
-  set_request(st, letter, head);
+  set_print_request(st, letter, head);
   run_report(st, "BH_KBS_D", [&s](print::PrintJob& job) { BH_KBS_D(s, job); });
   st.areas.select(s.book.area);
 }

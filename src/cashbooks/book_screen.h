@@ -188,6 +188,19 @@ void print_cash_report(BookScreen& s);
 void BH_XD(BookScreen& s, print::PrintJob& job, const BookListAnswers& answers);
 void BH_KBS_D(BookScreen& s, print::PrintJob& job);
 
+// Shared by the print boxes of the books and the cost report.
+// One question of a print box: `text` at (row, 4), its answer beside it,
+// upper case, one of `allowed`. False after Esc.
+bool ask_print_answer(core::Station& st, int row, std::string_view text, std::string& answer,
+                      std::string_view allowed);
+// The request for a printout: destination letter in AD, letterhead in KD
+// (always "J" but for the printer), one copy, fax number and mail address
+// cleared.
+void set_print_request(core::Station& st, const std::string& letter, const std::string& head);
+// Runs `fn` as report `name` through the dispatcher; the report knows its
+// caller only for this one run.
+void run_report(core::Station& st, std::string_view name, std::function<void(print::PrintJob&)> fn);
+
 // The browse columns of account book `X_MENU` (5-10) over `a`.
 std::vector<ui::BrowseColumn> BH_X_DEC(core::Station& st, int X_MENU, db::WorkArea& a);
 // The balance line of the cash and bank books over the rows `book` shows.

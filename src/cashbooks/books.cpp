@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cashbooks/cashbooks.h"
+#include "cashbooks/cost_report.h"
 #include "cashbooks/texts.h"
 #include "core/catalogue.h"
 #include "core/data_files.h"
@@ -179,6 +180,19 @@ std::optional<std::string> existing_book(core::Station& st, std::string_view pre
 }
 
 }  // namespace
+
+bool open_book_if_present(core::Station& st, std::string_view prefix, std::string_view year, int area) {
+  st.areas.close(area);
+  if (K_NAME(prefix, year).empty()) return false;
+  const std::string name = std::string(prefix) + std::string(year);
+  if (!st.areas.resolve(name, ".DBF")) return false;
+  if (!st.use(area, name, db::OpenMode::Shared, name)) return false;
+  if (!has_book_structure(st.areas.area(area))) {
+    st.areas.close(area);
+    return false;
+  }
+  return true;
+}
 
 std::string box_prefix(int box) { return "K" + std::to_string(box) + "_"; }
 std::string month_prefix(int month) { return "M" + std::to_string(month) + "_"; }

@@ -7,6 +7,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
+#include "cashbooks/cost_report.h"
 #include "cashbooks/settings.h"
 #include "cashbooks/transfers.h"
 #include "cashbooks/texts.h"
@@ -173,7 +174,8 @@ void choose(core::Station& st, BookChoice& c) {
     case 8: c.KASSE = std::string(kChequePrefix), c.area = kChequeArea; break;
     case 9: c.KASSE = std::string(kBankPrefix), c.area = kBankArea; break;
     case 10: c.KASSE = std::string(kDuePrefix), c.area = kDueArea; break;
-    case 11: case 12: core::not_available(st); break;  // cost report
+    case 11: AV_K_B(st, 'A'); break;
+    case 12: AV_K_B(st, 'V'); break;
     case 13: BH_CX(st); break;
     case 14: core::not_available(st); break;  // accounting export
     default: break;

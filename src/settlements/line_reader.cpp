@@ -6,39 +6,7 @@
 #include "platform/text/strings.h"
 
 namespace pelora::settlements {
-namespace {
-
-// A stored number in cents, read straight from its digits: the year's
-// totals read some thirty numbers per line, and going through a double
-// and back costs more than the rest of the calculation. Anything but the
-// plain form (blanks, sign, digits, at most two decimals) takes the general
-// reader.
-Cents parse_cents(std::string_view raw) {
-  std::size_t i = 0;
-  while (i < raw.size() && raw[i] == ' ') ++i;
-  bool negative = false;
-  if (i < raw.size() && raw[i] == '-') {
-    negative = true;
-    ++i;
-  }
-  Cents units = 0;
-  int int_digits = 0;
-  for (; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i, ++int_digits)
-    units = units * 10 + (raw[i] - '0');
-  Cents cents = 0;
-  int decimals = 0;
-  if (i < raw.size() && raw[i] == '.') {
-    for (++i; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i, ++decimals)
-      cents = cents * 10 + (raw[i] - '0');
-  }
-  if (i != raw.size() || decimals > 2 || int_digits > 15)
-    return to_cents(db::parse_number(raw));
-  if (decimals == 1) cents *= 10;
-  const Cents c = units * 100 + cents;
-  return negative ? -c : c;
-}
-
-}  // namespace
+using db::parse_cents;
 
 LineReader::Field LineReader::find(const db::WorkArea& area, std::string_view name) const {
   const int i = area.field_index(name);

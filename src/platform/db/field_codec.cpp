@@ -79,6 +79,29 @@ double parse_number(std::string_view raw) {
   return v;
 }
 
+std::int64_t parse_cents(std::string_view raw) {
+  std::size_t i = 0;
+  while (i < raw.size() && raw[i] == ' ') ++i;
+  bool negative = false;
+  if (i < raw.size() && raw[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  std::int64_t units = 0;
+  int int_digits = 0;
+  for (; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i, ++int_digits) units = units * 10 + (raw[i] - '0');
+  std::int64_t cents = 0;
+  int decimals = 0;
+  if (i < raw.size() && raw[i] == '.') {
+    for (++i; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i, ++decimals) cents = cents * 10 + (raw[i] - '0');
+  }
+  if (i != raw.size() || decimals > 2 || int_digits > 15)
+    return static_cast<std::int64_t>(std::llround(parse_number(raw) * 100.0));
+  if (decimals == 1) cents *= 10;
+  const std::int64_t c = units * 100 + cents;
+  return negative ? -c : c;
+}
+
 text::Date parse_date(std::string_view raw) { return text::from_dtos(raw); }
 
 bool parse_logical(std::string_view raw) {

@@ -7,6 +7,7 @@
 // does, and an asterisk field reads back as 0. Callers that must not lose a
 // value check fits_number() first.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/db/dbf_header.h"
@@ -16,6 +17,11 @@ namespace pelora::db {
 
 // Reading. `raw` is the field's bytes (exactly its width).
 double parse_number(std::string_view raw);
+// A number field with up to two decimals in cents, read straight from its
+// digits (no detour through a double, which costs more than the sums of a
+// year's lines); any other form takes parse_number and is rounded to the
+// cent, half away from zero.
+std::int64_t parse_cents(std::string_view raw);
 text::Date parse_date(std::string_view raw);
 bool parse_logical(std::string_view raw);
 
