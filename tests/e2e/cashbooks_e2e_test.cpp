@@ -263,4 +263,66 @@ TEST(CashBooksE2E, CashPaidIntoTheBankAndAMonthBookClosed) {
       << dump(t.screen());
 }
 
+// A new user opens "Kassenbericht AGT" by settlement date: the agency's
+// settled rows of this year are its turnover, F7 shows the totals.
+TEST(CashBooksE2E, TheAgencyCostReportBySettlementDate) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  pelora::core::testing::CoreStation office;
+  pelora::core::testing::install_sample(office.st, 2026);
+  {
+    office.st.g.P_JAHR = "2026";
+    office.st.apply_directories();
+    pelora::db::WorkArea* agt = pelora::core::open_table(office.st, {"AGT"});
+    ASSERT_NE(agt, nullptr);
+    ASSERT_TRUE(agt->append_blank());
+    agt->set_text("AGT_CODE", "005");
+    agt->set_text("AGENTUR", "REISEN AM MEER");
+    agt->commit();
+    agt->unlock();
+    office.st.areas.close_all();
+    ASSERT_TRUE(pelora::cashbooks::KASSE_OP(office.st, "A005", "2026", pelora::cashbooks::kBookArea));
+    pelora::db::WorkArea& a = office.st.areas.area(pelora::cashbooks::kBookArea);
+    for (const auto& [nr, amount] : {std::pair{12, 1250.0}, std::pair{0, 99.0}}) {
+      ASSERT_TRUE(a.append_blank());
+      a.set_date("DATUM", *pelora::text::Date::from_ymd(2026, 3, 1));
+      a.set_text("CODE", "ABR");
+      a.set_num("ABR_A_NR", nr);
+      a.set_num("EINNAHME", amount);
+      a.set_num("AGT_PROV", 125);
+      a.set_num("AGT_MWST", 23.75);
+      a.commit();
+      a.unlock();
+    }
+    office.st.areas.close_all();
+  }
+  const std::filesystem::path root = office.st.paths.root();
+  TmuxSession t("costreport-e2e");
+  if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
+
+  open_accounting(t);
+  t.keys({"Down", "Down", "Down", "Down"});
+  settle();
+  t.key("Enter");  // Kassenbericht AGT
+  ASSERT_TRUE(wait_for(t, "Berechnung nach Abflugdatum(F) oder Abrechnungsdatum(A) ?")) << dump(t.screen());
+  t.key("Enter");  // A
+  ASSERT_TRUE(wait_for(t, "ABRECHNUNGSDATUM (von-bis) :")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, "[KASSENBERICHT / Agenturen]")) << dump(t.screen());
+  t.key("Enter");
+  settle();
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[F7]:Berechnung  [F9]:Druck  [Esc]:Ende")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, "REISEN AM MEER")) << dump(t.screen());
+  const std::string row = pelora::testing::walk::row_with(t, "REISEN AM MEER");
+  EXPECT_NE(row.find("1250.00"), std::string::npos) << dump(t.screen());
+  EXPECT_NE(row.find("125.00"), std::string::npos) << dump(t.screen());
+  t.key("F7");
+  ASSERT_TRUE(wait_for(t, "UMSATZ :     1,250.00")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, "MWST :        23.75")) << dump(t.screen());
+  t.key("Space");
+  settle();
+  t.key("Escape");
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+}
+
 }  // namespace

@@ -1,0 +1,124 @@
+// The cost report by travel date over a year of 100,000 passenger lines
+// and 1,000 agencies: the work table built from the template and every
+// line added to its agency's row. One iteration is one whole build.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cashbooks/cost_report.h"
+#include "core/first_run.h"
+#include "core/globals.h"
+#include "core/station.h"
+#include "core/tables.h"
+#include "platform/console/console.h"
+#include "platform/console/headless_backend.h"
+#include "platform/sys/clock.h"
+
+namespace {
+
+using namespace pelora;
+namespace fs = std::filesystem;
+
+constexpr int kLines = 100000;
+constexpr int kAgencies = 1000;
+
+std::string code_of(int n) {
+  std::string c = std::to_string(n);
+  return std::string(3 - c.size(), '0') + c;
+}
+
+// A station on a fresh data tree of 2026 with kAgencies agencies and a
+// passenger list of kLines lines spread over them and over the year.
+struct Office {
+  Office()
+      : root(fs::temp_directory_path() / ("pelora_cost_report_bench_" + std::to_string(::getpid()))),
+        backend(clock),
+        console(backend, clock) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    core::StationOptions options;
+    options.start_wait_s = 0;
+    st = std::make_unique<core::Station>(console, clock, root, options);
+    core::SetupAnswers answers;
+    answers.company = "Reisebuero Sonne GmbH";
+    answers.variant = "V1";
+    answers.user_name = "ANNA";
+    answers.user_code = "geheim1";
+    answers.supervisor_code = "chef2024";
+    core::install_tables(*st, 2026, answers);
+    core::Globals& g = st->g;
+    g.P_JAHR = "2026";
+    g.P_BC_NR = 1;
+    g.P_LANG = "DE";
+    g.P_BENUTZER = "ANNA";
+    g.P_MWST = 19;
+    core::set_year_names(g);
+    core::set_user_names(g);
+    st->apply_directories();
+    db::WorkArea* agt = core::open_table(*st, {.table = "AGT", .indexes = false});
+    if (!agt || !agt->flock()) std::abort();
+    for (int i = 0; i < kAgencies; ++i) {
+      agt->append_blank();
+      agt->set_text("AGT_CODE", code_of(i));
+      agt->set_text("AGENTUR", "AGENTUR " + std::to_string(i));
+      agt->set_text("AGT_MW", i % 2 ? "J" : "N");
+    }
+    agt->commit();
+    agt->unlock();
+    db::WorkArea* pl = core::open_table(*st, {.table = "PL_", .indexes = false});
+    if (!pl || !pl->flock()) std::abort();
+    for (int i = 0; i < kLines; ++i) {
+      pl->append_blank();
+      pl->set_text("AGT_CODE", code_of((i * 7) % kAgencies));
+      pl->set_text("VER_CODE", code_of(i % 50));
+      if (i % 20 == 0) pl->set_text("BEMERKUNG", "STORNO");
+      pl->set_date("H_ABFLGDAT", *text::Date::from_ymd(2026, 1 + i % 12, 1 + i % 28));
+      pl->set_date("R_ABFLGDAT", *text::Date::from_ymd(2026, 1 + i % 12, 1 + (i + 7) % 28));
+      pl->set_num("LST_PRS", 500 + i % 700);
+      pl->set_num("NETTO", 420 + i % 600);
+      pl->set_num("TAX_1", 35.5);
+      pl->set_num("ZUSCHLAG", 12);
+      pl->set_num("SG_OW", 15);
+      pl->set_num("AGT_PROVX", 50 + i % 40);
+      pl->set_num("AGT_MWST", 9.5);
+      pl->set_num("RABATT", i % 3 ? 0 : 10);
+    }
+    pl->commit();
+    pl->unlock();
+    st->areas.close_all();
+  }
+  ~Office() {
+    st.reset();
+    fs::remove_all(root);
+  }
+  fs::path root;
+  sys::VirtualClock clock;
+  console::HeadlessBackend backend;
+  console::Console console;
+  std::unique_ptr<core::Station> st;
+};
+
+Office& office() {
+  static Office o;
+  return o;
+}
+
+void cost_report_by_travel_date(benchmark::State& state) {
+  core::Station& st = *office().st;
+  const cashbooks::CostQuery q{cashbooks::AccountSide::Agency, 'F', *text::Date::from_ymd(2026, 1, 1),
+                               *text::Date::from_ymd(2026, 12, 31)};
+  for (auto _ : state) {
+    if (!cashbooks::build_cost_table(st, q)) std::abort();
+    st.areas.close_all();
+  }
+}
+BENCHMARK(cost_report_by_travel_date)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
