@@ -1,6 +1,8 @@
 // The year close and the account-book list (BH_XD) to the printer's spool
 // file over a cash book of 50,000 rows. One iteration is one close (the
 // carry-forward row overwritten in next year's book) or one whole list.
+// The cost report by travel date over a year of 100,000 passenger lines and
+// 1,000 agencies: one iteration is one whole build of the work table.
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +14,12 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
+#include "cashbooks/cost_report.h"
 #include "cashbooks/transfers.h"
 #include "core/first_run.h"
 #include "core/globals.h"
 #include "core/station.h"
+#include "core/tables.h"
 #include "platform/console/console.h"
 #include "platform/console/headless_backend.h"
 #include "platform/print/print_job.h"
@@ -27,11 +31,21 @@ using namespace pelora;
 namespace fs = std::filesystem;
 
 constexpr int kRows = 50000;
+constexpr int kLines = 100000;
+constexpr int kAgencies = 1000;
 
-// A station on a fresh data tree of 2026 whose cash book holds kRows rows.
-struct Office {
-  Office()
-      : root(fs::temp_directory_path() / ("pelora_cashbooks_bench_" + std::to_string(::getpid()))),
+std::string code_of(int n) {
+  std::string c = std::to_string(n);
+  return std::string(3 - c.size(), '0') + c;
+}
+
+// A station on a fresh data tree of 2026 with kAgencies agencies and a
+// passenger list of kLines lines spread over them and over the year.
+
+// A station logged in on a fresh data tree of 2026 in its own folder.
+struct Tree {
+  explicit Tree(std::string_view name)
+      : root(fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))),
         backend(clock),
         console(backend, clock) {
     fs::remove_all(root);
@@ -51,10 +65,26 @@ struct Office {
     g.P_BC_NR = 1;
     g.P_LANG = "DE";
     g.P_BENUTZER = "ANNA";
+    g.P_MWST = 19;
     g.KD = "N";
     g.AD = "D";
     core::set_year_names(g);
     core::set_user_names(g);
+  }
+  ~Tree() {
+    st.reset();
+    fs::remove_all(root);
+  }
+  fs::path root;
+  sys::VirtualClock clock;
+  console::HeadlessBackend backend;
+  console::Console console;
+  std::unique_ptr<core::Station> st;
+};
+
+// The cash book holds kRows rows.
+struct Office : Tree {
+  Office() : Tree("pelora_cashbooks_bench_") {
     if (!cashbooks::KASSE_OP(*st, "BAR_", "2026", cashbooks::kCashArea)) std::abort();
     db::WorkArea& a = st->areas.area(cashbooks::kCashArea);
     if (!a.flock()) std::abort();
@@ -69,15 +99,6 @@ struct Office {
     a.commit();
     a.unlock();
   }
-  ~Office() {
-    st.reset();
-    fs::remove_all(root);
-  }
-  fs::path root;
-  sys::VirtualClock clock;
-  console::HeadlessBackend backend;
-  console::Console console;
-  std::unique_ptr<core::Station> st;
 };
 
 Office& office() {
@@ -105,6 +126,61 @@ void book_list_to_spool(benchmark::State& state) {
   }
 }
 BENCHMARK(book_list_to_spool)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The passenger list of the year: kLines lines spread over kAgencies
+// agencies and over the year.
+struct Year : Tree {
+  Year() : Tree("pelora_cost_report_bench_") {
+    st->apply_directories();
+    db::WorkArea* agt = core::open_table(*st, {.table = "AGT", .indexes = false});
+    if (!agt || !agt->flock()) std::abort();
+    for (int i = 0; i < kAgencies; ++i) {
+      agt->append_blank();
+      agt->set_text("AGT_CODE", code_of(i));
+      agt->set_text("AGENTUR", "AGENTUR " + std::to_string(i));
+      agt->set_text("AGT_MW", i % 2 ? "J" : "N");
+    }
+    agt->commit();
+    agt->unlock();
+    db::WorkArea* pl = core::open_table(*st, {.table = "PL_", .indexes = false});
+    if (!pl || !pl->flock()) std::abort();
+    for (int i = 0; i < kLines; ++i) {
+      pl->append_blank();
+      pl->set_text("AGT_CODE", code_of((i * 7) % kAgencies));
+      pl->set_text("VER_CODE", code_of(i % 50));
+      if (i % 20 == 0) pl->set_text("BEMERKUNG", "STORNO");
+      pl->set_date("H_ABFLGDAT", *text::Date::from_ymd(2026, 1 + i % 12, 1 + i % 28));
+      pl->set_date("R_ABFLGDAT", *text::Date::from_ymd(2026, 1 + i % 12, 1 + (i + 7) % 28));
+      pl->set_num("LST_PRS", 500 + i % 700);
+      pl->set_num("NETTO", 420 + i % 600);
+      pl->set_num("TAX_1", 35.5);
+      pl->set_num("ZUSCHLAG", 12);
+      pl->set_num("SG_OW", 15);
+      pl->set_num("AGT_PROVX", 50 + i % 40);
+      pl->set_num("AGT_MWST", 9.5);
+      pl->set_num("RABATT", i % 3 ? 0 : 10);
+    }
+    pl->commit();
+    pl->unlock();
+    st->areas.close_all();
+  }
+};
+
+Year& year() {
+  static Year y;
+  return y;
+}
+
+void cost_report_by_travel_date(benchmark::State& state) {
+  core::Station& st = *year().st;
+  const cashbooks::CostQuery q{cashbooks::AccountSide::Agency, 'F', *text::Date::from_ymd(2026, 1, 1),
+                               *text::Date::from_ymd(2026, 12, 31)};
+  for (auto _ : state) {
+    if (!cashbooks::build_cost_table(st, q)) std::abort();
+    st.areas.close_all();
+  }
+}
+BENCHMARK(cost_report_by_travel_date)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -4,24 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "book_screen_fixture.h"
+#include "printout_fixture.h"
 #include "cashbooks/settings.h"
 #include "core/tables.h"
-#include "platform/sys/process.h"
 
 namespace pelora::cashbooks {
 namespace {
 
 using testing::day;
 using testing::kAll;
-using testing::ScreenTest;
+using testing::PrintoutTest;
 
-class AccountPrintTest : public ScreenTest {
+class AccountPrintTest : public PrintoutTest {
  protected:
   void add(std::string_view prefix, text::Date d, std::string_view art, double betrag, double in, double out,
            double credit = 0, double bch = 0) {
@@ -39,40 +36,9 @@ class AccountPrintTest : public ScreenTest {
     a.unlock();
     cs.st.areas.close_all();
   }
-  std::string printed() {
-    std::ifstream in(printer_, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  void to_printer() {
-    printer_ = cs.hs.root.path() / "printer.txt";
-    std::filesystem::remove(printer_);
-    cs.st.g.P_DOSPRN = printer_.string();
-  }
-  std::string pdf_text() {
-    std::filesystem::path pdf;
-    for (const auto& e : std::filesystem::directory_iterator(cs.st.paths.dir(sys::Dir::Pdf)))
-      if (e.path().extension() == ".PDF") pdf = e.path();
-    EXPECT_FALSE(pdf.empty());
-    if (pdf.empty()) return {};
-    const sys::ProcessResult r =
-        sys::run_process(std::vector<std::string>{"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"});
-    EXPECT_TRUE(r.ok()) << r.error << r.stderr_text;
-    std::filesystem::remove(pdf);
-    return r.stdout_text;
-  }
-  // The line of `out` that holds `what`.
-  static std::string line_of(const std::string& out, std::string_view what) {
-    const std::size_t at = out.find(what);
-    if (at == std::string::npos) return {};
-    const std::size_t begin = out.rfind('\n', at) + 1, end = out.find('\n', at);
-    return out.substr(begin, end - begin);
-  }
   static std::string dates(std::string_view from, std::string_view to) {
     return "{Enter}" + std::string(from) + "{Enter}" + std::string(to) + "{Enter}{Enter}{Enter}{Enter}";
   }
-  std::filesystem::path printer_;
 };
 
 // The cash book on the printer: carried from before the from-date, the

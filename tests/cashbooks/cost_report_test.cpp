@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,16 +13,14 @@
 #include "bookings/price_formula.h"
 #include "cashbooks/cost_report.h"
 #include "cashbooks/settings.h"
-#include "cashbooks_fixture.h"
+#include "printout_fixture.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
-#include "platform/sys/process.h"
 #include "platform/text/strings.h"
 
 namespace pelora::cashbooks {
 namespace {
 
-using testing::BookTest;
 using testing::day;
 
 // The formulas of one line by travel date, with the numbers worked out by
@@ -68,10 +65,10 @@ TEST(CostLineTest, TheTravelDateFormulasOfBothSides) {
   EXPECT_EQ(v.turnover, 2 * 93520);
 }
 
-class CostReportTest : public BookTest {
+class CostReportTest : public testing::PrintoutTest {
  protected:
   void SetUp() override {
-    BookTest::SetUp();
+    PrintoutTest::SetUp();
     cs.hs.clock.set_local({2026, 7, 20, 9, 0, 0});
     cs.st.g.P_MWST = 19;
     cs.st.g.P_AGT = "001";
@@ -162,36 +159,6 @@ class CostReportTest : public BookTest {
     return s;
   }
 
-  std::string printed() {
-    std::ifstream in(printer_, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  void to_printer() {
-    printer_ = cs.hs.root.path() / "printer.txt";
-    std::filesystem::remove(printer_);
-    cs.st.g.P_DOSPRN = printer_.string();
-  }
-  std::string pdf_text() {
-    std::filesystem::path pdf;
-    for (const auto& e : std::filesystem::directory_iterator(cs.st.paths.dir(sys::Dir::Pdf)))
-      if (e.path().extension() == ".PDF") pdf = e.path();
-    EXPECT_FALSE(pdf.empty());
-    if (pdf.empty()) return {};
-    const sys::ProcessResult r =
-        sys::run_process(std::vector<std::string>{"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"});
-    EXPECT_TRUE(r.ok()) << r.error << r.stderr_text;
-    return r.stdout_text;
-  }
-  static std::string line_of(const std::string& out, std::string_view what) {
-    const std::size_t at = out.find(what);
-    if (at == std::string::npos) return {};
-    const std::size_t begin = out.rfind('\n', at) + 1, end = out.find('\n', at);
-    return out.substr(begin, end - begin);
-  }
-
-  std::filesystem::path printer_;
 };
 
 const text::Date kJan1 = day(2026, 1, 1), kDec31 = day(2026, 12, 31);
