@@ -345,5 +345,17 @@ TEST_F(CostReportTest, ThePrinterBreaksThePageWithSubtotals) {
   EXPECT_EQ(cs.st.g.AC, 2);
 }
 
+// The accounting menu starts the operator side from "Kassenbericht VER".
+TEST_F(CostReportTest, TheAccountingMenuStartsTheOperatorReport) {
+  cs.hs.type("{Down}{Down}{Down}{Down}{Down}{Enter}{Enter}");
+  try {
+    BH(cs.st);
+  } catch (const console::ScriptExhausted&) {
+  }
+  const auto s = shown();
+  EXPECT_SCREEN_CONTAINS(s, "[KASSENBERICHT / Veranstalter]");
+  EXPECT_SCREEN_CONTAINS(s, "ABRECHNUNGSDATUM (von-bis) :");
+}
+
 }  // namespace
 }  // namespace pelora::cashbooks
