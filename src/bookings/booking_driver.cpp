@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bookings/ams_import.h"
 #include "bookings/commit.h"
 #include "bookings/hotel_step.h"
 #include "bookings/passenger_step.h"
@@ -115,7 +116,7 @@ CommitResult commit_booking(core::Station& st) {
 // What the work table still holds from a run that did not end: offered to
 // finish or to discard. False when the clerk left the question with Esc:
 // booking entry ends and the work table stays as it is.
-bool settle_work_table(core::Station& st) {
+bool settle_booking_lines(core::Station& st) {
   if (open_work_table(st, WorkTableStart::Keep) == nullptr) return false;
   db::WorkArea& work = st.areas.area(kWorkArea);
   const WorkTableState s = inspect_work_table(st.areas.area(kPlArea), work);
@@ -506,6 +507,18 @@ void after_commit(core::Station& st, std::int64_t number) {
 }
 
 }  // namespace
+
+bool settle_work_table(core::Station& st) {
+  if (open_work_table(st, WorkTableStart::Keep) == nullptr) return false;
+  // Lines an import left behind took no seats and hold no booking of the
+  // clerk's: they are never offered as an unfinished booking.
+  if (holds_import_lines(st.areas.area(kWorkArea))) {
+    const bool go_on = settle_import_lines(st);
+    st.areas.close(kWorkArea);
+    return go_on;
+  }
+  return settle_booking_lines(st);
+}
 
 StartSettings start_settings(const core::Station& st) {
   StartSettings s;

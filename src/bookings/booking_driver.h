@@ -71,6 +71,13 @@ struct BookingRun {
   std::function<void(core::Station&, BookingVars&)> hotel_step;
 };
 
+// The start guard of booking entry and the import over what the station's
+// work table still holds (areas 1, 31 and 32 open): an unfinished booking
+// is offered to store or discard, an unfinished transfer of imported lines
+// is finished. False when the screen is to end (Esc, or the passenger list
+// stayed locked); the work table is closed afterwards.
+bool settle_work_table(core::Station& st);
+
 // The booking entry of the booking menu.
 void BCH(core::Station& st, char kind, char screen);
 // The same with the steps given (for tests and other callers).

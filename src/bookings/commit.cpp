@@ -170,4 +170,110 @@ CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
   return result;
 }
 
+bool awaits_transfer(db::WorkArea& work) {
+  if (work.deleted()) return false;
+  if (text::rtrim(work.text("TIX_MARK")) == "X") return false;
+  const std::string_view kind = text::rtrim(work.text("BCH_ART"));
+  return kind == "C" || kind == "S";
+}
+
+bool transfer_unfinished(db::WorkArea& work) {
+  for (std::uint32_t r : work_lines(work)) {
+    work.go_to(r);
+    if (awaits_transfer(work) && work.num("BCH_NR") != 0) return true;
+  }
+  return false;
+}
+
+CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy,
+                                 const std::function<void()>& extras) {
+  CommitResult result;
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  db::FileLock list_lock(pl, policy);
+  if (!list_lock) {
+    pl.set_order(0);
+    result.status = CommitStatus::LockRefused;
+    return result;
+  }
+  db::FileLock work_lock(work, db::WaitPolicy::retries(5));
+  if (!work_lock) {
+    pl.set_order(0);
+    result.status = CommitStatus::LockRefused;
+    return result;
+  }
+  const auto pending_lines = [&] {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t r : work_lines(work)) {
+      work.go_to(r);
+      if (awaits_transfer(work)) out.push_back(r);
+    }
+    return out;
+  };
+  std::vector<std::uint32_t> pending = pending_lines();
+  // A stopped transfer: its first line still to go may have reached the
+  // list just before the stop (the k-th list line of its number, k lines
+  // of that number being marked in).
+  std::int64_t kept = 0;
+  if (!pending.empty()) {
+    work.go_to(pending.front());
+    const auto number = static_cast<std::int64_t>(work.num("BCH_NR"));
+    if (number != 0) {
+      std::size_t in = 0;
+      for (std::uint32_t r : work_lines(work)) {
+        work.go_to(r);
+        if (work.deleted() && static_cast<std::int64_t>(work.num("BCH_NR")) == number) ++in;
+      }
+      const std::vector<std::uint32_t> listed = list_lines(pl, number);
+      work.go_to(pending.front());
+      if (listed.size() > in) {
+        pl.go_to(listed[in]);
+        if (same_line(pl, work)) {
+          work.delete_record();
+          work.commit();
+          ++in;
+          pending.erase(pending.begin());
+        }
+      }
+      // The number stays only when lines of it are in the list; otherwise
+      // another station may have drawn it meanwhile.
+      if (in > 0) kept = number;
+    }
+  }
+  if (pending.empty()) {
+    pl.set_order(0);
+    return result;
+  }
+  // 1. The numbers, on disk before the first append.
+  std::int64_t next = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
+  std::int64_t current = 0;
+  std::string last_ver;
+  bool leading = true;
+  for (std::uint32_t r : pending) {
+    work.go_to(r);
+    const std::string ver(text::rtrim(work.text("VER_BCH_NR")));
+    if (leading && kept != 0 && static_cast<std::int64_t>(work.num("BCH_NR")) == kept) {
+      current = kept;
+    } else {
+      leading = false;
+      if (current == 0 || ver != last_ver) current = next++;
+    }
+    last_ver = ver;
+    if (result.number == 0) result.number = current;
+    work.set_num("BCH_NR", static_cast<double>(current));
+  }
+  work.commit();
+  work.sync_written();
+  // 2. and 3.
+  result.appended = append_lines(pl, work, pending, 0);
+  if (extras) {
+    extras();
+    db::durable_commit(pl.owner());
+  }
+  work_lock.release();
+  list_lock.release();
+  pl.set_order(0);
+  result.status = CommitStatus::Stored;
+  return result;
+}
+
 }  // namespace pelora::bookings

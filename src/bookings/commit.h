@@ -18,6 +18,7 @@
 // number.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/station.h"
@@ -65,5 +66,29 @@ CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
 // table once it is in, then durable. `number` is the first line's number.
 // The list's order is natural (0) afterwards.
 CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy);
+
+// ---- The transfer of imported lines ----------------------------------------------
+// Imported lines (kind "C" or "S", not excluded by their mark "X" in
+// TIX_MARK) move into the passenger list with one new booking number per
+// operator booking: a number at the first line and at every line whose
+// operator booking number differs from the line numbered before it. The
+// steps are the commit's: numbers written and flushed under the
+// passenger-list lock before the first append, each line marked deleted
+// once its append is in, the durable commit point at the end. A transfer
+// stopped part-way is finished by calling it again: the number of the
+// booking it stopped in stays, the bookings none of whose lines reached
+// the list get fresh numbers.
+
+// True for a line the transfer moves and has not moved yet.
+bool awaits_transfer(db::WorkArea& work);
+// True when the work table holds a transfer that numbered lines but did
+// not finish.
+bool transfer_unfinished(db::WorkArea& work);
+
+// `extras` runs after the appends with both file locks still held (the
+// extra charges of the import); its writes pass the durable commit point
+// with the lines. number = the first new booking number.
+CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy,
+                                 const std::function<void()>& extras = {});
 
 }  // namespace pelora::bookings

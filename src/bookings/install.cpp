@@ -1,5 +1,6 @@
 #include "bookings/install.h"
 
+#include "bookings/ams_import.h"
 #include "bookings/booking_driver.h"
 #include "bookings/bookings.h"
 #include "core/registry.h"
@@ -30,9 +31,18 @@ void install(core::Registry& reg) {
     const char screen = args.size() > 1 && !args[1].empty() ? args[1][0] : 'S';
     BCH(st, kind, screen);
   });
+  reg.setting(kAjetImport.def());
+  reg.setting(kImportDefaultSource.def());
+  reg.setting(kImportOperatorFragments.def());
+  reg.setting(kImportAgencyRules.def());
+  reg.setting(kImportExclusionRules.def());
+  reg.setting(kImportFeeNet.def());
+  reg.setting(kImportServiceCharge.def());
+  reg.setting(kImportPurchaseOnly.def());
+  reg.entry("BCH_AMS", [](core::Station& st, const core::EntryArgs&) { BCH_AMS(st); });
   // Entries are registered here as their screens are built; until then the
   // main menu shows the not-available message for them:
-  //   BCH_AMS, BCH_SE
+  //   BCH_SE
 }
 
 }  // namespace pelora::bookings

@@ -1,0 +1,638 @@
+#include "bookings/ams_import.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bookings/ams_match.h"
+#include "bookings/booking_driver.h"
+#include "bookings/bookings.h"
+#include "bookings/commit.h"
+#include "bookings/price_formula.h"
+#include "core/dialog.h"
+#include "core/passenger_line.h"
+#include "core/screens.h"
+#include "core/tables.h"
+#include "core/texts.h"
+#include "core/toolkit.h"
+#include "documents/documents.h"
+#include "masterdata/masterdata.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/console/keys.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/number.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+#include "platform/ui/browse.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+
+namespace pelora::bookings {
+
+namespace {
+
+namespace key = console::key;
+using core::Text3;
+
+constexpr int kPlArea = 1;
+constexpr int kAgtArea = 50, kVerArea = 51;
+
+constexpr Text3 kFileLabel{"AMS-Datei: ", "AMS bestand: "};
+constexpr Text3 kNotFound{"AMS-Datei nicht gefunden. Weiter mit beliebiger Taste !",
+                          "AMS bestand niet gevonden. Druk op een toets !"};
+constexpr Text3 kCount{"Anzahl der Eintraege: ", "Aantal records: "};
+constexpr Text3 kAnyKey{"Weiter mit beliebiger Taste !", "Druk op een toets !"};
+constexpr Text3 kWait{"Bitte warten !", "Even geduld a.u.b. !"};
+constexpr Text3 kDone{"Fertig ! Bitte eine Taste druecken !", "Klaar ! Drukt u op een toets !"};
+constexpr Text3 kKeyHelp{"[Enter]:Aend. [Entf]:Entf. [Shift+F5/F6]:Flg.Wechs. [Strg+F8]:Daten uebertr.",
+                         "[Enter]:Verand. [Del]:Verwijd. [Shift+F5/F6]:Vlu.zetten [Ctrl+F8]:Data trans."};
+constexpr Text3 kRemaining{"Anzahl der Buchungseintraege, die uebertragen werden : ",
+                           "Aantal boekingsrecords dat wordt overgedragen : "};
+constexpr Text3 kTransferred{" Buchungseintraege wurden uebertragen !", " Boekingsrecords zijn overgedragen !"};
+constexpr Text3 kNothingAdded{"Daten vorher uebertragen oder fehlerhafte Datenuebertragung !",
+                              "Foutieve datatransmissie ! Herhalen !"};
+constexpr Text3 kListLocked{"Passagierliste wird von einem anderen Arbeitsplatz benutzt ! Bitte spaeter nochmal.",
+                            "Passagierslijst in gebruik op een andere werkplek ! Later opnieuw."};
+constexpr Text3 kNotRenamed{"AMS-Datei konnte nicht umbenannt werden: ", "AMS bestand kon niet worden hernoemd: "};
+constexpr Text3 kFinishing{"Die letzte Uebertragung dieses Arbeitsplatzes wird jetzt abgeschlossen !",
+                           "De laatste overdracht van deze werkplek wordt nu afgesloten !"};
+constexpr std::string_view kAgencyQuestion = "Agentur aendern (J/N) ?";
+constexpr std::string_view kOperatorQuestion = "Veranstalter aendern (J/N) ?";
+
+std::string_view say(const core::Station& st, const Text3& t) { return st.say(t); }
+
+std::string two(int n) {
+  std::string s = std::to_string(n % 100);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+std::string trimmed_amount(double x) { return std::string(text::alltrim(text::str(x, 10, 2))); }
+
+// ---- Writing the work lines ------------------------------------------------------
+
+std::vector<ams::Party> parties(db::WorkArea& a, std::string_view code, std::string_view name, bool contact) {
+  std::vector<ams::Party> out;
+  if (!a.used()) return out;
+  const int order = a.order();
+  a.set_order(0);
+  for (a.go_top(); !a.eof(); a.skip()) {
+    ams::Party p;
+    p.code = std::string(a.text(code));
+    p.name = std::string(a.text(name));
+    if (contact) {
+      p.email = std::string(a.text("EMAIL"));
+      p.phone = std::string(a.text("TELEFON"));
+    }
+    out.push_back(std::move(p));
+  }
+  a.set_order(order);
+  return out;
+}
+
+const ams::Party* by_code(const std::vector<ams::Party>& v, std::string_view code) {
+  for (const ams::Party& p : v)
+    if (text::alltrim(p.code) == text::alltrim(code)) return &p;
+  return nullptr;
+}
+
+void write_leg(db::WorkArea& w, std::string_view prefix, const ams::Leg& g) {
+  const std::string p(prefix);
+  w.set_text(p + "FLG_CODE", g.code);
+  w.set_text(p + "FLG_NR", g.nr);
+  w.set_date(p + "ABFLGDAT", g.date);
+  w.set_text(p + "VON", g.von);
+  w.set_text(p + "NACH", g.nach);
+  w.set_num(p + "ABFLUG", g.dep);
+  w.set_num(p + "ANKUNFT", g.arr);
+  w.set_text(p + "FLG_TAG", g.weekday);
+  w.set_text(p + "BEM", g.remark);
+}
+
+}  // namespace
+
+std::string import_file_name(text::Date date, std::string_view ext) {
+  if (ext.empty() || date.empty()) return {};
+  return two(date.year()) + two(date.month()) + two(date.day()) + "." + std::string(ext);
+}
+
+std::string_view source_ext(const core::Station& st, int n) {
+  if (n < 1 || n > ams::kSources) return {};
+  if (n == 9 && !st.settings.get(kAjetImport)) return {};
+  return ams::source(n).ext;
+}
+
+int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<ams::Record>& records, int source,
+                       text::Date file_date, std::string_view file_name) {
+  const std::string ext(ams::source(source).ext);
+  ams::ImportRules rules;
+  rules.fee_net = st.settings.get(kImportFeeNet);
+  rules.service_charge = st.settings.get(kImportServiceCharge);
+  rules.purchase_only = st.settings.get(kImportPurchaseOnly);
+  const std::vector<ams::Party> ops = parties(st.areas.area(kVerArea), "VER_CODE", "VERANST", false);
+  const std::vector<ams::Party> agts = parties(st.areas.area(kAgtArea), "AGT_CODE", "AGENTUR", true);
+  const std::vector<std::string> fragments = ams::operator_fragments(ext, st.settings.get(kImportOperatorFragments));
+  const std::vector<ams::Rule> agency_rules = ams::parse_rules(st.settings.get(kImportAgencyRules));
+  const std::vector<ams::Rule> exclusion_rules = ams::parse_rules(st.settings.get(kImportExclusionRules));
+  const int op = ams::match_operator(ops, ext, fragments);
+  const ams::Party* own = by_code(agts, st.g.P_AGT);
+  // A file names the same few cities again and again: each is looked up once.
+  std::map<std::string, std::string, std::less<>> airports;
+  const auto airport = [&](std::string_view city) {
+    auto it = airports.find(city);
+    if (it == airports.end()) it = airports.emplace(std::string(city), documents::FHX(st, city)).first;
+    return it->second;
+  };
+  const int caller = st.areas.selected();
+  int written = 0;
+  for (const ams::Record& rec : records) {
+    const ams::ImportLine x = ams::convert_record(rec, source, rules, airport);
+    if (!work.append_blank()) throw db::DbError("append refused: " + work.table_name());
+    work.set_text("BCH_ART", std::string(1, x.kind));
+    work.set_date("BCH_DAT", file_date);
+    work.set_text("PTA", "-");
+    work.set_text("VER_BCH_NR", x.ver_bch_nr);
+    work.set_text("E_TIX_NR", x.tix);
+    work.set_text("SEX", x.sex);
+    work.set_text("NAME", x.name);
+    work.set_text("VORNAME", x.vorname);
+    for (std::size_t l = 0; l < 4; ++l) write_leg(work, core::kLegPrefixes[l < 3 ? l : 7], x.legs[l]);
+    work.set_text("FLG_ART", x.flg_art);
+    work.set_num("LST_PRS", x.lst_prs);
+    work.set_num("BRUTTO", x.brutto);
+    work.set_num("NETTO", x.netto);
+    work.set_num("EK_PRS", x.ek_prs);
+    work.set_num("RS_PRS", x.rs_prs);
+    work.set_num("VK_PRS", x.vk_prs);
+    work.set_num("TAX_3", x.tax_3);
+    work.set_num("ZUSCHLAG_5", x.zuschlag_5);
+    work.set_text("BEARBEITER", st.g.P_BENUTZER);
+    for (const char* f : {"BEZ_VER", "BEZ_KND", "BEZ_HTL"}) work.set_text(f, core::kUnpaid);
+    for (const char* f : {"F_P", "AGT_F_P"}) work.set_text(f, "F");
+    for (const char* f : {"DI_VER", "DI_AGT", "DI_KND", "AGT_TP", "AGT_ZP", "AGT_MW", "VER_TP", "VER_ZP", "VER_MW"})
+      work.set_text(f, "N");
+    work.set_text("WAEHRUNG", "EUR");
+    work.set_text("AMS_BEM", file_name);
+    if (op >= 0) {
+      work.set_text("VER_CODE", ops[static_cast<std::size_t>(op)].code);
+      work.set_text("VERANST", ops[static_cast<std::size_t>(op)].name);
+    }
+    const ams::Party* agency = nullptr;
+    std::string agency_code;
+    bool has_rules = false;
+    if (std::string c = ams::agency_by_rules(agency_rules, ext, x, has_rules); has_rules) {
+      agency_code = c;
+      agency = by_code(agts, c);
+    } else {
+      const int a = ams::match_agency(agts, x);
+      agency = a >= 0 ? &agts[static_cast<std::size_t>(a)] : own;
+      agency_code = agency ? agency->code : st.g.P_AGT;
+    }
+    if (!ams::excluded(exclusion_rules, ext, x)) {
+      work.set_text("AGT_CODE", agency_code);
+      work.set_text("AGENTUR", agency ? agency->name : std::string());
+    }
+    work.commit();
+    work.unlock_record(work.recno());
+    ++written;
+  }
+  st.areas.select(caller);
+  db::durable_commit(st.areas);
+  return written;
+}
+
+// ---- Present lines, prices, extra charges ---------------------------------------------
+
+int mark_present(db::WorkArea& pl, db::WorkArea& work) {
+  const int order = pl.order();
+  pl.set_order(static_cast<int>(core::PlOrder::Name));
+  int left = 0;
+  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
+    work.go_to(r);
+    if (work.deleted()) continue;
+    const std::string name(work.text("NAME"));
+    const std::string ver(text::rtrim(work.text("VER_BCH_NR")));
+    const double price = work.num("VK_PRS");
+    bool present = false;
+    if (pl.seek(name + std::string(work.text("VORNAME")), db::SeekMode::Exact)) {
+      for (; !pl.eof() && pl.text("NAME") == name; pl.skip()) {
+        if (text::rtrim(pl.text("VER_BCH_NR")) == ver && pl.num("VK_PRS") == price) {
+          present = true;
+          break;
+        }
+      }
+    }
+    if (present && text::rtrim(work.text("TIX_MARK")) != "X") {
+      db::RecordLock lock(work, r, db::WaitPolicy::retries(5));
+      if (lock) {
+        lock.go();
+        work.set_text("TIX_MARK", "X");
+      }
+    }
+    work.go_to(r);
+    if (awaits_transfer(work)) ++left;
+  }
+  work.commit();
+  pl.set_order(order);
+  return left;
+}
+
+int XALT_F8(core::Station& st) {
+  const int caller = st.areas.selected();
+  db::WorkArea& work = st.areas.area(kWorkArea);
+  const std::uint32_t recno = work.recno();
+  const int left = mark_present(st.areas.area(kPlArea), work);
+  if (recno >= 1 && recno <= work.lastrec()) work.go_to(recno);
+  st.areas.select(caller);
+  core::WARN(st, std::string(say(st, kRemaining)) + std::to_string(left));
+  return left;
+}
+
+bool AMS_PRS(core::Station& st) {
+  db::WorkArea& a = st.areas.current();
+  st.console.write(8, 16, text::str(a.num("BCH_NR"), 7));
+  st.console.write(9, 16, text::str(static_cast<double>(a.recno()), 7));
+  st.console.write(10, 16, std::string(a.text("E_TIX_NR")));
+  db::RecordLock lock(a, a.recno(), db::WaitPolicy::retries(5));
+  if (!lock) return false;
+  lock.go();
+  PriceSet x = load_price_set(a);
+  BCH_PRSX(x, price_rules(st));
+  const bool written = !write_price_set(a, x).has_value();
+  a.commit();
+  return written;
+}
+
+int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work) {
+  const int caller = st.areas.selected();
+  const int order = pl.order();
+  pl.set_order(static_cast<int>(core::PlOrder::OperatorBooking));
+  st.areas.select(kPlArea);
+  int applied = 0;
+  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
+    work.go_to(r);
+    if (work.deleted() || text::rtrim(work.text("BCH_ART")) != "E") continue;
+    const std::string ver(work.text("VER_BCH_NR"));
+    const std::string name(work.text("NAME")), first(work.text("VORNAME"));
+    const double amount = work.num("TAX_3");
+    // Only lines of the extra charge's own operator booking: another
+    // booking of a passenger of the same name never gets it.
+    if (pl.seek(ver, db::SeekMode::Exact)) {
+      for (; !pl.eof() && pl.text("VER_BCH_NR") == ver && (pl.text("NAME") == name || pl.text("VORNAME") == first);
+           pl.skip()) {
+        if (pl.text("NAME") != name || pl.text("VORNAME") != first) continue;
+        const std::uint32_t line = pl.recno();
+        {
+          db::RecordLock lock(pl, line, db::WaitPolicy::retries(5));
+          if (!lock) continue;
+          lock.go();
+          pl.set_num("ZUSCHLAG_3", pl.num("ZUSCHLAG_3") + amount);
+          pl.set_text("AMS_BEM", std::string(text::rtrim(pl.text("AMS_BEM"))) + " /" + trimmed_amount(amount));
+          pl.commit();
+        }
+        pl.go_to(line);
+        AMS_PRS(st);
+        pl.go_to(line);
+        ++applied;
+      }
+    }
+    work.go_to(r);
+    work.delete_record();
+    work.commit();
+  }
+  pl.set_order(order);
+  st.areas.select(caller);
+  return applied;
+}
+
+namespace {
+
+bool extras_pending(db::WorkArea& work) {
+  bool transferred = false, pending = false;
+  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
+    work.go_to(r);
+    const std::string_view kind = text::rtrim(work.text("BCH_ART"));
+    if (kind == "E") pending = pending || !work.deleted();
+    else if (work.deleted()) transferred = true;
+  }
+  return transferred && pending;
+}
+
+}  // namespace
+
+TransferOutcome transfer_import(core::Station& st, int /*source*/, const db::WaitPolicy& policy) {
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& work = st.areas.area(kWorkArea);
+  const int caller = st.areas.selected();
+  const std::uint32_t recno = work.recno();
+  TransferOutcome out;
+  // Only the sources 2 and 9 write "E" lines, so the extra charges need no
+  // look at the source.
+  const CommitResult r = transfer_work_lines(pl, work, policy, [&] { apply_extra_charges(st, pl, work); });
+  out.lock_refused = r.status == CommitStatus::LockRefused;
+  out.appended = r.appended;
+  out.first_number = r.number;
+  if (recno >= 1 && recno <= work.lastrec()) work.go_to(recno);
+  st.areas.select(caller);
+  return out;
+}
+
+std::optional<std::filesystem::path> rename_transferred(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  for (int i = 0; i < 64; ++i) {
+    name = "_" + name;
+    const std::filesystem::path to = file.parent_path() / name;
+    // link() never replaces an existing file, as rename() would.
+    if (::link(file.c_str(), to.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return std::nullopt;
+      }
+      return to;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool holds_import_lines(db::WorkArea& work) {
+  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
+    work.go_to(r);
+    if (!text::is_blank(work.text("AMS_BEM"))) return true;
+  }
+  return false;
+}
+
+bool settle_import_lines(core::Station& st) {
+  db::WorkArea& work = st.areas.area(kWorkArea);
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  if (transfer_unfinished(work)) {
+    core::WARN(st, say(st, kFinishing));
+    const TransferOutcome r = transfer_import(st, 0, core::key_cuts_pause(st, 10, 1000));
+    if (r.lock_refused) {
+      core::WARN(st, say(st, kListLocked));
+      return false;
+    }
+  } else if (extras_pending(work)) {
+    db::FileLock lock(pl, core::key_cuts_pause(st, 10, 1000));
+    if (!lock) {
+      core::WARN(st, say(st, kListLocked));
+      return false;
+    }
+    apply_extra_charges(st, pl, work);
+    db::durable_commit(st.areas);
+  }
+  // Lines never transferred took no seats: nothing to give back.
+  return true;
+}
+
+// ---- The screen ---------------------------------------------------------------------
+
+namespace {
+
+struct ImportRun {
+  core::Station& st;
+  int source = 1;
+  bool transferred = false;
+};
+
+// The cell's column entry in layout 1.
+bool column_is(std::string_view aktfeld, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (aktfeld == n) return true;
+  return false;
+}
+
+// The agency or operator of the line through its picker, after the question.
+void change_party(core::Station& st, bool agency) {
+  db::WorkArea& work = st.areas.area(kWorkArea);
+  const std::uint32_t recno = work.recno();
+  if (work.eof() || !core::ask_yes_no(st, agency ? kAgencyQuestion : kOperatorQuestion)) return;
+  const masterdata::Pick p = agency ? masterdata::TB_AGT(st) : masterdata::TB_VER(st);
+  db::WorkArea& master = st.areas.area(agency ? kAgtArea : kVerArea);
+  st.areas.select(kWorkArea);
+  work.go_to(recno);
+  if (p != masterdata::Pick::Chosen || master.eof()) return;
+  if (text::rtrim(master.text(agency ? "AGT_BEM" : "VER_BEM")) == "J") {
+    core::TON(st, 4);
+    return;
+  }
+  db::RecordLock lock(work, recno, db::WaitPolicy::retries(5));
+  if (!lock) return;
+  lock.go();
+  if (agency) {
+    work.set_text("AGT_CODE", master.text("AGT_CODE"));
+    work.set_text("AGENTUR", master.text("AGENTUR"));
+    work.set_num("AGT_PROV", master.num("AGT_PROV"));
+  } else {
+    work.set_text("VER_CODE", master.text("VER_CODE"));
+    work.set_text("VERANST", master.text("VERANST"));
+    work.set_num("VER_PROV", master.num("VER_PROV"));
+  }
+  work.commit();
+}
+
+void transfer(ImportRun& run) {
+  core::Station& st = run.st;
+  XALT_F8(st);
+  const TransferOutcome r = transfer_import(st, run.source, core::key_cuts_pause(st, 5, 1000));
+  if (r.lock_refused) {
+    core::WARN(st, say(st, kListLocked));
+    return;
+  }
+  if (r.appended > 0) {
+    run.transferred = true;
+    core::WARN(st, "Fertig ! " + std::to_string(r.appended) + std::string(say(st, kTransferred)));
+  } else {
+    core::WARN(st, say(st, kNothingAdded));
+  }
+}
+
+// DB_AMS: the keys of the review grid.
+core::BrowseKeys review_keys(ImportRun& run) {
+  core::Station& st = run.st;
+  core::BrowseKeys keys;
+  // Every editor runs on the line under the cursor; afterwards the grid
+  // stands on it again.
+  const auto on_line = [&st](auto fn) {
+    return [&st, fn](ui::Browse& grid, int column) {
+      db::WorkArea& work = st.areas.area(kWorkArea);
+      const std::uint32_t recno = work.recno();
+      st.areas.select(kWorkArea);
+      fn(grid, column);
+      st.areas.select(kWorkArea);
+      if (recno >= 1 && recno <= work.lastrec()) work.go_to(recno);
+      return ui::Browse::kRefresh;
+    };
+  };
+  keys.on(key::kDel, on_line([&st](ui::Browse&, int) {
+    db::WorkArea& work = st.areas.area(kWorkArea);
+    if (work.eof()) return;
+    db::RecordLock lock(work, work.recno(), db::WaitPolicy::retries(5));
+    if (!lock) return;
+    lock.go();
+    work.set_text("TIX_MARK", text::rtrim(work.text("TIX_MARK")) == "X" ? "" : "X");
+    work.commit();
+  }));
+  keys.on(key::kF6, on_line([&st](ui::Browse&, int) { passengerlist::P_PAS_Z(st); }));
+  keys.on(key::kF7, on_line([&st](ui::Browse&, int) { GEFUNDEN(st, 0); }));
+  keys.on(key::kAltF8, on_line([&st](ui::Browse&, int) { XALT_F8(st); }));
+  keys.on(key::kCtrlF8, on_line([&run](ui::Browse&, int) {
+    if (!run.transferred) transfer(run);
+  }));
+  keys.on(key::kAltF, on_line([&st](ui::Browse&, int) {
+    db::WorkArea& work = st.areas.area(kWorkArea);
+    if (work.eof()) return;
+    db::RecordLock lock(work, work.recno(), db::WaitPolicy::retries(5));
+    if (!lock) return;
+    lock.go();
+    swap_legs(work);
+    work.commit();
+  }));
+  keys.on(key::kShiftF5, on_line([&st](ui::Browse&, int) { FLG_WECH(st, kWorkArea); }));
+  keys.on(key::kShiftF6, on_line([&st](ui::Browse&, int) { HR_WECH(st); }));
+  keys.on(key::kEnter, on_line([&st](ui::Browse& grid, int) {
+    const passengerlist::Cell cell = passengerlist::current_cell(grid);
+    const std::string_view f = cell.AKTFELD;
+    if (f == "TAX_1+TAX_2+TAX_3") {
+      passengerlist::P_TAX(st);
+    } else if (f == "ZUSCHLAG+ZUSCHLAG_2+ZUSCHLAG_3+ZUSCHLAG_4+ZUSCHLAG_5+SG_OW+SG_RT+PTA_GEB+TRANS_PRS") {
+      passengerlist::P_ZUSCHL(st);
+    } else if (column_is(f, {"BCH_ART", "LST_PRS", "RABATT", "EK_PRS"})) {
+      passengerlist::P_PRS(st, cell);
+    } else if (column_is(f, {"H_VON+' '+H_VIA+' '+H_NACH", "S_VON+' '+S_VIA+' '+S_NACH",
+                             "T_VON+' '+T_VIA+' '+T_NACH", "R_VON+' '+R_VIA+' '+R_NACH"})) {
+      FLG_HFN(st);
+    } else if (column_is(f, {"SEX", "NAME", "VORNAME", "E_TIX_NR", "NOTIZ"})) {
+      passengerlist::P_AENDX(st, cell);
+    } else if (f == "AGT_CODE+' '+AGENTUR") {
+      change_party(st, true);
+    } else if (f == "VER_CODE+' '+VERANST") {
+      change_party(st, false);
+    }
+  }));
+  return keys;
+}
+
+void review(ImportRun& run) {
+  core::Station& st = run.st;
+  db::WorkArea& work = st.areas.area(kWorkArea);
+  {
+    db::FileLock lock(work, db::WaitPolicy::retries(5));
+    if (lock) {
+      for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
+        work.go_to(r);
+        if (!text::is_blank(work.text("TIX_MARK"))) work.set_text("TIX_MARK", "");
+      }
+      work.commit();
+    }
+  }
+  st.areas.select(kWorkArea);
+  work.go_top();
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 1, say(st, kKeyHelp));
+  st.console.clear(5, 1, 21, 78);
+  st.console.box(6, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
+  core::KB(st);
+  core::BrowseSpec spec{7, 2, 20, 77, passengerlist::PL_T1(), {}};
+  spec.options.heading_separator = "-";
+  spec.options.column_separator = "|";
+  core::run_browse(st, work, spec, review_keys(run));
+}
+
+// The source menu; 0 after Esc.
+int choose_source(core::Station& st) {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (int n = 1; n <= ams::kSources; ++n) items.emplace_back(std::string(ams::source(n).menu), "");
+  int preset = 1;
+  const std::string configured(text::alltrim(st.settings.get(kImportDefaultSource)));
+  if (!configured.empty()) {
+    const int n = static_cast<int>(text::val(configured));
+    if (n >= 1 && n <= ams::kSources) preset = n;
+  }
+  ui::Menu m = ui::vertical_menu(st.console, ui::MenuBox{5, 2, 15, 23, console::Line::single}, items, false);
+  return m.run(preset);
+}
+
+}  // namespace
+
+void BCH_AMS(core::Station& st) {
+  st.areas.close_all();
+  st.areas.select(kPlArea);
+  // The flight tables for the start guard: a booking left unfinished by
+  // booking entry gives its seats back there when the clerk discards it.
+  if (!core::open_tables(st, {{"AGT"}, {"VER"}, {"FLGKONT"}, {"FLGKONTA"}}) || !core::open_table(st, {"PL_"})) {
+    st.areas.close_all();
+    return;
+  }
+  for (int area : {kAgtArea, kVerArea, kPlArea}) st.areas.area(area).set_order(0);
+  st.areas.select(kPlArea);
+  if (!settle_work_table(st)) {
+    st.areas.close_all();
+    return;
+  }
+  ImportRun run{st};
+  run.source = choose_source(st);
+  if (run.source == 0) {
+    st.areas.close_all();
+    return;
+  }
+  st.console.clear(3, 1, 3, 78);
+  st.console.write(3, 2, "[" + std::string(ams::source(run.source).name) + "]       >>>");
+  text::Date date = st.today() - 1;
+  {
+    ui::Form f(st.console);
+    f.say(3, 37, "Datum:");
+    f.get(3, 44, date);
+    if (f.read().escaped || date.empty()) {
+      st.areas.close_all();
+      return;
+    }
+  }
+  st.console.clear(4, 1, 20, 78);
+  const std::string name = import_file_name(date, source_ext(st, run.source));
+  st.console.write(3, 54, std::string(say(st, kFileLabel)) + name);
+  const std::optional<std::filesystem::path> path =
+      name.empty() ? std::nullopt : st.path_of(st.g.P_AMS + name);
+  // Read and checked whole before anything is written: a malformed file
+  // leaves the work table as it was.
+  ams::ReadResult read;
+  read.fault = ams::Fault::NotFound;
+  if (path) read = ams::GETRESLIST(*path);
+  if (read.fault == ams::Fault::NotFound) {
+    core::WARN(st, say(st, kNotFound));
+    st.areas.close_all();
+    return;
+  }
+  if (!read.ok()) {
+    core::WARN(st, ams::fault_message(read, name, st.g.P_LANG));
+    st.areas.close_all();
+    return;
+  }
+  st.console.write(5, 2, std::string(say(st, kCount)) + std::to_string(read.records.size()));
+  core::WARN(st, say(st, kAnyKey));
+  st.console.write(21, 2, say(st, kWait));
+  st.console.flush();
+  db::WorkArea* work = open_work_table(st, WorkTableStart::Fresh);
+  if (work == nullptr) {
+    st.areas.close_all();
+    return;
+  }
+  write_import_lines(st, *work, read.records, run.source, date, name);
+  st.console.clear(21, 1, 21, 78);
+  core::WARN(st, say(st, kDone));
+  review(run);
+  st.areas.close_all();
+  if (run.transferred) {
+    if (!rename_transferred(*path)) core::WARN(st, std::string(say(st, kNotRenamed)) + name);
+  }
+  st.console.clear(5, 1, 21, 78);
+  st.console.clear(23, 1, 23, 78);
+  core::WARN(st, say(st, kAnyKey));
+}
+
+}  // namespace pelora::bookings

@@ -1,0 +1,92 @@
+#pragma once
+// The import of an airline booking file (booking menu "Buchung [AMS]"): the
+// file read and checked whole, its records written into the station's work
+// table BCHX_<n> with operator and agency, the review of the lines and the
+// transfer into the passenger list with new booking numbers.
+//
+// Imported lines carry the file's name in AMS_BEM; booking entry never
+// writes it, so the start guard of both screens tells leftover import lines
+// (which took no seats) from an unfinished booking.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bookings/ams_reader.h"
+#include "core/settings.h"
+#include "core/station.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/db/work_area.h"
+#include "platform/text/date.h"
+
+namespace pelora::bookings {
+
+// Company settings of the import (installation data in the three texts).
+inline constexpr core::Flag kAjetImport{"AJET import"};
+inline constexpr core::TextSetting kImportDefaultSource{"import default source"};
+inline constexpr core::TextSetting kImportOperatorFragments{"import operator fragments"};
+inline constexpr core::TextSetting kImportAgencyRules{"import agency rules"};
+inline constexpr core::TextSetting kImportExclusionRules{"import exclusion rules"};
+inline constexpr core::Flag kImportFeeNet{"import fee-net prices"};
+inline constexpr core::Flag kImportServiceCharge{"import service charge"};
+inline constexpr core::Flag kImportPurchaseOnly{"import purchase price only"};
+
+// The menu entry.
+void BCH_AMS(core::Station& st);
+
+// "<yymmdd>.<EXT>"; "" without an extension (AJET without its setting).
+std::string import_file_name(text::Date date, std::string_view ext);
+
+// The file extension of source n (1-9) under the station's settings.
+std::string_view source_ext(const core::Station& st, int n);
+
+// Writes one work line per record (step by step as the menu entry does
+// after its questions): the converted values, operator and agency matched
+// against the tables open in areas 51 and 50, the fixed start values and
+// the file name in AMS_BEM. REQUIRES `work` open (the fresh work table).
+// Returns the number of lines written.
+int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<ams::Record>& records, int source,
+                       text::Date file_date, std::string_view file_name);
+
+// Marks "X" every line of `work` whose passenger (name and first name) is
+// in `pl` (the passenger list with its name index as order 2) with the same
+// operator booking number and sales price. Returns the lines left to
+// transfer (unmarked, of kind "C" or "S").
+int mark_present(db::WorkArea& pl, db::WorkArea& work);
+// XALT_F8: mark_present on areas 1 and 2, then the count shown.
+int XALT_F8(core::Station& st);
+
+// AMS_PRS: the prices of the current passenger-list line recomputed with
+// the price formula and written under the record lock. False when the lock
+// was refused or a price did not fit (nothing written).
+bool AMS_PRS(core::Station& st);
+
+// The extra charges of the work table's "E" lines added to the passenger
+// lines they belong to (same operator booking number, surname and first
+// name); each "E" line is marked deleted once applied, so that a finished
+// transfer never applies it twice. REQUIRES the passenger list's file lock.
+int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work);
+
+// The transfer of the work table (areas 1 and 2), the extra charges for
+// sources 2 and 9 included, under the file lock taken with `policy`.
+struct TransferOutcome {
+  bool lock_refused = false;
+  int appended = 0;
+  std::int64_t first_number = 0;
+};
+TransferOutcome transfer_import(core::Station& st, int source, const db::WaitPolicy& policy);
+
+// The name a transferred file gets: "_" before its name, one more "_" for
+// as long as that name exists. nullopt when the rename failed.
+std::optional<std::filesystem::path> rename_transferred(const std::filesystem::path& file);
+
+// The start guard's part for import lines left in the work table (area 2):
+// a transfer stopped part-way is finished (false when the passenger list
+// stayed locked: the caller ends and the lines stay), lines never
+// transferred are simply given up: the file was not renamed.
+bool holds_import_lines(db::WorkArea& work);
+bool settle_import_lines(core::Station& st);
+
+}  // namespace pelora::bookings

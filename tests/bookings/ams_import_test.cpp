@@ -1,0 +1,483 @@
+// The import of airline booking files as the clerk runs it: the file read
+// into the work table with operator and agency, the review's marks, the
+// transfer with one number per operator booking, the extra charges, the
+// rename, and the faults that must leave every table as it was.
+
+#include "bookings/ams_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../documents/booking_fixture.h"
+#include "../masterdata/masterdata_fixture.h"
+#include "bookings/bookings.h"
+#include "bookings/booking_driver.h"
+#include "bookings/commit.h"
+#include "core/tables.h"
+#include "platform/console/headless_backend.h"
+#include "support/headless_station.h"
+#include "support/index_check.h"
+#include "support/processes.h"
+
+namespace pelora::bookings {
+namespace {
+
+namespace fs = std::filesystem;
+using masterdata::testing::add_records;
+using masterdata::testing::rows_of;
+
+// A record from its non-empty fields (1-based).
+std::string record(const std::map<int, std::string>& fields) {
+  std::string out;
+  for (int f = 1; f <= ams::kFields; ++f) {
+    const auto it = fields.find(f);
+    if (it != fields.end()) out += it->second;
+    out += "|";
+  }
+  return out + "\r\n";
+}
+
+// A passenger of operator booking `ver` on a round trip, fare 200, taxes
+// 30 + 20, total 260.
+std::map<int, std::string> passenger(std::string ver, std::string name, std::string first = "HANS") {
+  return {{1, "S"},        {2, ver},       {3, "1234567890"}, {4, "MR"},       {5, name},     {6, first},
+          {7, "PC"},       {8, "1001"},    {9, "10.07.26"},   {10, "DUS"},     {11, "AYT"},   {12, "10.30"},
+          {13, "14.45"},   {28, "PC"},     {29, "1002"},      {30, "24.07.26"}, {31, "AYT"},  {32, "DUS"},
+          {35, "200.00"},  {36, "30.00"},  {37, "20.00"},     {38, "260.00"},   {40, "Reisebuero Sonne"}};
+}
+
+struct ImportStation {
+  ImportStation() : cs(masterdata::testing::station()) {
+    core::Station& s = st();
+    add_records(s, "VER", {{{"VER_CODE", "010"}, {"VERANST", "ALPENSONNE"}},
+                           {{"VER_CODE", "020"}, {"VERANST", "Pegasus Flug"}},
+                           {{"VER_CODE", "030"}, {"VERANST", "SUNEXPRESS"}},
+                           {{"VER_CODE", "040"}, {"VERANST", "DUS-TOURS"}}});
+    add_records(s, "AGT", {{{"AGT_CODE", "001"}, {"AGENTUR", "EIGENES BUERO"}},
+                           {{"AGT_CODE", "005"}, {"AGENTUR", "REISEBUERO SONNE"}},
+                           {{"AGT_CODE", "006"}, {"AGENTUR", "MONDREISEN"}, {"EMAIL", "Info@Mond.de"}},
+                           {{"AGT_CODE", "007"}, {"AGENTUR", "STERNTOUR"}, {"TELEFON", "0211 987654 "}}});
+    s.g.P_MWST = 19;
+    s.apply_directories();
+  }
+  core::Station& st() { return cs->st; }
+
+  text::Date yesterday() { return st().today() - 1; }
+  fs::path file(std::string_view ext, std::string prefix = "") {
+    const fs::path p = *st().path_of(st().g.P_AMS + prefix + import_file_name(yesterday(), ext));
+    fs::create_directories(p.parent_path());
+    return p;
+  }
+  void write(std::string_view ext, const std::vector<std::map<int, std::string>>& recs) {
+    std::ofstream out(file(ext), std::ios::binary);
+    for (const auto& r : recs) out << record(r);
+  }
+
+  // BCH_AMS on `script`; true when it ended.
+  bool run(std::string_view script) {
+    cs->hs.type(script);
+    try {
+      BCH_AMS(st());
+      return true;
+    } catch (const console::ScriptExhausted&) {
+      return false;
+    }
+  }
+
+  std::vector<std::string> work(const std::vector<std::string>& fields) {
+    st().areas.close_all();
+    std::vector<std::string> out;
+    db::WorkArea* w = core::open_table(st(), {"BCHX_", 2, db::OpenMode::Shared, false}, false);
+    EXPECT_NE(w, nullptr);
+    if (w == nullptr) return out;
+    for (w->go_top(); !w->eof(); w->skip()) {
+      std::string row = w->deleted() ? "*" : "";
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) row += "|";
+        const db::FieldDesc& d = w->field_desc(w->field(fields[i]));
+        if (d.type == db::FieldType::Numeric) {
+          char buf[40];
+          std::snprintf(buf, sizeof buf, "%.*f", d.decimals, w->num(fields[i]));
+          row += buf;
+        } else if (d.type == db::FieldType::Date) {
+          row += text::to_dtoc(w->date(fields[i]));
+        } else {
+          row += std::string(text::rtrim(w->text(fields[i])));
+        }
+      }
+      out.push_back(row);
+    }
+    st().areas.close_all();
+    return out;
+  }
+  std::vector<std::string> list(const std::vector<std::string>& fields) { return rows_of(st(), "PL_2026", fields); }
+
+  std::unique_ptr<core::testing::CoreStation> cs;
+};
+
+// Source 1 (first in the menu), the date proposed (yesterday): the count,
+// the work lines, "Fertig !", then the review.
+constexpr std::string_view kToReview = "{Enter}{Enter}{Enter}{Enter}";
+
+TEST(AmsImport, WritesTheWorkLinesWithOperatorAgencyAndConversions) {
+  ImportStation s;
+  auto open_return = passenger("A1", "Müller", "Jürgen");
+  open_return.erase(30);  // return leg: airports, no date
+  open_return[40] = "";
+  s.write("PGS", {passenger("A1", "MEIER"), open_return});
+  EXPECT_FALSE(s.run("{Enter}{Enter}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "[PEGASUS]");
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "AMS-Datei: " + import_file_name(s.yesterday(), "PGS"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Anzahl der Eintraege: 2");
+  EXPECT_FALSE(s.run(kToReview));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "[Strg+F8]:Daten uebertr.");
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "MEIER");
+
+  const std::string file = import_file_name(s.yesterday(), "PGS");
+  const std::string day = text::to_dtoc(s.yesterday());
+  EXPECT_EQ(s.work({"BCH_ART", "BCH_DAT", "VER_BCH_NR", "NAME", "VORNAME", "VER_CODE", "VERANST", "AGT_CODE",
+                    "AGENTUR", "AMS_BEM", "BEARBEITER", "PTA", "BEZ_KND", "F_P", "DI_VER", "VER_MW", "WAEHRUNG"}),
+            (std::vector<std::string>{
+                "S|" + day + "|A1|MEIER|HANS|020|Pegasus Flug|005|REISEBUERO SONNE|" + file + "|ANNA|-|-|F|N|N|EUR",
+                // Umlauts in code page 850, upper-cased; no agency field: the own agency.
+                "S|" + day + "|A1|M\x9aLLER|J\x9aRGEN|020|Pegasus Flug|001|EIGENES BUERO|" + file +
+                    "|ANNA|-|-|F|N|N|EUR"}));
+  EXPECT_EQ(s.work({"H_ABFLGDAT", "H_FLG_TAG", "H_ABFLUG", "R_ABFLGDAT", "R_FLG_TAG", "R_BEM", "FLG_ART",
+                    "LST_PRS", "TAX_3", "EK_PRS", "VK_PRS"}),
+            (std::vector<std::string>{"10.07.26|FR|10.30|24.07.26|FR||RT|200.00|60.00|260.00|260.00",
+                                      "10.07.26|FR|10.30|  .  .  ||OPEN|RT|200.00|60.00|260.00|260.00"}));
+}
+
+// The settings that change what a record becomes, through the writing of
+// the work lines as the screen does it.
+TEST(AmsImport, ImportSettings) {
+  struct Case {
+    const char* what;
+    int source;
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::string expected;  // LST_PRS|BRUTTO|EK_PRS|VK_PRS|TAX_3|ZUSCHLAG_5|VER_CODE|AGT_CODE
+  };
+  const std::vector<Case> cases = {
+      {"none", 1, {}, "200.00|200.00|260.00|260.00|60.00|0.00|020|005"},
+      {"fee-net, source 6", 6, {{"import fee-net prices", "J"}}, "210.00|240.00|210.00|240.00|30.00|0.00|040|005"},
+      {"fee-net, not source 6", 1, {{"import fee-net prices", "J"}}, "200.00|200.00|260.00|260.00|60.00|0.00|020|005"},
+      {"service charge, round trip", 1, {{"import service charge", "J"}},
+       "200.00|200.00|260.00|270.00|60.00|10.00|020|005"},
+      {"purchase only, source 1", 1, {{"import purchase price only", "J"}},
+       "0.00|0.00|260.00|0.00|0.00|0.00|020|005"},
+      {"purchase only, not source 7", 7, {{"import purchase price only", "J"}},
+       "200.00|200.00|260.00|260.00|60.00|0.00||005"},
+      {"operator fragment replaced", 1, {{"import operator fragments", "PGS=ALPEN"}},
+       "200.00|200.00|260.00|260.00|60.00|0.00|010|005"},
+      {"DUS compared as written", 6, {}, "200.00|200.00|260.00|260.00|60.00|0.00|040|005"},
+      {"agency rule", 1, {{"import agency rules", "PGS:40:Sonne=007"}},
+       "200.00|200.00|260.00|260.00|60.00|0.00|020|007"},
+      {"agency rule, fallback", 1, {{"import agency rules", "PGS:40:Mond=006;PGS:40:*=001"}},
+       "200.00|200.00|260.00|260.00|60.00|0.00|020|001"},
+      {"exclusion rule", 1, {{"import exclusion rules", "PGS:40:Sonne"}},
+       "200.00|200.00|260.00|260.00|60.00|0.00|020|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportStation s;
+    core::Station& st = s.st();
+    for (const auto& [name, value] : c.settings) st.settings.put({name, core::SettingKind::Text, ""}, value);
+    ASSERT_TRUE(core::open_tables(st, {{"AGT"}, {"VER"}}));
+    ASSERT_NE(core::open_table(st, {"PL_"}), nullptr);
+    for (int a : {1, 50, 51}) st.areas.area(a).set_order(0);
+    db::WorkArea* w = open_work_table(st, WorkTableStart::Fresh);
+    ASSERT_NE(w, nullptr);
+    ams::Record r;
+    for (const auto& [f, v] : passenger("A1", "MEIER")) r[static_cast<std::size_t>(f - 1)] = v;
+    EXPECT_EQ(write_import_lines(st, *w, {r}, c.source, s.yesterday(), "X"), 1);
+    EXPECT_EQ(s.work({"LST_PRS", "BRUTTO", "EK_PRS", "VK_PRS", "TAX_3", "ZUSCHLAG_5", "VER_CODE", "AGT_CODE"}),
+              std::vector<std::string>{c.expected});
+  }
+}
+
+TEST(AmsImport, AgencyByNameEmailTelephoneOrOwn) {
+  ImportStation s;
+  auto by = [](std::map<int, std::string> f) {
+    auto p = passenger("A", "X");
+    p.erase(40);
+    for (auto& [k, v] : f) p[k] = v;
+    return p;
+  };
+  s.write("PGS", {by({{40, " mondreisen "}}), by({{41, "info@mond.DE"}}), by({{42, "+49 211 987654"}}),
+                  by({{40, "Unbekannt"}, {42, "12"}}), by({{40, "SONNE"}, {41, "info@mond.de"}})});
+  EXPECT_FALSE(s.run(kToReview));
+  EXPECT_EQ(s.work({"AGT_CODE", "AGENTUR"}),
+            (std::vector<std::string>{"006|MONDREISEN", "006|MONDREISEN", "007|STERNTOUR", "001|EIGENES BUERO",
+                                      "005|REISEBUERO SONNE"}));
+}
+
+TEST(AmsImport, DefaultSourceAndAjetSetting) {
+  ImportStation s;
+  s.st().settings.put(kImportDefaultSource.def(), "2");
+  EXPECT_FALSE(s.run("{Enter}{Enter}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "[SUN EXPRESS]");
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, ".SNX");
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "AMS-Datei nicht gefunden. Weiter mit beliebiger Taste !");
+  EXPECT_EQ(source_ext(s.st(), 9), "");
+  s.st().settings.put(kAjetImport, true);
+  EXPECT_EQ(source_ext(s.st(), 9), "AJT");
+}
+
+TEST(AmsImport, MissingFileInDutch) {
+  ImportStation s;
+  s.st().g.P_LANG = "NL";
+  EXPECT_FALSE(s.run("{Enter}{Enter}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "AMS bestand: ");
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "AMS bestand niet gevonden. Druk op een toets !");
+}
+
+// A malformed line stops the import before anything is written: the work
+// table keeps what it held, the passenger list is untouched.
+TEST(AmsImport, MalformedLineChangesNothing) {
+  ImportStation s;
+  s.write("PGS", {passenger("A1", "MEIER")});
+  EXPECT_FALSE(s.run(std::string(kToReview) + "{Esc}"));
+  const std::vector<std::string> before = s.work({"NAME", "AMS_BEM"});
+  ASSERT_EQ(before.size(), 1u);
+  auto bad = passenger("B1", "SCHULZE");
+  bad[35] = "12,50";
+  s.write("PGS", {passenger("A2", "LANG"), bad});
+  EXPECT_FALSE(s.run("{Enter}{Enter}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, import_file_name(s.yesterday(), "PGS"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "2");
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "35");
+  EXPECT_EQ(s.work({"NAME", "AMS_BEM"}), before);
+  EXPECT_TRUE(s.list({"NAME"}).empty());
+}
+
+// Operator bookings A, A, B, B, C with the first B line marked (Del): A's
+// two lines share a number; the marked line neither joins the two B
+// bookings' numbers nor lets B merge into A.
+TEST(AmsImport, TransferNumbersPerOperatorBookingAndSkipsMarkedLines) {
+  ImportStation s;
+  documents::testing::add_lines(s.st(), {{{"BCH_NR", "41"}, {"NAME", "ALT"}}});
+  s.write("PGS", {passenger("A", "EINS"), passenger("A", "ZWEI"), passenger("B", "DREI"), passenger("B", "VIER"),
+                  passenger("C", "FUENF")});
+  const std::string marked = std::string(kToReview) + "{Down}{Down}{Del}";
+  EXPECT_FALSE(s.run(marked + "{Ctrl+F8}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Anzahl der Buchungseintraege, die uebertragen werden : 4");
+  std::optional<pelora::testing::ScreenText> seen;
+  s.cs->hs.console.bind_hot_key(console::key::kF12, [&] { seen.emplace(s.cs->hs.screen()); });
+  // The count, "Fertig !", a second Ctrl+F8 that does nothing, Esc, the last key.
+  EXPECT_TRUE(s.run(marked + "{Ctrl+F8}{Enter}{F12}{Enter}{Ctrl+F8}{Esc}{Enter}"));
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_SCREEN_CONTAINS(*seen, "Fertig ! 4 Buchungseintraege wurden uebertragen !");
+  EXPECT_EQ(s.list({"BCH_NR", "NAME", "VER_BCH_NR", "BCH_ART"}),
+            (std::vector<std::string>{"41|ALT||", "42|EINS|A|S", "42|ZWEI|A|S", "43|VIER|B|S", "44|FUENF|C|S"}));
+  EXPECT_EQ(s.work({"NAME", "TIX_MARK"}),
+            (std::vector<std::string>{"*EINS|", "*ZWEI|", "DREI|X", "*VIER|", "*FUENF|"}));
+  // Renamed, so that the file is not offered again.
+  EXPECT_FALSE(fs::exists(s.file("PGS")));
+  EXPECT_TRUE(fs::exists(s.file("PGS", "_")));
+  db::WorkArea* pl = core::open_table(s.st(), {"PL_"});
+  ASSERT_NE(pl, nullptr);
+  EXPECT_EQ(testing::index_disagreement(*pl), "");
+}
+
+TEST(AmsImport, PresentPassengerIsMarkedAndNotTransferred) {
+  ImportStation s;
+  documents::testing::add_lines(
+      s.st(), {{{"BCH_NR", "7"}, {"NAME", "MEIER"}, {"VORNAME", "HANS"}, {"VER_BCH_NR", "A1"}, {"VK_PRS", "260"}}});
+  // Present; another operator booking; another first name.
+  s.write("PGS", {passenger("A1", "MEIER"), passenger("A2", "MEIER"), passenger("A1", "MEIER", "EVA")});
+  EXPECT_FALSE(s.run(std::string(kToReview) + "{Alt+F8}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Anzahl der Buchungseintraege, die uebertragen werden : 2");
+  EXPECT_EQ(s.work({"VORNAME", "TIX_MARK"}), (std::vector<std::string>{"HANS|X", "HANS|", "EVA|"}));
+  EXPECT_TRUE(s.run(std::string(kToReview) + "{Ctrl+F8}{Enter}{Enter}{Esc}{Enter}"));
+  EXPECT_EQ(s.list({"BCH_NR", "VORNAME", "VER_BCH_NR"}),
+            (std::vector<std::string>{"7|HANS|A1", "8|HANS|A2", "9|EVA|A1"}));
+}
+
+// A transfer that adds nothing (every line present) says so and leaves the
+// file as it is.
+TEST(AmsImport, TransferAddingNothing) {
+  ImportStation s;
+  documents::testing::add_lines(
+      s.st(), {{{"BCH_NR", "7"}, {"NAME", "MEIER"}, {"VORNAME", "HANS"}, {"VER_BCH_NR", "A1"}, {"VK_PRS", "260"}}});
+  s.write("PGS", {passenger("A1", "MEIER")});
+  EXPECT_FALSE(s.run(std::string(kToReview) + "{Ctrl+F8}{Enter}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Daten vorher uebertragen oder fehlerhafte Datenuebertragung !");
+  EXPECT_TRUE(s.run(std::string(kToReview) + "{Ctrl+F8}{Enter}{Enter}{Esc}{Enter}"));
+  EXPECT_TRUE(fs::exists(s.file("PGS")));
+  EXPECT_EQ(s.list({"BCH_NR"}).size(), 1u);
+}
+
+// Extra charges of sources 2 (a filled first field) and 9 (no fare and no
+// taxes) go onto the lines of their passenger in their operator booking.
+TEST(AmsImport, ExtraCharges) {
+  for (int source : {2, 9}) {
+    SCOPED_TRACE(source);
+    ImportStation s;
+    s.st().settings.put(kAjetImport, true);
+    const std::string ext(source_ext(s.st(), source));
+    auto line = [&](std::string ver, std::string first) {
+      auto p = passenger(ver, "MEIER", first);
+      p[1] = "";
+      return p;
+    };
+    auto extra = line("A1", "HANS");
+    extra[1] = source == 2 ? "Z" : "";
+    for (int f : {35, 36, 37}) extra[f] = "0";
+    extra[38] = "25.00";
+    s.write(ext, {line("A1", "HANS"), line("A1", "EVA"), line("A2", "HANS"), extra});
+    std::string choose;
+    for (int i = 1; i < source; ++i) choose += "{Down}";
+    EXPECT_TRUE(s.run(choose + std::string(kToReview) + "{Ctrl+F8}{Enter}{Enter}{Esc}{Enter}"));
+    const std::string file = import_file_name(s.yesterday(), ext);
+    EXPECT_EQ(s.list({"VORNAME", "VER_BCH_NR", "ZUSCHLAG_3", "AMS_BEM", "VK_PRS"}),
+              (std::vector<std::string>{"HANS|A1|25.00|" + file + " /25.00|285.00", "EVA|A1|0.00|" + file + "|260.00",
+                                        "HANS|A2|0.00|" + file + "|260.00"}));
+    EXPECT_EQ(s.work({"BCH_ART"}).back(), "*E") << "applied once";
+  }
+}
+
+TEST(AmsImport, RenameNeverOverwrites) {
+  const fs::path dir = fs::temp_directory_path() / ("ams_rename_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "261214.PGS") << "new";
+  std::ofstream(dir / "_261214.PGS") << "old";
+  EXPECT_EQ(rename_transferred(dir / "261214.PGS"), dir / "__261214.PGS");
+  EXPECT_FALSE(fs::exists(dir / "261214.PGS"));
+  std::ifstream old(dir / "_261214.PGS");
+  std::string text;
+  old >> text;
+  EXPECT_EQ(text, "old");
+  EXPECT_EQ(rename_transferred(dir / "missing.PGS"), std::nullopt);
+  fs::remove_all(dir);
+}
+
+// Import lines left in the work table are no unfinished booking: booking
+// entry neither offers them nor gives seats back for them.
+TEST(AmsImport, BookingEntryIgnoresLeftoverImportLines) {
+  ImportStation s;
+  s.write("PGS", {passenger("A1", "MEIER")});
+  EXPECT_FALSE(s.run(std::string(kToReview)));
+  ASSERT_EQ(s.work({"NAME"}).size(), 1u);
+  s.cs->hs.type("{Enter}");  // the last booking number
+  try {
+    BCH(s.st(), 'C', 'S');
+  } catch (const console::ScriptExhausted&) {
+  }
+  EXPECT_SCREEN_LACKS(s.cs->hs, "nicht vollstaendig gespeichert");
+  EXPECT_TRUE(s.work({"NAME"}).empty());
+}
+
+// A transfer stopped after its numbers were written is finished at the next
+// start: the line that reached the list is recognised, the booking none of
+// whose lines did gets a fresh number (another station took its old one).
+TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
+  ImportStation s;
+  s.write("PGS", {passenger("A", "EINS"), passenger("A", "ZWEI"), passenger("B", "DREI")});
+  EXPECT_FALSE(s.run(std::string(kToReview)));
+  // As a stop after EINS and ZWEI reached the list, ZWEI's mark not yet
+  // written; then another station committed number 6.
+  {
+    core::Station& st = s.st();
+    st.areas.close_all();
+    db::WorkArea* w = core::open_table(st, {"BCHX_", 2, db::OpenMode::Shared, false}, false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(core::open_table(st, {"PL_"}), nullptr);
+    db::WorkArea& pl = st.areas.area(1);
+    pl.set_order(0);
+    const double numbers[] = {5, 5, 6};
+    for (std::uint32_t r = 1; r <= 3; ++r) {
+      w->go_to(r);
+      ASSERT_TRUE(w->rlock());
+      w->set_num("BCH_NR", numbers[r - 1]);
+      w->commit();
+      if (r < 3) {
+        ASSERT_TRUE(pl.append_from_record(*w));
+        pl.commit();
+        pl.unlock();
+      }
+      if (r == 1) w->delete_record();
+      w->commit();
+      w->unlock();
+    }
+    st.areas.close_all();
+    documents::testing::add_lines(st, {{{"BCH_NR", "6"}, {"NAME", "FREMD"}}});
+  }
+  EXPECT_FALSE(s.run(""));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Die letzte Uebertragung dieses Arbeitsplatzes wird jetzt abgeschlossen !");
+  EXPECT_FALSE(s.run("{Enter}"));  // finished, then the source menu
+  EXPECT_EQ(s.list({"BCH_NR", "NAME"}),
+            (std::vector<std::string>{"5|EINS", "5|ZWEI", "6|FREMD", "7|DREI"}));
+}
+
+// Other stations commit bookings while the import transfers: every number
+// belongs to one station's booking, no line is lost, the indexes agree and
+// the list is free again once the transfer returns.
+TEST(AmsImport, TransferWhileTwoStationsCommit) {
+  constexpr int kImported = 120, kBookings = 15;
+  ImportStation base;
+  {
+    std::vector<std::map<int, std::string>> recs;
+    for (int i = 0; i < kImported; ++i)
+      recs.push_back(passenger("V" + std::to_string(i / 2), "IMP" + std::to_string(i)));
+    base.write("PGS", recs);
+  }
+  const bool ok = pelora::testing::run_in_processes(3, [&](int i) {
+    auto cs = masterdata::testing::station_on(*base.cs);
+    core::Station& st = cs->st;
+    st.g.P_BC_NR = i + 1;
+    core::set_user_names(st.g);
+    st.apply_directories();
+    if (!core::open_tables(st, {{"AGT"}, {"VER"}}, false) || core::open_table(st, {"PL_"}, false) == nullptr) return 2;
+    for (int a : {1, 50, 51}) st.areas.area(a).set_order(0);
+    const db::WaitPolicy forever{db::WaitPolicy::kForever, 5, {}};
+    if (i == 0) {
+      const ams::ReadResult r = ams::GETRESLIST(base.file("PGS"));
+      db::WorkArea* w = open_work_table(st, WorkTableStart::Fresh);
+      if (!r.ok() || w == nullptr) return 3;
+      if (write_import_lines(st, *w, r.records, 1, base.yesterday(), "F") != kImported) return 4;
+      const TransferOutcome t = transfer_import(st, 1, forever);
+      if (t.appended != kImported) return 5;
+      if (st.areas.area(1).file_locked()) return 6;
+      return 0;
+    }
+    for (int b = 0; b < kBookings; ++b) {
+      db::WorkArea* w = open_work_table(st, WorkTableStart::Fresh);
+      if (w == nullptr) return 7;
+      for (int l = 0; l < 2; ++l) {
+        if (!w->append_blank()) return 8;
+        w->set_text("NAME", "S" + std::to_string(i) + "B" + std::to_string(b));
+        w->commit();
+        w->unlock();
+      }
+      const CommitResult r = commit_work_table(st.areas.area(1), *w, forever);
+      if (r.status != CommitStatus::Stored || r.appended != 2) return 9;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(ok);
+  std::map<std::string, std::set<std::string>> by_number;
+  std::size_t imported = 0;
+  for (const std::string& row : base.list({"BCH_NR", "NAME", "VER_BCH_NR"})) {
+    const auto a = row.find('|'), b = row.rfind('|');
+    const std::string name = row.substr(a + 1, b - a - 1);
+    // An imported line's group is its operator booking, a station's its booking.
+    by_number[row.substr(0, a)].insert(name.rfind("IMP", 0) == 0 ? row.substr(b + 1) : name);
+    if (name.rfind("IMP", 0) == 0) ++imported;
+  }
+  EXPECT_EQ(imported, static_cast<std::size_t>(kImported));
+  EXPECT_EQ(by_number.size(), static_cast<std::size_t>(kImported / 2 + 2 * kBookings));
+  for (const auto& [nr, groups] : by_number) EXPECT_EQ(groups.size(), 1u) << "booking " << nr << " is mixed";
+  db::WorkArea* pl = core::open_table(base.st(), {"PL_"});
+  ASSERT_NE(pl, nullptr);
+  EXPECT_EQ(testing::index_disagreement(*pl), "");
+  EXPECT_TRUE(pl->flock());
+}
+
+}  // namespace
+}  // namespace pelora::bookings
