@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/texts.h"
@@ -106,6 +107,11 @@ bool is_number_text(std::string_view s) {
 ReadResult parse_records(std::string_view bytes, const Limits& limits) {
   ReadResult out;
   if (bytes.size() > limits.max_file) return fault_at(Fault::TooLarge, 0, 0, {});
+  // Every record is built in its place: growing the list would move each
+  // record's 42 texts again and again, which cost more than the reading.
+  // (Bounded: a file of bare line ends must not reserve gigabytes up front.)
+  const auto ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+  out.records.reserve(std::min<std::size_t>(ends, 100000));
   std::size_t at = 0;
   int line = 0;
   while (at < bytes.size()) {
@@ -117,7 +123,7 @@ ReadResult parse_records(std::string_view bytes, const Limits& limits) {
     if (rec.size() > limits.max_line) return fault_at(Fault::LineTooLong, line, 0, rec);
     const std::size_t last_bar = rec.rfind('|');
     if (last_bar == std::string_view::npos) return fault_at(Fault::NoFieldEnd, line, 0, rec);
-    Record r;
+    Record& r = out.records.emplace_back();
     std::size_t from = 0;
     for (int f = 1; f <= kFields && from <= last_bar; ++f) {
       const std::size_t bar = rec.find('|', from);
@@ -130,9 +136,8 @@ ReadResult parse_records(std::string_view bytes, const Limits& limits) {
       }
       if (numeric_field(f) && !is_number_text(field))
         return fault_at(Fault::NotANumber, line, f, field);
-      r[static_cast<std::size_t>(f - 1)] = std::string(field);
+      r[static_cast<std::size_t>(f - 1)].assign(field);
     }
-    out.records.push_back(std::move(r));
   }
   return out;
 }

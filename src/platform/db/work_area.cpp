@@ -668,8 +668,13 @@ bool WorkArea::append_from_record(WorkArea& src) {
   std::vector<char> rec(file_->blank_record());
   const char* s = src.eval_record();
   rec[0] = s[0] == kDeletedMark ? kDeletedMark : kActiveMark;
-  for (const FieldDesc& d : file_->fields()) {
-    int si = src.field_index(d.name);
+  const std::vector<FieldDesc>& src_fields = src.fields();
+  for (std::size_t i = 0; i < file_->fields().size(); ++i) {
+    const FieldDesc& d = file_->fields()[i];
+    // Copies of one structure (work tables, packages) have every field in
+    // the same place: looked up by name only where they differ.
+    const int si = i < src_fields.size() && src_fields[i].name == d.name ? static_cast<int>(i)
+                                                                         : src.field_index(d.name);
     if (si < 0) continue;
     const FieldDesc& sd = src.fields()[static_cast<std::size_t>(si)];
     if (sd.type != d.type) continue;
