@@ -13,6 +13,7 @@
 #include "bookings/bookings.h"
 #include "bookings/commit.h"
 #include "bookings/price_formula.h"
+#include "core/catalogue.h"
 #include "core/dialog.h"
 #include "core/passenger_line.h"
 #include "core/screens.h"
@@ -480,6 +481,19 @@ core::BrowseKeys review_keys(ImportRun& run) {
   }));
   keys.on(key::kF6, on_line([&st](ui::Browse&, int) { passengerlist::P_PAS_Z(st); }));
   keys.on(key::kF7, on_line([&st](ui::Browse&, int) { GEFUNDEN(st, 0); }));
+  // The search leaves the grid on the line found.
+  keys.on(key::kF8, [&st](ui::Browse&, int) {
+    db::WorkArea& work = st.areas.area(kWorkArea);
+    st.areas.select(kWorkArea);
+    if (work.index_count() < static_cast<int>(core::PlOrder::OperatorBooking)) {
+      core::TON(st, 4);
+      return ui::Browse::kContinue;
+    }
+    passengerlist::P_SUCH(st, 1);
+    st.areas.select(kWorkArea);
+    work.set_order(0);
+    return ui::Browse::kRefresh;
+  });
   keys.on(key::kAltF8, on_line([&st](ui::Browse&, int) { XALT_F8(st); }));
   keys.on(key::kCtrlF8, on_line([&run](ui::Browse&, int) {
     if (!run.transferred) transfer(run);
@@ -518,6 +532,30 @@ core::BrowseKeys review_keys(ImportRun& run) {
   return keys;
 }
 
+// The search dialog seeks by the passenger list's orders: for the review
+// the work table gets the same seven indexes, in the station's temporary
+// folder (the file is per user; nobody else opens them). Without them the
+// search is refused with a tone.
+void index_for_search(core::Station& st, db::WorkArea& work) {
+  const core::TableDef* def = core::find_table("PL_");
+  if (def == nullptr) return;
+  try {
+    int k = 0;
+    for (const core::IndexDef& ix : def->indexes) {
+      const auto path = st.path_of(st.g.P_TMP + "BCHX" + std::to_string(st.g.P_BC_NR) + "_" + std::to_string(++k) +
+                                   ".NTX");
+      if (!path) {
+        work.clear_indexes();
+        return;
+      }
+      work.create_index(*path, ix.key);
+    }
+  } catch (const db::DbError&) {
+    work.clear_indexes();
+  }
+  work.set_order(0);
+}
+
 void review(ImportRun& run) {
   core::Station& st = run.st;
   db::WorkArea& work = st.areas.area(kWorkArea);
@@ -531,6 +569,7 @@ void review(ImportRun& run) {
       work.commit();
     }
   }
+  index_for_search(st, work);
   st.areas.select(kWorkArea);
   work.go_top();
   st.console.clear(23, 1, 23, 78);

@@ -285,6 +285,14 @@ TEST(AmsImport, TransferNumbersPerOperatorBookingAndSkipsMarkedLines) {
   EXPECT_EQ(testing::index_disagreement(*pl), "");
 }
 
+// F8 finds a line of the review by its name; Del then marks that line.
+TEST(AmsImport, SearchInTheReview) {
+  ImportStation s;
+  s.write("PGS", {passenger("A", "EINS"), passenger("A", "ZWEI"), passenger("B", "DREI")});
+  EXPECT_TRUE(s.run(std::string(kToReview) + "{F8}ZWEI{PageDown}{Enter}{Del}{Esc}{Enter}"));
+  EXPECT_EQ(s.work({"NAME", "TIX_MARK"}), (std::vector<std::string>{"EINS|", "ZWEI|X", "DREI|"}));
+}
+
 TEST(AmsImport, PresentPassengerIsMarkedAndNotTransferred) {
   ImportStation s;
   documents::testing::add_lines(
