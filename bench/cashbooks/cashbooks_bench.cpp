@@ -15,6 +15,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/cost_report.h"
+#include "cashbooks/export.h"
 #include "cashbooks/transfers.h"
 #include "core/first_run.h"
 #include "core/globals.h"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 constexpr int kRows = 50000;
 constexpr int kLines = 100000;
 constexpr int kAgencies = 1000;
+constexpr int kBankRows = 10000;
 
 std::string code_of(int n) {
   std::string c = std::to_string(n);
@@ -98,6 +100,19 @@ struct Office : Tree {
     }
     a.commit();
     a.unlock();
+    if (!cashbooks::KASSE_OP(*st, "BANK", "2026", cashbooks::kBankArea)) std::abort();
+    db::WorkArea& b = st->areas.area(cashbooks::kBankArea);
+    if (!b.flock()) std::abort();
+    for (int i = 0; i < kBankRows; ++i) {
+      b.append_blank();
+      b.set_date("DATUM", *text::Date::from_ymd(2026, 1 + i % 12, 1 + i % 28));
+      b.set_text("CODE", "1200");
+      b.set_text("BELEG_NR", "B" + std::to_string(i));
+      b.set_text("ART", "UEBERWEISUNG " + std::to_string(i));
+      b.set_num("EINNAHME", 100 + i % 1000);
+    }
+    b.commit();
+    b.unlock();
   }
 };
 
@@ -181,6 +196,18 @@ void cost_report_by_travel_date(benchmark::State& state) {
   }
 }
 BENCHMARK(cost_report_by_travel_date)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The accounting export of the whole year: 50,000 cash rows and 10,000
+// bank rows through the work tables into BH_EXP.TXT.
+void accounting_export(benchmark::State& state) {
+  core::Station& st = *office().st;
+  const text::Date from = *text::Date::from_ymd(2026, 1, 1), to = *text::Date::from_ymd(2026, 12, 31);
+  for (auto _ : state) {
+    const cashbooks::ExportResult r = cashbooks::write_export(st, from, to);
+    if (!r.written || r.rows != kRows + kBankRows) std::abort();
+    st.areas.close_all();
+  }
+}
+BENCHMARK(accounting_export)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

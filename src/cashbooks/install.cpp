@@ -2,6 +2,7 @@
 
 #include "cashbooks/accounts.h"
 #include "cashbooks/cashbooks.h"
+#include "cashbooks/export.h"
 #include "cashbooks/settings.h"
 #include "core/registry.h"
 
@@ -13,6 +14,7 @@ void install(core::Registry& reg) {
   for (const core::Flag& f : {kStartsOnAgencyBooks, kOwnAgencyAccounting, kWideText, kLedgerCodes,
                               kNegativeWarning, kCompactHeader, kCompanyLine, kRowBalance, kPassengerName})
     reg.setting(f.def());
+  reg.setting(kExportFolder.def());
 }
 
 }  // namespace pelora::cashbooks

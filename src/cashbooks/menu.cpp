@@ -8,6 +8,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/cost_report.h"
+#include "cashbooks/export.h"
 #include "cashbooks/settings.h"
 #include "cashbooks/transfers.h"
 #include "cashbooks/texts.h"
@@ -177,7 +178,7 @@ void choose(core::Station& st, BookChoice& c) {
     case 11: AV_K_B(st, 'A'); break;
     case 12: AV_K_B(st, 'V'); break;
     case 13: BH_CX(st); break;
-    case 14: core::not_available(st); break;  // accounting export
+    case 14: KAS_BERX(st); break;
     default: break;
   }
 }
