@@ -1,0 +1,95 @@
+// A new user in a real terminal exports March's cash rows for the outside
+// accounting program and copies the file to the export folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../core/core_fixture.h"
+#include "cashbooks/cashbooks.h"
+#include "cashbooks/export.h"
+#include "core/company_settings.h"
+#include "platform/text/date.h"
+#include "support/tmux_session.h"
+#include "walk.h"
+
+namespace {
+
+using pelora::testing::dump;
+using pelora::testing::TmuxSession;
+using pelora::testing::walk::settle;
+using pelora::testing::walk::wait_for;
+namespace cashbooks = pelora::cashbooks;
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(AccountingExportE2E, MarchToTheExportFolder) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  pelora::core::testing::CoreStation office;
+  pelora::core::testing::install_sample(office.st, 2026);
+  const std::filesystem::path root = office.st.paths.root();
+  const std::filesystem::path stick = root / "stick";
+  std::filesystem::create_directories(stick);
+  office.st.settings.declare(cashbooks::kExportFolder.def());
+  ASSERT_TRUE(pelora::core::save_setting(office.st, cashbooks::kExportFolder.def(), stick.string()));
+  {
+    office.st.g.P_JAHR = "2026";
+    ASSERT_TRUE(cashbooks::KASSE_OP(office.st, cashbooks::kCashPrefix, "2026", cashbooks::kCashArea));
+    pelora::db::WorkArea& a = office.st.areas.area(cashbooks::kCashArea);
+    for (const auto& [d, art] : {std::pair{12, "EINZAHLUNG"}, std::pair{40, "APRIL"}}) {
+      ASSERT_TRUE(a.append_blank());
+      a.set_date("DATUM", *pelora::text::Date::from_ymd(2026, 3, 1) + (d - 1));
+      a.set_text("BELEG_NR", "Q17");
+      a.set_text("ART", art);
+      a.set_num("EINNAHME", 250);
+      a.set_text("CODE", "1000");
+      a.commit();
+      a.unlock();
+    }
+    office.st.areas.close_all();
+  }
+  TmuxSession t("accounting-export-e2e");
+  if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
+  ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
+
+  t.key("Right");
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Daten-Export")) << dump(t.screen());
+  t.key("Home");
+  for (int i = 0; i < 13; ++i) t.key("Down");
+  settle();
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "DATUM->von:")) << dump(t.screen());
+  t.type("010326");
+  t.key("Enter");
+  t.type("310326");
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Exportdatei fertig ! Bitte eine Taste druecken !")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Bitte eine Diskette ins Laufwerk einlegen")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Export-Datei auf Diskette kopieren (J/N) ?")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, "Dateiname ....: BH_EXP.TXT")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, "Bytes")) << dump(t.screen());
+  t.type("J");
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Fertig ! Bitte eine Taste druecken !")) << dump(t.screen());
+  t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+
+  const std::string expected =
+      std::string(cashbooks::kExportHeading) + "\r\n12.03.26;Q17;EINZAHLUNG;0.00;250.00;0.00;1000";
+  EXPECT_EQ(read_file(stick / "BH_EXP.TXT"), expected);
+  EXPECT_EQ(read_file(*cashbooks::export_path(office.st)), expected);
+}
+
+}  // namespace
