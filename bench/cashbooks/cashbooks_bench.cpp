@@ -84,7 +84,7 @@ struct Tree {
   std::unique_ptr<core::Station> st;
 };
 
-// The cash book holds kRows rows.
+// The cash book holds kRows rows, the bank book kBankRows.
 struct Office : Tree {
   Office() : Tree("pelora_cashbooks_bench_") {
     if (!cashbooks::KASSE_OP(*st, "BAR_", "2026", cashbooks::kCashArea)) std::abort();
