@@ -17,6 +17,7 @@
 #include "passengerlist/passengerlist.h"
 #include "settlements/columns.h"
 #include "settlements/line_reader.h"
+#include "settlements/lists.h"
 #include "settlements/settings.h"
 
 namespace pelora::settlements {
@@ -647,9 +648,21 @@ void ABR_MENU(core::Station& st, Side side) {
     case 3:
       ABR_ALT(st, side);
       break;
+    case 4:
+      if (side == Side::Agency)
+        ABRA_OP(st);
+      else
+        ABRV_OP(st);
+      break;
+    case 6:
+      if (side == Side::Agency)
+        ABRA_BH(st);
+      else
+        ABRV_BH(st);
+      break;
     case 0:
       break;
-    default:  // old settlements, open items, reports, accounting lists
+    default:  // the open-items report
       core::not_available(st);
       break;
   }

@@ -1,0 +1,515 @@
+// The settlement lists for the bookkeeping (side sub-menu "Abrech.->
+// Buchhaltung"): the lines a form selects are copied into the user's work
+// table, browsed there, and printed sorted with their prices, the agency
+// side down to the margin between sales and purchase prices, the operator
+// side with the purchase prices and the operator commission.
+
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "core/core.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/console/keys.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "settlements/list_common.h"
+#include "settlements/lists.h"
+#include "settlements/screen.h"
+#include "settlements/work_copy.h"
+
+namespace pelora::settlements {
+namespace {
+
+namespace key = console::key;
+using lists::right;
+
+constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
+constexpr std::string_view kNoPeriod = "Zeitraum nicht eingegeben, Datum wird ignoriert! Bitte eine Taste druecken!";
+constexpr std::string_view kWait = "Bitte warten !";
+constexpr std::string_view kKeys = "[F6]:Pas.-Zahl   [F7]:Berechnung   [F9]:Druck   [Esc]:Ende";
+
+// ---- Forms ----------------------------------------------------------------------------
+
+// A form row as it stands, with the placeholders that mark where its fields
+// go; the row is written without them.
+struct FormRow {
+  int row;
+  std::string_view text;
+};
+int col_after(const FormRow& r, std::string_view label) {
+  return 2 + static_cast<int>(r.text.find(label) + label.size());
+}
+// The row is written with its placeholders; the fields, as wide as them,
+// cover them when the form is shown.
+void say_row(console::Console& con, const FormRow& r) { con.write(r.row, 2, text::rtrim(r.text)); }
+
+bool agency_form(core::Station& st, ListVars& x) {
+  constexpr FormRow r1{6, "AGT-CODE:111   BEZ(K):-   VER-CODE:111   BEZ(V):-    BCH-ART:               "};
+  constexpr FormRow r2{7, "ABFLUGDATUM:11.11.11 - 11.11.11     BCH-DATUM:11.11.11    ABR-NR:123456     "};
+  console::Console& con = st.console;
+  core::FARBE(st, 12);
+  con.box(5, 1, 8, 78, console::Line::single, con.colours().standard(), true);
+  con.write(5, 2, "Filter:");
+  say_row(con, r1);
+  say_row(con, r2);
+  ui::Form f(con);
+  f.get(r1.row, col_after(r1, "AGT-CODE:"), x.X_AGT_CODE, "@!");
+  f.get(r1.row, col_after(r1, "BEZ(K):"), x.X_BEZ_KND, "@!");
+  f.get(r1.row, col_after(r1, "VER-CODE:"), x.X_VER_CODE, "@!");
+  f.get(r1.row, col_after(r1, "BEZ(V):"), x.X_BEZ_VER, "@!");
+  f.get(r1.row, col_after(r1, "BCH-ART:"), x.X_BCH_ART, "@!");
+  f.get(r2.row, col_after(r2, "ABFLUGDATUM:"), x.X_DAT_VON, "@D");
+  f.get(r2.row, col_after(r2, "ABFLUGDATUM:11.11.11 - "), x.X_DAT_BIS, "@D");
+  f.get(r2.row, col_after(r2, "BCH-DATUM:"), x.X_BCH_DAT, "@D");
+  f.get(r2.row, col_after(r2, "ABR-NR:"), x.X_ABR_NR, "999999", 6, 0);
+  const ui::ReadResult r = f.read();
+  return !r.escaped && con.last_key() != key::kEsc;
+}
+
+bool operator_form(core::Station& st, ListVars& x) {
+  constexpr FormRow r1{6, "VER-CODE:111   BEZ(V):-   AGT-CODE:111   BEZ(K):-  P/C:   ABR-NR:123456 "};
+  constexpr FormRow r2{7, "FLG-DAT(von-bis):11.11.11-11.11.11   BCH-DAT(von-bis):11.11.11-11.11.11 "};
+  console::Console& con = st.console;
+  core::FARBE(st, 12);
+  con.box(5, 1, 8, 74, console::Line::single, con.colours().standard(), true);
+  con.write(5, 2, "Filter:");
+  say_row(con, r1);
+  say_row(con, r2);
+  ui::Form f(con);
+  f.get(r1.row, col_after(r1, "VER-CODE:"), x.X_VER_CODE, "@!");
+  f.get(r1.row, col_after(r1, "BEZ(V):"), x.X_BEZ_VER, "@!");
+  f.get(r1.row, col_after(r1, "AGT-CODE:"), x.X_AGT_CODE, "@!");
+  f.get(r1.row, col_after(r1, "BEZ(K):"), x.X_BEZ_KND, "@!");
+  f.get(r1.row, col_after(r1, "P/C:"), x.X_BCH_ART, "@!");
+  f.get(r1.row, col_after(r1, "ABR-NR:"), x.X_ABR_NR, "999999", 6, 0);
+  f.get(r2.row, col_after(r2, "FLG-DAT(von-bis):"), x.X_DAT_VON, "@D");
+  f.get(r2.row, col_after(r2, "FLG-DAT(von-bis):11.11.11-"), x.X_DAT_BIS, "@D");
+  f.get(r2.row, col_after(r2, "BCH-DAT(von-bis):"), x.X_BCH_VON, "@D");
+  f.get(r2.row, col_after(r2, "BCH-DAT(von-bis):11.11.11-"), x.X_BCH_BIS, "@D");
+  const ui::ReadResult r = f.read();
+  return !r.escaped && con.last_key() != key::kEsc;
+}
+
+// ---- Browse columns ------------------------------------------------------------------
+
+constexpr std::string_view kSurcharges = "ZUSCHLAG+ZUSCHLAG_2+ZUSCHLAG_3+ZUSCHLAG_4+ZUSCHLAG_5+SG_OW+SG_RT";
+
+constexpr core::BrowseCol kAgencyColumns[] = {
+    {"Mark", "ABR_A_MARK", "!!!!!"},
+    {"", "BCH_ART", "!"},
+    {"VER-BCH-NR", "VER_BCH_NR", "@!"},
+    {"BCH-NR", "BCH_NR", "9999999"},
+    {"SEX", "SEX", "@!"},
+    {"NAME", "NAME", "@!S8"},
+    {"VORNAME", "VORNAME", "@!S8"},
+    {"TIX-NR", "E_TIX_NR", "@!"},
+    {"DIREKT-IK", "DI_AGT+DI_VER+DI_KND", "!!!"},
+    {"F/P", "F_P", "!"},
+    {"EK-PRS", "EK_PRS", "999999.99"},
+    {"LST-PRS", "LST_PRS", "999999.99"},
+    {"NETTO", "NETTO", "999999.99"},
+    {"TAX", "TAX_1+TAX_2+TAX_3", "99999.99"},
+    {"ZUSCHLAG", "ZUSCHLAG+ZUSCHLAG_2+ZUSCHLAG_3+ZUSCHLAG_4+ZUSCHLAG_5+SG_OW+SG_RT+PTA_GEB", "9999.99"},
+    {"VERSICH", "VERS_PRS_1+VERS_PRS_2+VERS_PRS_3", "9999.99"},
+    {"AGT-PROV", "AGT_PROVX", "9999.99"},
+    {"AGT-MWST", "AGT_MWST", "9999.99"},
+    {"RABATT", "RABATT", "9999.99"},
+    {"VK-PRS", "VK_PRS", "999999.99"},
+    {"V", "BEZ_VER", "!"},
+    {"K", "BEZ_KND", "!"},
+    {"HINFLUG", "H_ABFLGDAT", "@D"},
+    {"VON VIA NACH", "H_VON+' '+H_VIA+' '+H_NACH", "@!"},
+    {"OP", "H_BEM", "@!"},
+    {"RUECKFLUG", "R_ABFLGDAT", "@D"},
+    {"VON VIA NACH", "R_VON+' '+R_VIA+' '+R_NACH", "@!"},
+    {"OP", "R_BEM", "@!"},
+    {"AGENTUR", "AGT_CODE+' '+AGENTUR", "@!"},
+    {"%", "AGT_PROV", "99.99"},
+    {"AGT-ABR", "ABR_A_NR", "999999"},
+    {"NOTIZ", "NOTIZ", "@!S40"},
+};
+static_assert(std::size(kAgencyColumns) == 32);
+
+constexpr core::BrowseCol kOperatorColumns[] = {
+    {"Mark", "ABR_V_MARK", "!!!!!"},
+    {"", "BCH_ART", "!"},
+    {"VER-BCH-NR", "VER_BCH_NR", "@!"},
+    {"BCH-DAT", "BCH_DAT", "@D"},
+    {"BCH-NR", "BCH_NR", "9999999"},
+    {"SEX", "SEX", "@!"},
+    {"NAME", "NAME", "@!S8"},
+    {"VORNAME", "VORNAME", "@!S8"},
+    {"TIX-NR", "E_TIX_NR", "@!"},
+    {"F/P", "F_P", "!"},
+    {"DIREKT-IK", "DI_AGT+DI_VER+DI_KND", "!!!"},
+    {"EK-PRS", "EK_PRS", "999999.99"},
+    {"BRUTTO", "LST_PRS", "999999.99"},
+    {"NETTO", "NETTO", "999999.99"},
+    {"TAX", "TAX_1+TAX_2+TAX_3", "99999.99"},
+    {"ZUSCHLAG", kSurcharges, "9999.99"},
+    {"VERSICH", "VERS_PRS_1+VERS_PRS_2+VERS_PRS_3", "9999.99"},
+    {"VER-PROV", "VER_PROVX", "9999.99"},
+    {"VER-MWST", "VER_MWST", "9999.99"},
+    {"RABATT", "RABATT", "9999.99"},
+    {"VK-PRS", "VK_PRS", "999999.99"},
+    {"V", "BEZ_VER", "!"},
+    {"K", "BEZ_KND", "!"},
+    {"HINFLUG", "H_ABFLGDAT", "@D"},
+    {"VON VIA NACH", "H_VON+' '+H_VIA+' '+H_NACH", "@!"},
+    {"OP", "H_BEM", "@!"},
+    {"RUECKFLUG", "R_ABFLGDAT", "@D"},
+    {"VON VIA NACH", "R_VON+' '+R_VIA+' '+R_NACH", "@!"},
+    {"OP", "R_BEM", "@!"},
+    {"VERANSTALTER", "VER_CODE+' '+VERANST", "@!"},
+    {"%", "VER_PROV", "99.99"},
+    {"VER-ABR", "ABR_V_NR", "999999"},
+    {"AGENTUR", "AGT_CODE+' '+AGENTUR", "@!"},
+    {"%", "AGT_PROV", "99.99"},
+    {"AGT-ABR", "ABR_A_NR", "999999"},
+    {"TIX-ART", "TIX_ART", "@!S4"},
+    {"NOTIZ", "NOTIZ", "@!S40"},
+};
+static_assert(std::size(kOperatorColumns) == 37);
+
+// ---- Sort menus -------------------------------------------------------------------------
+
+const SortChoice kAgencySorts[] = {
+    {" Bch-Nr, Abflugdatum, Ticket-Nr      ", {{"BCH_NR"}, {"H_ABFLGDAT"}, {"E_TIX_NR"}}},
+    {" Name, Bch-Nr, Ticket-Nr             ", {{"NAME"}, {"BCH_NR"}, {"E_TIX_NR"}}},
+    {" Ticket-Nr, Name                     ", {{"E_TIX_NR"}, {"NAME"}}},
+    {" Abflugdatum, Agt-Code               ", {{"H_ABFLGDAT"}, {"AGT_CODE"}}},
+    {" Abflugdatum, Bch-Nr                 ", {{"H_ABFLGDAT"}, {"BCH_NR"}}},
+    {" Abflugdatum, Name, Bch-Nr, Agt-Code ", {{"H_ABFLGDAT"}, {"NAME"}, {"BCH_NR"}, {"AGT_CODE"}}},
+};
+const SortChoice kOperatorSorts[] = {
+    {" Bch-Nr, Abflugdatum, Ticket-Nr ", {{"BCH_NR"}, {"H_ABFLGDAT"}, {"E_TIX_NR"}}},
+    {" Name, Bch-Nr, Ticket-Nr        ", {{"NAME"}, {"BCH_NR"}, {"E_TIX_NR"}}},
+    {" Ticket-Nr                      ", {{"E_TIX_NR"}}},
+    {" Abflugdatum                    ", {{"H_ABFLGDAT"}}},
+    {" Abflugdatum, Bch-Nr            ", {{"H_ABFLGDAT"}, {"BCH_NR"}}},
+    {" Abflugdatum, Name, Bch-Nr      ", {{"H_ABFLGDAT"}, {"NAME"}, {"BCH_NR"}}},
+};
+
+// ---- The screen ---------------------------------------------------------------------------
+
+// F9: the print dialog, the sort menu into TMPB_<n>, then the report over
+// it; the browse goes back to its line.
+void print_list(core::Station& st, Side side, db::WorkArea& copy, const ListVars& x) {
+  const std::uint32_t recno = copy.recno();
+  const bool agency = side == Side::Agency;
+  lists::PrintAnswers a;
+  if (lists::print_dialog(st, 9, agency ? 16 : 13, a, true, false, agency)) {
+    const SortMenuDef menu = agency ? SortMenuDef{11, 40, 20, 76, "           Sortierordnung            ", kAgencySorts}
+                                    : SortMenuDef{11, 40, 20, 73, "        Sortierordnung          ", kOperatorSorts};
+    st.areas.select(copy.number());
+    if (sort_copy(st, menu) > 0 &&
+        core::open_table(st, {"TMPB_", kSortedArea, db::OpenMode::Exclusive, false}) != nullptr) {
+      ListPrintRun run;
+      run.x = x;
+      run.gross = text::alltrim(a.NB) != "N";
+      run.vat = text::alltrim(a.MR) == "M";
+      st.g.F_FAX_NR = std::string(18, ' ');
+      st.g.E_EML_E = std::string(40, ' ');
+      lists::dispatch(st, agency ? "ABRA_BHD" : "ABRV_BHD", a, [&run, agency](core::Station& s, print::PrintJob& job) {
+        if (agency)
+          ABRA_BHD(s, job, run);
+        else
+          ABRV_BHD(s, job, run);
+      });
+      st.areas.close(kSortedArea);
+    }
+  }
+  st.areas.select(copy.number());
+  if (recno > 0 && recno <= copy.lastrec()) copy.go_to(recno);
+}
+
+void accounting_list(core::Station& st, Side side) {
+  const bool agency = side == Side::Agency;
+  db::WorkArea& pl = st.areas.area(1);
+  if (!pl.used()) return;
+  core::CLSX(st);
+  ListVars x;
+  x.X_DI = lists::ask_direct(st);
+  const bool by_booking_date = agency && st.settings.get(kOpenItemsByBookingDate);
+  std::int64_t copied = 0;
+  {
+    const core::VarList vars = core::vars_of(x);
+    core::FilterScope filter(pl, st.vars, vars);
+    if (!(agency ? agency_form(st, x) : operator_form(st, x))) {
+      st.areas.close_all();
+      return;
+    }
+    key_row(st, kWait);
+    filter.set(accounting_filter(side, x, by_booking_date));
+    TravelWindow w;
+    if (agency) {
+      w = {x.X_DAT_VON, x.X_DAT_BIS, by_booking_date};
+      if (x.X_DAT_VON.empty() && x.X_DAT_BIS.empty()) core::WARN(st, kNoPeriod);
+    }
+    copied = copy_selection(st, pl, w);
+  }
+  if (copied < 0) {
+    st.areas.close_all();
+    return;
+  }
+  if (copied == 0) {
+    const bool esc = st.console.last_key() == key::kEsc;
+    st.areas.close_all();
+    if (!esc) core::WARN(st, kNoEntry);
+    return;
+  }
+  db::WorkArea& copy = st.areas.area(kCopyArea);
+  copy.go_top();
+  st.areas.select(kCopyArea);
+  key_row(st, kKeys);
+  core::FARBE(st, 3);
+  st.console.box(9, 1, agency ? 21 : 20, 78, console::Line::single, st.console.colours().standard(), true);
+  core::BrowseKeys keys;
+  lists::common_keys(st, keys, copy, side);
+  keys.on(key::kF9, [&st, &copy, &x, side](ui::Browse&, int) {
+    print_list(st, side, copy, x);
+    return ui::Browse::kRefresh;
+  });
+  core::BrowseSpec spec{10, 2, agency ? 20 : 19, 77, agency ? std::span<const core::BrowseCol>(kAgencyColumns)
+                                                             : std::span<const core::BrowseCol>(kOperatorColumns)};
+  spec.options.heading_separator = "-";
+  spec.options.column_separator = "|";
+  core::run_browse(st, copy, spec, keys);
+  st.areas.close_all();
+}
+
+// ---- The printouts ---------------------------------------------------------------------------
+
+constexpr std::string_view kAgencyHeading =
+    "NR.   N A M E            TICKET-NR.     BCH-NR.  H I N F L U G        R U E C K F L U G       BRUTTO      TAX "
+    "ZUSCHLAG     MWST K";
+constexpr std::string_view kAgencyDashes =
+    "----- --- -------------- -------------- -------- -------------------- -------------------- --------- -------- "
+    "-------- -------- -";
+
+std::string agency_heading(bool gross, bool vat) {
+  std::string h(kAgencyHeading);
+  if (!gross) h.replace(h.find("BRUTTO"), 6, " NETTO");
+  if (!vat) h.replace(h.find("  MWST"), 6, "RABATT");
+  return h;
+}
+
+void print_breakdown(print::PrintJob& job, const std::vector<BreakdownRow>& rows, int label_end, int value_col) {
+  for (const BreakdownRow& r : rows) {
+    const int row = job.row() + 1;
+    job.at(row, 0, right(r.label, label_end));
+    job.at(row, value_col, to_units(r.value), "9999999.99");
+  }
+}
+
+}  // namespace
+
+void ABRA_BH(core::Station& st) { accounting_list(st, Side::Agency); }
+void ABRV_BH(core::Station& st) { accounting_list(st, Side::Operator); }
+
+void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
+  using print::Destination;
+  db::WorkArea& a = st.areas.area(kSortedArea);
+  if (!a.used()) return;
+  const bool paper = job.codes_enabled();
+  if (job.destination() == Destination::Email) {
+    st.g.E_EML_SB = "Agentur-Abrechnung  (Fuer die Buchhaltung)";
+    if (!core::PLR_EML(st, job)) return;
+  }
+  const bool letterhead = lists::with_letterhead(st, job);
+  if (letterhead) core::KOPF(st, job);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(6);
+  }
+  job.at(job.row() + 4, 0, "A B R E C H N U N G");
+  job.at(job.row() + 1, 0, std::string(19, '-'));
+  job.at(job.row(), 59, st.today());
+  job.at(job.row() + 2, 0, "Fuer die Buchhaltung");
+  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
+  if (paper) {
+    core::CPI(st, job, 17);
+    job.set_margin(10);
+  }
+  job.at(job.row() + 2, 0,
+         "von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) +
+             "  BCH-DATUM:" + text::to_dtoc(run.x.X_BCH_DAT));
+  job.set_margin(0);
+  const std::string heading = agency_heading(run.gross, run.vat);
+  job.at(job.row() + 3, 0, heading);
+  job.at(job.row() + 1, 0, kAgencyDashes);
+
+  Totals t;
+  passengerlist::PassengerCounts counts;
+  auto sum_row = [&](std::string_view label) {
+    const int row = job.row() + 1;
+    job.at(row, 0, right(label, 90));
+    job.at(row, 91, to_units(run.gross ? t.LST_PRS_GES : t.NETTO_GES), "999999.99");
+    job.at(row, 101, to_units(t.TAX_GES), "99999.99");
+    job.at(row, 110, to_units(agency_surcharges(t)), "99999.99");
+    job.at(row, 119, to_units(run.vat ? agency_vat(t) : t.RABATT_GES), "99999.99");
+  };
+  const std::string dashes(129, '-');
+  int n = 0, page = 1;
+  for (a.go_top(); !a.eof(); a.skip()) {
+    if (paper && job.row() > 57) {
+      job.at(job.row() + 1, 0, dashes);
+      sum_row("ZWISCHENSUMME:");
+      lists::next_page(st, job, ++page, letterhead);
+      job.at(job.row() + 1, 0, "");
+      sum_row("ZWISCHENSUMME:");
+      job.at(job.row() + 2, 0, heading);
+      job.at(job.row() + 1, 0, kAgencyDashes);
+    }
+    const int row = job.row() + 1;
+    job.at(row, 0, static_cast<double>(++n), "99999");
+    job.at(row, 6, text::alltrim(a.text("SEX")));
+    job.at(row, 10, lists::name_of(a, 14));
+    std::string tix(text::alltrim(a.text("E_TIX_NR")));
+    tix.resize(14, ' ');
+    job.at(row, 25, tix);
+    job.at(row, 40, a.text("BCH_ART").substr(0, 1));
+    job.at(row, 41, a.num("BCH_NR"), "9999999");
+    lists::print_leg(job, row, a, 'H', 49, 53, 61);
+    lists::print_leg(job, row, a, 'R', 70, 74, 82);
+    job.at(row, 91, run.gross ? a.num("LST_PRS") : a.num("NETTO"), "999999.99");
+    const Line l = lists::line_of(a);
+    job.at(row, 101, to_units(l.TAX_1 + l.TAX_2 + l.TAX_3), "99999.99");
+    job.at(row, 110,
+           to_units(l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT),
+           "99999.99");
+    job.at(row, 119, run.vat ? a.num("AGT_MWST") : a.num("RABATT"), "99999.99");
+    job.at(row, 128, a.text("BEZ_KND").substr(0, 1));
+    passengerlist::P_PAS_ZX(a, counts);
+    add_line(t, l);
+  }
+  finish(t, Side::Agency, {st.g.P_RND, false});
+  const Cents amount = t.ENDSUMME;
+  job.at(job.row() + 1, 0, dashes);
+  sum_row("= SUMME:");
+  print_breakdown(job, agency_accounting_breakdown(t, amount, run.gross), 90, 90);
+  if (paper && job.row() > 52) job.eject();
+  passengerlist::PZ_D(job, counts);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  lists::fax_step(st, job);
+}
+
+void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
+  using print::Destination;
+  db::WorkArea& a = st.areas.area(kSortedArea);
+  if (!a.used()) return;
+  const bool paper = job.codes_enabled();
+  if (job.destination() == Destination::Email) {
+    st.g.E_EML_SB = "Veranstalter-Abrechnung  (Fuer die Buchhaltung)";
+    if (!core::PLR_EML(st, job)) return;
+  }
+  const bool letterhead = lists::with_letterhead(st, job);
+  if (letterhead) core::KOPF(st, job);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(6);
+  }
+  job.at(job.row() + 4, 0, "V E R A N S T A L T E R A B R E C H N U N G");
+  job.at(job.row() + 1, 0, std::string(43, '-'));
+  job.at(job.row(), 59, st.today());
+  job.at(job.row() + 2, 0, "Fuer die Buchhaltung");
+  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
+  if (paper) {
+    core::CPI(st, job, 17);
+    job.set_margin(10);
+  }
+  job.at(job.row() + 2, 0,
+         "FLUG-DATUM von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) + "    " +
+             "BUCHUNGS-DATUM von: " + text::to_dtoc(run.x.X_BCH_VON) + "  bis: " + text::to_dtoc(run.x.X_BCH_BIS));
+  job.set_margin(0);
+  constexpr std::string_view kHeading =
+      "NR.  VERBCHNR HINFLUG          RUECKFLUG        NAME             VER     BRUTTO      TAX ZUSCHLAG     MWST   "
+      "EK-PREIS   VK-PREIS V";
+  constexpr std::string_view kDashes =
+      "---- -------- ---------------- ---------------- --- ------------ --- ----------  ------- -------- -------- "
+      "---------- ---------- -";
+  job.at(job.row() + 3, 0, kHeading);
+  job.at(job.row() + 1, 0, kDashes);
+
+  OperatorListTotals t;
+  const bool round = st.g.P_RND;
+  auto sum_row = [&](std::string_view label) {
+    OperatorListTotals shown = t;
+    finish(shown, round);
+    const int row = job.row() + 1;
+    job.at(row, 0, right(label, 68));
+    job.at(row, 69, to_units(shown.LST_PRS), "9999999.99");
+    job.at(row, 80, to_units(shown.TAX), "99999.99");
+    job.at(row, 89, to_units(shown.ZUSCHLAG), "99999.99");
+    job.at(row, 98, to_units(shown.VER_MWST), "99999.99");
+    job.at(row, 107, to_units(shown.EK_PRS), "9999999.99");
+    job.at(row, 118, to_units(shown.VK_PRS), "9999999.99");
+  };
+  const std::string dashes(130, '-');
+  int n = 0, page = 1;
+  for (a.go_top(); !a.eof(); a.skip()) {
+    if (paper && job.row() > 57) {
+      job.at(job.row() + 1, 0, dashes);
+      sum_row("ZWISCHENSUMME:");
+      lists::next_page(st, job, ++page, letterhead);
+      job.at(job.row() + 2, 0, "");
+      sum_row("ZWISCHENSUMME:");
+      job.at(job.row() + 2, 0, kHeading);
+      job.at(job.row() + 1, 0, kDashes);
+    }
+    const int row = job.row() + 1;
+    const Line l = lists::line_of(a);
+    job.at(row, 0, static_cast<double>(++n), "9999");
+    std::string vbn(text::alltrim(a.text("VER_BCH_NR")));
+    vbn.resize(8, ' ');
+    job.at(row, 5, vbn);
+    lists::print_leg(job, row, a, 'H', -1, 23, 14);
+    lists::print_leg(job, row, a, 'R', -1, 40, 31);
+    job.at(row, 48, text::alltrim(a.text("SEX")));
+    job.at(row, 52, lists::name_of(a, 12));
+    job.at(row, 65, text::alltrim(a.text("VER_CODE")));
+    job.at(row, 69, a.num("LST_PRS"), "9999999.99");
+    job.at(row, 80, a.text("F_P").substr(0, 1));
+    job.at(row, 81, to_units(l.TAX_1 + l.TAX_2 + l.TAX_3), "9999.99");
+    job.at(row, 89,
+           to_units(l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT),
+           "99999.99");
+    job.at(row, 98, a.num("VER_MWST"), "99999.99");
+    job.at(row, 107, a.num("EK_PRS"), "9999999.99");
+    job.at(row, 118, a.num("VK_PRS"), "9999999.99");
+    job.at(row, 129, a.text("BEZ_VER").substr(0, 1));
+    add_operator_line(t, l, text::alltrim(a.text("F_P")) == "P", round);
+  }
+  finish(t, round);
+  job.at(job.row() + 1, 0, dashes);
+  sum_row("SUMME:");
+  const std::vector<BreakdownRow> rows = operator_accounting_breakdown(t);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const BreakdownRow& r = rows[i];
+    int row = job.row() + 1;
+    if (r.label == "VK-PRS:") row = job.row() + 3;
+    if (r.label == "= SALDO:") {
+      job.at(row, 59, std::string(20, '-'));
+      row = job.row() + 1;
+    }
+    job.at(row, 0, right(r.label, 68));
+    job.at(row, 69, to_units(r.value), "9999999.99");
+  }
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  lists::fax_step(st, job);
+}
+
+}  // namespace pelora::settlements

@@ -1,0 +1,77 @@
+#pragma once
+// Pieces the open-items and accounting-list screens share: the
+// direct-collection question, the browse keys every one of them has, the
+// print dialog's questions, and the printed columns of a passenger line.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/screens.h"
+#include "core/station.h"
+#include "platform/db/work_area.h"
+#include "platform/print/print_job.h"
+#include "settlements/calculation.h"
+
+namespace pelora::settlements::lists {
+
+// "Direktinkasso (J/N/X) ?:" until the answer is J, N, X or blank; the
+// answer, upper case, one character.
+std::string ask_direct(core::Station& st);
+
+// The raw cell edit (named right), F6 counts and F7 totals of a side over
+// the browsed copy; each goes back to the browse's line.
+void common_keys(core::Station& st, core::BrowseKeys& keys, db::WorkArea& copy, Side totals_side);
+
+// The answers of a print dialog.
+struct PrintAnswers {
+  std::string AD, KD, FN = "N", NB = "B", MR = "M";
+  double AC = 1;
+};
+// A question of the print dialog: label, variable, picture, allowed letters
+// (empty: any).
+struct Question {
+  std::string_view label;
+  std::string* var;
+  std::string_view letters;
+};
+// The dialog box with its questions (row by row from top + 1; an empty
+// label is a dashed line) and the copies question after the letterhead
+// one; false after Esc. For screen, fax, e-mail and PDF the letterhead is
+// always printed and one copy made.
+bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool with_email, bool with_footnote,
+                  bool with_amounts);
+
+// Runs `report` through the output dispatcher under `name` with the
+// answers as the output request.
+void dispatch(core::Station& st, std::string_view name, const PrintAnswers& a,
+              const std::function<void(core::Station&, print::PrintJob&)>& report);
+
+// `s` padded on the left so that it ends just before column `end`.
+std::string right(std::string_view s, int end);
+
+// A flight leg of the line ('H' outbound, 'R' return): the airline code
+// (code_col < 0: none), the route (from and to joined by a hyphen) and the
+// date; without a date its remark in the date's place, or "VOID" when
+// route and remark are both empty.
+void print_leg(print::PrintJob& job, int row, db::WorkArea& a, char leg, int code_col, int route_col, int date_col);
+
+// Name and first name joined by ", ", cut or padded to `width`.
+std::string name_of(db::WorkArea& a, std::size_t width);
+
+// The settlement line of the current record.
+Line line_of(db::WorkArea& a);
+
+// The letterhead rule of the printouts: asked for, or any destination
+// other than the printer.
+bool with_letterhead(const core::Station& st, const print::PrintJob& job);
+
+// The page change on paper: eject, sheet-change pause, "Seite:" right-
+// aligned to column 99 with the number at 100, 10 rows down without
+// letterhead and 2 with it.
+void next_page(core::Station& st, print::PrintJob& job, int page, bool letterhead);
+
+// The fax step at the end of a printout sent by fax.
+void fax_step(core::Station& st, print::PrintJob& job);
+
+}  // namespace pelora::settlements::lists

@@ -1,0 +1,134 @@
+#include "settlements/work_copy.h"
+
+#include <string>
+
+#include "cashbooks/cashbooks.h"
+#include "core/core.h"
+#include "platform/text/number.h"
+#include "platform/ui/menu.h"
+
+namespace pelora::settlements {
+namespace {
+
+// Where a date field stands in the record, to read it without moving the
+// area while a scan hands records over.
+struct DateField {
+  int offset = -1;
+  text::Date read(const char* record) const {
+    return offset < 0 ? text::Date() : text::from_dtos(std::string_view(record + offset, 8));
+  }
+};
+
+DateField date_field(const db::WorkArea& a, std::string_view name) {
+  const int i = a.field_index(name);
+  if (i < 0) return {};
+  return {a.fields()[static_cast<std::size_t>(i)].offset};
+}
+
+// The progress box of a windowed copy.
+constexpr int kProgressRole = 7;
+constexpr int kProgressTop = 12, kProgressLeft = 3, kProgressBottom = 15, kProgressRight = 31;
+
+}  // namespace
+
+bool in_window(const TravelWindow& w, text::Date outbound, text::Date return_date) {
+  if (!w.applies()) return true;
+  return cashbooks::GEFX(outbound, return_date, w.from, w.to);
+}
+
+void key_row(core::Station& st, std::string_view msg) {
+  st.console.clear(23, 1, 23, 78);
+  if (!msg.empty()) st.console.write(23, 2, msg);
+  st.console.flush();
+}
+
+std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWindow& w) {
+  const std::uint32_t recno = pl.recno();
+  st.areas.close(kCopyArea);
+  db::WorkArea* copy = nullptr;
+  if (const auto path = st.path_of(st.g.P_TMPA)) {
+    try {
+      db::copy_structure(pl, *path);
+      copy = core::open_table(st, {"TMPA_", kCopyArea, db::OpenMode::Exclusive, false}, false);
+    } catch (const db::DbError&) {
+      copy = nullptr;
+    }
+  }
+  st.areas.select(pl.number());
+  if (!copy) {
+    core::NF(st);
+    return -1;
+  }
+  std::int64_t copied = 0;
+  if (!w.applies()) {
+    pl.scan([&](const char* record, std::uint32_t) {
+      copy->append_record(std::string_view(record, copy->file()->record_length()), false);
+      ++copied;
+      return true;
+    });
+  } else {
+    const DateField out = date_field(pl, "H_ABFLGDAT"), ret = date_field(pl, "R_ABFLGDAT");
+    const int bch_nr = pl.field_index("BCH_NR");
+    const db::FieldDesc* bch = bch_nr < 0 ? nullptr : &pl.fields()[static_cast<std::size_t>(bch_nr)];
+    core::ScreenGuard guard(st);
+    core::FARBE(st, kProgressRole);
+    console::Console& con = st.console;
+    con.box(kProgressTop, kProgressLeft, kProgressBottom, kProgressRight, console::Line::single,
+            con.colours().standard(), true);
+    con.write(13, 4, "NR. .......:       /       ");
+    con.write(14, 4, "BCH-NR. ...:");
+    const std::string count = text::transform(static_cast<double>(pl.lastrec()), "9999999", 7, 0);
+    con.write(13, 24, count);
+    pl.scan([&](const char* record, std::uint32_t rec) {
+      con.write(13, 17, text::transform(static_cast<double>(rec), "999999", 6, 0));
+      if (bch) con.write(14, 17, std::string_view(record + bch->offset, static_cast<std::size_t>(bch->width)));
+      if (in_window(w, out.read(record), ret.read(record))) {
+        copy->append_record(std::string_view(record, copy->file()->record_length()), false);
+        ++copied;
+      }
+      return true;
+    });
+    con.flush();
+  }
+  st.areas.select(pl.number());
+  if (recno > 0 && recno <= pl.lastrec()) pl.go_to(recno);
+  return copied;
+}
+
+std::int64_t sort_copy_by(core::Station& st, const std::vector<db::SortKey>& keys) {
+  db::WorkArea& copy = st.areas.area(kCopyArea);
+  st.areas.close(kSortedArea);
+  const auto path = st.path_of(st.g.P_TMPB);
+  if (!path || !copy.used()) return -1;
+  try {
+    return db::sort_to(copy, *path, keys);
+  } catch (const db::DbError&) {
+    return -1;
+  }
+}
+
+int sort_copy(core::Station& st, const SortMenuDef& m) {
+  int choice = 0;
+  {
+    core::ScreenGuard guard(st);
+    core::FARBE(st, 4);
+    console::Console& con = st.console;
+    con.box(m.top, m.left, m.bottom, m.right, console::Line::single, con.colours().standard(), true);
+    con.write(m.top, m.left + 1, m.title);
+    ui::Menu menu(con);
+    int row = m.top + 1;
+    for (const SortChoice& c : m.choices) menu.item(row++, m.left + 1, std::string(c.label));
+    choice = menu.run(1);
+  }
+  if (choice <= 0) return 0;
+  const int current = st.areas.selected();
+  const std::int64_t n = sort_copy_by(st, m.choices[static_cast<std::size_t>(choice - 1)].keys);
+  st.areas.select(current);
+  if (n < 0) {
+    core::NF(st);
+    return -1;
+  }
+  return choice;
+}
+
+}  // namespace pelora::settlements

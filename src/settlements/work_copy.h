@@ -1,0 +1,71 @@
+#pragma once
+// The work copies of the list screens (open items, the accounting lists and
+// the screens built on them later): the passenger lines a filter selects are
+// copied into the user's TMPA_<n> (work area 15), with a travel-date window
+// when one is asked for, and a sort menu writes that copy, sorted, into
+// TMPB_<n>. The copies belong to the user alone; every run replaces them,
+// and nothing done to them reaches the passenger list.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/station.h"
+#include "platform/db/table_ops.h"
+#include "platform/db/work_area.h"
+#include "platform/text/date.h"
+
+namespace pelora::settlements {
+
+inline constexpr int kCopyArea = 15;    // TMPA_<n>
+inline constexpr int kSortedArea = 16;  // TMPB_<n>
+
+// The travel-date window of a copy: a line is copied when the earlier of
+// its outbound and return dates lies between from and to. It applies only
+// with both dates given and the dates not meant for the booking date (the
+// company setting "open items by booking date", whose filter takes them).
+struct TravelWindow {
+  text::Date from, to;
+  bool by_booking_date = false;
+  bool applies() const { return !by_booking_date && !from.empty() && !to.empty(); }
+};
+
+// Whether a line with these travel dates is in the window (always when the
+// window does not apply).
+bool in_window(const TravelWindow& w, text::Date outbound, text::Date return_date);
+
+// Copies the lines `pl` shows under its filter and order into a fresh
+// TMPA_<n>, opened afterwards in work area 15 (exclusive: the user's own).
+// With a window that applies, only the lines inside it, with the progress
+// box (record number of the count, booking number). Returns the number of
+// lines copied; -1 with the open-error message shown when the copy cannot
+// be made. `pl` is selected again and keeps its record.
+std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWindow& w);
+
+// One choice of a sort menu: its text and its keys.
+struct SortChoice {
+  std::string_view label;
+  std::vector<db::SortKey> keys;
+};
+// A sort menu: its box (the title stands in the top row) and choices.
+struct SortMenuDef {
+  int top = 11, left = 40, bottom = 20, right = 62;
+  std::string_view title;
+  std::span<const SortChoice> choices;
+};
+
+// The sort menu (colour role 4), then the copy in work area 15 sorted into
+// a fresh TMPB_<n> by the chosen keys, TMPB_<n> closed in area 16 first.
+// Returns the choice (1-based); 0 after Esc, -1 when the sorted copy cannot
+// be written (open-error message shown).
+int sort_copy(core::Station& st, const SortMenuDef& menu);
+
+// Sorts the copy in work area 15 into a fresh TMPB_<n> by `keys` without a
+// menu: the number written, -1 when it cannot be written.
+std::int64_t sort_copy_by(core::Station& st, const std::vector<db::SortKey>& keys);
+
+// Row 23 of the list screens: cleared, then `msg`.
+void key_row(core::Station& st, std::string_view msg);
+
+}  // namespace pelora::settlements
