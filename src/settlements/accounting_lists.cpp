@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -307,19 +308,16 @@ void print_breakdown(print::PrintJob& job, const std::vector<BreakdownRow>& rows
   }
 }
 
-}  // namespace
-
-void ABRA_BH(core::Station& st) { accounting_list(st, Side::Agency); }
-void ABRV_BH(core::Station& st) { accounting_list(st, Side::Operator); }
-
-void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
-  using print::Destination;
-  db::WorkArea& a = st.areas.area(kSortedArea);
-  if (!a.used()) return;
+// The head of both lists: the e-mail addressing, the letterhead, the title
+// with its dashes and today's date, "Fuer die Buchhaltung", the company
+// without letterhead, and the date line. nullopt when the e-mail could not
+// be addressed; else whether the letterhead was printed.
+std::optional<bool> list_head(core::Station& st, print::PrintJob& job, std::string_view subject,
+                              std::string_view title, const std::string& dates) {
   const bool paper = job.codes_enabled();
-  if (job.destination() == Destination::Email) {
-    st.g.E_EML_SB = "Agentur-Abrechnung  (Fuer die Buchhaltung)";
-    if (!core::PLR_EML(st, job)) return;
+  if (job.destination() == print::Destination::Email) {
+    st.g.E_EML_SB = std::string(subject);
+    if (!core::PLR_EML(st, job)) return std::nullopt;
   }
   const bool letterhead = lists::with_letterhead(st, job);
   if (letterhead) core::KOPF(st, job);
@@ -327,8 +325,8 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     core::CPI(st, job, 10);
     job.set_margin(6);
   }
-  job.at(job.row() + 4, 0, "A B R E C H N U N G");
-  job.at(job.row() + 1, 0, std::string(19, '-'));
+  job.at(job.row() + 4, 0, title);
+  job.at(job.row() + 1, 0, std::string(title.size(), '-'));
   job.at(job.row(), 59, st.today());
   job.at(job.row() + 2, 0, "Fuer die Buchhaltung");
   if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
@@ -336,10 +334,26 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     core::CPI(st, job, 17);
     job.set_margin(10);
   }
-  job.at(job.row() + 2, 0,
-         "von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) +
-             "  BCH-DATUM:" + text::to_dtoc(run.x.X_BCH_DAT));
+  job.at(job.row() + 2, 0, dates);
   job.set_margin(0);
+  return letterhead;
+}
+
+}  // namespace
+
+void ABRA_BH(core::Station& st) { accounting_list(st, Side::Agency); }
+void ABRV_BH(core::Station& st) { accounting_list(st, Side::Operator); }
+
+void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
+  db::WorkArea& a = st.areas.area(kSortedArea);
+  if (!a.used()) return;
+  const bool paper = job.codes_enabled();
+  const std::optional<bool> head =
+      list_head(st, job, "Agentur-Abrechnung  (Fuer die Buchhaltung)", "A B R E C H N U N G",
+                "von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) +
+                    "  BCH-DATUM:" + text::to_dtoc(run.x.X_BCH_DAT));
+  if (!head) return;
+  const bool letterhead = *head;
   const std::string heading = agency_heading(run.gross, run.vat);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, kAgencyDashes);
@@ -404,33 +418,15 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
 }
 
 void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
-  using print::Destination;
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   const bool paper = job.codes_enabled();
-  if (job.destination() == Destination::Email) {
-    st.g.E_EML_SB = "Veranstalter-Abrechnung  (Fuer die Buchhaltung)";
-    if (!core::PLR_EML(st, job)) return;
-  }
-  const bool letterhead = lists::with_letterhead(st, job);
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  job.at(job.row() + 4, 0, "V E R A N S T A L T E R A B R E C H N U N G");
-  job.at(job.row() + 1, 0, std::string(43, '-'));
-  job.at(job.row(), 59, st.today());
-  job.at(job.row() + 2, 0, "Fuer die Buchhaltung");
-  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(10);
-  }
-  job.at(job.row() + 2, 0,
-         "FLUG-DATUM von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) + "    " +
-             "BUCHUNGS-DATUM von: " + text::to_dtoc(run.x.X_BCH_VON) + "  bis: " + text::to_dtoc(run.x.X_BCH_BIS));
-  job.set_margin(0);
+  const std::optional<bool> head = list_head(
+      st, job, "Veranstalter-Abrechnung  (Fuer die Buchhaltung)", "V E R A N S T A L T E R A B R E C H N U N G",
+      "FLUG-DATUM von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) + "    " +
+          "BUCHUNGS-DATUM von: " + text::to_dtoc(run.x.X_BCH_VON) + "  bis: " + text::to_dtoc(run.x.X_BCH_BIS));
+  if (!head) return;
+  const bool letterhead = *head;
   constexpr std::string_view kHeading =
       "NR.  VERBCHNR HINFLUG          RUECKFLUG        NAME             VER     BRUTTO      TAX ZUSCHLAG     MWST   "
       "EK-PREIS   VK-PREIS V";
