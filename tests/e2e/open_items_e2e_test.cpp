@@ -67,11 +67,17 @@ TEST(OpenItemsE2E, AgencyOpenItemsBrowsedAndShownAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "(A)nzeigen / (D)rucken")) << dump(t.screen());
   t.type("A");
   t.key("NPage");
-  ASSERT_TRUE(wait_for(t, "O F F E N E  P O S T E N  (Agenturen)")) << dump(t.screen());
-  for (int i = 0; i < 3 && row_of(t, "SONNE, MAX") < 0; ++i) {
+  // The viewer opens on the letterhead and the agency's info block; the
+  // title and the lines are further down.
+  ASSERT_TRUE(wait_for(t, "Agt.-Code   : (A01)")) << dump(t.screen());
+  bool title = false;
+  for (int i = 0; i < 4 && row_of(t, "SONNE, MAX") < 0; ++i) {
+    title = title || row_of(t, "O F F E N E  P O S T E N  (Agenturen)") >= 0;
     t.key("NPage");
     settle();
   }
+  title = title || row_of(t, "O F F E N E  P O S T E N  (Agenturen)") >= 0;
+  EXPECT_TRUE(title) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "SONNE, MAX")) << dump(t.screen());
   EXPECT_EQ(row_of(t, "ZANDER"), -1) << dump(t.screen());
 }
