@@ -1,6 +1,7 @@
 #include "core/install.h"
 
 #include "core/company_settings.h"
+#include "core/desk_tools.h"
 #include "core/footnotes.h"
 #include "core/free_texts.h"
 #include "core/help_text.h"
@@ -27,7 +28,9 @@ void install(Registry& reg) {
   reg.entry("RECH_FN", [](Station& st, const EntryArgs&) { RECH_FN(st); });
   reg.entry("BANK_FN", [](Station& st, const EntryArgs&) { BANK_FN(st); });
   reg.entry("REORG", [](Station& st, const EntryArgs&) { REORG(st); });
-  // Not built yet: STOR_LST, ARCHIV, INFO, KALENDER, RECHNER.
+  reg.entry("KALENDER", [](Station& st, const EntryArgs&) { KALENDER(st); });
+  reg.entry("RECHNER", [](Station& st, const EntryArgs&) { RECHNER(st); });
+  reg.entry("INFO", [](Station& st, const EntryArgs&) { INFO(st); });
 
   reg.hot_key(key::kF1, "HILFE");
   reg.hot_key(key::kF2, "KALENDER");

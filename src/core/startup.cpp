@@ -16,6 +16,15 @@
 #include "platform/ui/form.h"
 
 namespace pelora::core {
+
+// The date of the file that stands for "PLR.EXE"; nullopt when it is missing.
+std::optional<text::Date> program_file_date(const Station& st) {
+  std::optional<sys::FileInfo> info =
+      st.options.program_file.empty() ? sys::program_file_info() : sys::file_info(st.options.program_file);
+  if (!info || info->is_directory) return std::nullopt;
+  return info->date;
+}
+
 namespace {
 
 namespace key = console::key;
@@ -79,14 +88,6 @@ std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); 
   st.console.clear();
   st.areas.close_all();
   throw ProgramEnd{1};
-}
-
-// The date of the file that stands for "PLR.EXE"; nullopt when it is missing.
-std::optional<text::Date> program_file_date(const Station& st) {
-  std::optional<sys::FileInfo> info =
-      st.options.program_file.empty() ? sys::program_file_info() : sys::file_info(st.options.program_file);
-  if (!info || info->is_directory) return std::nullopt;
-  return info->date;
 }
 
 // Draws the login screen and returns it saved for the pause screen.

@@ -8,18 +8,24 @@
 // table cannot be opened.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/station.h"
 #include "core/texts.h"
+#include "platform/text/date.h"
 
 namespace pelora::core {
 
 // Company settings of the start-up.
 inline constexpr Flag kRemoteExchangeDirectory{"remote exchange directory"};  // P_AMS on drive T
 inline constexpr Flag kLetterheadOffByDefault{"letterhead off by default"};   // P_KD starts "N"
+
+// The date of the running program's file (or the file the run options
+// name in its place); nullopt when it is missing.
+std::optional<text::Date> program_file_date(const Station& st);
 
 // The program entry. Returns the exit code when the run ends.
 int PELORA(Station& st);

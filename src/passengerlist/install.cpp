@@ -4,6 +4,7 @@
 #include "passengerlist/editor_settings.h"
 #include "passengerlist/menu.h"
 #include "passengerlist/passengerlist.h"
+#include "passengerlist/purged_list.h"
 
 namespace pelora::passengerlist {
 
@@ -16,6 +17,8 @@ void install(core::Registry& reg) {
   reg.setting(kSupervisorCodeForNames.def());
   reg.setting(kRequestMarkWithoutCode.def());
   reg.entry("P_OPTION", [](core::Station& st, const core::EntryArgs&) { P_OPTION(st); });
+  reg.entry("STOR_LST", [](core::Station& st, const core::EntryArgs&) { STOR_LST(st); });
+  reg.setting(kSupervisorCodeForPurgedList.def());
   reg.report("RABATT_D", [](core::Station& st, print::PrintJob& job) { RABATT_D(st, job); });
 }
 

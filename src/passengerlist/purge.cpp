@@ -1,7 +1,5 @@
 #include "passengerlist/purge.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,11 +11,13 @@
 
 #include "core/core.h"
 #include "core/passenger_line.h"
+#include "passengerlist/line_journal.h"
+#include "passengerlist/purged_list.h"
+#include "passengerlist/restore.h"
 #include "platform/db/dbf_header.h"
 #include "platform/db/durable.h"
 #include "platform/sys/files.h"
 #include "platform/text/picture.h"
-#include "platform/text/hex.h"
 #include "platform/text/strings.h"
 
 namespace pelora::passengerlist {
@@ -31,24 +31,7 @@ constexpr std::string_view kRemoved = "Entfernt ! Bitte eine Taste druecken !";
 constexpr std::string_view kShowList = "Liste der geloeschten Buchungen ansehen (J/N) ?";
 constexpr std::string_view kNothing = "Keine geloeschte Buchung zum entfernen gefunden !";
 
-// A file's identity on disk: a pack or a rename gives the name a new one.
-struct FileId {
-  unsigned long long dev = 0, ino = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-FileId file_id(const fs::path& p) {
-  struct stat s {};
-  if (::stat(p.c_str(), &s) != 0) throw db::DbError("cannot read the file facts of " + p.string());
-  return {static_cast<unsigned long long>(s.st_dev), static_cast<unsigned long long>(s.st_ino)};
-}
-
-// One line of a move: its record number in the passenger list when the
-// move was written down, and its bytes (deletion byte first).
-struct Line {
-  std::uint32_t recno = 0;
-  std::string raw;
-};
+using Line = JournalLine;
 
 // A move as written down before anything changes.
 struct Journal {
@@ -58,11 +41,6 @@ struct Journal {
   std::vector<Line> keep;      // deleted lines that stay (the pack must not take them)
 };
 
-// Two records hold the same line whatever their delete marks.
-bool same_line(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && a.size() > 0 && std::memcmp(a.data() + 1, b.data() + 1, a.size() - 1) == 0;
-}
-
 fs::path journal_path(db::WorkArea& purged) {
   fs::path p = purged.table_path();
   p.replace_extension(".JNL");
@@ -71,28 +49,15 @@ fs::path journal_path(db::WorkArea& purged) {
 
 // ---- The journal file ---------------------------------------------------------------
 
-// Written beside its final name, made durable, then renamed: the journal
-// is either whole or not there.
 void write_journal(core::Station& st, const fs::path& path, const Journal& j) {
-  fs::path tmp = path;
-  tmp += ".TMP";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << "PELORA PURGE 1\n";
-    out << "PL " << j.pl.dev << ' ' << j.pl.ino << '\n';
-    out << "ST " << j.purged.dev << ' ' << j.purged.ino << ' ' << j.purged_count << '\n';
-    for (const Line& l : j.move) out << "MOVE " << l.recno << ' ' << text::to_hex(l.raw) << '\n';
-    for (const Line& l : j.keep) out << "KEEP " << l.recno << ' ' << text::to_hex(l.raw) << '\n';
-    out << "END\n";
-    out.flush();
-    if (!out) throw db::DbError("cannot write " + tmp.string());
-  }
-  const fs::path written[] = {tmp};
-  db::durable_commit(st.areas, written);
-  if (const std::error_code ec = sys::rename_file(tmp, path, true))
-    throw db::DbError("cannot rename " + tmp.string() + ": " + ec.message());
-  const fs::path renamed[] = {path};
-  db::durable_commit(st.areas, renamed);
+  std::string body = "PELORA PURGE 1\n";
+  body += "PL " + std::to_string(j.pl.dev) + ' ' + std::to_string(j.pl.ino) + '\n';
+  body += "ST " + std::to_string(j.purged.dev) + ' ' + std::to_string(j.purged.ino) + ' ' +
+          std::to_string(j.purged_count) + '\n';
+  for (const Line& l : j.move) body += journal_line("MOVE", l);
+  for (const Line& l : j.keep) body += journal_line("KEEP", l);
+  body += "END\n";
+  write_journal_file(st, path, body);
 }
 
 // The journal, or nullopt when there is none or it is not whole.
@@ -112,11 +77,7 @@ std::optional<Journal> read_journal(const fs::path& path) {
       in >> j.purged.dev >> j.purged.ino >> j.purged_count;
     } else if (word == "MOVE" || word == "KEEP") {
       Line l;
-      std::string h;
-      in >> l.recno >> h;
-      std::optional<std::string> raw = text::from_hex(h);
-      if (!raw) return std::nullopt;
-      l.raw = std::move(*raw);
+      if (!read_journal_line(in, l)) return std::nullopt;
       (word == "MOVE" ? j.move : j.keep).push_back(std::move(l));
     } else {
       return std::nullopt;
@@ -192,10 +153,7 @@ std::uint32_t complete(core::Station& st, db::WorkArea& pl, db::WorkArea& purged
   if (!packed) {
     // The pack takes every deleted record; the lines that must stay
     // deleted lose their mark for it and get it back afterwards.
-    for (const Line& k : j.keep) {
-      pl.go_to(k.recno);
-      if (!pl.eof() && same_line(pl.raw_record(), k.raw) && pl.deleted()) pl.recall();
-    }
+    unmark_kept(pl, j.keep);
     for (std::size_t i = 0; i < j.move.size(); ++i) {
       if (!moving[i]) continue;
       pl.go_to(j.move[i].recno);
@@ -209,26 +167,7 @@ std::uint32_t complete(core::Station& st, db::WorkArea& pl, db::WorkArea& purged
     db::durable_commit(st.areas);
     step(hook, PurgeStep::Packed);
   }
-  if (!j.keep.empty()) {
-    std::vector<std::uint32_t> kept_at(j.keep.size(), 0);
-    const std::uint32_t last = pl.lastrec();
-    for (std::uint32_t r = 1; r <= last; ++r) {
-      pl.go_to(r);
-      const std::string_view raw = pl.raw_record();
-      for (std::size_t i = 0; i < j.keep.size(); ++i)
-        if (kept_at[i] == 0 && same_line(raw, j.keep[i].raw)) {
-          kept_at[i] = r;
-          break;
-        }
-    }
-    for (std::uint32_t r : kept_at) {
-      if (r == 0) continue;
-      pl.go_to(r);
-      if (!pl.deleted()) pl.delete_record();
-    }
-    pl.commit();
-    db::durable_commit(st.areas);
-  }
+  mark_kept_again(st, pl, j.keep);
   step(hook, PurgeStep::KeptMarked);
 
   std::uint32_t n = 0;
@@ -277,6 +216,10 @@ PurgeResult move_marked_lines(core::Station& st, db::WorkArea& pl, db::WorkArea&
   const fs::path path = journal_path(purged);
   fs::path tmp = path;
   tmp += ".TMP";
+  // A restore of purged lines left unfinished goes first: its lines must be
+  // in exactly one list before any line moves again.
+  bool locked = true;
+  finish_restore(st, pl, purged, db::WaitPolicy::once(), locked);
   // A journal not yet renamed into place never started a move.
   if (sys::file_exists(tmp)) sys::delete_file(tmp);
   if (sys::file_exists(path)) {
@@ -312,7 +255,7 @@ bool purge(core::Station& st) {
   if (r.moved + r.recovered > 0) {
     core::WARN(st, kRemoved);
     st.areas.close_all();
-    if (core::ask_yes_no(st, kShowList)) core::not_available(st);  // the purged-bookings list
+    if (core::ask_yes_no(st, kShowList)) STOR_LST(st);
   } else {
     core::WARN(st, kNothing);
   }

@@ -38,12 +38,18 @@ int browse_table(console::Console& console, db::WorkArea& area, int top, int lef
                  TableBrowserOptions options) {
   WorkAreaSource source(area);
   std::vector<BrowseColumn> columns;
+  std::vector<bool> masked;
   const std::vector<db::FieldDesc> fields = area.fields();
   for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
     const db::FieldDesc& f = fields[static_cast<std::size_t>(i)];
     const db::FieldRef ref = area.field(i);
-    BrowseColumn c = BrowseColumn::of(f.name, [&area, ref](expr::Value& out) { out = area.get(ref); },
-                                      field_picture(f));
+    const bool hidden = options.masked && options.masked(f.name);
+    masked.push_back(hidden);
+    BrowseColumn c = hidden ? BrowseColumn::of(f.name, [w = f.width](expr::Value& out) {
+                                out = expr::Value(std::string(static_cast<std::size_t>(w), '*'));
+                              })
+                            : BrowseColumn::of(f.name, [&area, ref](expr::Value& out) { out = area.get(ref); },
+                                               field_picture(f));
     c.expression = f.name;
     c.number_width = f.width;
     c.number_decimals = f.decimals;
@@ -71,6 +77,7 @@ int browse_table(console::Console& console, db::WorkArea& area, int top, int lef
       return Browse::kContinue;
     }
     if (k == key::kEnter) {
+      if (masked[static_cast<std::size_t>(column - 1)]) return Browse::kContinue;
       const db::FieldDesc& f = fields[static_cast<std::size_t>(column - 1)];
       const db::FieldRef ref = area.field(column - 1);
       FieldBinding binding;

@@ -10,6 +10,9 @@
 // mark (under the same lock); Esc leaves. Deleted records show "*" in the
 // first column of the rectangle, the grid fills the rest.
 
+#include <functional>
+#include <string_view>
+
 #include "platform/console/console.h"
 #include "platform/db/work_area.h"
 #include "platform/ui/browse.h"
@@ -18,6 +21,9 @@ namespace pelora::ui {
 
 struct TableBrowserOptions {
   BrowseOptions grid;  // separators; the marker column is set by the browser
+  // Fields (by name) shown as "*" over their width and never edited: codes
+  // and secrets a caller must not show. Null: none.
+  std::function<bool(std::string_view field_name)> masked;
 };
 
 // REQUIRES: a table is open in `area`; the rectangle is at least two

@@ -1,0 +1,95 @@
+#include "passengerlist/line_journal.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <optional>
+
+#include "platform/db/durable.h"
+#include "platform/sys/files.h"
+#include "platform/text/hex.h"
+
+namespace pelora::passengerlist {
+
+namespace fs = std::filesystem;
+
+FileId file_id(const fs::path& p) {
+  struct stat s {};
+  if (::stat(p.c_str(), &s) != 0) throw db::DbError("cannot read the file facts of " + p.string());
+  return {static_cast<unsigned long long>(s.st_dev), static_cast<unsigned long long>(s.st_ino)};
+}
+
+bool same_line(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && a.size() > 0 && std::memcmp(a.data() + 1, b.data() + 1, a.size() - 1) == 0;
+}
+
+void write_journal_file(core::Station& st, const fs::path& path, const std::string& body) {
+  fs::path tmp = path;
+  tmp += ".TMP";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << body;
+    out.flush();
+    if (!out) throw db::DbError("cannot write " + tmp.string());
+  }
+  const fs::path written[] = {tmp};
+  db::durable_commit(st.areas, written);
+  if (const std::error_code ec = sys::rename_file(tmp, path, true))
+    throw db::DbError("cannot rename " + tmp.string() + ": " + ec.message());
+  const fs::path renamed[] = {path};
+  db::durable_commit(st.areas, renamed);
+}
+
+std::string journal_line(std::string_view word, const JournalLine& l) {
+  std::string s(word);
+  s += ' ';
+  s += std::to_string(l.recno);
+  s += ' ';
+  s += text::to_hex(l.raw);
+  s += '\n';
+  return s;
+}
+
+bool read_journal_line(std::istream& in, JournalLine& l) {
+  std::string h;
+  in >> l.recno >> h;
+  if (!in) return false;
+  std::optional<std::string> raw = text::from_hex(h);
+  if (!raw) return false;
+  l.raw = std::move(*raw);
+  return true;
+}
+
+void unmark_kept(db::WorkArea& a, const std::vector<JournalLine>& keep) {
+  for (const JournalLine& k : keep) {
+    a.go_to(k.recno);
+    if (!a.eof() && same_line(a.raw_record(), k.raw) && a.deleted()) a.recall();
+  }
+  a.commit();
+}
+
+void mark_kept_again(core::Station& st, db::WorkArea& a, const std::vector<JournalLine>& keep) {
+  if (keep.empty()) return;
+  std::vector<std::uint32_t> kept_at(keep.size(), 0);
+  const std::uint32_t last = a.lastrec();
+  for (std::uint32_t r = 1; r <= last; ++r) {
+    a.go_to(r);
+    const std::string_view raw = a.raw_record();
+    for (std::size_t i = 0; i < keep.size(); ++i)
+      if (kept_at[i] == 0 && same_line(raw, keep[i].raw)) {
+        kept_at[i] = r;
+        break;
+      }
+  }
+  for (std::uint32_t r : kept_at) {
+    if (r == 0) continue;
+    a.go_to(r);
+    if (!a.deleted()) a.delete_record();
+  }
+  a.commit();
+  db::durable_commit(st.areas);
+}
+
+}  // namespace pelora::passengerlist
