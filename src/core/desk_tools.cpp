@@ -49,7 +49,7 @@ void draw_month(Station& st, int year, int month) {
   const text::Date today = st.today();
   const console::Attr mark = *console::parse_colour_string("R*/W").slot[0];
   for (const CalendarDay& d : month_layout(year, month)) {
-    const std::string digits = text::transform(static_cast<double>(d.day), "99");
+    const std::string digits = text::padl(std::to_string(d.day), 2, '0');
     const bool is_today = today.year() == year && today.month() == month && today.day() == d.day;
     if (is_today)
       c.write(d.row, d.col, digits, mark);
@@ -57,8 +57,7 @@ void draw_month(Station& st, int year, int month) {
       c.write(d.row, d.col, digits);
   }
   const sys::LocalTime now = st.clock.local_now();
-  c.write(16, 64, text::transform(static_cast<double>(now.hour), "99") + ":" +
-                      text::transform(static_cast<double>(now.minute), "99"));
+  c.write(16, 64, text::padl(std::to_string(now.hour), 2, '0') + ":" + text::padl(std::to_string(now.minute), 2, '0'));
   c.flush();
 }
 
@@ -183,6 +182,7 @@ void KALENDER(Station& st) {
   c.set_colours(colours);
   c.restore(saved);
   c.set_cursor(cursor);
+  c.flush();
 }
 
 double calculator_step(double result, char op, double number) {
@@ -241,7 +241,6 @@ void RECHNER(Station& st) {
     f.get(7, 59, number, kPicture);
     if (f.read().escaped) break;
     result = calculator_step(result, op, number);
-    if (op == 'C') result = 0;
     number = 0;
     first = false;
     c.clear(7, 56, 7, 72);
@@ -250,6 +249,7 @@ void RECHNER(Station& st) {
   c.restore(saved);
   KB(st);
   c.set_cursor(cursor);
+  c.flush();
 }
 
 std::vector<InfoLine> info_lines(const Station& st) {

@@ -42,15 +42,7 @@ void write_journal_file(core::Station& st, const fs::path& path, const std::stri
   db::durable_commit(st.areas, renamed);
 }
 
-std::string journal_line(std::string_view word, const JournalLine& l) {
-  std::string s(word);
-  s += ' ';
-  s += std::to_string(l.recno);
-  s += ' ';
-  s += text::to_hex(l.raw);
-  s += '\n';
-  return s;
-}
+namespace {
 
 bool read_journal_line(std::istream& in, JournalLine& l) {
   std::string h;
@@ -60,6 +52,48 @@ bool read_journal_line(std::istream& in, JournalLine& l) {
   if (!raw) return false;
   l.raw = std::move(*raw);
   return true;
+}
+
+}  // namespace
+
+std::string journal_text(std::string_view magic, std::string_view header, const JournalLines& lines) {
+  std::string s(magic);
+  s += '\n';
+  s += header;
+  auto add = [&s](std::string_view word, const JournalLine& l) {
+    s += word;
+    s += ' ';
+    s += std::to_string(l.recno);
+    s += ' ';
+    s += text::to_hex(l.raw);
+    s += '\n';
+  };
+  for (const JournalLine& l : lines.move) add("MOVE", l);
+  for (const JournalLine& l : lines.keep) add("KEEP", l);
+  s += "END\n";
+  return s;
+}
+
+bool read_journal_file(const fs::path& path, std::string_view magic, JournalLines& lines,
+                       const std::function<bool(std::string_view word, std::istream& in)>& header) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string first;
+  std::getline(in, first);
+  if (first != magic) return false;
+  std::string word;
+  while (in >> word) {
+    if (word == "END") return true;
+    if (word == "MOVE" || word == "KEEP") {
+      JournalLine l;
+      if (!read_journal_line(in, l)) return false;
+      (word == "MOVE" ? lines.move : lines.keep).push_back(std::move(l));
+    } else if (!header(word, in)) {
+      return false;
+    }
+    if (!in) return false;
+  }
+  return false;
 }
 
 void unmark_kept(db::WorkArea& a, const std::vector<JournalLine>& keep) {

@@ -7,6 +7,8 @@
 // not at all, and the pack that must not take the deleted lines that stay.
 
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,10 +40,22 @@ bool same_line(std::string_view a, std::string_view b);
 // the journal is either whole or not there.
 void write_journal_file(core::Station& st, const std::filesystem::path& path, const std::string& body);
 
-// "<word> <recno> <hex bytes>\n" and its reading back (false when the line
-// does not read).
-std::string journal_line(std::string_view word, const JournalLine& l);
-bool read_journal_line(std::istream& in, JournalLine& l);
+// The lines of a journal: those that move, and the deleted lines that stay
+// (the pack must not take them).
+struct JournalLines {
+  std::vector<JournalLine> move, keep;
+};
+
+// The text of a journal: the magic line, the caller's header lines, every
+// line as "MOVE|KEEP <recno> <hex bytes>", then "END".
+std::string journal_text(std::string_view magic, std::string_view header, const JournalLines& lines);
+
+// Reads a journal back. Words other than MOVE, KEEP and END go to
+// `header`, which reads its own values from the stream and returns false
+// for a word it does not know. False when there is no journal or it is not
+// whole.
+bool read_journal_file(const std::filesystem::path& path, std::string_view magic, JournalLines& lines,
+                       const std::function<bool(std::string_view word, std::istream& in)>& header);
 
 // Lines that carry the delete mark and must survive a pack: the mark is
 // taken off each (found by record number, when it still holds the line)

@@ -34,11 +34,9 @@ constexpr std::string_view kNothing = "Keine geloeschte Buchung zum entfernen ge
 using Line = JournalLine;
 
 // A move as written down before anything changes.
-struct Journal {
-  FileId pl, purged;           // the two tables' files when the move began
+struct Journal : JournalLines {
+  FileId pl, purged;               // the two tables' files when the move began
   std::uint32_t purged_count = 0;  // records of the purged list then
-  std::vector<Line> move;      // lines to move
-  std::vector<Line> keep;      // deleted lines that stay (the pack must not take them)
 };
 
 fs::path journal_path(db::WorkArea& purged) {
@@ -49,42 +47,30 @@ fs::path journal_path(db::WorkArea& purged) {
 
 // ---- The journal file ---------------------------------------------------------------
 
+constexpr std::string_view kMagic = "PELORA PURGE 1";
+
 void write_journal(core::Station& st, const fs::path& path, const Journal& j) {
-  std::string body = "PELORA PURGE 1\n";
-  body += "PL " + std::to_string(j.pl.dev) + ' ' + std::to_string(j.pl.ino) + '\n';
-  body += "ST " + std::to_string(j.purged.dev) + ' ' + std::to_string(j.purged.ino) + ' ' +
-          std::to_string(j.purged_count) + '\n';
-  for (const Line& l : j.move) body += journal_line("MOVE", l);
-  for (const Line& l : j.keep) body += journal_line("KEEP", l);
-  body += "END\n";
-  write_journal_file(st, path, body);
+  const std::string header = "PL " + std::to_string(j.pl.dev) + ' ' + std::to_string(j.pl.ino) + "\nST " +
+                             std::to_string(j.purged.dev) + ' ' + std::to_string(j.purged.ino) + ' ' +
+                             std::to_string(j.purged_count) + '\n';
+  write_journal_file(st, path, journal_text(kMagic, header, j));
 }
 
 // The journal, or nullopt when there is none or it is not whole.
 std::optional<Journal> read_journal(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string word;
   Journal j;
-  std::string magic;
-  std::getline(in, magic);
-  if (magic != "PELORA PURGE 1") return std::nullopt;
-  while (in >> word) {
-    if (word == "END") return j;
+  const bool whole = read_journal_file(path, kMagic, j, [&j](std::string_view word, std::istream& in) {
     if (word == "PL") {
       in >> j.pl.dev >> j.pl.ino;
     } else if (word == "ST") {
       in >> j.purged.dev >> j.purged.ino >> j.purged_count;
-    } else if (word == "MOVE" || word == "KEEP") {
-      Line l;
-      if (!read_journal_line(in, l)) return std::nullopt;
-      (word == "MOVE" ? j.move : j.keep).push_back(std::move(l));
     } else {
-      return std::nullopt;
+      return false;
     }
-    if (!in) return std::nullopt;
-  }
-  return std::nullopt;
+    return true;
+  });
+  if (!whole) return std::nullopt;
+  return j;
 }
 
 // ---- Carrying a move out ------------------------------------------------------------

@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMagic = "PELORA RESTORE 1";
 
-struct Journal {
-  FileId pl, purged;               // the two tables' files when the restore began
-  std::uint32_t pl_count = 0;      // records of the passenger list then
-  std::vector<JournalLine> move;   // entries to restore, in purged-list order
-  std::vector<JournalLine> keep;   // deleted entries that stay (the pack must not take them)
+// `move`: entries to restore, in purged-list order; `keep`: deleted
+// entries that stay.
+struct Journal : JournalLines {
+  FileId pl, purged;           // the two tables' files when the restore began
+  std::uint32_t pl_count = 0;  // records of the passenger list then
 };
 
 fs::path journal_path(db::WorkArea& purged) {
@@ -33,41 +33,26 @@ fs::path journal_path(db::WorkArea& purged) {
 }
 
 void write_journal(core::Station& st, const fs::path& path, const Journal& j) {
-  std::string body(kMagic);
-  body += '\n';
-  body += "PL " + std::to_string(j.pl.dev) + ' ' + std::to_string(j.pl.ino) + ' ' + std::to_string(j.pl_count) +
-          '\n';
-  body += "ST " + std::to_string(j.purged.dev) + ' ' + std::to_string(j.purged.ino) + '\n';
-  for (const JournalLine& l : j.move) body += journal_line("MOVE", l);
-  for (const JournalLine& l : j.keep) body += journal_line("KEEP", l);
-  body += "END\n";
-  write_journal_file(st, path, body);
+  const std::string header = "PL " + std::to_string(j.pl.dev) + ' ' + std::to_string(j.pl.ino) + ' ' +
+                             std::to_string(j.pl_count) + "\nST " + std::to_string(j.purged.dev) + ' ' +
+                             std::to_string(j.purged.ino) + '\n';
+  write_journal_file(st, path, journal_text(kMagic, header, j));
 }
 
 std::optional<Journal> read_journal(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string magic;
-  std::getline(in, magic);
-  if (magic != kMagic) return std::nullopt;
   Journal j;
-  std::string word;
-  while (in >> word) {
-    if (word == "END") return j;
+  const bool whole = read_journal_file(path, kMagic, j, [&j](std::string_view word, std::istream& in) {
     if (word == "PL") {
       in >> j.pl.dev >> j.pl.ino >> j.pl_count;
     } else if (word == "ST") {
       in >> j.purged.dev >> j.purged.ino;
-    } else if (word == "MOVE" || word == "KEEP") {
-      JournalLine l;
-      if (!read_journal_line(in, l)) return std::nullopt;
-      (word == "MOVE" ? j.move : j.keep).push_back(std::move(l));
     } else {
-      return std::nullopt;
+      return false;
     }
-    if (!in) return std::nullopt;
-  }
-  return std::nullopt;
+    return true;
+  });
+  if (!whole) return std::nullopt;
+  return j;
 }
 
 void step(const RestoreHook& hook, RestoreStep s) {

@@ -140,7 +140,7 @@ TEST(PurgedList, MarksAndTheClosingQuestion) {
       // The company setting: Del only for a supervisor with the code.
       {"setting, no supervisor", "{Del}{Esc}{Enter}", true, false, true, {{"WEG2", kLive}, {"WEG3", kLive}},
        "LOESCHEN"},
-      {"setting, supervisor, code once", "chef2024{Del}{Down}{Del}{Esc}{Enter}", true, true, true,
+      {"setting, supervisor, code once", "{Del}chef2024{Down}{Del}{Esc}{Enter}", true, true, true,
        {{"WEG2", kDeleted}, {"WEG3", kDeleted}}, "LOESCHEN"},
       // Alt+F8 is a supervisor's key.
       {"Alt+F8 without P_SV", "{Alt+F8}{Esc}{Enter}", true, false, false, {{"WEG2", kLive}, {"WEG3", kLive}},
@@ -154,10 +154,7 @@ TEST(PurgedList, MarksAndTheClosingQuestion) {
     s.st().settings.put(kSupervisorCodeForPurgedList, c.setting);
     purged(s, "WEG3", 3);
     purged(s, "WEG2", 2);
-    // The code is typed when Del first asks for it.
-    std::string keys = c.keys;
-    if (keys.rfind("chef2024", 0) == 0) keys = "{Del}chef2024" + keys.substr(13);
-    s.cs.hs.type(keys);
+    s.cs.hs.type(c.keys);
     run_list(s);
     EXPECT_EQ(names_in(s.st(), "ST_"), c.st);
     EXPECT_EQ(remark_of(s, "ST_", "WEG2"), c.remark);
@@ -166,8 +163,8 @@ TEST(PurgedList, MarksAndTheClosingQuestion) {
 
 TEST(PurgedList, EmptyListAndCountBox) {
   {
-    PlStation s("{Enter}");
-    run_list(s);
+    PlStation s;
+    EXPECT_THROW(STOR_LST(s.st()), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(s.cs.hs, "Kein Eintrag ! Bitte eine Taste druecken !");
   }
   PlStation s("{F6}");
