@@ -370,7 +370,10 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
   }
   // PASLIST is built: its menu is left with Esc.
   script += choose_main(5) + "{Esc}";
-  for (int e : {6, 9, 11}) script += choose_main(e) + ok;
+  // BCHHALT. shows its message; "*" (system information) closes on any
+  // key, the calendar of the date item on Esc.
+  for (int e : {6, 9}) script += choose_main(e) + ok;
+  script += choose_main(11) + "{Esc}";
   script += choose_main(10) + "J{Enter}" + ok;
   script += kLeave;
   auto cs = station(script, "V1");
