@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settlements/calculation.h"
+#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 
@@ -50,5 +51,8 @@ inline constexpr int kAmountTextCol = 4, kAmountValueCol = 25;
 inline constexpr const char* kAskPriceDiffs = "PREISDIFFERENZ beruecksichtigen (J/N) ? :";
 inline constexpr const char* kAskCredits = "GUTHABEN beruecksichtigen (J/N) ? ......:";
 inline constexpr const char* kAmountToPay = "Zu zahlender Betrag :";
+
+// The account balance box of Ctrl+F7 (rows 11 to 21, columns 11 to 67).
+BoxLayout balance_box(Side side, const AccountBalance& b);
 
 }  // namespace pelora::settlements

@@ -382,8 +382,17 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     s.st.areas.select(1);
     return ui::Browse::kRefresh;
   });
-  on(key::kCtrlF7, [&s](ui::Browse&, int) {
-    if (may_settle(s) && run_allowed(s, false)) core::not_available(s.st);  // account balance
+  on(key::kCtrlF7, [&s, &pl](ui::Browse&, int) {
+    if (!may_settle(s) || !run_allowed(s, false)) return ui::Browse::kContinue;
+    const std::uint32_t recno = pl.recno();
+    const Cents current = current_amount(s);
+    pl.go_to(recno);
+    if (s.side == Side::Agency)
+      ABRA_K(s.st, s.party(), current);
+    else
+      ABRV_K(s.st, s.party(), current);
+    s.st.areas.select(1);
+    pl.go_to(recno);
     return ui::Browse::kContinue;
   });
   on(key::kF8, [&st](ui::Browse&, int) {
@@ -551,6 +560,15 @@ StampResult stamp_collected(SettlementScreen& s, SlotKind kind) {
   }
   pl.go_top();
   return r;
+}
+
+Cents current_amount(SettlementScreen& s) {
+  calculate_area(s.st, s.side, s.totals, true);
+  const bool direct = text::alltrim(s.direct_answer()) == "J";
+  // What the collectors found: the amount box takes them unless told
+  // otherwise on the run itself.
+  return final_amount(settlement_base(s.totals.sums, s.side, direct), s.diffs.total, s.credits.total,
+                      s.st.g.P_RND);
 }
 
 Cents amount_box_run(SettlementScreen& s) {

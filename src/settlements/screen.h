@@ -76,6 +76,13 @@ void show_totals(core::Station& st, Side side, const SettlementTotals& totals);
 // station's settings; with the box unless silent.
 void calculate_area(core::Station& st, Side side, SettlementTotals& totals, bool silent);
 
+// The amount a payment of the screen would post now: the calculator run
+// silently over the browse (the area is left at its end), the
+// direct-collection amount when the screen's answer is "J", the collected
+// price differences and credits as the collectors found them (the amount
+// box takes them unless told otherwise on the run), rounded once.
+Cents current_amount(SettlementScreen& s);
+
 // The agency amount box of a settlement run: the amount (the
 // direct-collection amount for a direct-collection screen), the collected
 // price differences and credits, the two questions, and the amount to pay.

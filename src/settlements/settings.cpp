@@ -3,12 +3,9 @@
 namespace pelora::settlements {
 namespace {
 
-// A flag's value as the station's settings store holds it; its default
-// while the store does not know the name.
-bool flag(const core::Station& st, const core::Flag& f) {
-  (void)st;
-  return f.default_value;
-}
+// A flag's value as the station's settings store holds it (its default
+// while the store does not know the name).
+bool flag(const core::Station& st, const core::Flag& f) { return st.settings.get(f); }
 
 }  // namespace
 

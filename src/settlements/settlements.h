@@ -13,7 +13,11 @@
 // (settlements/calculation.h): rounded once, there, and taken as it is by
 // every later use.
 
+#include <string>
+#include <string_view>
+
 #include "core/station.h"
+#include "platform/print/print_job.h"
 #include "settlements/calculation.h"
 
 namespace pelora::settlements {
@@ -25,5 +29,49 @@ void ABRV_BER(core::Station& st, SettlementTotals& totals, bool silent = false);
 // The settlement menu (the passenger-list menu's "Abrechnung"); returns
 // when it is left with Esc, with every table closed.
 void ABR(core::Station& st);
+
+// ---- Account balance -----------------------------------------------------------------
+// The balance of an agency's or an operator's account: the sums of its
+// account book A<agency><working year> or V<operator><working year> (read
+// with the cash books' account rule, own-agency accounting included) plus
+// the current amount. The box (ABRA_K / ABRV_K) and the printed block
+// (ABRA_RD / ABRV_RD) show the same figures for the same amount.
+
+struct AccountBalance {
+  Cents earlier = 0;  // BETRAG: settlement amounts booked so far
+  Cents current = 0;  // the amount not booked yet (0 for a numbered settlement)
+  Cents paid = 0;     // agency: receipts EINNAHME; operator: payouts AUSGABE
+  Cents credits = 0;  // GUTSCHRIFT
+  Cents back = 0;     // agency: payouts AUSGABE; operator: receipts EINNAHME
+  Cents subtotal() const { return earlier + current; }
+  // Positive: the party owes ("SOLL"); negative: it is owed ("HABEN").
+  Cents balance() const { return earlier + current - paid - credits + back; }
+  friend bool operator==(const AccountBalance&, const AccountBalance&) = default;
+};
+
+// The party whose account is read: the code without blanks around it (an
+// empty agency code means the own agency P_AGT); "" when it is not a code
+// of three digits that exists in AGT (agency) or VER (operator). Only such
+// a code names an account book, so nothing typed reaches a file name.
+std::string account_party(core::Station& st, Side side, std::string_view party);
+
+// Opens the party's account book of the working year through KASSE_OP in
+// work area 20 (created empty when missing), sums it and closes it again;
+// the caller's area stays selected. A party that account_party() refuses,
+// or a book that cannot be opened (message shown), counts as an empty book.
+AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Cents current);
+
+// The box of Ctrl+F7 with the balance for `current`, the amount a payment
+// of the screen would post; waits for a key.
+void ABRA_K(core::Station& st, std::string_view party, Cents current);
+void ABRV_K(core::Station& st, std::string_view party, Cents current);
+
+// The printed balance block from the next row on (17 characters per inch,
+// margin 10 on printer and fax; the margin is left at 10). `open_amount` is
+// the printout's amount; a `numbered` settlement is already among the
+// earlier amounts, so it adds nothing and its "Offene Posten" rows are not
+// printed.
+void ABRA_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered);
+void ABRV_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered);
 
 }  // namespace pelora::settlements

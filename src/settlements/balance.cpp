@@ -1,0 +1,190 @@
+// The account balance of an agency or an operator: read from its account
+// book, shown in the Ctrl+F7 box and printed as the block of the settlement
+// printouts and open-item statements.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "cashbooks/cashbooks.h"
+#include "core/core.h"
+#include "core/letterhead.h"
+#include "masterdata/masterdata.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+#include "settlements/boxes.h"
+#include "settlements/screen.h"
+#include "settlements/settlements.h"
+
+namespace pelora::settlements {
+namespace {
+
+bool three_digits(std::string_view code) {
+  if (code.size() != 3) return false;
+  for (char c : code)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Whether `code` is in the party table of the side. A table the caller has
+// open in its area is used and put back on its record and order (a
+// statement printing one party after the other reads its addresses there);
+// else it is opened for the look-up and closed again. The caller's area
+// stays selected.
+bool party_exists(core::Station& st, Side side, const std::string& code) {
+  const bool agency = side == Side::Agency;
+  const int caller = st.areas.selected();
+  const int area = agency ? masterdata::kAgencyArea : masterdata::kOperatorArea;
+  bool found = false;
+  if (db::WorkArea& open = st.areas.area(area); open.used()) {
+    const int order = open.order();
+    const bool at_end = open.eof();
+    const std::uint32_t recno = open.recno();
+    open.set_order(1);
+    found = open.seek(code, db::SeekMode::Exact);
+    open.set_order(order);
+    if (at_end) {
+      open.go_bottom();
+      open.skip();
+    } else {
+      open.go_to(recno);
+    }
+    st.areas.select(caller);
+    return found;
+  }
+  if (db::WorkArea* a = core::open_table(st, {.table = agency ? "AGT" : "VER", .area = area}, false)) {
+    a->set_order(1);
+    found = a->seek(code, db::SeekMode::Exact);
+    st.areas.close(area);
+  }
+  st.areas.select(caller);
+  return found;
+}
+
+constexpr int kBoxTextCol = 12, kBoxValueCol = 54, kBoxRole = 9, kBoxValueRole = 14;
+
+struct BlockLabels {
+  std::string_view earlier, paid, credits, back, haben, zero, soll;
+};
+constexpr BlockLabels kAgencyBlock{"   Bisherige Abrechnungsbetraege:", " - Geleistete Zahlungen ........:",
+                                   " - Gutschriften ................:", " + Auszahlungen ................:",
+                                   " = Saldo ...............[HABEN] :", " = Saldo .......................:",
+                                   " = Saldo ................[SOLL] :"};
+constexpr BlockLabels kOperatorBlock{"  Bisherige Abrechnungsbetraege: ", " - Geleistete Zahlungen ........:",
+                                     " - Gutschriften ................:", " + Einzahlungen ................:",
+                                     " = Saldo .............. [HABEN] :", " = Saldo .......................:",
+                                     " = Saldo ................[SOLL] :"};
+constexpr std::string_view kOpenItems = "   Offene Posten ...............:";
+constexpr std::string_view kSubtotal = " = Zwischensumme ...............:";
+constexpr std::string_view kBlockPicture = "9,999,999.99";
+constexpr int kBlockValueCol = 33, kBlockWidth = 45;
+
+void print_block(core::Station& st, print::PrintJob& job, Side side, const AccountBalance& b, bool numbered) {
+  const BlockLabels& l = side == Side::Agency ? kAgencyBlock : kOperatorBlock;
+  if (job.codes_enabled()) core::CPI(st, job, 17);
+  job.set_margin(10);
+  auto line = [&](std::string_view label, Cents value) {
+    const int row = job.row() + 1;
+    job.at(row, 0, label);
+    job.at(row, kBlockValueCol, to_units(value), kBlockPicture);
+  };
+  const std::string rule(kBlockWidth, '-');
+  job.at(job.row() + 1, 0, rule);
+  line(l.earlier, b.earlier);
+  if (!numbered) {
+    line(kOpenItems, b.current);
+    line(kSubtotal, b.subtotal());
+  }
+  line(l.paid, b.paid);
+  line(l.credits, b.credits);
+  line(l.back, b.back);
+  const Cents balance = b.balance();
+  line(balance < 0 ? l.haben : balance > 0 ? l.soll : l.zero, std::abs(balance));
+  job.at(job.row() + 1, 0, rule);
+}
+
+void show_box(core::Station& st, Side side, std::string_view party, Cents current) {
+  const AccountBalance b = account_balance(st, side, party, current);
+  core::ScreenGuard guard(st);
+  paint(st, balance_box(side, b));
+  st.console.wait_key();
+  core::KB(st);
+}
+
+}  // namespace
+
+std::string account_party(core::Station& st, Side side, std::string_view party) {
+  std::string code(text::alltrim(party));
+  if (code.empty() && side == Side::Agency) code = std::string(text::alltrim(st.g.P_AGT));
+  if (!three_digits(code) || !party_exists(st, side, code)) return {};
+  return code;
+}
+
+AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Cents current) {
+  AccountBalance b;
+  b.current = current;
+  const std::string code = account_party(st, side, party);
+  if (code.empty()) return b;
+  const bool agency = side == Side::Agency;
+  const int caller = st.areas.selected();
+  const std::string prefix = agency ? cashbooks::agency_prefix(code) : cashbooks::operator_prefix(code);
+  st.areas.close(cashbooks::kBookArea);
+  if (cashbooks::KASSE_OP(st, prefix, text::alltrim(st.g.P_JAHR), cashbooks::kBookArea)) {
+    const cashbooks::BookSums s = cashbooks::account_sums(
+        st, st.areas.area(cashbooks::kBookArea),
+        agency ? cashbooks::AccountSide::Agency : cashbooks::AccountSide::Operator);
+    b.earlier = to_cents(s.BETRAG);
+    b.credits = to_cents(s.GUTSCHRIFT);
+    b.paid = to_cents(agency ? s.EINNAHME : s.AUSGABE);
+    b.back = to_cents(agency ? s.AUSGABE : s.EINNAHME);
+    st.areas.close(cashbooks::kBookArea);
+  }
+  st.areas.select(caller);
+  return b;
+}
+
+BoxLayout balance_box(Side side, const AccountBalance& b) {
+  const bool agency = side == Side::Agency;
+  BoxLayout box;
+  box.top = 11;
+  box.left = 11;
+  box.bottom = 21;
+  box.right = 67;
+  box.role = kBoxRole;
+  auto line = [&](int row, std::string_view label, Cents value) {
+    box.texts.push_back({row, kBoxTextCol, std::string(label), kBoxRole});
+    box.texts.push_back({row, kBoxValueCol, box_amount(value), kBoxValueRole});
+  };
+  const std::string rule(static_cast<std::size_t>(box.right - kBoxTextCol), '-');
+  line(12, "   Bisherige Abrechnungsbetraege(BETRAG) :", b.earlier);
+  line(13, " + Jetziger Abrechnungsbetrag .......... :", b.current);
+  box.texts.push_back({14, kBoxTextCol, rule, kBoxRole});
+  line(15, " = Zwischensumme ....................... :", b.subtotal());
+  line(16, agency ? " - Geleistete Zahlungen ......(EINNAHME) :" : " - Geleistete Zahlungen .......(AUSGABE) :",
+       b.paid);
+  line(17, " - Gutschriften ............(GUTSCHRIFT) :", b.credits);
+  line(18, agency ? " + Auszahlungen ...............(AUSGABE) :" : " + Einzahlungen ..............(EINNAHME) :",
+       b.back);
+  box.texts.push_back({19, kBoxTextCol, rule, kBoxRole});
+  const Cents balance = b.balance();
+  line(20, " = Saldo ............................... :", std::abs(balance));
+  if (balance < 0) box.texts.push_back({20, 43, "[ HABEN ]", kBoxRole});
+  if (balance > 0) box.texts.push_back({20, 44, "[ SOLL ]", kBoxRole});
+  return box;
+}
+
+void ABRA_K(core::Station& st, std::string_view party, Cents current) { show_box(st, Side::Agency, party, current); }
+void ABRV_K(core::Station& st, std::string_view party, Cents current) {
+  show_box(st, Side::Operator, party, current);
+}
+
+void ABRA_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered) {
+  print_block(st, job, Side::Agency, account_balance(st, Side::Agency, party, numbered ? 0 : open_amount), numbered);
+}
+void ABRV_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered) {
+  print_block(st, job, Side::Operator, account_balance(st, Side::Operator, party, numbered ? 0 : open_amount),
+              numbered);
+}
+
+}  // namespace pelora::settlements
