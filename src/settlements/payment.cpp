@@ -176,6 +176,7 @@ std::optional<PostResult> pay(SettlementScreen& s) {
     if (r.status != PostStatus::BookNotOpened) core::WARN(st, refusal_text(r.status));
     return std::nullopt;
   }
+  if (r.account_written) s.paid = PaidSettlement{n.amount, x};
   return r;
 }
 

@@ -18,6 +18,7 @@
 #include "settlements/columns.h"
 #include "settlements/line_reader.h"
 #include "settlements/lists.h"
+#include "settlements/printout.h"
 #include "settlements/settings.h"
 
 namespace pelora::settlements {
@@ -412,9 +413,12 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     passengerlist::P_PRS_X(s.st);
     return ui::Browse::kRefresh;
   });
-  on(key::kF9, [&st](ui::Browse&, int) {
-    core::not_available(st);  // print dialog
-    return ui::Browse::kContinue;
+  on(key::kF9, [&s, &pl](ui::Browse&, int) {
+    const std::uint32_t recno = pl.recno();
+    print_dialog(s);
+    s.st.areas.select(1);
+    pl.go_to(recno);
+    return ui::Browse::kRefresh;
   });
   return keys;
 }

@@ -5,6 +5,7 @@
 // and the calculators other subsystems call are in settlements.h.
 
 #include <cstdint>
+#include <optional>
 
 #include "core/form_vars.h"
 #include "core/station.h"
@@ -12,6 +13,7 @@
 #include "settlements/boxes.h"
 #include "settlements/calculation.h"
 #include "settlements/credits.h"
+#include "settlements/printout.h"
 #include "settlements/selection.h"
 
 namespace pelora::settlements {
@@ -21,7 +23,7 @@ namespace pelora::settlements {
 // amount box. Lives until its browse is left.
 struct SettlementScreen {
   SettlementScreen(core::Station& station, Side s, Mode m)
-      : st(station), side(s), mode(m), x(SelectionVars::preset(s)) {}
+      : st(station), side(s), mode(m), x(SelectionVars::preset(s)), vat_rate(station.g.P_MWST) {}
 
   core::Station& st;
   Side side = Side::Agency;
@@ -34,6 +36,8 @@ struct SettlementScreen {
   core::FilterScope* filter = nullptr;  // the passenger list's filter while the screen lives
   bool supervisor_ok = false;  // the supervisor code was given once on this screen
   bool posted = false;         // the payment wrote its account row (the printout's payment block)
+  std::optional<PaidSettlement> paid;  // that payment, for the printout
+  double vat_rate = 0;         // P_MWST when the screen started (the commission note)
 
   std::string& party() { return side == Side::Agency ? x.X_AGT_CODE : x.X_VER_CODE; }
   double& number() { return side == Side::Agency ? x.X_ABR_A_NR : x.X_ABR_V_NR; }

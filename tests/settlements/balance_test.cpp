@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/console/headless_backend.h"
 #include "print_station.h"
+#include "settlements/screen.h"
 #include "settlements/boxes.h"
 #include "settlements/settings.h"
 #include "settlements/settlements.h"
@@ -112,6 +114,18 @@ TEST(AccountBalance, BoxAndBlockShowTheSameBalance) {
             "           + Einzahlungen ................:        0.00\n"
             "           = Saldo .......................:        0.00\n"
             "          ---------------------------------------------\n");
+}
+
+
+// Ctrl+F7 on a new settlement of 011: the amount the payment would post
+// (200.70 + 0.30 - 12.50) on top of the book.
+TEST(AccountBalance, CtrlF7ShowsTheBoxOfTheScreensAmount) {
+  PrintStation s("{Enter}011{PgDn}  {Ctrl+F7}");
+  s.book("A011", {{"ABR", 100, 0, 0, 0}, {"ABR", 0, 400, 0, 0}});
+  EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+  const auto screen = s.screen();
+  EXPECT_EQ(screen.text_at(13, 12, 54), " + Jetziger Abrechnungsbetrag .......... :      188.50");
+  EXPECT_EQ(screen.text_at(20, 12, 54), " = Saldo ......................[ HABEN ] :      111.50");
 }
 
 }  // namespace

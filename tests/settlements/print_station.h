@@ -28,6 +28,10 @@ struct PrintStation : SettlementStation {
     st.g.P_RB = "REISEBUERO SONNE";
     st.g.P_MWST = 19;
     st.g.P_STEUER_NR = "";
+    // The user's paper layout: the info block at column 100, the footnote
+    // from row 62.
+    st.g.P_INFO_S = 100;
+    st.g.P_FUSS_Z = 62;
     db::WorkArea* agt = core::open_table(st, {"AGT"});
     EXPECT_NE(agt, nullptr);
     EXPECT_TRUE(agt->append_blank());
