@@ -142,36 +142,53 @@ ReadResult parse_records(std::string_view bytes, const Limits& limits) {
   return out;
 }
 
-ReadResult GETRESLIST(const std::filesystem::path& path, const Limits& limits) {
+FileBytes read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+  FileBytes out;
   // O_NOFOLLOW refuses a link in the name's place; O_NONBLOCK keeps a fifo
   // from holding the station; fstat then refuses anything but a regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return fault_at(Fault::NotFound, 0, 0, {});
-    if (errno == ELOOP) return fault_at(Fault::NotRegular, 0, 0, {});
-    return fault_at(Fault::Unreadable, 0, 0, {});
+    out.fault = errno == ENOENT ? Fault::NotFound : errno == ELOOP ? Fault::NotRegular : Fault::Unreadable;
+    return out;
   }
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat sb {};
-  if (::fstat(fd, &sb) != 0) return fault_at(Fault::Unreadable, 0, 0, {});
-  if (!S_ISREG(sb.st_mode)) return fault_at(Fault::NotRegular, 0, 0, {});
-  if (static_cast<std::uintmax_t>(sb.st_size) > limits.max_file)
-    return fault_at(Fault::TooLarge, 0, 0, {});
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(sb.st_size));
+  if (::fstat(fd, &sb) != 0) {
+    out.fault = Fault::Unreadable;
+    return out;
+  }
+  if (!S_ISREG(sb.st_mode)) {
+    out.fault = Fault::NotRegular;
+    return out;
+  }
+  if (static_cast<std::uintmax_t>(sb.st_size) > max_bytes) {
+    out.fault = Fault::TooLarge;
+    return out;
+  }
+  out.bytes.resize(static_cast<std::size_t>(sb.st_size));
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+  while (got < out.bytes.size()) {
+    const ssize_t n = ::read(fd, out.bytes.data() + got, out.bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fault_at(Fault::Unreadable, 0, 0, {});
+    if (n < 0) {
+      out.bytes.clear();
+      out.fault = Fault::Unreadable;
+      return out;
+    }
     if (n == 0) break;  // shrank while read: take what is there
     got += static_cast<std::size_t>(n);
   }
-  bytes.resize(got);
-  return parse_records(bytes, limits);
+  out.bytes.resize(got);
+  return out;
+}
+
+ReadResult GETRESLIST(const std::filesystem::path& path, const Limits& limits) {
+  FileBytes file = read_regular_file(path, limits.max_file);
+  if (file.fault != Fault::None) return fault_at(file.fault, 0, 0, {});
+  return parse_records(file.bytes, limits);
 }
 
 std::string fault_message(const ReadResult& r, std::string_view file, std::string_view lang) {

@@ -68,6 +68,16 @@ struct ReadResult {
 // and text after the last "|" are ignored. On a fault `records` is empty.
 ReadResult parse_records(std::string_view bytes, const Limits& limits = {});
 
+// The bytes of a file that comes from outside: opened only as a regular
+// file (a link in the name's place, a device, a fifo or a directory is
+// NotRegular) and refused as TooLarge above `max_bytes`. Fault None,
+// NotFound, NotRegular, Unreadable or TooLarge.
+struct FileBytes {
+  std::string bytes;
+  Fault fault = Fault::None;
+};
+FileBytes read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
+
 // GETRESLIST: the file at `path`, opened only as a regular file (a link,
 // a device or a directory is refused) and no larger than the limit.
 ReadResult GETRESLIST(const std::filesystem::path& path, const Limits& limits = {});

@@ -3,6 +3,7 @@
 #include "bookings/ams_import.h"
 #include "bookings/booking_driver.h"
 #include "bookings/bookings.h"
+#include "bookings/exchange.h"
 #include "core/registry.h"
 
 namespace pelora::bookings {
@@ -25,6 +26,7 @@ void install(core::Registry& reg) {
   reg.setting(kAgencyCommissionFlagsPreset.def());
   reg.setting(kOperatorCommissionFlagsPreset.def());
   reg.setting(kFlightOnlyOperatorSurchargeCommission.def());
+  reg.setting(kExchangeKey.def());
   // The booking menu passes the kind and the screen: "C" "S", "P" "E", ...
   reg.entry("BCH", [](core::Station& st, const core::EntryArgs& args) {
     const char kind = !args.empty() && !args[0].empty() ? args[0][0] : 'C';
@@ -40,9 +42,7 @@ void install(core::Registry& reg) {
   reg.setting(kImportServiceCharge.def());
   reg.setting(kImportPurchaseOnly.def());
   reg.entry("BCH_AMS", [](core::Station& st, const core::EntryArgs&) { BCH_AMS(st); });
-  // Entries are registered here as their screens are built; until then the
-  // main menu shows the not-available message for them:
-  //   BCH_SE
+  reg.entry("BCH_SE", [](core::Station& st, const core::EntryArgs&) { BCH_SE(st); });
 }
 
 }  // namespace pelora::bookings

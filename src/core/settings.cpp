@@ -43,6 +43,8 @@ std::optional<std::string> setting_text(SettingKind kind, std::string_view value
     }
     case SettingKind::Text:
       return std::string(text::rtrim(value));
+    case SettingKind::Secret:
+      return std::string(text::alltrim(value));
     case SettingKind::UserName: {
       std::string v = text::upper(text::alltrim(value));
       if (v.size() > kUserNameWidth) return std::nullopt;
@@ -100,6 +102,7 @@ std::vector<std::string> SettingsStore::get(const WordsSetting& k) const {
   return setting_words(value_text(k.def()));
 }
 std::string SettingsStore::get(const FolderSetting& k) const { return value_text(k.def()); }
+std::string SettingsStore::get(const SecretSetting& k) const { return value_text(k.def()); }
 
 std::string SettingsStore::text(const SettingDef& def) const { return value_text(def); }
 

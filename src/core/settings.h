@@ -18,6 +18,10 @@
 //              whose path has blanks is called through a wrapper script
 //   folder     an absolute Linux path ("/mnt/zentrale"), blanks around it
 //              dropped; empty is the default
+//   secret     the sealed form of a secret (core/mail_secret.h: sealed
+//              under the program root's key file); the settings tool seals
+//              what the supervisor types and never shows or echoes it, and
+//              the reader opens it where it is used; empty is the default
 // No value may hold a control character. The station's store (st.settings)
 // holds what the table said at start-up (core/company_settings.h reads and
 // writes the table); registering a key lets the settings tool list it and
@@ -34,7 +38,7 @@
 namespace pelora::core {
 
 // How a setting's value is written in WERT.
-enum class SettingKind : std::uint8_t { Flag, Text, UserName, Words, Folder };
+enum class SettingKind : std::uint8_t { Flag, Text, UserName, Words, Folder, Secret };
 
 // One declared setting: name, kind and its default as written in WERT.
 struct SettingDef {
@@ -78,6 +82,14 @@ struct FolderSetting {
   constexpr SettingDef def() const { return {name, SettingKind::Folder, default_value}; }
 };
 
+// A secret shared with something outside (a key two installations share):
+// stored sealed, never shown. get() gives the sealed form; open it with
+// core::open_mail_password(st.paths.root(), ...).
+struct SecretSetting {
+  std::string_view name;
+  constexpr SettingDef def() const { return {name, SettingKind::Secret, {}}; }
+};
+
 // The value as it is written in WERT for a setting of this kind (see the
 // list above), or nullopt when `value` is not one the kind takes.
 std::optional<std::string> setting_text(SettingKind kind, std::string_view value);
@@ -110,6 +122,7 @@ class SettingsStore {
   std::string get(const UserNameSetting& k) const;
   std::vector<std::string> get(const WordsSetting& k) const;
   std::string get(const FolderSetting& k) const;
+  std::string get(const SecretSetting& k) const;
 
   // The value in force as written in WERT.
   std::string text(const SettingDef& def) const;

@@ -6,6 +6,7 @@
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/first_run.h"
+#include "core/mail_secret.h"
 #include "core/toolkit.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
@@ -43,7 +44,9 @@ bool supervisor_code_matches(Station& st, const std::string& typed) {
 
 void list(Station& st, std::ostream& out) {
   for (const SettingDef& d : st.settings.defs()) {
-    const std::string value = text::cp850_to_utf8(st.settings.text(d));
+    std::string value = text::cp850_to_utf8(st.settings.text(d));
+    // A secret is never shown, only whether one is set.
+    if (d.kind == SettingKind::Secret) value = value.empty() ? "(nicht gesetzt)" : "(gesetzt)";
     // The drive map lists only the letters it maps.
     if (d.kind == SettingKind::Folder && value.empty()) continue;
     // A name wider than the column still keeps a blank before its value.
@@ -92,13 +95,27 @@ int settings_tool(Station& st, std::span<const std::string> args, const Settings
     io.err << "Supervisor-Code falsch. Nichts geaendert.\n";
     return kSettingsRefused;
   }
-  if (!save_setting(st, *def, value)) {
+  // A secret is stored sealed under the program root's key; an empty value
+  // puts the setting back to "not set".
+  std::string stored = value;
+  if (def->kind == SettingKind::Secret && !text::alltrim(value).empty()) {
+    const SecretResult sealed = seal_mail_password(st.paths.root(), value);
+    if (!sealed.ok()) {
+      io.err << "Nicht gespeichert: " << sealed.error << '\n';
+      return kSettingsNotSaved;
+    }
+    stored = sealed.value;
+  }
+  if (!save_setting(st, *def, stored)) {
     const auto why = unwritable_reason(st.data_dir() / "PLR_OPT.DBF");
     io.err << "Nicht gespeichert: "
            << (why ? text::cp850_to_utf8(*why) : std::string("Tabelle PLR_OPT in Gebrauch oder gesperrt.")) << '\n';
     return kSettingsNotSaved;
   }
-  io.out << def->name << " = " << text::cp850_to_utf8(st.settings.text(*def)) << " (gespeichert)\n";
+  if (def->kind == SettingKind::Secret)
+    io.out << def->name << " (gespeichert)\n";
+  else
+    io.out << def->name << " = " << text::cp850_to_utf8(st.settings.text(*def)) << " (gespeichert)\n";
   return kSettingsOk;
 }
 

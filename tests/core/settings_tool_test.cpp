@@ -9,6 +9,7 @@
 
 #include "core/company_settings.h"
 #include "core/letterhead.h"
+#include "core/mail_secret.h"
 #include "core/online_switch.h"
 #include "core/startup.h"
 #include "core_fixture.h"
@@ -96,6 +97,32 @@ TEST(SettingsTool, ChangesASettingOnlyWithTheSupervisorCode) {
   // An empty value is the default again: the letter is unmapped.
   EXPECT_EQ(run_tool(office, {"drive T", ""}, "chef2024").code, kSettingsOk);
   EXPECT_TRUE(starting(office)->st.settings.get(drive_setting('T')).empty());
+}
+
+// A secret (a key shared with another installation) is stored sealed and
+// is never printed: the list says only whether one is set.
+TEST(SettingsTool, ASecretIsSealedAndNeverShown) {
+  CoreStation office;
+  testing::install_sample(office.st);
+  constexpr SecretSetting kSecret{"shared secret"};
+  auto tool = [&](std::vector<std::string> args) {
+    CoreStation t(office, "");
+    t.st.settings.declare(kSecret.def());
+    std::ostringstream out, err;
+    SettingsToolIo io{out, err, [] { return std::optional<std::string>("chef2024"); }};
+    EXPECT_EQ(settings_tool(t.st, args, io), kSettingsOk) << err.str();
+    return out.str() + err.str();
+  };
+  EXPECT_NE(tool({}).find("shared secret                   (nicht gesetzt)\n"), std::string::npos);
+  EXPECT_EQ(tool({"shared secret", "Sesam 42"}), "shared secret (gespeichert)\n");
+  const std::string listed = tool({});
+  EXPECT_NE(listed.find("shared secret                   (gesetzt)\n"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("Sesam"), std::string::npos);
+  auto cs = starting(office);
+  cs->st.settings.declare(kSecret.def());
+  const std::string stored = cs->st.settings.get(kSecret);
+  EXPECT_TRUE(is_sealed_password(stored)) << "stored in the clear";
+  EXPECT_EQ(open_mail_password(office.st.paths.root(), stored).value, "Sesam 42");
 }
 
 TEST(SettingsTool, WritesUnderTheProgramsLock) {

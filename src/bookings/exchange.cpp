@@ -1,0 +1,561 @@
+#include "bookings/exchange.h"
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "bookings/ams_reader.h"
+#include "bookings/bookings.h"
+#include "core/boundary.h"
+#include "core/booking_number.h"
+#include "core/catalogue.h"
+#include "core/dialog.h"
+#include "core/mail_secret.h"
+#include "core/passenger_line.h"
+#include "core/screens.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/db/table_ops.h"
+#include "platform/text/strings.h"
+
+namespace pelora::bookings {
+
+namespace fs = std::filesystem;
+namespace key = console::key;
+using exchange::Check;
+using exchange::Fault;
+
+namespace {
+
+constexpr int kScratchArea = 4;  // the package being written
+constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
+constexpr std::string_view kNoPackage = "Gesuchte Datei ist nicht vorhanden oder wird bearbeitet !";
+constexpr std::string_view kDone = "Datenuebertragung fertig. Anzahl der Buchungseintraege: ";
+constexpr std::string_view kSendKeys =
+    "[Entf}:Entfern. [F6]:Pas-Zahl [F7]:Info [F8]:Such [Alt+F8]:Senden [Esc]:Ende";
+constexpr std::string_view kReceiveKeys =
+    "[Entf}:Entfernen [F6]:Pas-Zahl [F7]:Info [Shift+F8]:Empfangen [Esc]:Ende";
+
+// The columns whose Enter edits the cell in place, and the editors of the
+// price columns (the send's review only; the selection alone changes).
+constexpr std::string_view kPlainCells[] = {"SEX", "NAME", "VORNAME", "E_TIX_NR", "EK_PRS", "NOTIZ"};
+constexpr std::string_view kTaxCell = "TAX_1+TAX_2+TAX_3";
+constexpr std::string_view kSurchargeCell =
+    "ZUSCHLAG+ZUSCHLAG_2+ZUSCHLAG_3+ZUSCHLAG_4+ZUSCHLAG_5+SG_OW+SG_RT+PTA_GEB+TRANS_PRS";
+constexpr std::string_view kPriceCells[] = {"BCH_ART", "LST_PRS", "RABATT"};
+
+// Numbers a received line must not keep from the sender: its invoice, the
+// settlements and the settlements of the refund and price-difference slots.
+constexpr std::string_view kZeroedNumbers[] = {
+    "RECH_NR",  "KND_NR",   "ABR_A_NR", "ABR_V_NR", "ABR_AX_NR", "ABR_VX_NR", "RCK_ANR1", "RCK_VNR1",
+    "RCK_RNR1", "RCK_ANR2", "RCK_VNR2", "RCK_RNR2", "RCK_ANR3",  "RCK_VNR3",  "RCK_RNR3", "PDF_ANR1",
+    "PDF_VNR1", "PDF_RNR1", "PDF_ANR2", "PDF_VNR2", "PDF_RNR2",  "PDF_ANR3",  "PDF_VNR3", "PDF_RNR3"};
+
+bool marked(db::WorkArea& a) { return text::rtrim(a.text("TIX_MARK")) == "X"; }
+
+fs::path folder_or_throw(core::Station& st) {
+  std::optional<fs::path> dir = exchange_folder(st);
+  if (!dir) throw db::DbError("exchange folder " + st.g.P_AMS + " does not map to a folder");
+  return *dir;
+}
+
+// The key of this installation, from the sealed setting.
+std::optional<exchange::Key> exchange_key(core::Station& st) {
+  const std::string stored = st.settings.get(kExchangeKey);
+  if (stored.empty()) return std::nullopt;
+  core::SecretResult clear = core::open_mail_password(st.paths.root(), stored);
+  std::optional<exchange::Key> key;
+  if (clear.ok()) key = exchange::key_of_secret(clear.value);
+  sodium_memzero(clear.value.data(), clear.value.size());
+  return key;
+}
+
+// The passenger list in area 1, opened when it is not (NF shown on failure).
+db::WorkArea* passenger_list(core::Station& st) {
+  db::WorkArea& a = st.areas.area(kPackageListArea);
+  if (a.used()) return &a;
+  return core::open_table(st, {"PL_"});
+}
+
+std::vector<db::FieldSpec> line_structure() {
+  return core::to_field_specs(core::find_table("PL_")->fields);
+}
+
+// The package's layout is the list's own, byte for byte, so its records
+// can be appended as they are.
+bool same_layout(db::WorkArea& pl, const db::TableHeader& h) {
+  const std::vector<db::FieldDesc>& f = pl.fields();
+  if (f.size() != h.fields.size()) return false;
+  for (std::size_t i = 0; i < f.size(); ++i)
+    if (f[i].name != h.fields[i].name || f[i].type != h.fields[i].type || f[i].width != h.fields[i].width ||
+        f[i].offset != h.fields[i].offset)
+      return false;
+  return true;
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw db::DbError("cannot write " + path.string());
+}
+
+void no_entry(core::Station& st) {
+  core::TON(st, 4);
+  core::WARN(st, kNoEntry);
+  core::CLSX(st);
+}
+
+text::Date ask_date(core::Station& st, std::string_view prompt) {
+  const expr::Value d = core::FRAGE(st, prompt, st.today(), "@D");
+  if (st.console.last_key() == key::kEsc || !d.is_date()) return {};
+  return d.date();
+}
+
+}  // namespace
+
+std::string package_stem(char prefix, text::Date date) {
+  return std::string(1, prefix) + "_" + text::to_dtos(date).substr(2);
+}
+
+std::optional<fs::path> exchange_folder(core::Station& st) { return st.path_of(st.g.P_AMS); }
+
+// ---- Send --------------------------------------------------------------------------
+
+int make_selection(core::Station& st, text::Date date) {
+  db::WorkArea* pl = passenger_list(st);
+  if (pl == nullptr) return -1;
+  pl->set_order(0);
+  std::vector<std::uint32_t> lines;
+  for (pl->go_top(); !pl->eof(); pl->skip())
+    if (!pl->deleted() && pl->date("BCH_DAT") == date) lines.push_back(pl->recno());
+  if (lines.empty()) {
+    st.areas.close(kPackageListArea);
+    return 0;
+  }
+  const fs::path dir = folder_or_throw(st);
+  fs::create_directories(dir);
+  const fs::path path = dir / (package_stem('P', date) + ".DBF");
+  db::WorkArea& sel = st.areas.area(kSelectionArea);
+  sel.close();
+  db::copy_structure(*pl, path);
+  if (!sel.open(path, db::OpenMode::Exclusive, package_stem('P', date))) {
+    st.areas.close(kPackageListArea);
+    core::NF(st);
+    return -1;
+  }
+  for (std::uint32_t r : lines) {
+    pl->go_to(r);
+    if (!sel.append_from_record(*pl)) throw db::DbError("append refused: " + sel.table_name());
+  }
+  sel.commit();
+  st.areas.close(kPackageListArea);
+  // The search dialog needs the list's seven orders; they are built in the
+  // user's work folder, beside nobody else's.
+  const std::optional<fs::path> work = st.path_of(st.g.P_TMP);
+  if (!work) throw db::DbError("work folder " + st.g.P_TMP + " does not map to a folder");
+  fs::create_directories(*work);
+  const int user = core::name_args(st).user;
+  int n = 0;
+  for (const core::IndexDef& ix : core::find_table("PL_")->indexes)
+    sel.create_index(*work / ("SE" + std::to_string(user) + "_" + std::to_string(++n) + ".NTX"), ix.key);
+  sel.set_order(0);
+  sel.go_top();
+  st.areas.select(kSelectionArea);
+  return static_cast<int>(lines.size());
+}
+
+SendResult send_package(core::Station& st, text::Date date) {
+  SendResult result;
+  const std::optional<exchange::Key> key = exchange_key(st);
+  if (!key) {
+    result.status = SendStatus::NoKey;
+    return result;
+  }
+  const fs::path dir = folder_or_throw(st);
+  const std::string stem = package_stem('B', date);
+  const fs::path package = dir / (stem + ".DBF");
+  const fs::path signature = dir / (stem + ".SIG");
+  const std::string tmp_tag = ".tmp" + std::to_string(::getpid());
+  const fs::path tmp_package = dir / (stem + tmp_tag + ".DBF");
+  const fs::path tmp_signature = dir / (stem + tmp_tag + ".SIG");
+
+  // An earlier package is replaced only while no receiver has it open.
+  db::WorkArea& pkg = st.areas.area(kPackageArea);
+  pkg.close();
+  if (fs::exists(package) && !pkg.open(package, db::OpenMode::Exclusive, stem)) {
+    result.status = SendStatus::OpenRefused;
+    return result;
+  }
+  db::WorkArea& sel = st.areas.area(kSelectionArea);
+  db::WorkArea& out = st.areas.area(kScratchArea);
+  out.close();
+  db::copy_structure(sel, tmp_package);
+  if (!out.open(tmp_package, db::OpenMode::Exclusive, "B_NEW")) throw db::DbError("cannot open " + tmp_package.string());
+  const int order = sel.order();
+  const std::uint32_t at = sel.recno();
+  sel.set_order(0);
+  for (sel.go_top(); !sel.eof(); sel.skip()) {
+    if (sel.deleted() || marked(sel)) continue;
+    if (!out.append_from_record(sel)) throw db::DbError("append refused: " + tmp_package.string());
+    out.set_text("AMS_BEM", stem);
+    out.set_text("BEZ_KND", "-");
+    out.set_text("BEZ_VER", "-");
+    out.set_num("RECH_NR", 0);
+    ++result.lines;
+  }
+  sel.set_order(order);
+  sel.go_to(at);
+  out.close();
+  const ams::FileBytes written = ams::read_regular_file(tmp_package, exchange::kMaxPackageBytes);
+  if (written.fault != ams::Fault::None) throw db::DbError("cannot read back " + tmp_package.string());
+  write_file(tmp_signature, exchange::sign_package(written.bytes, stem, *key) + "\n");
+  const fs::path written_files[] = {tmp_package, tmp_signature};
+  db::durable_commit(st.areas, written_files);
+  // Whole files take the names: a receiver sees the old package or the new.
+  fs::rename(tmp_package, package);
+  fs::rename(tmp_signature, signature);
+  const fs::path named[] = {package, signature};
+  db::durable_commit(st.areas, named);
+  pkg.close();
+  pkg.open(package, db::OpenMode::Shared, stem);
+  st.areas.select(kSelectionArea);
+  return result;
+}
+
+// ---- Receive -----------------------------------------------------------------------
+
+Check check_received(core::Station& st, text::Date date, exchange::Package* out) {
+  Check c;
+  const std::optional<exchange::Key> key = exchange_key(st);
+  if (!key) {
+    c.fault = Fault::NoKey;
+    return c;
+  }
+  const fs::path dir = folder_or_throw(st);
+  const std::string stem = package_stem('B', date);
+  exchange::ReadResult package = exchange::read_package_file(dir / (stem + ".DBF"));
+  if (package.fault != Fault::None) {
+    c.fault = package.fault;
+    return c;
+  }
+  const ams::FileBytes sig = ams::read_regular_file(dir / (stem + ".SIG"), 1024);
+  if (sig.fault != ams::Fault::None) {
+    c.fault = Fault::NoSignature;
+    return c;
+  }
+  if (!exchange::verify_package(package.bytes, stem, sig.bytes, *key)) {
+    c.fault = Fault::BadSignature;
+    return c;
+  }
+  return exchange::check_package(package.bytes, line_structure(), out);
+}
+
+bool open_package(core::Station& st, text::Date date) {
+  const std::string stem = package_stem('B', date);
+  db::WorkArea& pkg = st.areas.area(kPackageArea);
+  pkg.close();
+  if (!pkg.open(folder_or_throw(st) / (stem + ".DBF"), db::OpenMode::Shared, stem)) return false;
+  db::FileLock lock(pkg, db::WaitPolicy::retries(5));
+  if (!lock) {
+    pkg.close();
+    return false;
+  }
+  for (pkg.go_top(); !pkg.eof(); pkg.skip())
+    if (!text::rtrim(pkg.text("TIX_MARK")).empty()) pkg.set_text("TIX_MARK", "");
+  lock.release();
+  pkg.go_top();
+  st.areas.select(kPackageArea);
+  return true;
+}
+
+int SFT_F8(core::Station& st) {
+  db::WorkArea& pkg = st.areas.area(kPackageArea);
+  db::WorkArea* pl = passenger_list(st);
+  int n = 0;
+  if (pl != nullptr) {
+    pl->set_order(static_cast<int>(core::PlOrder::Name));
+    const std::uint32_t count = pkg.lastrec();
+    for (std::uint32_t r = 1; r <= count; ++r) {
+      pkg.go_to(r);
+      if (pkg.deleted() || marked(pkg)) continue;
+      const std::string name(pkg.text("NAME"));
+      if (!pl->seek(name + std::string(pkg.text("VORNAME")), db::SeekMode::Exact)) continue;
+      bool present = false;
+      for (; !pl->eof() && pl->text("NAME") == name; pl->skip()) {
+        if (pl->text("VER_BCH_NR") == pkg.text("VER_BCH_NR") && pl->num("VK_PRS") == pkg.num("VK_PRS")) {
+          present = true;
+          break;
+        }
+      }
+      if (!present) continue;
+      db::RecordLock lock(pkg, r, db::WaitPolicy::retries(5));
+      if (!lock) continue;
+      lock.go();
+      pkg.set_text("TIX_MARK", "X");
+      ++n;
+    }
+    pl->set_order(0);
+  }
+  pkg.go_top();
+  st.areas.select(kPackageArea);
+  return n;
+}
+
+ReceiveResult receive_package(core::Station& st, text::Date date) {
+  ReceiveResult result;
+  exchange::Package package;
+  result.check = check_received(st, date, &package);
+  db::WorkArea& pkg = st.areas.area(kPackageArea);
+  if (result.check.ok() && pkg.lastrec() != package.header.record_count) result.check.fault = Fault::SizeMismatch;
+  if (!result.check.ok()) {
+    result.status = ReceiveStatus::Refused;
+    return result;
+  }
+  db::WorkArea* pl = passenger_list(st);
+  if (pl == nullptr) {
+    result.status = ReceiveStatus::OpenRefused;
+    return result;
+  }
+  if (!same_layout(*pl, package.header)) {
+    result.check.fault = Fault::Structure;
+    result.status = ReceiveStatus::Refused;
+    return result;
+  }
+  pl->clear_filter();
+  pl->set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  const std::optional<std::int64_t> first = core::draw_booking_number(*pl);
+  pl->set_order(0);
+  if (!first) {
+    result.status = ReceiveStatus::LockRefused;
+    return result;
+  }
+  // The numbering lock stays until the last line is in, also on a throw.
+  struct Unlock {
+    db::WorkArea& a;
+    ~Unlock() { a.unlock(); }
+  } unlock{*pl};
+  const std::string stem = package_stem('B', date);
+  std::map<double, std::int64_t> numbers;  // sender's booking number -> ours
+  const std::uint32_t count = package.header.record_count;
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    pkg.go_to(r);
+    if (pkg.deleted() || marked(pkg)) continue;
+    std::string raw(package.record(r));
+    if (raw[0] != db::kActiveMark) continue;
+    if (!pl->append_record(raw)) throw db::DbError("append refused under the file lock: " + pl->table_name());
+    const double sender = pl->num("BCH_NR");
+    const std::int64_t next = *first + static_cast<std::int64_t>(numbers.size());
+    const std::int64_t number = numbers.emplace(sender, next).first->second;
+    pl->set_num("BCH_NR", static_cast<double>(number));
+    pl->set_text("AMS_BEM", stem + " " + std::to_string(static_cast<std::int64_t>(sender)));
+    for (std::string_view f : kZeroedNumbers) pl->set_num(f, 0);
+    pl->set_text("ABR_A_MARK", "");
+    pl->set_text("ABR_V_MARK", "");
+    pl->set_text("BEZ_KND", "-");
+    pl->set_text("BEZ_VER", "-");
+    pl->set_text("TIX_MARK", "");
+    pl->commit();
+    // The mark says "in the list": a second receive leaves the line out.
+    db::RecordLock lock(pkg, r, db::WaitPolicy::retries(5));
+    if (lock) {
+      lock.go();
+      pkg.set_text("TIX_MARK", "X");
+    }
+    pkg.commit();
+    ++result.appended;
+  }
+  db::durable_commit(st.areas);
+  pkg.go_top();
+  st.areas.select(kPackageArea);
+  return result;
+}
+
+// ---- The screen ----------------------------------------------------------------------
+
+namespace {
+
+// DB_SE: the review grid's keys in the send ("S") or receive ("E") mode.
+core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
+  const int area = mode == 'S' ? kSelectionArea : kPackageArea;
+  core::BrowseKeys keys;
+  auto back = [&st, area](std::uint32_t recno) {
+    st.areas.select(area);
+    db::WorkArea& a = st.areas.area(area);
+    a.set_order(0);
+    a.go_to(recno);
+  };
+  keys.on(key::kDel, [&st, area](ui::Browse&, int) {
+    db::WorkArea& a = st.areas.area(area);
+    db::RecordLock lock(a, db::WaitPolicy::retries(5));
+    if (!lock) return ui::Browse::kContinue;
+    lock.go();
+    a.set_text("TIX_MARK", marked(a) ? "" : "X");
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kF6, [&st, area, back](ui::Browse&, int) {
+    const std::uint32_t recno = st.areas.area(area).recno();
+    st.areas.select(area);
+    passengerlist::P_PAS_Z(st);
+    back(recno);
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kF7, [&st, area, back](ui::Browse&, int) {
+    const std::uint32_t recno = st.areas.area(area).recno();
+    st.areas.select(area);
+    GEFUNDEN(st, 0);
+    back(recno);
+    return ui::Browse::kRefresh;
+  });
+  if (mode == 'S') {
+    keys.on(key::kF8, [&st, area](ui::Browse&, int) {
+      st.areas.select(area);
+      passengerlist::P_SUCH(st, 1);
+      db::WorkArea& a = st.areas.area(area);
+      const std::uint32_t recno = a.recno();
+      a.set_order(0);
+      if (!a.eof()) a.go_to(recno);
+      return ui::Browse::kRefresh;
+    });
+    keys.on(key::kEnter, [&st, area, back](ui::Browse& grid, int) {
+      const std::uint32_t recno = st.areas.area(area).recno();
+      st.areas.select(area);
+      const passengerlist::Cell cell = passengerlist::current_cell(grid);
+      const auto is = [&cell](std::string_view e) { return cell.AKTFELD == e; };
+      if (std::any_of(std::begin(kPlainCells), std::end(kPlainCells), is))
+        passengerlist::P_AENDX(st, cell);
+      else if (is(kTaxCell))
+        passengerlist::P_TAX(st);
+      else if (is(kSurchargeCell))
+        passengerlist::P_ZUSCHL(st);
+      else if (std::any_of(std::begin(kPriceCells), std::end(kPriceCells), is))
+        passengerlist::P_PRS(st, cell);
+      back(recno);
+      return ui::Browse::kRefresh;
+    });
+    keys.on(key::kAltF8, [&st, date, back](ui::Browse&, int) {
+      const std::uint32_t recno = st.areas.area(kSelectionArea).recno();
+      const SendResult r = send_package(st, date);
+      if (r.status == SendStatus::NoKey) {
+        core::WARN(st, "Kein Austauschschluessel eingerichtet ! Nichts gesendet.");
+      } else if (r.status == SendStatus::OpenRefused) {
+        core::NF(st);
+      } else {
+        core::WARN(st, "Daten werden nach " + st.g.P_AMS + " gesendet. Bitte eine Taste druecken !");
+        core::WARN(st, std::string(kDone) + std::to_string(r.lines));
+      }
+      back(recno);
+      return ui::Browse::kRefresh;
+    });
+  } else {
+    keys.on(key::kShiftF7, [&st](ui::Browse&, int) {
+      SFT_F8(st);
+      return ui::Browse::kRefresh;
+    });
+    keys.on(key::kShiftF8, [&st, date, back](ui::Browse&, int) {
+      const std::uint32_t recno = st.areas.area(kPackageArea).recno();
+      core::WARN(st, "Daten werden von " + st.g.P_AMS + " empfangen. Bitte eine Taste druecken !");
+      const expr::Value yes =
+          core::FRAGE(st, "Datenempfang bestaetigen (J/N) ?", expr::Value(std::string(" ")), "!");
+      if (st.console.last_key() != key::kEsc && yes.is_text() && text::alltrim(yes.text()) == "J") {
+        const ReceiveResult r = receive_package(st, date);
+        if (r.status == ReceiveStatus::Received)
+          core::WARN(st, std::string(kDone) + std::to_string(r.appended));
+        else if (r.status == ReceiveStatus::Refused)
+          core::WARN(st, exchange::fault_message(r.check, package_stem('B', date) + ".DBF"));
+        else if (r.status == ReceiveStatus::LockRefused)
+          core::NF(st);
+      }
+      back(recno);
+      return ui::Browse::kRefresh;
+    });
+  }
+  return keys;
+}
+
+void review(core::Station& st, char mode, text::Date date) {
+  const int area = mode == 'S' ? kSelectionArea : kPackageArea;
+  st.console.write(3, 31, "Datainame des Buchungsdatenpakets: " + package_stem('B', date) + ".DBF");
+  st.console.clear(23, 1, 23, 78);
+  st.console.write(23, 1, mode == 'S' ? kSendKeys : kReceiveKeys);
+  st.console.box(5, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
+  st.areas.select(area);
+  db::WorkArea& a = st.areas.area(area);
+  a.set_order(0);
+  a.go_top();
+  core::BrowseSpec spec{6, 2, 20, 77, passengerlist::PL_T1(), {}};
+  core::run_browse(st, a, spec, DB_SE(st, mode, date));
+}
+
+void send_mode(core::Station& st) {
+  const text::Date date = ask_date(st, "(S) Buchungsdatum:");
+  if (date.empty()) {
+    core::CLSX(st);
+    return;
+  }
+  const int lines = make_selection(st, date);
+  if (lines < 0) {
+    core::CLSX(st);
+    return;
+  }
+  if (lines == 0) {
+    no_entry(st);
+    return;
+  }
+  review(st, 'S', date);
+}
+
+void receive_mode(core::Station& st) {
+  const text::Date date = ask_date(st, "(E) Buchungsdatum:");
+  if (date.empty()) {
+    core::CLSX(st);
+    return;
+  }
+  if (passenger_list(st) == nullptr) {
+    core::CLSX(st);
+    return;
+  }
+  const Check c = check_received(st, date);
+  if (c.fault == Fault::NotFound) {
+    core::WARN(st, kNoPackage);
+    core::CLSX(st);
+    return;
+  }
+  if (!c.ok()) {
+    core::WARN(st, exchange::fault_message(c, package_stem('B', date) + ".DBF"));
+    core::CLSX(st);
+    return;
+  }
+  if (!open_package(st, date)) {
+    core::NF(st);
+    core::CLSX(st);
+    return;
+  }
+  SFT_F8(st);
+  review(st, 'E', date);
+}
+
+}  // namespace
+
+void BCH_SE(core::Station& st) {
+  const expr::Value answer =
+      core::FRAGE(st, "Buchungsdaten (S)enden oder (E)mpfangen ?", expr::Value(std::string(" ")), "!");
+  if (st.console.last_key() == key::kEsc) {
+    no_entry(st);
+    return;
+  }
+  const std::string letter = answer.is_text() ? text::upper(text::alltrim(answer.text())) : std::string();
+  if (letter == "S") send_mode(st);
+  if (letter == "E") receive_mode(st);
+  core::CLSX(st);
+  st.areas.close_all();
+}
+
+}  // namespace pelora::bookings

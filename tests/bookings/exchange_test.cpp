@@ -1,0 +1,391 @@
+// The booking package exchange between two installations sharing an
+// exchange folder: the send's selection and package, the receive's checks,
+// renumbering and resets, and both against other processes.
+
+#include "bookings/exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "../masterdata/masterdata_fixture.h"
+#include "../support/processes.h"
+#include "bookings/ams_reader.h"
+#include "bookings/commit.h"
+#include "core/catalogue.h"
+#include "core/tables.h"
+#include "platform/text/strings.h"
+
+namespace pelora::bookings {
+namespace {
+
+namespace fs = std::filesystem;
+using core::testing::CoreStation;
+using masterdata::testing::Fields;
+
+const text::Date kDay = *text::Date::from_ymd(2026, 12, 15);
+const text::Date kOtherDay = *text::Date::from_ymd(2026, 12, 14);
+
+// One installation whose exchange folder is `shared` (drive T), with the
+// shared key when `key` is given.
+std::unique_ptr<CoreStation> installation(const fs::path& shared, std::string_view key = "gemeinsam") {
+  auto cs = masterdata::testing::station();
+  cs->st.paths.map_drive('T', shared);
+  cs->st.g.P_AMS = "T:\\";
+  if (!key.empty()) cs->st.settings.put(kExchangeKey.def(), key);
+  return cs;
+}
+
+// A passenger-list line with the given fields over sensible defaults.
+void add_line(core::Station& st, double bch_nr, Fields f) {
+  Fields line = {{"BCH_ART", "C"}, {"SEX", "MR"}, {"BCH_DAT", "20261215"}, {"BEZ_KND", "-"}, {"BEZ_VER", "-"}};
+  for (auto& [k, v] : f) line[k] = v;
+  db::WorkArea* pl = core::open_table(st, {"PL_"}, false);
+  ASSERT_NE(pl, nullptr);
+  ASSERT_TRUE(pl->append_blank());
+  pl->set_num("BCH_NR", bch_nr);
+  for (const auto& [k, v] : line) {
+    const db::FieldDesc& d = pl->field_desc(pl->field(k));
+    if (d.type == db::FieldType::Numeric) pl->set_num(k, std::stod(v));
+    else if (d.type == db::FieldType::Date) pl->set_date(k, text::from_dtos(v));
+    else pl->set_text(k, v);
+  }
+  pl->commit();
+  pl->unlock();
+  st.areas.close_all();
+}
+
+// Rows of a table file: the named fields joined by "|", deleted rows left out.
+std::vector<std::string> rows(core::Station& st, const fs::path& file, const std::vector<std::string>& fields) {
+  db::WorkArea& a = st.areas.area(40);
+  EXPECT_TRUE(a.open(file, db::OpenMode::Shared, "ROWS"));
+  std::vector<std::string> out;
+  for (a.go_top(); !a.eof(); a.skip()) {
+    if (a.deleted()) continue;
+    std::string row;
+    for (const std::string& f : fields) {
+      if (!row.empty()) row += '|';
+      row += text::alltrim(a.field_desc(a.field(f)).type == db::FieldType::Numeric
+                               ? text::str(a.num(f), 10, 0)
+                               : std::string(a.text(f)));
+    }
+    out.push_back(row);
+  }
+  a.close();
+  return out;
+}
+
+std::vector<std::string> list_rows(core::Station& st, const std::vector<std::string>& fields) {
+  return rows(st, st.data_dir() / ("PL_" + st.g.P_JAHR + ".DBF"), fields);
+}
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void write(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class Exchange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shared_ = fs::path(::testing::TempDir()) / ("exchange_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(shared_);
+    fs::create_directories(shared_);
+    sender_ = installation(shared_);
+    receiver_ = installation(shared_);
+  }
+  void TearDown() override { fs::remove_all(shared_); }
+
+  core::Station& sender() { return sender_->st; }
+  core::Station& receiver() { return receiver_->st; }
+  fs::path package() const { return shared_ / "B_261215.DBF"; }
+
+  // The sender's day: booking 10 with two passengers, booking 11 with one,
+  // a line of another day and a deleted line of the day.
+  void sender_day() {
+    add_line(sender(), 10, {{"NAME", "ADLER"}, {"VORNAME", "ANNA"}, {"VER_BCH_NR", "V10"}, {"VK_PRS", "300"},
+                            {"RECH_NR", "77"}, {"BEZ_KND", "+"}, {"BEZ_VER", "+"}, {"ABR_A_NR", "5"},
+                            {"ABR_A_MARK", "X"}, {"RCK_ANR1", "9"}, {"KND_NR", "123"}, {"VER_CODE", "TUI"}});
+    add_line(sender(), 10, {{"NAME", "ADLER"}, {"VORNAME", "BEN"}, {"VER_BCH_NR", "V10"}, {"VK_PRS", "250"},
+                            {"BEMERKUNG", "STORNO"}});
+    add_line(sender(), 11, {{"NAME", "BRAUN"}, {"VORNAME", "CARL"}, {"VER_BCH_NR", "V11"}, {"VK_PRS", "400"}});
+    add_line(sender(), 12, {{"NAME", "CRAMER"}, {"BCH_DAT", "20261214"}});
+    add_line(sender(), 13, {{"NAME", "DELETED"}});
+    db::WorkArea* pl = core::open_table(sender(), {"PL_"}, false);
+    pl->go_bottom();
+    pl->delete_record();
+    pl->commit();
+    sender().areas.close_all();
+  }
+
+  // Sends the day from the sender as it stands.
+  void send_day() {
+    ASSERT_EQ(make_selection(sender(), kDay), 3);
+    const SendResult r = send_package(sender(), kDay);
+    ASSERT_EQ(r.status, SendStatus::Sent);
+    ASSERT_EQ(r.lines, 3);
+    sender().areas.close_all();
+  }
+
+  fs::path shared_;
+  std::unique_ptr<CoreStation> sender_, receiver_;
+};
+
+TEST_F(Exchange, SendCopiesTheDayLeavesMarkedLinesOutAndReplacesAnEarlierPackage) {
+  sender_day();
+  EXPECT_EQ(make_selection(sender(), kOtherDay + 7), 0) << "a day without lines";
+  EXPECT_FALSE(fs::exists(shared_ / "P_261222.DBF"));
+
+  ASSERT_EQ(make_selection(sender(), kDay), 3);
+  db::WorkArea& sel = sender().areas.area(kSelectionArea);
+  sel.go_top();
+  sel.skip();  // ADLER BEN
+  sel.set_text("TIX_MARK", "X");
+  sel.commit();
+  SendResult r = send_package(sender(), kDay);
+  ASSERT_EQ(r.status, SendStatus::Sent);
+  EXPECT_EQ(r.lines, 2);
+  sender().areas.close_all();
+  EXPECT_EQ(rows(sender(), package(), {"BCH_NR", "NAME", "AMS_BEM", "BEZ_KND", "BEZ_VER", "RECH_NR", "ABR_A_NR"}),
+            (std::vector<std::string>{"10|ADLER|B_261215|-|-|0|5", "11|BRAUN|B_261215|-|-|0|0"}));
+  EXPECT_TRUE(check_received(receiver(), kDay).ok());
+
+  // The day again, nothing marked: the package is replaced whole.
+  send_day();
+  EXPECT_EQ(rows(sender(), package(), {"VORNAME"}), (std::vector<std::string>{"ANNA", "BEN", "CARL"}));
+  EXPECT_TRUE(check_received(receiver(), kDay).ok());
+  for (const auto& e : fs::directory_iterator(shared_))
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
+
+  // No key, nothing sent.
+  auto keyless = installation(shared_, "");
+  ASSERT_EQ(make_selection(keyless->st, kDay), 0);  // its own list is empty
+  keyless->st.areas.close_all();
+}
+
+TEST_F(Exchange, ReceiveRenumbersResetsAndMarksWhatIsIn) {
+  sender_day();
+  send_day();
+  // The receiver has its own booking 10 and already has CARL of V11.
+  add_line(receiver(), 10, {{"NAME", "EIGEN"}});
+  add_line(receiver(), 50, {{"NAME", "BRAUN"}, {"VORNAME", "CARL"}, {"VER_BCH_NR", "V11"}, {"VK_PRS", "400"}});
+
+  ASSERT_TRUE(check_received(receiver(), kDay).ok());
+  ASSERT_TRUE(open_package(receiver(), kDay));
+  EXPECT_EQ(SFT_F8(receiver()), 1);
+  ReceiveResult r = receive_package(receiver(), kDay);
+  ASSERT_EQ(r.status, ReceiveStatus::Received) << exchange::fault_message(r.check, "B");
+  EXPECT_EQ(r.appended, 2);
+  r = receive_package(receiver(), kDay);
+  EXPECT_EQ(r.appended, 0) << "a second receive appends nothing again";
+  receiver().areas.close_all();
+
+  EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "NAME", "VORNAME", "AMS_BEM", "BEMERKUNG"}),
+            (std::vector<std::string>{"10|EIGEN|||", "50|BRAUN|CARL||", "51|ADLER|ANNA|B_261215 10|",
+                                      "51|ADLER|BEN|B_261215 10|STORNO"}));
+  EXPECT_EQ(list_rows(receiver(), {"NAME", "RECH_NR", "BEZ_KND", "BEZ_VER", "ABR_A_NR", "ABR_A_MARK", "RCK_ANR1",
+                                   "KND_NR", "TIX_MARK", "VER_CODE"})[2],
+            "ADLER|0|-|-|0||0|0||TUI");
+}
+
+TEST_F(Exchange, AnEmptyListReceivesAndBookingsGetTheirOwnNumbers) {
+  sender_day();
+  send_day();
+  ASSERT_TRUE(open_package(receiver(), kDay));
+  EXPECT_EQ(SFT_F8(receiver()), 0);
+  const ReceiveResult r = receive_package(receiver(), kDay);
+  ASSERT_EQ(r.status, ReceiveStatus::Received);
+  EXPECT_EQ(r.appended, 3);
+  receiver().areas.close_all();
+  EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "AMS_BEM"}),
+            (std::vector<std::string>{"1|B_261215 10", "1|B_261215 10", "2|B_261215 11"}));
+}
+
+// A package that fails any check is refused whole: nothing is appended.
+TEST_F(Exchange, RefusedPackagesAppendNothing) {
+  sender_day();
+  send_day();
+  const std::string good = read(package());
+  const std::string good_sig = read(shared_ / "B_261215.SIG");
+  const auto key = *exchange::key_of_secret("gemeinsam");
+  // Offsets inside the package, from its own header.
+  exchange::Package p;
+  ASSERT_TRUE(exchange::check_package(good, core::to_field_specs(core::find_table("PL_")->fields), &p).ok());
+  auto field_at = [&p](std::string_view name, std::uint32_t record) {
+    for (const db::FieldDesc& f : p.header.fields)
+      if (f.name == name) return p.header.header_length + (record - 1) * p.header.record_length + f.offset;
+    return 0u;
+  };
+  auto descriptor_of = [&p](std::string_view name) {
+    for (std::size_t i = 0; i < p.header.fields.size(); ++i)
+      if (p.header.fields[i].name == name) return db::kTableHeaderSize + i * db::kFieldDescriptorSize;
+    return std::size_t{0};
+  };
+
+  const struct {
+    std::string_view what;
+    std::function<void(std::string&)> change;
+    bool resign;  // signed again with the right key (a partner's broken program)
+    exchange::Fault fault;
+  } cases[] = {
+      {"wrong structure", [&](std::string& b) { b[descriptor_of("NOTIZ") + 4] = 'X'; }, true,
+       exchange::Fault::Structure},
+      {"a bad paid flag", [&](std::string& b) { b[field_at("BEZ_KND", 2)] = 'Q'; }, true, exchange::Fault::BadValue},
+      {"a control character", [&](std::string& b) { b[field_at("NAME", 3) + 2] = '\x1b'; }, true,
+       exchange::Fault::BadValue},
+      {"a bad date", [&](std::string& b) { b.replace(field_at("BCH_DAT", 1), 8, "20261345"); }, true,
+       exchange::Fault::BadValue},
+      {"count against size", [&](std::string& b) { b[4] = static_cast<char>(b[4] + 1); }, true,
+       exchange::Fault::SizeMismatch},
+      {"changed after signing", [&](std::string& b) { b[field_at("VK_PRS", 1) + 5] = '9'; }, false,
+       exchange::Fault::BadSignature},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(open_package(receiver(), kDay));  // reviewed while still sound
+    std::string bytes = good;
+    c.change(bytes);
+    write(package(), bytes);
+    write(shared_ / "B_261215.SIG", c.resign ? exchange::sign_package(bytes, "B_261215", key) : good_sig);
+    const ReceiveResult r = receive_package(receiver(), kDay);
+    EXPECT_EQ(r.status, ReceiveStatus::Refused);
+    EXPECT_EQ(r.check.fault, c.fault);
+    receiver().areas.close_all();
+    EXPECT_TRUE(list_rows(receiver(), {"NAME"}).empty());
+    write(package(), good);
+    write(shared_ / "B_261215.SIG", good_sig);
+  }
+  const exchange::Check bad_value = [&] {
+    std::string bytes = good;
+    bytes[field_at("BEZ_KND", 2)] = 'Q';
+    return exchange::check_package(bytes, core::to_field_specs(core::find_table("PL_")->fields));
+  }();
+  EXPECT_EQ(exchange::fault_message(bad_value, "B_261215.DBF"),
+            "B_261215.DBF: Satz 2 Feld BEZ_KND ungueltig ! Nicht empfangen.");
+
+  // Signature missing, made with another key, or no key here.
+  fs::remove(shared_ / "B_261215.SIG");
+  EXPECT_EQ(check_received(receiver(), kDay).fault, exchange::Fault::NoSignature);
+  write(shared_ / "B_261215.SIG", exchange::sign_package(good, "B_261215", *exchange::key_of_secret("fremd")));
+  EXPECT_EQ(check_received(receiver(), kDay).fault, exchange::Fault::BadSignature);
+  // A package of another day is not this day's package.
+  write(shared_ / "B_261215.SIG", exchange::sign_package(good, "B_261214", key));
+  EXPECT_EQ(check_received(receiver(), kDay).fault, exchange::Fault::BadSignature);
+  write(shared_ / "B_261215.SIG", good_sig);
+  EXPECT_EQ(check_received(*&installation(shared_, "")->st, kDay).fault, exchange::Fault::NoKey);
+  // Only a regular file of the folder is read.
+  fs::rename(package(), shared_ / "real.DBF");
+  fs::create_symlink(shared_ / "real.DBF", package());
+  EXPECT_EQ(check_received(receiver(), kDay).fault, exchange::Fault::NotRegular);
+  receiver().areas.close_all();
+  EXPECT_TRUE(list_rows(receiver(), {"NAME"}).empty());
+}
+
+// The receive draws its numbers under the passenger list's lock while
+// another process commits bookings: every booking keeps one number of its
+// own and no line is lost or overwritten.
+TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
+  constexpr int kSent = 30, kCommits = 30;
+  for (int b = 0; b < kSent; ++b)
+    for (int l = 0; l < 2; ++l)
+      add_line(sender(), 100 + b, {{"NAME", "S" + std::to_string(b)}, {"VORNAME", "L" + std::to_string(l)}});
+  ASSERT_EQ(make_selection(sender(), kDay), 2 * kSent);
+  ASSERT_EQ(send_package(sender(), kDay).status, SendStatus::Sent);
+  sender().areas.close_all();
+  const fs::path root = receiver_->st.paths.root();
+
+  const bool ok = pelora::testing::run_in_processes(2, [&](int i) {
+    auto cs = masterdata::testing::station_on(*receiver_);
+    core::Station& st = cs->st;
+    st.apply_directories();
+    if (i == 0) {
+      st.paths.map_drive('T', shared_);
+      st.g.P_AMS = "T:\\";
+      st.settings.put(kExchangeKey.def(), "gemeinsam");
+      if (!open_package(st, kDay)) return 2;
+      for (int tries = 0; tries < 1000; ++tries) {
+        const ReceiveResult r = receive_package(st, kDay);
+        if (r.status == ReceiveStatus::Received) return r.appended == 2 * kSent ? 0 : 3;
+        if (r.status != ReceiveStatus::LockRefused) return 4;
+      }
+      return 5;
+    }
+    for (int b = 0; b < kCommits; ++b) {
+      st.areas.select(2);
+      if (open_work_table(st, WorkTableStart::Fresh) == nullptr) return 6;
+      db::WorkArea& work = st.areas.area(2);
+      for (int l = 0; l < 2; ++l) {
+        if (!work.append_blank()) return 7;
+        work.set_text("NAME", "C" + std::to_string(b));
+        work.set_text("VORNAME", "L" + std::to_string(l));
+        work.commit();
+        work.unlock();
+      }
+      db::WorkArea* pl = core::open_table(st, {"PL_"});
+      if (pl == nullptr) return 8;
+      const CommitResult r = commit_work_table(*pl, work, db::WaitPolicy{db::WaitPolicy::kForever, 5, {}});
+      if (r.status != CommitStatus::Stored || r.appended != 2) return 9;
+      st.areas.close_all();
+    }
+    return 0;
+  });
+  ASSERT_TRUE(ok);
+  std::map<std::string, std::set<std::string>> by_number;
+  const std::vector<std::string> lines = list_rows(receiver(), {"BCH_NR", "NAME"});
+  for (const std::string& row : lines) {
+    const auto bar = row.find('|');
+    by_number[row.substr(0, bar)].insert(row.substr(bar + 1));
+  }
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(2 * (kSent + kCommits))) << "no line lost";
+  EXPECT_EQ(by_number.size(), static_cast<std::size_t>(kSent + kCommits)) << "one number per booking";
+  for (const auto& [nr, names] : by_number) EXPECT_EQ(names.size(), 1u) << "booking " << nr << " is mixed";
+  (void)root;
+}
+
+// A receiver reading the package while the sender sends the day again and
+// again (with one line, then with many) reads a whole package every time.
+TEST_F(Exchange, AReaderNeverSeesHalfAPackage) {
+  for (int b = 0; b < 40; ++b) add_line(sender(), 100 + b, {{"NAME", "S" + std::to_string(b)}});
+  ASSERT_EQ(make_selection(sender(), kDay), 40);
+  ASSERT_EQ(send_package(sender(), kDay).status, SendStatus::Sent);
+  sender().areas.close_all();
+  const auto expected = core::to_field_specs(core::find_table("PL_")->fields);
+
+  const bool ok = pelora::testing::run_in_processes(2, [&](int i) {
+    if (i == 0) {
+      auto cs = masterdata::testing::station_on(*sender_);
+      core::Station& st = cs->st;
+      st.apply_directories();
+      st.paths.map_drive('T', shared_);
+      st.g.P_AMS = "T:\\";
+      st.settings.put(kExchangeKey.def(), "gemeinsam");
+      if (make_selection(st, kDay) != 40) return 2;
+      db::WorkArea& sel = st.areas.area(kSelectionArea);
+      for (int round = 0; round < 30; ++round) {
+        // Every other round all but one line marked.
+        for (sel.go_top(); !sel.eof(); sel.skip()) sel.set_text("TIX_MARK", round % 2 == 0 && sel.recno() > 1 ? "X" : "");
+        sel.commit();
+        if (send_package(st, kDay).status != SendStatus::Sent) return 3;
+        st.areas.area(kPackageArea).close();
+      }
+      return 0;
+    }
+    for (int n = 0; n < 300; ++n) {
+      const exchange::ReadResult r = exchange::read_package_file(shared_ / "B_261215.DBF");
+      if (r.fault != exchange::Fault::None) return 10;
+      const exchange::Check c = exchange::check_package(r.bytes, expected);
+      if (!c.ok()) return 11;
+    }
+    return 0;
+  });
+  EXPECT_TRUE(ok);
+}
+
+}  // namespace
+}  // namespace pelora::bookings
