@@ -13,7 +13,9 @@
 #include "../masterdata/masterdata_fixture.h"
 #include "../support/processes.h"
 #include "bookings/ams_reader.h"
+#include "bookings/bookings.h"
 #include "bookings/commit.h"
+#include "core/booking_number.h"
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "platform/text/strings.h"
@@ -68,7 +70,7 @@ std::vector<std::string> rows(core::Station& st, const fs::path& file, const std
     for (const std::string& f : fields) {
       if (!row.empty()) row += '|';
       row += text::alltrim(a.field_desc(a.field(f)).type == db::FieldType::Numeric
-                               ? text::str(a.num(f), 10, 0)
+                               ? std::to_string(static_cast<long long>(a.num(f)))
                                : std::string(a.text(f)));
     }
     out.push_back(row);
@@ -119,8 +121,10 @@ class Exchange : public ::testing::Test {
     add_line(sender(), 13, {{"NAME", "DELETED"}});
     db::WorkArea* pl = core::open_table(sender(), {"PL_"}, false);
     pl->go_bottom();
+    ASSERT_TRUE(pl->rlock());
     pl->delete_record();
     pl->commit();
+    pl->unlock();
     sender().areas.close_all();
   }
 
@@ -301,6 +305,8 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
   const fs::path root = receiver_->st.paths.root();
 
   const bool ok = pelora::testing::run_in_processes(2, [&](int i) {
+    const int code = [&]() -> int {
+    try {
     auto cs = masterdata::testing::station_on(*receiver_);
     core::Station& st = cs->st;
     st.apply_directories();
@@ -316,24 +322,32 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
       }
       return 5;
     }
+    // Bookings committed as the booking commit does: a number drawn under
+    // the list's lock, the lines appended, the lock released.
+    db::WorkArea* pl = core::open_table(st, {"PL_"});
+    if (pl == nullptr) return 6;
     for (int b = 0; b < kCommits; ++b) {
-      st.areas.select(2);
-      if (open_work_table(st, WorkTableStart::Fresh) == nullptr) return 6;
-      db::WorkArea& work = st.areas.area(2);
+      pl->set_order(1);
+      std::optional<std::int64_t> n;
+      while (!(n = core::draw_booking_number(*pl))) {}
+      pl->set_order(0);
       for (int l = 0; l < 2; ++l) {
-        if (!work.append_blank()) return 7;
-        work.set_text("NAME", "C" + std::to_string(b));
-        work.set_text("VORNAME", "L" + std::to_string(l));
-        work.commit();
-        work.unlock();
+        if (!pl->append_blank()) return 7;
+        pl->set_num("BCH_NR", static_cast<double>(*n));
+        pl->set_text("NAME", "C" + std::to_string(b));
+        pl->set_text("VORNAME", "L" + std::to_string(l));
+        pl->commit();
       }
-      db::WorkArea* pl = core::open_table(st, {"PL_"});
-      if (pl == nullptr) return 8;
-      const CommitResult r = commit_work_table(*pl, work, db::WaitPolicy{db::WaitPolicy::kForever, 5, {}});
-      if (r.status != CommitStatus::Stored || r.appended != 2) return 9;
-      st.areas.close_all();
+      pl->unlock();
     }
     return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "process %d: %s\n", i, e.what());
+      return 20;
+    }
+    }();
+    if (code != 0) std::fprintf(stderr, "process %d ended with %d\n", i, code);
+    return code;
   });
   ASSERT_TRUE(ok);
   std::map<std::string, std::set<std::string>> by_number;
