@@ -1,9 +1,9 @@
 // The settlement calculation over a working year of 100,000 passenger lines
 // of the real line structure, spread over 50 agencies: the agency
 // calculator under the filter of one agency (what F7 and a settlement run
-// total), the same over plain lines already in memory, and one collector
-// scan of the whole year. Rates are reported as lines per second of the
-// year read.
+// total), the same over plain lines already in memory, one collector scan
+// of the whole year, and the statistics' totals. Rates are reported as
+// lines per second of the year read.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,8 @@
 #include "platform/sys/clock.h"
 #include "settlements/credits.h"
 #include "settlements/line_reader.h"
+#include "settlements/statistics.h"
+#include "core/form_vars.h"
 
 namespace {
 
@@ -67,6 +69,8 @@ struct Year {
       std::snprintf(code, sizeof code, "A%02d", static_cast<int>(i % kAgencies));
       put_text("AGT_CODE", code);
       put_text("VER_CODE", "V01");
+      put_text("SEX", i % 7 == 0 ? "CHD" : "MR");
+      put_text("FLG_ART", i % 3 == 0 ? "OW" : "RT");
       put_num("BCH_NR", i + 1);
       const unsigned kind = rng() % 20;
       put_text("BEMERKUNG", kind == 0 ? "STORNO" : kind == 1 ? "LOESCHEN" : "");
@@ -156,6 +160,31 @@ void BM_OpenCreditCollector(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kLines);
 }
 BENCHMARK(BM_OpenCreditCollector)->Unit(benchmark::kMillisecond);
+
+// The statistics' totals (sums and passenger counts) as its printout
+// computes them, under the filter of a statistics form with the agency
+// code `agency` (blank: every line not marked for the purge, the whole
+// year). Aim: under 50 ms.
+void statistics_totals(benchmark::State& state, const char* agency) {
+  db::WorkArea& pl = year().areas.area(1);
+  settlements::StatVars x;
+  x.X_AGT_CODE = agency;
+  const core::VarList vars = core::vars_of(x);
+  {
+    core::FilterScope filter(pl, year().vars, vars);
+    filter.set(settlements::stat_filter(vars));
+    for (auto _ : state) {
+      const settlements::StatTotals t = settlements::statistics_totals(pl);
+      benchmark::DoNotOptimize(t);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kLines);
+}
+void BM_StatisticsTotalsWholeYear(benchmark::State& state) { statistics_totals(state, "   "); }
+BENCHMARK(BM_StatisticsTotalsWholeYear)->Unit(benchmark::kMillisecond);
+// One agency's statistic: its 2,000 lines of the year.
+void BM_StatisticsTotalsOneAgency(benchmark::State& state) { statistics_totals(state, "A07"); }
+BENCHMARK(BM_StatisticsTotalsOneAgency)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

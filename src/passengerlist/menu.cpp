@@ -76,7 +76,7 @@ void PL(core::Station& st) {
        }},
       {"Statistik", "Statistiken ueber Passagierzahl, Umsatz, Agenturen etc.",
        [&st] {
-         core::not_available(st);  // statistics
+         settlements::STATIS(st);
          return true;
        }},
   };

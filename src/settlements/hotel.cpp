@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
@@ -18,6 +19,7 @@
 #include "platform/db/table_ops.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
+#include "settlements/line_browse.h"
 #include "settlements/screen.h"
 
 namespace pelora::settlements {
@@ -36,12 +38,6 @@ constexpr int kTextCol = 2;
 
 int after(std::string_view row, std::string_view label) {
   return kTextCol + static_cast<int>(row.find(label) + label.size());
-}
-
-void row23(core::Station& st, std::string_view msg) {
-  st.console.clear(23, 1, 23, 78);
-  st.console.write(23, 2, msg);
-  st.console.flush();
 }
 
 // Shows the filter form and reads it; false after Esc.
@@ -146,16 +142,19 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
   if (choice <= 0) return;
   st.areas.close(kPrintArea);
   const auto path = st.path_of(st.g.P_TMPA);
-  bool sorted = false;
+  // Esc typed during the sort cancels the printout.
+  auto esc_typed = [&st] { return st.console.poll_key() == key::kEsc; };
+  std::int64_t sorted = -2;
   if (path) {
     try {
-      sorted = db::sort_to(pl, *path, sort_keys(choice)) >= 0;
+      sorted = db::sort_to(pl, *path, sort_keys(choice), {}, esc_typed);
     } catch (const db::DbError&) {
-      sorted = false;
+      sorted = -2;
     }
   }
   st.areas.select(1);
-  if (!sorted) {
+  if (sorted == -1) return;
+  if (sorted < 0) {
     core::NF(st);
     return;
   }
@@ -183,15 +182,7 @@ void sum_line(print::PrintJob& job, std::string_view label, int label_end, const
 
 core::BrowseKeys hotel_keys(core::Station& st, db::WorkArea& pl) {
   core::BrowseKeys keys;
-  // After every key: the passenger list again, in natural order.
-  auto on = [&](int k, std::function<int(ui::Browse&, int)> fn) {
-    keys.on(k, [&st, &pl, fn](ui::Browse& g, int col) {
-      const int r = fn(g, col);
-      st.areas.select(1);
-      if (pl.order() != 0) pl.set_order(0);
-      return r;
-    });
-  };
+  auto on = [&](int k, core::KeyAction fn) { on_line_key(keys, st, pl, k, std::move(fn)); };
   on(key::kCtrlF10, [&st](ui::Browse& g, int) {
     if (!core::may(st, Right::RawCellEdit)) return ui::Browse::kContinue;
     st.areas.select(1);
@@ -382,35 +373,15 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job) {
 void ABR_HTL(core::Station& st) {
   core::CLSX(st);
   if (!core::open_tables(st, {{"PL_", 1}})) return;
-  db::WorkArea& pl = st.areas.area(1);
-  pl.set_order(0);
-  st.areas.select(1);
   HotelVars x;
   const core::VarList vars = core::vars_of(x);
-  {
-    core::FilterScope filter(pl, st.vars, vars);
-    if (!hotel_form(st, vars)) {
-      core::CLSX(st);
-      st.areas.close_all();
-      return;
-    }
-    row23(st, "Bitte warten !");
-    filter.set(hotel_filter(vars));
-    pl.go_top();
-    if (pl.eof()) {
-      st.areas.close_all();
-      core::WARN(st, kNoEntry);
-      return;
-    }
-    row23(st, kKeys);
-    core::FARBE(st, 3);
-    st.console.box(10, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
-    core::BrowseSpec spec{11, 2, 20, 77, passengerlist::PL_T2(), {}};
-    spec.options.heading_separator = "-";
-    spec.options.column_separator = "|";
-    core::run_browse(st, pl, spec, hotel_keys(st, pl));
-  }
-  st.areas.close_all();
+  LineBrowse b;
+  b.read_form = [&] { return hotel_form(st, vars); };
+  b.filter = [&] { return hotel_filter(vars); };
+  b.no_entry = kNoEntry;
+  b.key_help = kKeys;
+  b.columns = passengerlist::PL_T2();
+  browse_lines(st, vars, b, [&st](db::WorkArea& pl) { return hotel_keys(st, pl); });
 }
 
 }  // namespace pelora::settlements

@@ -74,4 +74,8 @@ void ABRV_K(core::Station& st, std::string_view party, Cents current);
 void ABRA_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered);
 void ABRV_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered);
 
+// The sales statistics (the passenger-list menu's "Statistik"): general,
+// per agency or per operator; returns with every table closed.
+void STATIS(core::Station& st);
+
 }  // namespace pelora::settlements

@@ -38,6 +38,16 @@ inline std::string row_with(const TmuxSession& t, const std::string& text) {
   return {};
 }
 
+// Pages a viewer down (PgDn) until `text` shows, `pages` times at most.
+inline bool page_to(TmuxSession& t, const std::string& text, int pages = 4) {
+  for (int i = 0; i < pages; ++i) {
+    if (row_of(t, text) >= 0) return true;
+    t.key("NPage");
+    settle();
+  }
+  return row_of(t, text) >= 0;
+}
+
 // Logs the sample user in with the option question answered "N": true
 // once the main bar stands on PASLIST with its help line.
 inline bool log_in(TmuxSession& t) {

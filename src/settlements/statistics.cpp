@@ -1,0 +1,478 @@
+#include "settlements/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bookings/bookings.h"
+#include "core/core.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "core/reports.h"
+#include "platform/console/keys.h"
+#include "platform/text/number.h"
+#include "platform/text/picture.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+#include "settlements/line_browse.h"
+#include "settlements/line_reader.h"
+#include "settlements/settings.h"
+#include "settlements/settlements.h"
+
+namespace pelora::settlements {
+namespace {
+
+namespace key = console::key;
+
+constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
+constexpr std::string_view kKeys = "[F6]:Pas.-Zahl [Alt+F7]:EK-PRS [Strg+F7]:VK-PRS [F9]:Drucken [Esc]:Ende";
+constexpr std::string_view kVariantRefusal = "Funktion nur bei Vermittler/Veranstalter-Version verfuegbar !";
+constexpr std::string_view kReport = "STAT_D";
+
+// The rows of the filter form as they stand from column 2 inside the box.
+constexpr std::string_view kRow6 = "AGT-CODE:123 BEZ(K):+ VER-CODE:123 BEZ(V):+ BCH-ART:C PTA:+                 ";
+constexpr std::string_view kRow7 = "BCH-DATUM:11.11.11-11.11.11";
+constexpr std::string_view kRow8 =
+    "FLG-CODE:123 HINFLUGDATUM:11.11.11-11.11.11 RUECKFLUGDATUM:11.11.11-11.11.11";
+constexpr int kTextCol = 2;
+
+// The column right after `label` in `row`; the field that follows starts
+// there, the date range's second date one past its "-".
+int after(std::string_view row, std::string_view label) {
+  return kTextCol + static_cast<int>(row.find(label) + label.size());
+}
+
+bool agency_variant(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
+
+// ---- Menu and party ----------------------------------------------------------------
+
+// 0 after Esc.
+int choose_kind(core::Station& st) {
+  core::ScreenGuard guard(st);
+  core::FARBE(st, 4);
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {"Allgemein   ", ""}, {"Agentur     ", ""}, {"Veranstalter", ""}};
+  ui::Menu menu = ui::vertical_menu(st.console, {5, 65, 9, 78}, items);
+  return menu.run(1);
+}
+
+// Asks the party's code and reads its address; false when the statistic
+// ends here (Esc, or the party table could not be opened).
+bool ask_party(core::Station& st, StatKind kind, StatParty& party) {
+  const bool agency = kind == StatKind::Agency;
+  const expr::Value v = core::FRAGE(st, agency ? "Agentur-Code:" : "Veranstalter-Code:",
+                                    expr::Value(std::string(3, ' ')), "@!");
+  if (st.console.last_key() == key::kEsc) return false;
+  party.code = text::padr(text::alltrim(v.is_text() ? v.text() : std::string_view()), 3);
+  const int area = agency ? 50 : 51;
+  db::WorkArea* t = core::open_table(st, {agency ? "AGT" : "VER", area});
+  if (!t) return false;
+  if (t->seek(party.code)) {
+    auto field = [&](const char* name) { return std::string(text::alltrim(t->text(name))); };
+    party.name = field(agency ? "AGENTUR" : "VERANST");
+    party.salutation = field("ANREDE");
+    party.contact = field("NAME");
+    if (!field("VORNAME").empty()) party.contact += ", " + field("VORNAME");
+    party.street = field("STRASSE");
+    party.town = field("PLZ") + " " + field("ORT");
+    party.phone = field("TELEFON");
+    party.fax = field("TELEFAX");
+  }
+  st.areas.close(area);
+  return true;
+}
+
+// ---- Filter form -------------------------------------------------------------------
+
+bool stat_form(core::Station& st, StatKind kind, const core::VarList& vars, StatVars& x) {
+  core::FARBE(st, 12);
+  st.console.box(5, 1, 9, 78, console::Line::single, st.console.colours().standard(), true);
+  st.console.write(5, kTextCol, "Filter:");
+  st.console.write(6, kTextCol, text::rtrim(kRow6));
+  st.console.write(7, kTextCol, kRow7);
+  st.console.write(8, kTextCol, kRow8);
+  ui::Form form(st.console);
+  std::vector<core::FormItem> items;
+  // The party of an agency or operator statistic is shown, not asked.
+  const int agt_col = after(kRow6, "AGT-CODE:"), ver_col = after(kRow6, "VER-CODE:");
+  if (kind == StatKind::Agency)
+    form.say(6, agt_col, x.X_AGT_CODE);
+  else if (!agency_variant(st))
+    items.push_back({6, agt_col, "X_AGT_CODE", "@!"});
+  items.push_back({6, after(kRow6, "BEZ(K):"), "X_BEZ_KND", "!"});
+  if (kind == StatKind::Operator)
+    form.say(6, ver_col, x.X_VER_CODE);
+  else
+    items.push_back({6, ver_col, "X_VER_CODE", "@!"});
+  const int b_col = after(kRow7, "BCH-DATUM:"), h_col = after(kRow8, "HINFLUGDATUM:"),
+            r_col = after(kRow8, "RUECKFLUGDATUM:");
+  const core::FormItem rest[] = {
+      {6, after(kRow6, "BEZ(V):"), "X_BEZ_VER", "!"},
+      {6, after(kRow6, "BCH-ART:"), "X_BCH_ART", "!"},
+      {6, after(kRow6, "PTA:"), "X_PTA", "!"},
+      {7, b_col, "X_B_DAT_VON", "@D"},
+      {7, b_col + 9, "X_B_DAT_BIS", "@D"},
+      {8, after(kRow8, "FLG-CODE:"), "X_FLG_CODE", "@!"},
+      {8, h_col, "X_H_DAT_VON", "@D"},
+      {8, h_col + 9, "X_H_DAT_BIS", "@D"},
+      {8, r_col, "X_R_DAT_VON", "@D"},
+      {8, r_col + 9, "X_R_DAT_BIS", "@D"},
+  };
+  items.insert(items.end(), std::begin(rest), std::end(rest));
+  core::add_fields(form, vars, items);
+  return !form.read().escaped;
+}
+
+// ---- F9 --------------------------------------------------------------------------------
+
+struct PrintAnswers {
+  std::string AD, KD;
+  double AC = 1;
+  std::string AP = "N";
+};
+
+// The output questions in one box; false after Esc.
+bool ask_output(core::Station& st, bool ask_commission, PrintAnswers& a) {
+  core::Globals& g = st.g;
+  a.AD = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
+  a.KD = text::alltrim(g.P_KD) == "J" ? "J" : "N";
+  console::Console& con = st.console;
+  core::ScreenGuard guard(st, 7, 3, 12, 62);
+  core::FARBE(st, 6);
+  con.box(7, 3, ask_commission ? 12 : 11, 62, console::Line::single, con.colours().standard(), true);
+  const std::string_view q1 = st.say(core::output_text::kDestinationQuestion);
+  constexpr std::string_view q2 = "Kopf drucken (J/N) ? ................................:";
+  constexpr std::string_view q3 = "Anzahl der Kopien ?..................................:";
+  constexpr std::string_view q4 = "Agentur-Provision/MwSt einfuegen ? ..................:";
+  const int col = 4 + static_cast<int>(std::max(q1.size(), q2.size())) + 1;
+  ui::Form f(con);
+  f.say(8, 4, q1);
+  f.say(9, 4, q2);
+  f.say(10, 4, q3);
+  f.get(8, col, a.AD, "!").valid([&] { return core::destination_of(g.P_LANG, text::alltrim(a.AD)).has_value(); });
+  f.get(9, col, a.KD, "!").valid([&] { return a.KD == "J" || a.KD == "N"; });
+  f.get(10, col, a.AC, "9", 1, 0).range(1, 9);
+  if (ask_commission) {
+    f.say(11, 4, q4);
+    f.get(11, col, a.AP, "!").valid([&] { return a.AP == "J" || a.AP == "N"; });
+  }
+  const ui::ReadResult read = f.read();
+  return !read.escaped && con.last_key() != key::kEsc;
+}
+
+void print_statistics(core::Station& st, StatRun& run) {
+  const bool ask_commission = run.kind == StatKind::Agency && !agency_variant(st);
+  PrintAnswers a;
+  if (!ask_output(st, ask_commission, a)) return;
+  const std::optional<print::Destination> dest = core::destination_of(st.g.P_LANG, text::alltrim(a.AD));
+  if (!dest) return;
+  if (*dest != print::Destination::Printer) {
+    a.KD = "J";
+    a.AC = 1;
+  }
+  core::Globals& g = st.g;
+  g.AD = std::string(text::alltrim(a.AD));
+  g.KD = a.KD;
+  g.AC = a.AC;
+  g.F_FAX_NR = std::string(18, ' ');
+  g.E_EML_E = std::string(40, ' ');
+  run.commission_note = ask_commission && a.AP == "J";
+  core::ScopedReport report(st.reports, kReport,
+                            [&run](core::Station& s, print::PrintJob& job) { STAT_D(s, job, run); });
+  g.ADF = std::string(kReport);
+  core::PLR_ADF(st);
+}
+
+core::BrowseKeys stat_keys(core::Station& st, db::WorkArea& pl, StatRun& run) {
+  core::BrowseKeys keys;
+  auto on = [&](int k, core::KeyAction fn) { on_line_key(keys, st, pl, k, std::move(fn)); };
+  // Every key comes back to the line it left.
+  auto at_line = [&pl](auto fn) {
+    return [&pl, fn](ui::Browse&, int) {
+      const std::uint32_t recno = pl.recno();
+      const int r = fn();
+      pl.go_to(recno);
+      return r;
+    };
+  };
+  on(key::kF6, at_line([&st] {
+       passengerlist::P_PAS_Z(st);
+       return ui::Browse::kRefresh;
+     }));
+  on(key::kCtrlF7, at_line([&st] {
+       SettlementTotals t;
+       ABRA_BER(st, t);
+       return ui::Browse::kContinue;
+     }));
+  on(key::kAltF7, at_line([&st] {
+       SettlementTotals t;
+       ABRV_BER(st, t);
+       return ui::Browse::kContinue;
+     }));
+  on(key::kF8, [&st](ui::Browse&, int) {
+    passengerlist::P_SUCH(st, 1);
+    return ui::Browse::kRefresh;
+  });
+  on(key::kCtrlF8, [&st](ui::Browse&, int) {
+    bookings::GEFUNDEN(st, 1);
+    return ui::Browse::kRefresh;
+  });
+  on(key::kF9, at_line([&st, &run] {
+       print_statistics(st, run);
+       return ui::Browse::kRefresh;
+     }));
+  return keys;
+}
+
+// ---- The printout ----------------------------------------------------------------------
+
+constexpr std::string_view kAmount = "9,999,999.99";
+const std::string kRule(29, '-');
+
+void amount_row(print::PrintJob& job, std::string_view label, Cents c) {
+  const int row = job.row() + 1;
+  job.at(row, 0, label);
+  job.at(row, 17, to_units(c), kAmount);
+}
+
+void rule(print::PrintJob& job) { job.at(job.row() + 1, 0, kRule); }
+
+struct Row {
+  std::string_view label;
+  Cents amount;
+};
+
+// A block of the sales or purchase side: its heading four rows down, the
+// parts, and the total between two rules.
+void block(print::PrintJob& job, std::string_view heading, std::span<const Row> rows, const Row& total) {
+  job.at(job.row() + 4, 0, kRule + "  " + std::string(heading));
+  for (const Row& r : rows) amount_row(job, r.label, r.amount);
+  rule(job);
+  amount_row(job, total.label, total.amount);
+  rule(job);
+}
+
+void date_range(print::PrintJob& job, std::string_view label, text::Date from, text::Date to) {
+  if (from.empty() || to.empty()) return;
+  // The return label is one wider than the outbound one: its dates follow
+  // it instead of overprinting its colon.
+  const int col = std::max(24, static_cast<int>(label.size()));
+  const int row = job.row() + 2;
+  job.at(row, 0, label);
+  job.at(row, col, from);
+  job.at(row, col + 8, "-");
+  job.at(row, col + 9, to);
+}
+
+void address_block(core::Station& st, print::PrintJob& job, const StatParty& p, bool paper) {
+  if (paper)
+    job.move_to(std::max(job.row(), static_cast<int>(st.g.P_ADR_Z)), 0);
+  else
+    job.move_to(job.row() + 1, 0);
+  auto line = [&](int down, const std::string& t) {
+    if (!text::is_blank(t)) job.at(job.row() + down, 0, t);
+  };
+  line(1, p.name);
+  std::string who = p.salutation;
+  if (!p.contact.empty()) who += (who.empty() ? "" : " ") + p.contact;
+  line(1, who);
+  line(1, p.street);
+  line(2, std::string(text::alltrim(p.town)));
+}
+
+}  // namespace
+
+void StatVars::describe(core::VarList& v) {
+  v("X_AGT_CODE", X_AGT_CODE)("X_BEZ_KND", X_BEZ_KND)("X_VER_CODE", X_VER_CODE)("X_BEZ_VER", X_BEZ_VER);
+  v("X_BCH_ART", X_BCH_ART)("X_PTA", X_PTA)("X_B_DAT_VON", X_B_DAT_VON)("X_B_DAT_BIS", X_B_DAT_BIS);
+  v("X_FLG_CODE", X_FLG_CODE)("X_H_DAT_VON", X_H_DAT_VON)("X_H_DAT_BIS", X_H_DAT_BIS);
+  v("X_R_DAT_VON", X_R_DAT_VON)("X_R_DAT_BIS", X_R_DAT_BIS);
+}
+
+std::string stat_filter(const core::VarList& vars) {
+  // A condition counts when every variable it names is filled.
+  struct Part {
+    std::string_view a, b, condition;
+  };
+  static constexpr Part kParts[] = {
+      {"X_AGT_CODE", {}, "AGT_CODE=X_AGT_CODE"},
+      {"X_VER_CODE", {}, "VER_CODE=X_VER_CODE"},
+      {"X_BEZ_VER", {}, "BEZ_VER=X_BEZ_VER"},
+      {"X_BEZ_KND", {}, "BEZ_KND=X_BEZ_KND"},
+      {"X_BCH_ART", {}, "BCH_ART=X_BCH_ART"},
+      {"X_PTA", {}, "PTA=X_PTA"},
+      {"X_B_DAT_VON", "X_B_DAT_BIS", "(BCH_DAT>=X_B_DAT_VON .and. BCH_DAT<=X_B_DAT_BIS)"},
+      {"X_FLG_CODE", {}, "(H_FLG_CODE=X_FLG_CODE .or. R_FLG_CODE=X_FLG_CODE)"},
+      {"X_H_DAT_VON", "X_H_DAT_BIS", "(H_ABFLGDAT>=X_H_DAT_VON .and. H_ABFLGDAT<=X_H_DAT_BIS)"},
+      {"X_R_DAT_VON", "X_R_DAT_BIS", "(R_ABFLGDAT>=X_R_DAT_VON .and. R_ABFLGDAT<=X_R_DAT_BIS)"},
+  };
+  std::string f;
+  for (const Part& p : kParts) {
+    const core::FilterPart one[] = {{p.a, p.condition}};
+    if (core::filter_text(one, vars).empty()) continue;
+    if (!p.b.empty()) {
+      const core::FilterPart two[] = {{p.b, p.condition}};
+      if (core::filter_text(two, vars).empty()) continue;
+    }
+    f += std::string(p.condition) + " .and. ";
+  }
+  return f + "alltrim(BEMERKUNG)#'LOESCHEN'";
+}
+
+StatTotals statistics_totals(db::WorkArea& area) {
+  struct Slice {
+    int offset = -1, width = 0;
+    std::string_view of(const char* r) const {
+      return offset < 0 ? std::string_view() : std::string_view(r + offset, static_cast<std::size_t>(width));
+    }
+  };
+  auto slice = [&area](std::string_view name) {
+    const int i = area.field_index(name);
+    if (i < 0) return Slice{};
+    const db::FieldDesc& d = area.fields()[static_cast<std::size_t>(i)];
+    return Slice{d.offset, d.width};
+  };
+  const Slice sex = slice("SEX"), flg_art = slice("FLG_ART"), s_code = slice("S_FLG_CODE"),
+              t_code = slice("T_FLG_CODE"), pta = slice("PTA"), bch_bem = slice("BCH_BEM");
+  const LineReader reader(area);
+  StatTotals t;
+  Line line;
+  area.scan([&](const char* r, std::uint32_t) {
+    reader.read(r, line);
+    add_line(t.sums, line);
+    passengerlist::add_to_counts(t.counts, {sex.of(r), flg_art.of(r), s_code.of(r), t_code.of(r), line.ZUSCHLAG > 0,
+                                            pta.of(r), bch_bem.of(r)});
+    return true;
+  });
+  return t;
+}
+
+Cents contained_vat(Cents commission, double rate) {
+  if (rate <= -100) return 0;
+  return static_cast<Cents>(std::llround(static_cast<double>(commission) / (100.0 + rate) * rate));
+}
+
+void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
+  using print::Destination;
+  const Destination dest = job.destination();
+  const bool paper = job.codes_enabled();
+  if (dest == Destination::Email) {
+    st.g.E_EML_SB = "Umsatz-Statistik";
+    if (!core::PLR_EML(st, job)) return;
+  }
+  if (text::alltrim(st.g.KD) == "J" || dest != Destination::Printer) core::KOPF(st, job);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(6);
+  }
+  address_block(st, job, run.party, paper);
+  if (paper) {
+    core::CPI(st, job, 17);
+    job.set_margin(0);
+  }
+  if (run.kind != StatKind::General) {
+    const int col = paper ? static_cast<int>(st.g.P_INFO_S) : 42;
+    const bool agency = run.kind == StatKind::Agency;
+    const std::string code(text::rtrim(run.party.code));
+    job.at(job.row() + 1, col, (agency ? "Agt.-Code   : (" : "Ver.-Code   : (") + code + ")");
+    job.at(job.row() + 1, col, (agency ? "Agt.-Tel.   : " : "Ver.-Tel.   : ") + run.party.phone);
+    job.at(job.row() + 1, col, (agency ? "Agt.-Fax    : " : "Ver.-Fax    : ") + run.party.fax);
+  }
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(6);
+  }
+  job.at(job.row() + 8, 0, "U M S A T Z S T A T I S T I K");
+  job.at(job.row() + 1, 0, kRule);
+  job.at(job.row(), 43, st.today());
+  date_range(job, "HINFLUGDATUM  (von-bis):", run.x.X_H_DAT_VON, run.x.X_H_DAT_BIS);
+  date_range(job, "RUECKFLUGDATUM (von-bis):", run.x.X_R_DAT_VON, run.x.X_R_DAT_BIS);
+
+  // From zero on every printout: printing twice gives the same numbers.
+  const StatTotals t = statistics_totals(st.areas.area(1));
+  const Totals& s = t.sums;
+  const Cents surcharge = s.ZUS_X_GES + s.ZUS_C_GES;
+  if (run.kind != StatKind::Operator) {
+    const Row rows[] = {{"LST-PRS/BRUTTO  :", s.LST_PRS_GES}, {"-     AGT-PROV. :", s.AGT_PROV_GES},
+                        {"-     AGT-MWST  :", s.AGT_MWST_GES}, {"+          TAX  :", s.TAX_GES},
+                        {"+     ZUSCHLAG  :", surcharge},      {"+SERVICEGEBUEHR :", s.SG_GES},
+                        {"+VER.BEARB.GEB. :", s.ZUS_Y_GES},    {"+BURO.BEARB.GEB.:", s.ZUS_Z_GES},
+                        {"+      VERSICH. :", s.VERSICH_GES},  {"+   STORNO-GEB. :", s.ST_GEB_GES},
+                        {"+     PTA-GEB.  :", s.PTA_GEB_GES},  {"+ TRANSFER-PRS. :", s.TR_GEB_GES},
+                        {"-       RABATT  :", s.RABATT_GES}};
+    block(job, "VK-PRS", rows, {"=       VK-PRS  :", s.VK_PRS_GES});
+  }
+  if (run.kind == StatKind::Agency && run.commission_note && !agency_variant(st)) {
+    const Cents vat = contained_vat(s.AGT_PROV_GES, st.g.P_MWST);
+    if (vat > 0) {
+      const int row = job.row() + 2;
+      job.at(row, 0, "Die Agenturprovision enthaelt (" + text::str_trimmed(st.g.P_MWST, 2) + "%) MwSt.=");
+      job.at(row, 45, to_units(vat), "9999.99");
+    }
+  }
+  const Cents purchase = st.g.P_RND ? round_whole_units(s.EK_PRS_GES) : s.EK_PRS_GES;
+  if (run.kind != StatKind::Agency) {
+    const Row rows[] = {{"LST-PRS/BRUTTO  :", s.LST_PRS_GES}, {"-     VER-PROV. :", s.VER_PROV_GES},
+                        {"-     VER-MWST  :", s.VER_MWST_GES}, {"+          TAX  :", s.TAX_GES},
+                        {"+     ZUSCHLAG  :", surcharge},      {"+VER.BEARB.GEB. :", s.ZUS_Y_GES},
+                        {"+     PTA-GEB.  :", s.PTA_GEB_GES},  {"+  TRANS.-PRS.  :", s.TR_GEB_GES}};
+    block(job, "EK-PRS", rows, {"=       EK-PRS  :", purchase});
+  }
+  if (run.kind == StatKind::General) {
+    job.at(job.row() + 4, 0, kRule + "  VK-PRS - EK-PRS");
+    amount_row(job, "=        SALDO  :", s.VK_PRS_GES - purchase);
+    rule(job);
+  } else {
+    passengerlist::PZ_D(job, t.counts);
+  }
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  if (dest == Destination::Fax) core::PLR_FAX(st, job);
+}
+
+void STATIS(core::Station& st) {
+  const int choice = choose_kind(st);
+  if (choice <= 0) {
+    st.areas.close_all();
+    return;
+  }
+  StatRun run;
+  run.kind = static_cast<StatKind>(choice);
+  if (run.kind == StatKind::Agency && agency_variant(st)) {
+    core::WARN(st, kVariantRefusal);
+    return;
+  }
+  if (run.kind != StatKind::General && !ask_party(st, run.kind, run.party)) {
+    st.areas.close_all();
+    return;
+  }
+  // With its indexes, browsed in natural order: the search (F8) seeks on
+  // them, and a change made in the booking window (Ctrl+F8) must keep them
+  // current.
+  if (!core::open_table(st, {"PL_", 1})) return;
+  StatVars& x = run.x;
+  if (st.settings.get(kOwnAgencyAccounting)) {
+    if (run.kind == StatKind::Agency) x.X_BEZ_KND = "+";
+    if (run.kind == StatKind::Operator) x.X_BEZ_VER = "+";
+  }
+  if (run.kind == StatKind::Agency) x.X_AGT_CODE = run.party.code;
+  if (run.kind == StatKind::Operator) x.X_VER_CODE = run.party.code;
+  const core::VarList vars = core::vars_of(x);
+  LineBrowse b;
+  b.read_form = [&] { return stat_form(st, run.kind, vars, x); };
+  b.filter = [&] { return stat_filter(vars); };
+  b.no_entry = kNoEntry;
+  b.key_help = kKeys;
+  b.columns = passengerlist::PL_T1();
+  browse_lines(st, vars, b, [&](db::WorkArea& pl) { return stat_keys(st, pl, run); });
+}
+
+}  // namespace pelora::settlements
