@@ -64,7 +64,9 @@ TEST(StatisticsE2E, GeneralStatisticOnTheScreenAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "Anzahl der Kopien")) << dump(t.screen());
   t.type("A");
   t.key("NPage");
-  ASSERT_TRUE(wait_for(t, "U M S A T Z S T A T I S T I K")) << dump(t.screen());
+  // The viewer opens on the letterhead; the statistic follows below it.
+  settle();
+  ASSERT_TRUE(page_to(t, "U M S A T Z S T A T I S T I K", 6)) << dump(t.screen());
   EXPECT_TRUE(page_to(t, "=       VK-PRS  :    1,600.00")) << dump(t.screen());
   EXPECT_TRUE(page_to(t, "=        SALDO  :      200.00")) << dump(t.screen());
   t.key("Escape");
@@ -102,9 +104,10 @@ TEST(StatisticsE2E, HotelSettlementOfThePackageHotelAsANewUserWould) {
   EXPECT_TRUE(wait_for(t, "      SALDO:      300.00")) << dump(t.screen());
   t.key("Enter");
   settle();
+  // Esc leaves the browse and, as every Esc there, the settlement menu.
   t.key("Escape");
   settle();
-  EXPECT_TRUE(wait_for(t, "Hotel-Abrechnung")) << dump(t.screen());
+  EXPECT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
 }
 
 }  // namespace
