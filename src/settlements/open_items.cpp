@@ -20,6 +20,7 @@
 #include "settlements/list_common.h"
 #include "settlements/lists.h"
 #include "settlements/screen.h"
+#include "settlements/settlements.h"
 #include "settlements/settings.h"
 #include "settlements/work_copy.h"
 
@@ -131,11 +132,18 @@ bool open_items_form(core::Station& st, Side side, ListVars& x, bool own_agency_
 
 // ---- The account balance of a party ---------------------------------------------------
 
-// The account balance box (Ctrl+F7) and the block under a statement belong
-// to the settlement printouts; until they are there, the box says so and
-// the statement prints without the block.
-void account_balance_box(core::Station& st, Side, std::string_view, Cents) { core::not_available(st); }
-void account_balance_block(core::Station&, print::PrintJob&, Side, std::string_view, Cents) {}
+// The account balance box (Ctrl+F7) and the block under each statement:
+// the same figures as the settlement screens show for the party.
+void account_balance_box(core::Station& st, Side side, std::string_view code, Cents amount) {
+  if (side == Side::Agency) ABRA_K(st, code, amount);
+  else ABRV_K(st, code, amount);
+}
+// The open items are not booked yet: they are the block's current amount.
+void account_balance_block(core::Station& st, print::PrintJob& job, Side side, std::string_view code,
+                           Cents amount) {
+  if (side == Side::Agency) ABRA_RD(st, job, code, amount, false);
+  else ABRV_RD(st, job, code, amount, false);
+}
 
 // ---- The statements ----------------------------------------------------------------------
 

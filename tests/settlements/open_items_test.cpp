@@ -195,6 +195,10 @@ TEST(OpenItemsStatements, OneStatementPerAgencyInCodeOrder) {
   EXPECT_NE(b.find("    1 MRS A2OPEN, ANNA"), std::string::npos) << b;
   EXPECT_NE(b.find(lists::right("= ENDSUMME:", 90) + "    100.00"), std::string::npos) << b;
   EXPECT_EQ(b.find("A1OPEN"), std::string::npos) << b;
+  // Each statement carries its own agency's balance block with its open items.
+  EXPECT_NE(a.find("Offene Posten ...............:"), std::string::npos) << a;
+  EXPECT_NE(b.find("Offene Posten ...............:"), std::string::npos) << b;
+  EXPECT_NE(a.find(" = Saldo "), std::string::npos) << a;
   // The footnote under each statement.
   EXPECT_NE(a.find("Zahlbar sofort."), std::string::npos) << a;
   EXPECT_NE(b.find("Danke."), std::string::npos) << b;
