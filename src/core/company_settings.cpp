@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/archiv.h"
 #include "core/catalogue.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -114,6 +115,7 @@ std::vector<SettingDef> core_setting_defs() {
       kCompactLetterhead.def(),      kLetterheadExtraLine.def(),     kPrinterCodeBeforeLetterhead.def(),
       kPrintCommand.def(),           kFaxDropDriveQuestion.def(),    kRawEditUser.def(),
       kAllRefundsUser.def(),         kRemoteExchangeDirectory.def(), kLetterheadOffByDefault.def(),
+      kRestoreCode.def(),
   };
   for (char letter = 'A'; letter <= 'Z'; ++letter) d.push_back(drive_setting(letter).def());
   return d;

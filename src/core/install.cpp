@@ -1,5 +1,6 @@
 #include "core/install.h"
 
+#include "core/archiv.h"
 #include "core/company_settings.h"
 #include "core/desk_tools.h"
 #include "core/footnotes.h"
@@ -31,6 +32,7 @@ void install(Registry& reg) {
   reg.entry("KALENDER", [](Station& st, const EntryArgs&) { KALENDER(st); });
   reg.entry("RECHNER", [](Station& st, const EntryArgs&) { RECHNER(st); });
   reg.entry("INFO", [](Station& st, const EntryArgs&) { INFO(st); });
+  reg.entry("ARCHIV", [](Station& st, const EntryArgs&) { ARCHIV(st); });
 
   reg.hot_key(key::kF1, "HILFE");
   reg.hot_key(key::kF2, "KALENDER");

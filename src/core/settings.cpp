@@ -63,6 +63,11 @@ std::optional<std::string> setting_text(SettingKind kind, std::string_view value
       if (!v.empty() && v.front() != '/') return std::nullopt;
       return v;
     }
+    case SettingKind::Code: {
+      std::string v(text::rtrim(value));
+      if (v.empty()) return std::nullopt;
+      return v;
+    }
   }
   return std::nullopt;
 }
@@ -103,6 +108,7 @@ std::vector<std::string> SettingsStore::get(const WordsSetting& k) const {
 }
 std::string SettingsStore::get(const FolderSetting& k) const { return value_text(k.def()); }
 std::string SettingsStore::get(const SecretSetting& k) const { return value_text(k.def()); }
+std::string SettingsStore::get(const CodeSetting& k) const { return value_text(k.def()); }
 
 std::string SettingsStore::text(const SettingDef& def) const { return value_text(def); }
 

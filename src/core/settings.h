@@ -22,6 +22,10 @@
 //              under the program root's key file); the settings tool seals
 //              what the supervisor types and never shows or echoes it, and
 //              the reader opens it where it is used; empty is the default
+//   code       a code asked before a dangerous step: the slow hash of its
+//              keys (core/codes.h); only the installed default may stand in
+//              the clear. The settings tool hashes what it is given and
+//              never lists the value.
 // No value may hold a control character. The station's store (st.settings)
 // holds what the table said at start-up (core/company_settings.h reads and
 // writes the table); registering a key lets the settings tool list it and
@@ -38,7 +42,7 @@
 namespace pelora::core {
 
 // How a setting's value is written in WERT.
-enum class SettingKind : std::uint8_t { Flag, Text, UserName, Words, Folder, Secret };
+enum class SettingKind : std::uint8_t { Flag, Text, UserName, Words, Folder, Secret, Code };
 
 // One declared setting: name, kind and its default as written in WERT.
 struct SettingDef {
@@ -90,6 +94,13 @@ struct SecretSetting {
   constexpr SettingDef def() const { return {name, SettingKind::Secret, {}}; }
 };
 
+// A code (stored hashed; the default is the installed code).
+struct CodeSetting {
+  std::string_view name;
+  std::string_view default_value = {};
+  constexpr SettingDef def() const { return {name, SettingKind::Code, default_value}; }
+};
+
 // The value as it is written in WERT for a setting of this kind (see the
 // list above), or nullopt when `value` is not one the kind takes.
 std::optional<std::string> setting_text(SettingKind kind, std::string_view value);
@@ -123,6 +134,7 @@ class SettingsStore {
   std::vector<std::string> get(const WordsSetting& k) const;
   std::string get(const FolderSetting& k) const;
   std::string get(const SecretSetting& k) const;
+  std::string get(const CodeSetting& k) const;
 
   // The value in force as written in WERT.
   std::string text(const SettingDef& def) const;

@@ -14,6 +14,9 @@
 namespace pelora::core {
 namespace {
 
+// The keys of a code: the masked entries take at most eight.
+constexpr std::size_t kMaxSettingCode = 8;
+
 constexpr int kUserArea = 1;
 
 // The supervisor code as the user table holds it (every record holds the
@@ -49,6 +52,11 @@ void list(Station& st, std::ostream& out) {
     if (d.kind == SettingKind::Secret) value = value.empty() ? "(nicht gesetzt)" : "(gesetzt)";
     // The drive map lists only the letters it maps.
     if (d.kind == SettingKind::Folder && value.empty()) continue;
+    // A code is never shown, not even as its hash.
+    if (d.kind == SettingKind::Code) {
+      out << std::left << std::setw(31) << d.name << ' ' << "********" << '\n';
+      continue;
+    }
     // A name wider than the column still keeps a blank before its value.
     out << std::left << std::setw(31) << d.name << ' ' << value << '\n';
   }
@@ -80,10 +88,16 @@ int settings_tool(Station& st, std::span<const std::string> args, const Settings
     return kSettingsOk;
   }
   const std::string name = text::utf8_to_cp850(args[0]);
-  const std::string value = text::utf8_to_cp850(args[1]);
+  std::string value = text::utf8_to_cp850(args[1]);
   const SettingDef* def = st.settings.find(name);
   if (def == nullptr) {
     io.err << "Unbekannte Einstellung: " << args[0] << '\n';
+    return kSettingsUsage;
+  }
+  const bool is_code = def->kind == SettingKind::Code;
+  if (is_code && value.empty()) value = std::string(def->default_text);
+  if (is_code && value.size() > kMaxSettingCode) {
+    io.err << "Wert ungueltig fuer " << def->name << " (hoechstens " << kMaxSettingCode << " Zeichen)\n";
     return kSettingsUsage;
   }
   if (!company_setting_value_ok(*def, value)) {
@@ -95,9 +109,18 @@ int settings_tool(Station& st, std::span<const std::string> args, const Settings
     io.err << "Supervisor-Code falsch. Nichts geaendert.\n";
     return kSettingsRefused;
   }
+  std::string stored = value;
+  if (is_code && value != def->default_text) {
+    // Stored only as the slow hash of its keys, like every other code.
+    const std::optional<std::string> hash = hash_code(code_bytes(value), st.options.hash_cost);
+    if (!hash) {
+      io.err << "Nicht gespeichert: Speicher reicht nicht.\n";
+      return kSettingsNotSaved;
+    }
+    stored = *hash;
+  }
   // A secret is stored sealed under the program root's key; an empty value
   // puts the setting back to "not set".
-  std::string stored = value;
   if (def->kind == SettingKind::Secret && !text::alltrim(value).empty()) {
     const SecretResult sealed = seal_mail_password(st.paths.root(), value);
     if (!sealed.ok()) {
@@ -115,7 +138,8 @@ int settings_tool(Station& st, std::span<const std::string> args, const Settings
   if (def->kind == SettingKind::Secret)
     io.out << def->name << " (gespeichert)\n";
   else
-    io.out << def->name << " = " << text::cp850_to_utf8(st.settings.text(*def)) << " (gespeichert)\n";
+    io.out << def->name << " = " << (is_code ? std::string("********") : text::cp850_to_utf8(st.settings.text(*def)))
+           << " (gespeichert)\n";
   return kSettingsOk;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/backup.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/first_run.h"
@@ -471,7 +472,13 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
       built && st.today().day_number() - built->day_number() > kUpdateReminderDays)
     WARN(st, st.say(startup_text::kUpdate));
 
-  if (st.hooks.main_menu) st.hooks.main_menu(st);
+  if (st.hooks.main_menu) {
+    // Logged in: a restore waits until this station logs out again (and
+    // taking this waits while a restore runs).
+    finish_interrupted_restore(st);
+    const LoginPresence presence(st);
+    st.hooks.main_menu(st);
+  }
   st.areas.close_all();
   st.areas.select(1);
   clear_status_line(st);
@@ -515,6 +522,10 @@ int PELORA(Station& st) {
     if (st.settings.get(kRemoteExchangeDirectory)) st.g.P_AMS = "T:\\PELORA\\PLRAMS\\";
     EXP_CENT(st);
     start_screen(st);
+    // A restore killed during its renames is finished before anyone works
+    // on the data again (or by the next station to start, while another
+    // is still logged in).
+    finish_interrupted_restore(st);
     login_loop(st);
   } catch (const ProgramEnd& end) {
     st.areas.close_all();

@@ -1,0 +1,265 @@
+#include "core/archiv.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/backup.h"
+#include "core/codes.h"
+#include "core/dialog.h"
+#include "core/screens.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "platform/console/keys.h"
+#include "platform/sys/files.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+
+namespace pelora::core {
+
+namespace fs = std::filesystem;
+namespace at = archiv_text;
+namespace key = console::key;
+
+namespace {
+
+constexpr int kListingArea = 7;
+constexpr std::size_t kNameWidth = 12;  // D_NAME
+
+enum class Item { Backup = 1, Restore, Archive, ArchiveRestore };
+
+// One column under the heading: name, size, date and time (hours and
+// minutes), 40 characters, the width of the box.
+const BrowseCol kColumns[] = {
+    {at::kColumns, "D_NAME+\" \"+STR(D_SIZE,10)+\"  \"+DTOC(D_DATE)+\"  \"+LEFT(D_TIME,5)", "@!"},
+};
+
+void close_everything(Station& st) { st.areas.close_all(); }
+
+// The restore code prompt: the question box of every (J/N) question, with
+// the code typed masked instead of shown.
+std::vector<int> ask_code(Station& st) {
+  console::Console& con = st.console;
+  const console::CursorState cursor = con.cursor();
+  const console::Colours colours = con.colours();
+  TON(st, 4);
+  FARBE(st, 9);
+  const int width = static_cast<int>(at::kCodeAsk.size()) + 1 + 8;
+  const int left = (80 - width) / 2;
+  const console::SavedRegion saved = con.save(21, left - 1, 23, left + width);
+  const console::Attr attr = con.colours().standard();
+  con.box(21, left - 1, 23, left + width, console::Line::single, attr, true);
+  con.write(22, left, at::kCodeAsk, attr);
+  con.set_cursor_shape(console::CursorShape::normal);
+  KB(st);
+  con.wait_key();  // the Ctrl+U the keyboard reset left: no key typed ahead counts
+  ui::MaskedEntryOptions o;
+  o.placeholder = '.';
+  const ui::MaskedEntry e = ui::read_masked(con, 22, left + static_cast<int>(at::kCodeAsk.size()) + 1, o);
+  con.set_colours(colours);
+  con.restore(saved);
+  con.set_cursor(cursor);
+  if (e.last_key == key::kEsc) return {};
+  return e.keys;
+}
+
+bool confirmed(Station& st, std::string_view prompt) {
+  const expr::Value answer = FRAGE(st, prompt, expr::Value(" "), "!");
+  return st.console.last_key() != key::kEsc && text::alltrim(answer.text()) == "J";
+}
+
+// The reason a refused action gives, naming the table or year.
+std::string reason(const FileOpResult& r) {
+  switch (r.status) {
+    case FileOpStatus::InUse: return r.file + std::string(at::kWhyInUse);
+    case FileOpStatus::LockRefused: return r.file + std::string(at::kWhyLocked);
+    case FileOpStatus::CopyFailed: return r.file + std::string(at::kWhyCopy);
+    case FileOpStatus::NoBackup: return std::string(at::kWhyNoBackup);
+    case FileOpStatus::OtherYear: return std::string(at::kWhyOtherYear) + r.file + " !";
+    case FileOpStatus::Changed: return r.file + std::string(at::kWhyChanged);
+    case FileOpStatus::OthersLoggedIn: return std::string(at::kWhyLoggedIn);
+    case FileOpStatus::Done:
+    case FileOpStatus::NothingToDo: break;
+  }
+  return {};
+}
+
+// The long list of kept names, cut to the message row.
+std::string kept_message(const std::vector<std::string>& names) {
+  std::string m(at::kKept);
+  for (const std::string& n : names) {
+    if (m.size() + n.size() + 1 > 74) {
+      m += "...";
+      break;
+    }
+    m += n + " ";
+  }
+  return std::string(text::rtrim(m));
+}
+
+// Runs the chosen action over every file in view, with its questions,
+// progress box and messages. The browse ends after it.
+void run_action(Station& st, Item item, const std::vector<std::string>& names) {
+  console::Console& con = st.console;
+  std::string_view failed = at::kRestoreFailed;
+  switch (item) {
+    case Item::Backup:
+      WARN(st, at::kBackupWarn);
+      if (!confirmed(st, at::kBackupAsk)) return;
+      failed = at::kBackupFailed;
+      break;
+    case Item::Restore: {
+      WARN(st, at::kRestoreWarn);
+      const std::vector<int> code = ask_code(st);
+      if (!restore_code_matches(st, code)) {
+        WARN(st, at::kCodeInvalid);
+        return;
+      }
+      if (!confirmed(st, at::kRestoreAsk)) return;
+      break;
+    }
+    case Item::Archive:
+      if (!confirmed(st, at::kArchiveAsk)) return;
+      failed = at::kArchiveFailed;
+      break;
+    case Item::ArchiveRestore:
+      if (!confirmed(st, at::kArchiveRestoreAsk)) return;
+      break;
+  }
+  const console::Colours colours = con.colours();
+  con.write(23, 4, at::kWait, con.colours().standard());
+  FileOpHooks hooks;
+  hooks.show = [&](std::string_view name) {
+    FARBE(st, 11);
+    const console::Attr attr = con.colours().standard();
+    con.box(18, 45, 20, 59, console::Line::single, attr, true);
+    con.write(19, 46, text::padr(name, 13), attr);
+    con.set_colours(colours);
+  };
+  // The listing table stays open exclusively (no second station runs this
+  // screen meanwhile); the files themselves must not be open here.
+  FileOpResult r;
+  switch (item) {
+    case Item::Backup: r = backup_files(st, names, hooks); break;
+    case Item::Restore: r = restore_backup(st, hooks); break;
+    case Item::Archive: r = archive_files(st, names, hooks); break;
+    case Item::ArchiveRestore: r = restore_archived(st, names, hooks); break;
+  }
+  con.set_colours(colours);
+  con.clear(18, 45, 20, 59);
+  if (!r.ok() && r.status != FileOpStatus::NothingToDo) {
+    WARN(st, reason(r));
+    WARN(st, failed);
+  } else if (!r.skipped.empty()) {
+    WARN(st, kept_message(r.skipped));
+    WARN(st, failed);
+  }
+  WARN(st, at::kDone);
+  con.clear(23, 1, 23, 78);
+}
+
+}  // namespace
+
+bool restore_code_matches(const Station& st, std::span<const int> keys) {
+  if (keys.empty()) return false;
+  const std::string stored = st.settings.get(kRestoreCode);
+  if (is_code_hash(stored)) return verify_hash(stored, code_bytes(keys));
+  // Only the installed code stands in the clear.
+  return stored == kRestoreCode.default_value && code_bytes(keys) == stored;
+}
+
+void ARCHIV(Station& st) {
+  console::Console& con = st.console;
+  if (!st.areas.resolve("DATEN")) {
+    WARN(st, at::kNoListing);
+    close_everything(st);
+    return;
+  }
+  db::WorkArea* listing = open_table(st, {.table = "DATEN", .area = kListingArea, .mode = db::OpenMode::Exclusive});
+  if (listing == nullptr) return;  // NF shown
+  listing->zap();
+
+  FARBE(st, 5);
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {std::string(at::kBackup), ""},      {std::string(at::kRestore), ""},
+      {std::string(31, '-'), ""},          {std::string(at::kArchive), ""},
+      {std::string(at::kArchiveRestore), ""}};
+  ui::Menu menu = ui::vertical_menu(con, ui::MenuBox{5, 46, 11, 78}, items, true);
+  const int choice = menu.run();
+  if (choice == 0) {
+    FARBE(st, 1);
+    for (int row = 5; row <= 21; ++row) con.clear(row, 1, row, 78);
+    con.clear(23, 1, 23, 78);
+    close_everything(st);
+    return;
+  }
+  const Item item = static_cast<Item>(choice);
+  FARBE(st, 1);
+  CLSX(st);
+
+  std::string_view heading = at::kHeadData;
+  std::string dir_text = st.g.P_DAT;
+  if (item == Item::Restore) {
+    heading = at::kHeadBackup;
+    dir_text = st.g.P_BAK;
+  } else if (item == Item::ArchiveRestore) {
+    heading = at::kHeadArchive;
+    dir_text = st.g.P_ARC;
+  }
+  FARBE(st, 2);
+  con.write(5, 3, std::string(heading) + " " + dir_text, con.colours().standard());
+  FARBE(st, 1);
+
+  std::vector<sys::FileInfo> files;
+  if (const std::optional<fs::path> dir = st.path_of(dir_text)) files = sys::list_directory(*dir);
+  if (files.empty()) {
+    close_everything(st);
+    WARN(st, at::kEmptyDir);
+    return;
+  }
+  std::sort(files.begin(), files.end(),
+            [](const sys::FileInfo& x, const sys::FileInfo& y) { return x.name < y.name; });
+
+  if (item == Item::Archive || item == Item::ArchiveRestore) {
+    const expr::Value y = FRAGE(st, at::kYear, expr::Value("    "), "9999");
+    const std::string year(text::alltrim(y.text()));
+    const int working = std::atoi(st.g.P_JAHR.c_str());
+    if (con.last_key() == key::kEsc || year.size() != 4 || std::atoi(year.c_str()) >= working) {
+      close_everything(st);
+      return;
+    }
+    std::erase_if(files, [&](const sys::FileInfo& f) { return !belongs_to_year(f.name, year); });
+  }
+  // The actions work on the full names; the listing shows what fits.
+  std::vector<std::string> names;
+  for (const sys::FileInfo& f : files) {
+    listing->append_blank();
+    listing->set_text("D_NAME", f.name.substr(0, std::min(f.name.size(), kNameWidth)));
+    listing->set_num("D_SIZE", static_cast<double>(f.size));
+    listing->set_date("D_DATE", f.date);
+    listing->set_text("D_TIME", f.time);
+    names.push_back(f.name);
+  }
+  listing->commit();
+  listing->go_top();
+  if (names.empty()) {
+    close_everything(st);
+    WARN(st, at::kEmptyList);
+    return;
+  }
+
+  con.write(23, 4, at::kKeys, con.colours().standard());
+  FARBE(st, 4);
+  con.box(7, 2, 21, 43, console::Line::single, con.colours().standard(), true);
+  BrowseKeys keys;
+  keys.on(key::kEnter, [&](ui::Browse&, int) {
+    run_action(st, item, names);
+    return ui::Browse::kAbort;
+  });
+  run_browse(st, *listing, BrowseSpec{8, 3, 20, 42, kColumns}, keys);
+  FARBE(st, 1);
+  close_everything(st);
+}
+
+}  // namespace pelora::core

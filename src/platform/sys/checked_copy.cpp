@@ -1,0 +1,231 @@
+#include "platform/sys/checked_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace pelora::sys {
+
+namespace {
+
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kP3 = 0x165667B19E3779F9ULL;
+constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ULL;
+constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ULL;
+
+constexpr std::size_t kBuffer = std::size_t{1} << 20;
+
+std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+std::uint64_t load64(const unsigned char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+std::uint64_t round(std::uint64_t acc, std::uint64_t input) {
+  acc += input * kP2;
+  acc = rotl(acc, 31);
+  return acc * kP1;
+}
+
+std::uint64_t merge(std::uint64_t acc, std::uint64_t lane) {
+  acc ^= round(0, lane);
+  return acc * kP1 + kP4;
+}
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int close() {
+    const int r = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return r;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads up to `size` bytes at the file position; -1 with errno on failure.
+ssize_t read_some(int fd, unsigned char* buf, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, size);
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Size and checksum of what is left to read from `fd`.
+std::optional<FileSum> sum_of(int fd, std::vector<unsigned char>& buf, std::error_code& ec) {
+  Checksum sum;
+  FileSum out;
+  for (;;) {
+    const ssize_t got = read_some(fd, buf.data(), buf.size());
+    if (got < 0) {
+      ec = last_error();
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    sum.update(buf.data(), static_cast<std::size_t>(got));
+    out.size += static_cast<std::uintmax_t>(got);
+  }
+  out.sum = sum.value();
+  return out;
+}
+
+}  // namespace
+
+Checksum::Checksum() : lane_{kP1 + kP2, kP2, 0, 0 - kP1} {}
+
+void Checksum::stripe(const unsigned char* p) {
+  lane_[0] = round(lane_[0], load64(p));
+  lane_[1] = round(lane_[1], load64(p + 8));
+  lane_[2] = round(lane_[2], load64(p + 16));
+  lane_[3] = round(lane_[3], load64(p + 24));
+}
+
+void Checksum::update(const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  total_ += size;
+  if (pending_size_ > 0) {
+    const std::size_t take = std::min(size, 32 - pending_size_);
+    std::memcpy(pending_ + pending_size_, p, take);
+    pending_size_ += take;
+    p += take;
+    size -= take;
+    if (pending_size_ < 32) return;
+    stripe(pending_);
+    pending_size_ = 0;
+  }
+  for (; size >= 32; p += 32, size -= 32) stripe(p);
+  std::memcpy(pending_, p, size);
+  pending_size_ = size;
+}
+
+std::uint64_t Checksum::value() const {
+  std::uint64_t h = rotl(lane_[0], 1) + rotl(lane_[1], 7) + rotl(lane_[2], 12) + rotl(lane_[3], 18);
+  for (const std::uint64_t lane : lane_) h = merge(h, lane);
+  h += total_;
+  const unsigned char* p = pending_;
+  std::size_t n = pending_size_;
+  for (; n >= 8; p += 8, n -= 8) h = rotl(h ^ round(0, load64(p)), 27) * kP1 + kP4;
+  for (; n > 0; ++p, --n) h = rotl(h ^ (*p * kP5), 11) * kP1;
+  h ^= h >> 33;
+  h *= kP2;
+  h ^= h >> 29;
+  h *= kP3;
+  h ^= h >> 32;
+  return h;
+}
+
+std::string sum_hex(std::uint64_t sum) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string s(16, '0');
+  for (int i = 15; i >= 0; --i, sum >>= 4) s[static_cast<std::size_t>(i)] = kDigits[sum & 15];
+  return s;
+}
+
+std::optional<std::uint64_t> parse_sum_hex(std::string_view text) {
+  if (text.size() != 16) return std::nullopt;
+  std::uint64_t v = 0;
+  for (const char c : text) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else return std::nullopt;
+    v = (v << 4) | static_cast<std::uint64_t>(d);
+  }
+  return v;
+}
+
+std::optional<FileSum> file_sum(const fs::path& p, std::error_code& ec) {
+  Fd in(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    ec = last_error();
+    return std::nullopt;
+  }
+  std::vector<unsigned char> buf(kBuffer);
+  return sum_of(in.get(), buf, ec);
+}
+
+CheckedCopy copy_checked(const fs::path& from, const fs::path& to) {
+  CheckedCopy r;
+  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    r.error = last_error();
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) {
+    r.error = last_error();
+    return r;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    r.error = std::make_error_code(std::errc::invalid_argument);
+    return r;
+  }
+  Fd out(::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (out.get() < 0) {
+    r.error = last_error();
+    return r;
+  }
+  auto fail = [&](std::error_code ec) {
+    out.close();
+    ::unlink(to.c_str());
+    r.error = ec;
+    return r;
+  };
+  std::vector<unsigned char> buf(kBuffer);
+  Checksum sum;
+  for (;;) {
+    const ssize_t got = read_some(in.get(), buf.data(), buf.size());
+    if (got < 0) return fail(last_error());
+    if (got == 0) break;
+    sum.update(buf.data(), static_cast<std::size_t>(got));
+    r.source.size += static_cast<std::uintmax_t>(got);
+    if (!write_all(out.get(), buf.data(), static_cast<std::size_t>(got))) return fail(last_error());
+  }
+  r.source.sum = sum.value();
+  if (::fchmod(out.get(), st.st_mode & 07777) != 0) return fail(last_error());
+  if (::fdatasync(out.get()) != 0) return fail(last_error());
+  if (::lseek(out.get(), 0, SEEK_SET) != 0) return fail(last_error());
+  std::error_code ec;
+  const std::optional<FileSum> back = sum_of(out.get(), buf, ec);
+  if (!back) return fail(ec);
+  if (!(*back == r.source)) return fail(std::make_error_code(std::errc::io_error));
+  if (out.close() != 0) return fail(last_error());
+  return r;
+}
+
+std::error_code sync_directory(const fs::path& dir) {
+  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.get() < 0) return last_error();
+  if (::fsync(d.get()) != 0) return last_error();
+  return {};
+}
+
+}  // namespace pelora::sys

@@ -1,0 +1,74 @@
+#pragma once
+// Copies that are proven before anyone relies on them: a 64-bit checksum of
+// file contents, and a copy that is flushed to disk and read back against
+// the checksum of what was read from the source. Backup, restore and archive
+// delete or replace files only on the strength of such a copy.
+//
+// The checksum guards against truncated, torn or changed copies, not
+// against a deliberate forgery; it is fast enough to be taken twice while
+// copying (about the speed of memory), so a checked copy costs little more
+// than a plain one.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace pelora::sys {
+
+namespace fs = std::filesystem;
+
+// Streaming 64-bit checksum: the same bytes give the same value however
+// they are split into update() calls.
+class Checksum {
+ public:
+  Checksum();
+  void update(const void* data, std::size_t size);
+  // The checksum of everything given so far (the object stays usable).
+  std::uint64_t value() const;
+
+ private:
+  void stripe(const unsigned char* p);
+
+  std::uint64_t lane_[4];
+  unsigned char pending_[32];
+  std::size_t pending_size_ = 0;
+  std::uint64_t total_ = 0;
+};
+
+// Size and checksum of a file's contents.
+struct FileSum {
+  std::uintmax_t size = 0;
+  std::uint64_t sum = 0;
+  bool operator==(const FileSum&) const = default;
+};
+
+// The checksum as 16 lower-case hex digits, and back (nullopt for anything
+// else).
+std::string sum_hex(std::uint64_t sum);
+std::optional<std::uint64_t> parse_sum_hex(std::string_view text);
+
+// Reads the whole file; nullopt (with `ec` set) when it cannot be read.
+std::optional<FileSum> file_sum(const fs::path& p, std::error_code& ec);
+
+struct CheckedCopy {
+  FileSum source;         // what was read from the source
+  std::error_code error;  // empty when the copy is on disk and reads back equal
+  bool ok() const { return !error; }
+};
+
+// Copies `from` into `to` (created or emptied; the source's permission
+// bits), flushes it to disk and reads it back. When the copy does not read
+// back with the source's size and checksum the error is
+// std::errc::io_error and `to` is removed. `to` is never renamed: the
+// caller puts it in place once every copy it needs is proven, and syncs its
+// folder (sync_directory).
+CheckedCopy copy_checked(const fs::path& from, const fs::path& to);
+
+// Flushes a folder's entries (renames, new and deleted names) to disk.
+std::error_code sync_directory(const fs::path& dir);
+
+}  // namespace pelora::sys

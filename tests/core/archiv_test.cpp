@@ -1,0 +1,109 @@
+#include "core/archiv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/backup.h"
+#include "core/globals.h"
+#include "core_fixture.h"
+#include "platform/console/console.h"
+#include "support/headless_station.h"
+
+namespace pelora::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ArchivScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::install_sample(cs.st, 2026);
+    cs.st.g.P_JAHR = "2026";
+    cs.st.g.P_LANG = "DE";
+    set_year_names(cs.st.g);
+  }
+
+  // Runs ARCHIV with `keys`; true when it returned by itself.
+  bool run(std::string_view keys) {
+    cs.hs.type(keys);
+    try {
+      ARCHIV(cs.st);
+      return true;
+    } catch (const console::ScriptExhausted&) {
+      return false;
+    }
+  }
+
+  fs::path data() const { return cs.st.data_dir(); }
+  fs::path bak() const { return *cs.st.path_of(cs.st.g.P_BAK); }
+  fs::path arc() const { return *cs.st.path_of(cs.st.g.P_ARC); }
+
+  testing::CoreStation cs;
+};
+
+TEST_F(ArchivScreenTest, BackupFromTheMenuWithItsQuestions) {
+  // Item 1: the listing of the data directory.
+  EXPECT_FALSE(run("{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "[Dateien im aktuellen Verzeichnis]");
+  EXPECT_SCREEN_CONTAINS(cs.hs, "DATEINAME       GROESSE     DATUM   ZEIT");
+  EXPECT_SCREEN_CONTAINS(cs.hs, "[Enter]:Ausfuehren    [Esc]:Abbruch");
+  EXPECT_SCREEN_CONTAINS(cs.hs, "AGT.DBF");
+  // Enter in the list, the warning, "J", the closing message.
+  EXPECT_FALSE(run("{Enter}{Enter}{Enter}J{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "Fertig ! Bitte eine Taste druecken !");
+  EXPECT_TRUE(run("{Enter}{Enter}{Enter}J{Enter}{Enter}"));
+  EXPECT_TRUE(fs::exists(bak() / "PL_2026.DBF"));
+  EXPECT_FALSE(fs::exists(bak() / "DATEN.DBF"));
+  EXPECT_TRUE(verify_backup(cs.st).ok());
+  EXPECT_EQ(cs.st.areas.free_area(), 1);  // every table closed
+}
+
+TEST_F(ArchivScreenTest, BackupAnsweredNoCopiesNothing) {
+  EXPECT_TRUE(run("{Enter}{Enter}{Enter}N{Enter}"));
+  EXPECT_FALSE(fs::exists(bak() / "PL_2026.DBF"));
+}
+
+TEST_F(ArchivScreenTest, RestoreAsksTheRestoreCodeMasked) {
+  ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  fs::remove(data() / "AGT.DBF");
+  const std::string to_code = "{Down}{Enter}{Enter}{Enter}";
+  EXPECT_FALSE(run(to_code + "999999{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "Code ungueltig ! Bitte eine Taste druecken !");
+  EXPECT_TRUE(run(to_code + "999999{Enter}{Enter}"));
+  EXPECT_FALSE(fs::exists(data() / "AGT.DBF"));
+  // The installed code, typed without being shown, restores.
+  EXPECT_FALSE(run(to_code + "584306"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "Supervisor-Code eingeben :");
+  EXPECT_SCREEN_LACKS(cs.hs, "584306");
+  EXPECT_TRUE(run(to_code + "584306{Enter}J{Enter}{Enter}"));
+  EXPECT_TRUE(fs::exists(data() / "AGT.DBF"));
+}
+
+TEST_F(ArchivScreenTest, ArchiveYearQuestion) {
+  fs::copy_file(data() / "AGT.DBF", data() / "PL_2024.DBF");
+  const std::string archive = "{Down}{Down}{Enter}";
+  // The working year ends the item without moving anything.
+  EXPECT_TRUE(run(archive + "2026{Enter}"));
+  EXPECT_TRUE(fs::exists(data() / "PL_2024.DBF"));
+  // A year without files: the empty list.
+  EXPECT_FALSE(run(archive + "2002{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "Liste leer ! Bitte eine Taste druecken !");
+  // A past year: its files only, then moved.
+  EXPECT_FALSE(run(archive + "2024{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "PL_2024.DBF");
+  EXPECT_SCREEN_LACKS(cs.hs, "AGT.DBF");
+  EXPECT_TRUE(run(archive + "2024{Enter}{Enter}J{Enter}{Enter}"));
+  EXPECT_FALSE(fs::exists(data() / "PL_2024.DBF"));
+  EXPECT_TRUE(fs::exists(arc() / "PL_2024.DBF"));
+}
+
+TEST_F(ArchivScreenTest, MissingListingTable) {
+  fs::remove(data() / "DATEN.DBF");
+  EXPECT_FALSE(run(""));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "DATEN.DBF wurde nicht gefunden !  Bitte eine Taste druecken !");
+}
+
+}  // namespace
+}  // namespace pelora::core
