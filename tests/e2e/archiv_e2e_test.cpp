@@ -36,7 +36,7 @@ TEST(ArchivE2E, BackupAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "Gesicherte Dateien zurueckholen")) << dump(t.screen());
   t.key("Enter");  // "Dateien sichern"
   ASSERT_TRUE(wait_for(t, "[Dateien im aktuellen Verzeichnis]")) << dump(t.screen());
-  ASSERT_TRUE(wait_for(t, "PL_2026.DBF")) << dump(t.screen());
+  ASSERT_TRUE(wait_for(t, "AGT.DBF")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Die alten gesicherten Dateien werden ueberschrieben !")) << dump(t.screen());
   t.key("Enter");
