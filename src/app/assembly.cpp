@@ -2,6 +2,7 @@
 
 #include "app/entries.h"
 #include "app/main_menu.h"
+#include "bookings/bookings.h"
 #include "bookings/install.h"
 #include "cashbooks/install.h"
 #include "core/data_files.h"
@@ -11,6 +12,7 @@
 #include "masterdata/install.h"
 #include "passengerlist/install.h"
 #include "products/install.h"
+#include "products/products.h"
 #include "settlements/install.h"
 
 namespace pelora::app {
@@ -32,6 +34,17 @@ core::Registry program_registry() {
   return reg;
 }
 
+core::ReorgRules reorg_rules() {
+  core::ReorgRules r;
+  r.reprice_line = bookings::reprice_line;
+  r.seat_totals = products::recount_totals;
+  r.take_seats = products::recount_take;
+  r.expand_series = [](core::Station& st, db::WorkArea& series) {
+    products::FKONTG_E(st, products::series_of(series));
+  };
+  return r;
+}
+
 void assemble(core::Station& st) {
   const core::Registry reg = program_registry();
   reg.apply_reports(st.reports);
@@ -39,6 +52,7 @@ void assemble(core::Station& st) {
   st.hooks.main_menu = PELORA_X;
   st.hooks.prepare_year = core::prepare_data_files;
   st.hooks.settings_menu = core::settings_from_login;
+  st.hooks.reorg = reorg_rules();
 }
 
 }  // namespace pelora::app

@@ -1,6 +1,8 @@
 #include "bookings/price_formula.h"
 
 #include <cmath>
+#include <iterator>
+#include <span>
 #include <string_view>
 
 #include "platform/db/field_codec.h"
@@ -179,7 +181,7 @@ PriceSet load_price_set(db::WorkArea& line) {
   return x;
 }
 
-std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x) {
+std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x, PriceWrite what) {
   struct Out {
     std::string_view field;
     Money value;
@@ -189,15 +191,22 @@ std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x) {
       {"AGT_PROVX", x.X_AGT_PX},    {"AGT_MWST", x.X_AGT_MWST}, {"RS_PRS", x.X_RS_PRS},
       {"VK_PRS", x.X_VK_PRS},       {"EK_PRS", x.X_EK_PRS},    {"LST_PRS", x.X_LST_PRS},
   };
+  const std::span<const Out> written(outs, what == PriceWrite::All ? std::size(outs) : std::size(outs) - 2);
   // Check all before writing any: a line must not be left half repriced.
-  for (const Out& o : outs) {
+  for (const Out& o : written) {
     const db::FieldDesc& d = line.field_desc(line.field(o.field));
     if (!db::fits_number(o.value.stored(), d.width, d.decimals)) {
       return TooWide{std::string(o.field), o.value.stored()};
     }
   }
-  for (const Out& o : outs) line.set_num(o.field, o.value.stored());
+  for (const Out& o : written) line.set_num(o.field, o.value.stored());
   return std::nullopt;
+}
+
+bool reprice_line(core::Station& st, db::WorkArea& line) {
+  PriceSet x = load_price_set(line);
+  BCH_PRSX(x, price_rules(st));
+  return !write_price_set(line, x, PriceWrite::Recomputed);
 }
 
 }  // namespace pelora::bookings

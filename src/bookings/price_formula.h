@@ -128,6 +128,13 @@ struct TooWide {
   double value = 0;   // the value, rounded to two decimals
 };
 
+// Which results write_price_set writes back.
+enum class PriceWrite {
+  All,         // every result
+  Recomputed,  // all but EK_PRS and LST_PRS: the reorganisation's re-pricing
+               // leaves the purchase and list price as they are stored
+};
+
 // Writes the results back into the current record: NETTO, VER_PROVX,
 // VER_MWST, AGT_PROVX, AGT_MWST, RS_PRS, VK_PRS, EK_PRS, and LST_PRS, which
 // the formula computes for kinds P and H. Every value is rounded to two
@@ -135,6 +142,14 @@ struct TooWide {
 // nothing is written and the first such field is returned: the caller
 // reports it (a table never gets asterisks for a price).
 // REQUIRES: the caller holds the record lock.
-std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x);
+std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x,
+                                       PriceWrite what = PriceWrite::All);
+
+// The reorganisation's "Preise" on the current line: the price set loaded,
+// BCH_PRSX run with the station's rules and the results written back
+// (PriceWrite::Recomputed). False, and nothing written, when a result is too
+// wide for its field.
+// REQUIRES: the caller has the line to itself (exclusive open or lock).
+bool reprice_line(core::Station& st, db::WorkArea& line);
 
 }  // namespace pelora::bookings

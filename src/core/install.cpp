@@ -33,6 +33,8 @@ void install(Registry& reg) {
   reg.entry("RECHNER", [](Station& st, const EntryArgs&) { RECHNER(st); });
   reg.entry("INFO", [](Station& st, const EntryArgs&) { INFO(st); });
   reg.entry("ARCHIV", [](Station& st, const EntryArgs&) { ARCHIV(st); });
+  reg.report("DBL_TIX_D", [](Station& st, print::PrintJob& job) { DBL_TIX_D(st, job); });
+  reg.report("DBL_BCH_D", [](Station& st, print::PrintJob& job) { DBL_BCH_D(st, job); });
 
   reg.hot_key(key::kF1, "HILFE");
   reg.hot_key(key::kF2, "KALENDER");
@@ -42,6 +44,8 @@ void install(Registry& reg) {
 
   for (const SettingDef& d : core_setting_defs()) reg.setting(d);
   reg.setting(kBookingNumbersWithoutGap.def());
+  reg.setting(kPaidOnlyWhenSettledExactly.def());
+  reg.setting(kNoPaidFlagsFromAgencySettlements.def());
 }
 
 }  // namespace pelora::core

@@ -7,19 +7,20 @@
 #include "core/catalogue.h"
 #include "core/dialog.h"
 #include "core/passenger_line.h"
+#include "core/reorg_detail.h"
 #include "core/registry.h"
 #include "core/tables.h"
 #include "core/texts.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
+#include "platform/db/table_ops.h"
 #include "platform/db/work_area.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 namespace {
 
-constexpr int kMessageRow = 23, kMessageCol = 4;
-constexpr std::string_view kPressKey = "Bitte eine Taste druecken !";
+using namespace reorg_detail;
 
 constexpr Text3 kInUse{"<%> an anderer Station offen ! Dort verlassen !",
                        "<%> is op een ander station open ! Daar eerst verlaten !",
@@ -43,16 +44,16 @@ void show_indexing(Station& st, std::string_view label) {
 // Puts the names and flight days of every line right. Runs with every index
 // attached, so the indexes follow each change and a run cut short leaves
 // lines and indexes in step; only lines that change are written.
-void rewrite_lines(Station& st, db::WorkArea& a, const ReindexTable& t) {
+void rewrite_lines(Station& st, db::WorkArea& a, bool names, bool flight_days) {
   struct Leg {
     db::FieldRef date, day;
   };
   std::vector<Leg> legs;
-  if (t.flight_days)
+  if (flight_days)
     for (std::string_view leg : {"H", "S", "T", "R"})
       legs.push_back({a.field(std::string(leg) + "_ABFLGDAT"), a.field(std::string(leg) + "_FLG_TAG")});
   std::optional<db::FieldRef> name, first;
-  if (t.names) {
+  if (names) {
     name = a.field("NAME");
     first = a.field("VORNAME");
   }
@@ -75,35 +76,102 @@ void rewrite_lines(Station& st, db::WorkArea& a, const ReindexTable& t) {
   a.commit();
 }
 
-// One table: exclusive open in work area 1, every index built anew into its
-// file, then the lines put right. False after the refusal (in use) or NF.
-bool reindex_table(Station& st, const ReindexTable& t) {
-  const TableDef* def = find_table(t.table);
+// Every catalogue index of the table open bare in `a` built anew into its
+// file (written beside the old one, then renamed) and attached, then the
+// lines put right with the indexes following.
+void rebuild_indexes(Station& st, db::WorkArea& a, std::string_view table, bool names,
+                     bool flight_days) {
+  const TableDef* def = find_table(table);
   const NameArgs args = name_args(st);
-  const std::optional<std::string> file = def ? table_file_name(*def, args) : std::nullopt;
+  for (const IndexDef& ix : def->indexes)
+    a.create_index(st.areas.new_file_path(*index_file_name(ix, args), ".NTX"), ix.key);
+  if (names || flight_days) rewrite_lines(st, a, names, flight_days);
+}
+
+// One table: exclusive open in work area 1, its indexes rebuilt and its
+// lines put right. False after the refusal (in use) or NF.
+bool reindex_table(Station& st, const ReindexTable& t) {
   st.areas.close(1);
-  st.areas.select(1);
-  const db::OpenResult opened = file ? st.use(1, *file, db::OpenMode::Exclusive) : db::OpenResult{};
-  if (!file || !opened) {
-    st.areas.close(1);
-    if (opened.status == db::OpenStatus::InUse)
-      WARN(st, table_in_use_message(st, t.label));
-    else
-      NF(st);
-    return false;
-  }
+  if (!open_for_item(st, {{.table = t.table, .label = t.label, .area = 1, .indexes = false}})) return false;
   db::WorkArea& a = st.areas.area(1);
   try {
     show_indexing(st, t.label);
-    for (const IndexDef& ix : def->indexes)
-      a.create_index(st.areas.new_file_path(*index_file_name(ix, args), ".NTX"), ix.key);
-    if (t.names || t.flight_days) rewrite_lines(st, a, t);
+    rebuild_indexes(st, a, t.table, t.names, t.flight_days);
     db::durable_commit(st.areas);
   } catch (...) {
     st.areas.close(1);
     throw;
   }
   st.areas.close(1);
+  st.console.clear(kMessageRow, 1, kMessageRow, 78);
+  return true;
+}
+
+// The contact tables of REORG_ADR, in their order. The agencies and the
+// operators lose their records without a code and are sorted as well.
+struct ContactTable {
+  std::string_view table, label;
+  std::string_view code = {}, name = {};  // sorted tables: code and name field
+  bool names = false;                     // NAME and VORNAME through SZ
+};
+constexpr ContactTable kContacts[] = {
+    {"AGT", "AGENTUREN", "AGT_CODE", "AGENTUR"},
+    {"VER", "VERANSTALTER", "VER_CODE", "VERANST"},
+    {"FLGGES", "FLUGGESELSCHAFTEN"},
+    {"HTL", "HOTELS"},
+    {"HTL_KP", "HOTEL-KONTINGENTE/PREISE"},
+    {"KND", "KUNDEN", {}, {}, true},
+    {"ADR", "PRIV.-ADRESSEN", {}, {}, true},
+    {"AGT_I", "AGENTUREN (Inc.)"},
+    {"FLGHAFEN", "FLUGHAFEN"},
+};
+
+// Marks the records without a code deleted, packs them away and sorts the
+// rest by name (P_SRT 2) or code. The sort writes the sorted copy beside
+// the table and renames it over it, so the table is never missing; a run
+// cut short after the marks packs them on the next run.
+void remove_uncoded_and_sort(Station& st, db::WorkArea& a, const ContactTable& c) {
+  const db::FieldRef code = a.field(c.code);
+  a.set_order(0);
+  a.for_each([&] {
+    if (!a.deleted() && text::is_blank(a.text(code))) a.delete_record();
+    return true;
+  });
+  a.commit();
+  a.pack();
+  db::durable_commit(st.areas);
+  const bool by_name = text::alltrim(st.g.P_SRT) == "2";
+  db::sort_in_place(a, {{std::string(by_name ? c.name : c.code)}});
+  db::durable_commit(st.areas);
+}
+
+// The contact tables: all of them opened exclusively first (refused naming
+// the first one another station holds), then each sorted and/or indexed.
+bool reorg_contacts(Station& st) {
+  std::vector<ItemTable> tables;
+  for (const ContactTable& c : kContacts) tables.push_back({.table = c.table, .label = c.label, .indexes = false});
+  if (!open_for_item(st, tables)) return false;
+  try {
+    for (const ContactTable& c : kContacts) {
+      db::WorkArea& a = st.areas.area(find_table(c.table)->work_area);
+      const bool sorted = !c.code.empty();
+      TON(st, 4);
+      st.console.clear(kMessageRow, 1, kMessageRow, 78);
+      st.console.write(kMessageRow, kMessageCol,
+                       "Datei <" + std::string(c.label) +
+                           (sorted ? "> wird sortiert und indiziert ! Bitte warten !"
+                                   : "> wird indiziert ! Bitte warten !"));
+      st.console.flush();
+      if (sorted) remove_uncoded_and_sort(st, a, c);
+      rebuild_indexes(st, a, c.table, c.names, false);
+      db::durable_commit(st.areas);
+    }
+  } catch (...) {
+    st.areas.close_all();
+    throw;
+  }
+  st.areas.close_all();
+  st.areas.select(1);
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   return true;
 }
@@ -168,11 +236,67 @@ std::string table_in_use_message(const Station& st, std::string_view label) {
   return m;
 }
 
-bool reindex_step(Station& st, ReindexStep step) {
-  if (step == ReindexStep::Contacts) {
-    not_available(st);  // REORG_ADR
-    return false;
+void REORG_ADR(Station& st) { reorg_contacts(st); }
+
+namespace reorg_detail {
+
+bool open_for_item(Station& st, const std::vector<ItemTable>& tables) {
+  std::vector<int> opened;
+  for (const ItemTable& t : tables) {
+    const db::OpenResult r =
+        try_open_table(st, {.table = t.table, .area = t.area, .mode = t.mode, .indexes = t.indexes});
+    if (!r) {
+      for (int n : opened) st.areas.close(n);
+      if (r.status == db::OpenStatus::InUse)
+        WARN(st, table_in_use_message(st, t.label));
+      else
+        NF(st);
+      return false;
+    }
+    opened.push_back(st.areas.selected());
   }
+  return true;
+}
+
+void show_wait(Station& st) {
+  st.console.clear(kMessageRow, 1, kMessageRow, 78);
+  st.console.write(kMessageRow, kMessageCol, "Bitte warten !");
+  st.console.flush();
+}
+
+void end_item(Station& st) {
+  st.areas.close_all();
+  st.areas.select(1);
+  st.console.clear(kMessageRow, 1, kMessageRow, 78);
+  WARN(st, kPressKey);
+}
+
+ProgressBox::ProgressBox(Station& st, int top, int left, int bottom, int right,
+                         std::vector<std::string_view> labels)
+    : st_(st), top_(top), left_(left), labels_(std::move(labels)) {
+  FARBE(st, 7);
+  const console::Attr attr = st.console.colours().standard();
+  st.console.box(top, left, bottom, right, console::Line::single, attr, true);
+  for (std::size_t i = 0; i < labels_.size(); ++i)
+    st.console.write(top_ + 1 + static_cast<int>(i), left_ + 2, labels_[i]);
+  st.console.flush();
+}
+
+void ProgressBox::set(std::size_t i, std::string_view value) {
+  const int col = left_ + 2 + static_cast<int>(labels_[i].size()) + 1;
+  st_.console.write(top_ + 1 + static_cast<int>(i), col, value);
+}
+
+void ProgressBox::set(std::size_t i, double number, int width) { set(i, number_text(number, width)); }
+
+std::string number_text(double n, int width) {
+  return text::padl(std::to_string(static_cast<long long>(n)), width);
+}
+
+}  // namespace reorg_detail
+
+bool reindex_step(Station& st, ReindexStep step) {
+  if (step == ReindexStep::Contacts) return reorg_contacts(st);
   bool all = true;
   // Each table of the step on its own: the allotments are indexed even
   // when the dated flights are in use elsewhere.
@@ -225,26 +349,22 @@ void REORG_NTX(Station& st) {
 void REORG(Station& st) {
   st.areas.close_all();
   st.areas.select(1);
-  auto later = [&st] {
-    not_available(st);
-    return true;
-  };
   std::vector<LoopItem> items = {
       {item_label("Reindex", true), "",
        [&st] {
          REORG_NTX(st);
          return true;
        }},
-      {"Preise", "", later},
-      {"Rechnungen", "", later},
-      {"Agt.-Abrech.", "", later},
-      {"Bch.-Kasse", "", later},
+      {"Preise", "", [&st] { return reorg_prices(st); }},
+      {"Rechnungen", "", [&st] { return reorg_invoice_flags(st); }},
+      {"Agt.-Abrech.", "", [&st] { return reorg_settlement_flags(st); }},
+      {"Bch.-Kasse", "", [&st] { return BCH_K_REORG(st); }},
       {std::string(15, '-'), "", {}},
-      {"Fluege (Ges.)", "", later},
-      {"Flugkontingente", "", later},
-      {"Doppelt-TIX", "", later},
-      {"Doppelt-BCH", "", later},
-      {"Dopp.-BCH entf.", "", later},
+      {"Fluege (Ges.)", "", [&st] { return reorg_flights(st); }},
+      {"Flugkontingente", "", [&st] { return reorg_seats(st); }},
+      {"Doppelt-TIX", "", [&st] { return reorg_duplicate_tickets(st); }},
+      {"Doppelt-BCH", "", [&st] { return reorg_duplicate_bookings(st); }},
+      {"Dopp.-BCH entf.", "", [&st] { return reorg_remove_duplicates(st); }},
   };
   LoopLayout layout;
   layout.box = {5, 42, 17, 58};

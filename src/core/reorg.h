@@ -13,8 +13,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/settings.h"
 #include "core/station.h"
+#include "platform/db/work_area.h"
+
+namespace pelora::print {
+class PrintJob;
+}
 
 namespace pelora::core {
 
@@ -45,6 +52,86 @@ enum class ReindexStep {
 // False after the message naming the table when it could not be opened
 // exclusively (nothing changed) or after NF when it is missing.
 bool reindex_step(Station& st, ReindexStep step);
+
+// "Kontakte": the nine contact tables opened exclusively (all or none),
+// the agencies and operators without their records that have no code and
+// sorted by name (P_SRT 2) or code, every table's indexes rebuilt and the
+// names of customers and private addresses through SZ.
+void REORG_ADR(Station& st);
+
+// ---- The items over the passenger lines ----------------------------------------
+
+// Company settings of the paid-flag items (both off by default).
+inline constexpr Flag kPaidOnlyWhenSettledExactly{"paid only when settled exactly"};
+inline constexpr Flag kNoPaidFlagsFromAgencySettlements{"no paid flags from agency settlements"};
+
+// Each item returns false when one of its tables could not be opened (the
+// message shown, nothing changed): the reorganisation menu is left then.
+
+// "Preise": every line re-priced by the price formula (Station::hooks.reorg).
+bool reorg_prices(Station& st);
+// "Rechnungen": the customer-paid flag BEZ_KND of the invoiced lines from
+// their invoice.
+bool reorg_invoice_flags(Station& st);
+// "Agt.-Abrech.": every line of an agency settlement marked paid (nothing in
+// variant "A" or with kNoPaidFlagsFromAgencySettlements).
+bool reorg_settlement_flags(Station& st);
+
+// "Fluege (Ges.)": after the question, the missing dated flights of every
+// series appended (beside working stations), then "Rechnungen".
+bool reorg_flights(Station& st);
+// "Flugkontingente": the seats left of every dated flight and agency
+// allotment recounted from the passenger list (and, when PL_ALT opens it,
+// last year's), all counters worked out before any is written.
+bool reorg_seats(Station& st);
+
+// "Bch.-Kasse" (also the accounting menu's "Buchungskasse" with "J"): the
+// "K" and "V" rows of the booking cash book BH_<year> rebuilt from the
+// passenger list, one pair per booking, replacing the old ones in one step.
+// False when a table could not be opened or the list not locked.
+bool BCH_K_REORG(Station& st);
+
+// "Doppelt-TIX": every line whose ticket number an earlier line in ticket
+// order has, listed in D_N_T, browsed and (on request) printed by DBL_TIX_D.
+// Reads the list on a shared open under its file lock.
+bool reorg_duplicate_tickets(Station& st);
+// "Doppelt-BCH": the lines that repeat the first line of their name, with
+// exactness "H" (person, operator booking, ticket, outbound and return
+// flight) or "N" (name, operator booking and dates), listed in D_N_T and
+// shown or printed by DBL_BCH_D.
+bool reorg_duplicate_bookings(Station& st);
+// "Dopp.-BCH entf.": on an exclusive open, the lines that repeat an earlier
+// line's operator booking number (never a blank one), name, first name and
+// sales price are shown; after the question they are given kind "X", marked
+// deleted and packed away.
+bool reorg_remove_duplicates(Station& st);
+// The record numbers of those repeating lines, in natural order.
+std::vector<std::uint32_t> duplicate_lines(db::WorkArea& pl);
+
+// The printouts of D_N_T (work area 201).
+void DBL_TIX_D(Station& st, print::PrintJob& job);
+void DBL_BCH_D(Station& st, print::PrintJob& job);
+
+// What "Rechnungen" knows of a line ...
+struct PaidFlagLine {
+  double rech_nr = 0;   // RECH_NR
+  double abr_a_nr = 0;  // ABR_A_NR
+  bool di_ver = false;  // DI_VER "J": the operator collects directly
+  bool di_agt = false;  // DI_AGT "J": the agency collects directly
+};
+// ... and of its invoice.
+struct InvoiceFacts {
+  bool found = false;
+  double betrag = 0;      // BETRAG
+  double restbetrag = 0;  // RESTBETRAG
+};
+// Whether the line's flag comes from its invoice at all: invoiced, not in
+// an agency settlement, no direct collection.
+bool paid_flag_from_invoice(const PaidFlagLine& line);
+// The flag: '+' when the invoice is found with an amount above 0 and
+// nothing (or less than nothing) left open; with `settled_exactly` only when
+// exactly nothing is left. Else '-'.
+char invoice_paid_flag(const InvoiceFacts& inv, bool settled_exactly);
 
 // The message shown when another station has the table open that an item
 // needs for itself: names the table by its label and asks for that

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/reorg_rules.h"
 #include "core/reports.h"
 #include "core/settings.h"
 #include "core/texts.h"
@@ -59,6 +60,7 @@ struct Hooks {
   std::function<void(Station&)> main_menu;      // the main menu, until "ENDE"
   std::function<void(Station&)> settings_menu;  // the settings menu (with the frame redrawn)
   std::function<void(Station&)> prepare_year;   // missing indexes and cash books of the year
+  ReorgRules reorg;  // the subsystems' rules the reorganisation applies
 };
 
 // Thrown to end the program from anywhere inside a run; the entry routine

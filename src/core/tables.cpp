@@ -52,7 +52,7 @@ NameArgs name_args(const Station& st) {
   return a;
 }
 
-db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error) {
+db::OpenResult try_open_table(Station& st, const TableOpen& t) {
   const TableDef* def = find_table(t.table);
   int area = t.area != 0 ? t.area : (def && def->work_area != 0 ? def->work_area : st.areas.free_area());
   db::OpenResult r{db::OpenStatus::NotFound, std::string(t.table)};
@@ -60,12 +60,16 @@ db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error) {
     r = open_in(st, *def, t, area);
     if (!r) st.areas.close(area);
   }
-  if (!r) {
+  if (r) st.areas.select(area);
+  return r;
+}
+
+db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error) {
+  if (!try_open_table(st, t)) {
     if (show_error) NF(st);
     return nullptr;
   }
-  st.areas.select(area);
-  return &st.areas.area(area);
+  return &st.areas.current();
 }
 
 bool open_tables(Station& st, std::initializer_list<TableOpen> tables, bool show_error) {

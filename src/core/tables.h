@@ -35,6 +35,11 @@ NameArgs name_args(const Station& st);
 // is selected.
 db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error = true);
 
+// Like open_table without any message: the result says why an open failed
+// (missing, or held by another station), for callers that say so in their
+// own words. The area is left closed on failure and selected on success.
+db::OpenResult try_open_table(Station& st, const TableOpen& t);
+
 // Opens a set of tables, all or none: when one fails, those this call
 // opened are closed again, NF is shown once and the result is false. The
 // last table opened stays selected.

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/reorg_rules.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
@@ -219,5 +220,20 @@ LockedChange change_locked(db::WorkArea& area, std::string_view key, int retries
 // that record's lock. The building block of the operations above.
 SeatReport add_seats(db::WorkArea& area, std::string_view key, int delta,
                      int retries = kSeatLockRetries);
+
+// ---- The recount of the reorganisation -------------------------------------------
+
+// The counters a recount starts from: every dated flight of `flights` and
+// every allotment of `allotments` at its total KONT_G, and each flight less
+// the totals of the agency allotments on it (seats given to agencies).
+// Deleted records are reset too but are not found by their keys. Both
+// areas are read in natural order; their position is not kept.
+core::SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments);
+
+// The seats the current line of `list` takes in a recount (SeatStep::Recount):
+// the outbound and the return leg when dated, on the line's agency's
+// allotment while it has seats left, else on the dated flight; nothing on a
+// flight that does not exist. A deleted line takes none.
+void recount_take(db::WorkArea& list, core::SeatCounts& counts);
 
 }  // namespace pelora::products

@@ -1144,7 +1144,12 @@ void WorkArea::mark_indexes_for_rebuild() {
 
 void WorkArea::pack() {
   require_open("PACK");
-  if (!file_->exclusive()) throw DbError(table_name() + ": pack needs an exclusive open");
+  rewrite([](char* rec, std::uint32_t) { return rec[0] != kDeletedMark; });
+}
+
+void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recno)>& keep) {
+  require_open("PACK");
+  if (!file_->exclusive()) throw DbError(table_name() + ": rewriting the table needs an exclusive open");
   commit();
   std::uint32_t count = file_->refresh_count();
   std::size_t len = file_->record_length();
@@ -1179,9 +1184,11 @@ void WorkArea::pack() {
   }
   std::fwrite(header.data(), 1, header.size(), out);
   std::uint32_t kept = 0;
-  for_blocks(count, [&](const char* rec, std::uint32_t) {
-    if (rec[0] == kDeletedMark) return;
-    std::fwrite(rec, 1, len, out);
+  std::vector<char> copy(len);
+  for_blocks(count, [&](const char* rec, std::uint32_t recno) {
+    std::memcpy(copy.data(), rec, len);
+    if (!keep(copy.data(), recno)) return;
+    std::fwrite(copy.data(), 1, len, out);
     ++kept;
   });
   char eofb = static_cast<char>(kEndOfFile);

@@ -280,6 +280,13 @@ class WorkArea {
 
   // Removes deleted records and rebuilds the indexes. REQUIRES: exclusive.
   void pack();
+  // Rewrites the table in one step, as pack does: every record (raw bytes,
+  // deletion byte first; `keep` may change them) is offered to `keep` with
+  // its number and goes into a copy written beside the table when it returns
+  // true. The copy is made durable and renamed over the table under this
+  // exclusive open; the indexes are marked for a rebuild before and rebuilt
+  // after. A kill leaves the old table or the new one. REQUIRES: exclusive.
+  void rewrite(const std::function<bool(char* record, std::uint32_t recno)>& keep);
   // Removes every record. REQUIRES: exclusive.
   void zap();
   // From the top of the current order, the first visible record for which

@@ -1,0 +1,171 @@
+// The reorganisation over a year of 100,000 passenger lines (two per
+// booking, outbound and return dated on 600 flights, one agency with an
+// allotment on every outbound flight). One iteration is one run of the
+// item as the menu runs it, its progress box included: the seat recount
+// (aim: under 0.5 s), "Preise" (aim: under 1 s), the booking book (aim:
+// under 0.5 s) and the seven passenger-list indexes (aim: under 0.2 s).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/assembly.h"
+#include "core/first_run.h"
+#include "core/globals.h"
+#include "core/reorg.h"
+#include "core/station.h"
+#include "platform/console/console.h"
+#include "platform/console/headless_backend.h"
+#include "platform/db/durable.h"
+#include "platform/sys/clock.h"
+
+namespace {
+
+using namespace pelora;
+namespace fs = std::filesystem;
+
+constexpr int kLines = 100000;
+constexpr int kDays = 300;
+
+text::Date day_of_year(int n) { return *text::Date::from_ymd(2026, 1, 1) + n; }
+
+struct Office {
+  Office()
+      : root(fs::temp_directory_path() / ("pelora_reorg_bench_" + std::to_string(::getpid()))),
+        backend(clock),
+        console(backend, clock) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    core::StationOptions options;
+    options.start_wait_s = 0;
+    st = std::make_unique<core::Station>(console, clock, root, options);
+    core::SetupAnswers answers;
+    answers.company = "Reisebuero Sonne GmbH";
+    answers.variant = "V1";
+    answers.user_name = "ANNA";
+    answers.user_code = "geheim1";
+    answers.supervisor_code = "chef2024";
+    if (!core::install_tables(*st, 2026, answers).ok()) std::abort();
+    core::Globals& g = st->g;
+    g.P_JAHR = "2026";
+    g.P_BC_NR = 1;
+    g.P_LANG = "DE";
+    g.P_VERSION = "V1";
+    g.P_BENUTZER = "ANNA";
+    core::set_year_names(g);
+    core::set_user_names(g);
+    st->apply_directories();
+    st->hooks.reorg = app::reorg_rules();
+    fill();
+  }
+  ~Office() {
+    st.reset();
+    fs::remove_all(root);
+  }
+
+  void flight(db::WorkArea& a, int d, bool outbound, int seats, std::string_view agt = {}) {
+    a.append_blank();
+    a.set_date("G_DAT", day_of_year(outbound ? d : d + 7));
+    a.set_text("FLG_CODE", "XY");
+    a.set_text("FLG_NR", outbound ? "0100" : "0101");
+    a.set_text("VON", outbound ? "MUC" : "HRG");
+    a.set_text("NACH", outbound ? "HRG" : "MUC");
+    a.set_num("KONT_G", seats);
+    a.set_num("KONT_R", seats);
+    if (!agt.empty()) a.set_text("AGT_CODE", agt);
+  }
+
+  void fill() {
+    db::WorkAreas& areas = st->areas;
+    if (!areas.use(31, "FLGKONT", db::OpenMode::Exclusive)) std::abort();
+    if (!areas.use(32, "FLGKONTA", db::OpenMode::Exclusive)) std::abort();
+    for (int d = 0; d < kDays; ++d) {
+      flight(areas.area(31), d, true, 1000);
+      flight(areas.area(31), d, false, 1000);
+      flight(areas.area(32), d, true, 20, "A10");
+    }
+    if (!areas.use(1, "PL_2026", db::OpenMode::Exclusive)) std::abort();
+    db::WorkArea& pl = areas.area(1);
+    for (int i = 0; i < kLines; ++i) {
+      const int d = (i / 2) % kDays;
+      pl.append_blank();
+      pl.set_num("BCH_NR", 1 + i / 2);
+      pl.set_text("BCH_ART", "C");
+      pl.set_date("BCH_DAT", day_of_year(d / 2));
+      pl.set_text("AGT_CODE", "A1" + std::to_string(i % 10));
+      pl.set_text("VER_CODE", "V01");
+      pl.set_text("NAME", "NAME" + std::to_string(i % 977));
+      pl.set_text("VORNAME", "VORNAME");
+      pl.set_text("E_TIX_NR", std::to_string(1000000 + i));
+      for (const bool outbound : {true, false}) {
+        const std::string p = outbound ? "H_" : "R_";
+        pl.set_date(p + "ABFLGDAT", day_of_year(outbound ? d : d + 7));
+        pl.set_text(p + "FLG_CODE", "XY");
+        pl.set_text(p + "FLG_NR", outbound ? "0100" : "0101");
+        pl.set_text(p + "VON", outbound ? "MUC" : "HRG");
+        pl.set_text(p + "NACH", outbound ? "HRG" : "MUC");
+      }
+      pl.set_num("LST_PRS", 100 + i % 500);
+      pl.set_num("TAX_1", 20);
+      pl.set_text("F_P", "P");
+      pl.set_num("VER_PROV", 10);
+      pl.set_text("AGT_F_P", "P");
+      pl.set_num("AGT_PROV", 5);
+      pl.set_num("MWST", 19);
+      pl.set_num("EK_PRS", 90);
+      pl.set_num("VK_PRS", 120);
+      if (i % 50 == 0) pl.set_text("BEMERKUNG", "STORNO");
+    }
+    pl.commit();
+    db::durable_commit(areas);
+    areas.close_all();
+    // The indexes of the list, as a station finds them.
+    if (!core::reindex_step(*st, core::ReindexStep::PassengerList)) std::abort();
+  }
+
+  fs::path root;
+  sys::VirtualClock clock;
+  console::HeadlessBackend backend;
+  console::Console console;
+  std::unique_ptr<core::Station> st;
+};
+
+Office& office() {
+  static Office o;
+  return o;
+}
+
+// One run of an item that ends with the key message.
+template <typename Item>
+void run_item(benchmark::State& state, Item item) {
+  Office& o = office();
+  for (auto _ : state) {
+    o.backend.type("{Enter}");
+    if (!item(*o.st)) std::abort();
+  }
+}
+
+void seat_recount(benchmark::State& state) { run_item(state, core::reorg_seats); }
+BENCHMARK(seat_recount)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void prices(benchmark::State& state) { run_item(state, core::reorg_prices); }
+BENCHMARK(prices)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void booking_book(benchmark::State& state) { run_item(state, core::BCH_K_REORG); }
+BENCHMARK(booking_book)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void passenger_list_indexes(benchmark::State& state) {
+  Office& o = office();
+  for (auto _ : state)
+    if (!core::reindex_step(*o.st, core::ReindexStep::PassengerList)) std::abort();
+}
+BENCHMARK(passenger_list_indexes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

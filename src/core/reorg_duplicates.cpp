@@ -1,0 +1,341 @@
+// The reorganisation's duplicate items: the lists of duplicate ticket
+// numbers ("Doppelt-TIX") and duplicate bookings ("Doppelt-BCH") in D_N_T
+// with their printouts DBL_TIX_D and DBL_BCH_D, and the removal of
+// duplicate lines ("Dopp.-BCH entf.").
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/dialog.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "core/reorg.h"
+#include "core/reorg_detail.h"
+#include "core/screens.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "platform/db/durable.h"
+#include "platform/console/keys.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/print/print_job.h"
+#include "platform/text/strings.h"
+
+namespace pelora::core {
+
+using namespace reorg_detail;
+
+namespace {
+
+constexpr int kDntArea = 201;
+constexpr int kTicketOrder = 3;  // PL_T: E_TIX_NR
+constexpr int kNameOrder = 2;    // PL_N: NAME+VORNAME
+
+// The list only reads the passenger list: on a shared open under its file
+// lock (writers wait, readers go on). D_N_T is this station's scratch.
+bool open_for_list(Station& st, std::unique_ptr<db::FileLock>& lock) {
+  if (!open_for_item(st, {{.table = "D_N_T", .label = "D_N_T", .area = kDntArea},
+                          {.table = "PL_", .label = "PASSAGIERLISTE", .area = 1, .mode = db::OpenMode::Shared}}))
+    return false;
+  lock = std::make_unique<db::FileLock>(st.areas.area(1), db::WaitPolicy::retries(50, 100));
+  if (!*lock) {
+    lock.reset();
+    st.areas.close_all();
+    NF(st);
+    return false;
+  }
+  st.areas.area(kDntArea).zap();
+  return true;
+}
+
+std::string field(db::WorkArea& a, std::string_view name) { return std::string(a.text(name)); }
+
+// Prints the list through the dispatcher: `dest` the destination letter.
+void print_list(Station& st, std::string_view report, std::string_view dest) {
+  st.g.AD = std::string(dest);
+  st.g.KD = "N";
+  st.g.AC = 1;
+  st.g.ADF = std::string(report);
+  PLR_ADF(st);
+}
+
+// The printout of D_N_T: title, header, one row per entry, a new page after
+// row 59.
+struct ListLayout {
+  std::string_view title, header, rule;
+  std::function<void(print::PrintJob&, db::WorkArea&, int row)> entry;
+};
+
+void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
+  db::WorkArea* dnt = st.areas.area(kDntArea).used() ? &st.areas.area(kDntArea) : nullptr;
+  CPI(st, job, 10);
+  job.set_margin(6);
+  auto header = [&] {
+    job.at(job.row() + 4, 0, l.title);
+    job.at(job.row() + 1, 0, std::string(l.title.size(), '-'));
+    job.at(job.row() + 3, 0, l.header);
+    job.at(job.row() + 1, 0, l.rule);
+  };
+  header();
+  if (dnt != nullptr) {
+    dnt->set_order(0);
+    dnt->for_each([&] {
+      l.entry(job, *dnt, job.row() + 1);
+      if (job.row() >= 59) {
+        job.at(job.row() + 1, 0, std::string(l.rule.size(), '-'));
+        job.eject();
+        header();
+      }
+      return true;
+    });
+  }
+  job.eject();
+  job.set_margin(0);
+}
+
+// Shows D_N_T in a browse, then the question of the list.
+void browse_dnt(Station& st, int top, int right, std::span<const BrowseCol> cols) {
+  db::WorkArea& dnt = st.areas.area(kDntArea);
+  dnt.go_top();
+  ScreenGuard guard(st);
+  st.console.write(kMessageRow, 2, "[Esc]:Ende");
+  FARBE(st, 8);
+  st.console.box(top, 3, 21, right, console::Line::single, st.console.colours().standard(), true);
+  BrowseKeys keys;
+  run_browse(st, dnt, {top + 1, 4, 20, right - 1, cols}, keys);
+  st.console.clear(kMessageRow, 1, kMessageRow, 78);
+}
+
+constexpr BrowseCol kTixCols[] = {{"TIX-NR", "E_TIX_NR", "@!"},
+                                  {"BCH-NR-1", "BCH_NR_1", "9999999"},
+                                  {"BCH-NR-2", "BCH_NR_2", "9999999"},
+                                  {"BEARBEITER", "BEARBEITER", "!!!!!!!!!!"}};
+constexpr BrowseCol kBchCols[] = {{"SEX NAME               VORNAME", "SEX+' '+NAME+' '+VORNAME", "@!"},
+                                  {"BCH-NR-1", "BCH_NR_1", "9999999"},
+                                  {"BCH-NR-2", "BCH_NR_2", "9999999"},
+                                  {"BEARBEITER", "BEARBEITER", "!!!!!!!!!!"}};
+
+// What makes two lines one booking for "Doppelt-BCH".
+constexpr std::string_view kHighFields[] = {"SEX",      "NAME",       "VORNAME",    "VER_BCH_NR",
+                                            "E_TIX_NR", "H_FLG_CODE", "H_FLG_NR",   "H_ABFLGDAT",
+                                            "R_FLG_CODE", "R_FLG_NR", "R_ABFLGDAT"};
+constexpr std::string_view kLowFields[] = {"NAME", "VORNAME", "VER_BCH_NR", "H_ABFLGDAT", "R_ABFLGDAT"};
+
+}  // namespace
+
+bool reorg_duplicate_tickets(Station& st) {
+  std::unique_ptr<db::FileLock> lock;
+  if (!open_for_list(st, lock)) return false;
+  show_wait(st);
+  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& dnt = st.areas.area(kDntArea);
+  int count = 0;
+  {
+    ProgressBox box(st, 7, 3, 12, 34, {"BCH-NR ....:", "NR. .......:", "TIX-NR ....:", "Anzahl ....:"});
+    pl.set_order(kTicketOrder);
+    const std::uint32_t last = pl.lastrec();
+    for (std::uint32_t recno = 1; recno <= last; ++recno) {
+      pl.go_to(recno);
+      const std::string tix = field(pl, "E_TIX_NR");
+      const double bch = pl.num("BCH_NR");
+      box.set(0, bch);
+      box.set(1, static_cast<double>(recno));
+      box.set(2, text::rtrim(tix));
+      if (text::is_blank(tix)) continue;
+      const std::string bearbeiter = field(pl, "BEARBEITER");
+      if (!pl.seek(tix, db::SeekMode::Exact) || pl.recno() == recno) continue;
+      box.set(3, ++count, 6);
+      dnt.append_blank();
+      dnt.set_text("E_TIX_NR", tix);
+      dnt.set_num("BCH_NR_1", bch);
+      dnt.set_num("BCH_NR_2", pl.num("BCH_NR"));
+      dnt.set_text("BEARBEITER", bearbeiter);
+    }
+    dnt.commit();
+  }
+  lock.reset();
+  TON(st, 4);
+  if (count == 0) {
+    WARN(st, "Keine doppelte Ticketnummer ! Bitte eine Taste druecken !");
+  } else {
+    browse_dnt(st, 14, 51, kTixCols);
+    if (ask_yes_no(st, "Liste drucken (J/N) ?"))
+      print_list(st, "DBL_TIX_D", destination_letter(st.g.P_LANG, print::Destination::Printer));
+  }
+  st.areas.close_all();
+  st.areas.select(1);
+  st.console.clear(kMessageRow, 1, kMessageRow, 78);
+  return true;
+}
+
+bool reorg_duplicate_bookings(Station& st) {
+  std::unique_ptr<db::FileLock> lock;
+  if (!open_for_list(st, lock)) return false;
+  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& dnt = st.areas.area(kDntArea);
+  int count = 0;
+  {
+    ProgressBox box(st, 7, 3, 13, 40,
+                    {"BCH-NR ....:", "NR. .......:", "NAME ......:", "Anzahl ....:", "Genauigkeit:"});
+    const expr::Value answer = FRAGE(st, "Genauigkeit (H)och / (N)iedrig ?", expr::Value("H"), "!");
+    const bool low = answer.is_text() && text::alltrim(answer.text()) == "N";
+    box.set(4, low ? "Niedrig" : "Hoch");
+    show_wait(st);
+    const std::span<const std::string_view> compared = low ? std::span<const std::string_view>(kLowFields) : std::span<const std::string_view>(kHighFields);
+    pl.set_order(kNameOrder);
+    const std::uint32_t last = pl.lastrec();
+    std::vector<std::string> mine;
+    for (std::uint32_t recno = 1; recno <= last; ++recno) {
+      pl.go_to(recno);
+      const double bch = pl.num("BCH_NR");
+      const std::string name = field(pl, "NAME"), first = field(pl, "VORNAME"), sex = field(pl, "SEX");
+      box.set(0, bch);
+      box.set(1, static_cast<double>(recno));
+      box.set(2, text::padr(std::string(text::rtrim(sex)) + " " + std::string(text::rtrim(name)) + ", " +
+                                std::string(text::rtrim(first)),
+                            23));
+      if (text::is_blank(name) || text::is_blank(first) || text::alltrim(sex) == "GRP") continue;
+      mine.clear();
+      for (std::string_view f : compared) mine.push_back(field(pl, f));
+      const std::string bearbeiter = field(pl, "BEARBEITER");
+      if (!pl.seek(name + first, db::SeekMode::Exact) || pl.recno() == recno) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < compared.size() && same; ++i) same = field(pl, compared[i]) == mine[i];
+      if (!same) continue;
+      box.set(3, ++count, 6);
+      dnt.append_blank();
+      dnt.set_text("SEX", sex);
+      dnt.set_text("NAME", name);
+      dnt.set_text("VORNAME", first);
+      dnt.set_num("BCH_NR_1", bch);
+      dnt.set_num("BCH_NR_2", pl.num("BCH_NR"));
+      dnt.set_text("BEARBEITER", bearbeiter);
+    }
+    dnt.commit();
+  }
+  lock.reset();
+  TON(st, 4);
+  if (count == 0) {
+    WARN(st, "Keine doppelte Buchung ! Bitte eine Taste druecken !");
+  } else {
+    browse_dnt(st, 15, 75, kBchCols);
+    const expr::Value answer = FRAGE(st, "Liste (A)nzeigen oder (D)rucken (A/D) ?", expr::Value("A"), "!");
+    const std::string a = answer.is_text() ? std::string(text::alltrim(answer.text())) : "";
+    if (st.console.last_key() != console::key::kEsc && (a == "A" || a == "D"))
+      print_list(st, "DBL_BCH_D",
+                 destination_letter(st.g.P_LANG,
+                                    a == "A" ? print::Destination::Screen : print::Destination::Printer));
+  }
+  st.areas.close_all();
+  st.areas.select(1);
+  st.console.clear(kMessageRow, 1, kMessageRow, 78);
+  return true;
+}
+
+std::vector<std::uint32_t> duplicate_lines(db::WorkArea& pl) {
+  // The first line of each (operator booking, name, first name, price) and
+  // the record numbers of the lines that repeat it.
+  std::map<std::tuple<std::string, std::string, std::string, long long>, std::uint32_t> first;
+  std::vector<std::uint32_t> repeats;
+  pl.set_order(0);
+  pl.for_each([&] {
+    if (pl.deleted()) return true;
+    const std::string ver_bch(text::rtrim(pl.text("VER_BCH_NR")));
+    // Without an operator booking number two lines of one name and price
+    // may be one traveller on two trips: never a duplicate.
+    if (ver_bch.empty()) return true;
+    const auto key = std::tuple(ver_bch, std::string(pl.text("NAME")), std::string(pl.text("VORNAME")),
+                                std::llround(pl.num("VK_PRS") * 100.0));
+    if (!first.emplace(key, pl.recno()).second) repeats.push_back(pl.recno());
+    return true;
+  });
+  return repeats;
+}
+
+bool reorg_remove_duplicates(Station& st) {
+  // Exclusive from the start: the lines are marked and packed in one run.
+  if (!open_for_item(st, {{.table = "PL_", .label = "PASSAGIERLISTE", .area = 1}})) return false;
+  db::WorkArea& pl = st.areas.area(1);
+  show_wait(st);
+  std::vector<std::uint32_t> repeats;
+  int left_over = 0;  // marked by a run that was cut short before its pack
+  {
+    ProgressBox box(st, 7, 3, 13, 40,
+                    {"Nr. .......:", "BCH-NR ....:", "NAME ......:", "VORNAME ...:", "Gefunden ..:"});
+    repeats = duplicate_lines(pl);
+    pl.for_each([&] {
+      if (pl.deleted() && text::alltrim(pl.text("BCH_ART")) == "X") ++left_over;
+      return true;
+    });
+    const std::size_t found = repeats.size() + static_cast<std::size_t>(left_over);
+    box.set(4, static_cast<double>(found), 6);
+    for (std::uint32_t recno : repeats) {
+      pl.go_to(recno);
+      box.set(0, static_cast<double>(recno));
+      box.set(1, pl.num("BCH_NR"));
+      box.set(2, text::padr(text::rtrim(pl.text("NAME")), 24));
+      box.set(3, text::padr(text::rtrim(pl.text("VORNAME")), 24));
+    }
+    if (found == 0) {
+      st.areas.close_all();
+      st.areas.select(1);
+      WARN(st, "Keine doppelte Buchung. Bitte eine Taste druecken !");
+      return true;
+    }
+    if (!ask_yes_no(st, std::to_string(found) + " doppelte Zeile(n) entfernen (J/N) ?")) {
+      st.areas.close_all();
+      st.areas.select(1);
+      return true;
+    }
+  }
+  for (std::uint32_t recno : repeats) {
+    pl.go_to(recno);
+    pl.set_text("BCH_ART", "X");
+    pl.delete_record();
+  }
+  pl.commit();
+  db::durable_commit(st.areas);
+  WARN(st, "Doppelte Buchungen werden entfernt. Bitte eine Taste druecken !");
+  // The pack rebuilds the seven indexes of the list.
+  pl.pack();
+  db::durable_commit(st.areas);
+  WARN(st, "Doppelte Buchungen wurden entfernt. Bitte eine Taste druecken !");
+  WARN(st, "Reorganisation der Index-Dateien...  Bitte eine Taste druecken !");
+  st.areas.close_all();
+  st.areas.select(1);
+  return true;
+}
+
+void DBL_TIX_D(Station& st, print::PrintJob& job) {
+  print_dnt(st, job,
+            {"DOPPELTE TICKETNUMMER", "TIX-NR.         BUCHUNGSNUMMER     BEARBEITER",
+             "--------------  -----------------  ----------", [](print::PrintJob& j, db::WorkArea& d, int row) {
+               j.at(row, 0, text::padr(text::rtrim(d.text("E_TIX_NR")), 14));
+               j.at(row, 16, d.num("BCH_NR_1"), "9999999");
+               j.at(row, 24, "&");
+               j.at(row, 26, d.num("BCH_NR_2"), "9999999");
+               j.at(row, 35, text::rtrim(d.text("BEARBEITER")));
+             }});
+}
+
+void DBL_BCH_D(Station& st, print::PrintJob& job) {
+  print_dnt(st, job,
+            {"DOPPELTE BUCHUNGEN", "SEX NAME               VORNAME              BUCHUNGSNUMMER  BEARBEITER",
+             "----------------------------------------------------------- ----------",
+             [](print::PrintJob& j, db::WorkArea& d, int row) {
+               j.at(row, 0, text::rtrim(d.text("SEX")));
+               j.at(row, 4, text::padr(text::rtrim(d.text("NAME")), 18));
+               j.at(row, 23, text::padr(text::rtrim(d.text("VORNAME")), 20));
+               j.at(row, 44, d.num("BCH_NR_1"), "9999999");
+               j.at(row, 51, "&");
+               j.at(row, 52, d.num("BCH_NR_2"), "9999999");
+               j.at(row, 60, text::rtrim(d.text("BEARBEITER")));
+             }});
+}
+
+}  // namespace pelora::core

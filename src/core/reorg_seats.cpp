@@ -1,0 +1,119 @@
+// The reorganisation's flight items: the dated flights brought back from
+// their series ("Fluege (Ges.)") and the seat recount ("Flugkontingente").
+
+#include <map>
+#include <string>
+
+#include "core/dialog.h"
+#include "core/last_year.h"
+#include "core/registry.h"
+#include "core/reorg.h"
+#include "core/reorg_detail.h"
+#include "core/tables.h"
+#include "core/toolkit.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
+
+namespace pelora::core {
+
+using namespace reorg_detail;
+
+namespace {
+
+constexpr int kFlightArea = 31, kAllotmentArea = 32, kSeriesArea = 30;
+
+// Writes the seats left worked out in memory; only counters that differ
+// are written.
+void write_left(db::WorkArea& a, const std::map<std::uint32_t, int>& left) {
+  const db::FieldRef kont_r = a.field("KONT_R");
+  for (const auto& [recno, seats] : left) {
+    a.go_to(recno);
+    if (static_cast<int>(a.num(kont_r)) != seats) a.set_num(kont_r, seats);
+  }
+  a.commit();
+}
+
+// The lines of one passenger list take their seats, shown in the box.
+void take_seats_of(Station& st, db::WorkArea& list, SeatCounts& counts, ProgressBox& box) {
+  const db::FieldRef bch_nr = list.field("BCH_NR");
+  list.set_order(0);
+  list.for_each([&] {
+    box.set(0, list.num(bch_nr));
+    box.set(1, static_cast<double>(list.recno()));
+    st.hooks.reorg.take_seats(list, counts);
+    return true;
+  });
+}
+
+}  // namespace
+
+bool reorg_seats(Station& st) {
+  if (!st.hooks.reorg.seat_totals || !st.hooks.reorg.take_seats) {
+    not_available(st);
+    return true;
+  }
+  show_wait(st);
+  if (!open_for_item(st, {{.table = "PL_", .label = "PASSAGIERLISTE", .area = 1},
+                          {.table = "FLGKONTA", .label = "AGENTUR-KONTINGENTE", .area = kAllotmentArea},
+                          {.table = "FLGKONT", .label = "FLUG-KONTINGENTE", .area = kFlightArea}}))
+    return false;
+  db::WorkArea& flights = st.areas.area(kFlightArea);
+  db::WorkArea& allotments = st.areas.area(kAllotmentArea);
+  // Every counter is worked out first and written at the end: a recount
+  // cut short leaves counters that the next run puts right from scratch.
+  SeatCounts counts = st.hooks.reorg.seat_totals(flights, allotments);
+  {
+    ProgressBox box(st, 7, 3, 10, 24, {"BCH-NR ....:", "NR. .......:"});
+    take_seats_of(st, st.areas.area(1), counts, box);
+    if (PL_ALT(st)) take_seats_of(st, st.areas.area(kLastYearArea), counts, box);
+  }
+  write_left(flights, counts.flight_left);
+  write_left(allotments, counts.allotment_left);
+  db::durable_commit(st.areas);
+  end_item(st);
+  return true;
+}
+
+bool reorg_flights(Station& st) {
+  if (!st.hooks.reorg.expand_series) {
+    not_available(st);
+    return true;
+  }
+  if (!ask_yes_no(st, "Die geloeschten Fluege werden wieder zurueckgeholt! Bestaetigung (J/N) ?")) return true;
+  // Beside working stations: the series are only read and the dated flights
+  // only get appends, one series at a time under the file lock, so two
+  // stations never add the same day twice.
+  if (!open_for_item(st, {{.table = "FLGKONTG", .label = "FLUG-SERIEN", .area = kSeriesArea,
+                           .indexes = false, .mode = db::OpenMode::Shared},
+                          {.table = "FLGKONT", .label = "FLUG-KONTINGENTE", .area = kFlightArea,
+                           .mode = db::OpenMode::Shared}}))
+    return false;
+  show_wait(st);
+  db::WorkArea& series = st.areas.area(kSeriesArea);
+  db::WorkArea& flights = st.areas.area(kFlightArea);
+  ProgressBox box(st, 7, 3, 9, 23, {"NR.:"});
+  const std::uint32_t count = series.lastrec();
+  int refused = 0;
+  box.set(0, "      /" + number_text(count, 7));
+  series.set_order(0);
+  series.for_each([&] {
+    box.set(0, number_text(series.recno(), 7) + "/" + number_text(count, 7));
+    // A series deleted by hand brings nothing back.
+    if (series.deleted()) return true;
+    db::FileLock lock(flights, db::WaitPolicy::retries(50, 100));
+    if (!lock) {
+      ++refused;  // a later run adds its days
+      return true;
+    }
+    st.hooks.reorg.expand_series(st, series);
+    st.areas.select(kSeriesArea);
+    return true;
+  });
+  if (refused > 0)
+    WARN(st, std::to_string(refused) + " Serie(n) gesperrt und nicht bearbeitet ! Bitte spaeter wiederholen !");
+  end_item(st);
+  // The invoices' paid flags follow at once.
+  return reorg_invoice_flags(st);
+}
+
+}  // namespace pelora::core
