@@ -1,5 +1,6 @@
 #include "platform/db/work_area.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@ namespace {
 
 // Passes over the whole table read this much with one system call.
 constexpr std::size_t kBlockBytes = 1u << 20;
+// A pass in record order asks for the record this many ahead.
+constexpr std::uint32_t kPrefetchAhead = 1;
 
 // Thrown by check_index() after an index was reopened or rebuilt in the
 // middle of a move; guarded() catches it and starts the move again.
@@ -1300,14 +1303,37 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
     }
   };
   if (ix == nullptr) {
-    // Record order: one pass in large blocks, each record handed out where
-    // it lies in the block.
-    for_blocks(limit, [&](const char* rec, std::uint32_t recno) {
+    // Record order: each record is tested and handed out where it lies in
+    // the table's view, nothing copied. The station keeps its views across
+    // opens, so only its first pass over a table pays for mapping the pages
+    // in; every later one reads them where the page cache holds them (a
+    // block read would copy the whole table into the process on every
+    // pass). Safe as navigation is: the view reaches only as far as the
+    // count allows, and the file never shrinks under a shared open.
+    if (limit == 0) return;
+    const char* last = file_->record_at(limit);  // maps the whole pass at once
+    if (last == nullptr) return;
+    // Ask the kernel to bring in what is not in the page cache yet, ahead
+    // of the pass, rather than a fault at a time.
+    const char* first = file_->record_at(1);
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(first) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(from),
+              reinterpret_cast<std::uintptr_t>(last) + file_->record_length() - from, MADV_WILLNEED);
+    const std::size_t len = file_->record_length();
+    for (std::uint32_t recno = 1; recno <= limit; ++recno) {
+      const char* rec = file_->record_at(recno);
+      // The fields a pass reads lie scattered over the record, too far
+      // apart for the hardware to see a stream: fetch a record ahead.
+      if (recno + kPrefetchAhead <= limit) {
+        const char* next = rec + kPrefetchAhead * len;
+        for (std::size_t at = 0; at < len; at += 64) __builtin_prefetch(next + at);
+      }
       set_position(recno);
-      if (!passes_filter(rec)) return true;
+      if (!passes_filter(rec)) continue;
       RecordOverride handed(*this, rec);
-      return fn(rec, recno);
-    });
+      if (!fn(rec, recno)) return;
+    }
     return;
   }
   bool any = index_step(true);
