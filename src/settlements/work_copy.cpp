@@ -27,6 +27,7 @@ DateField date_field(const db::WorkArea& a, std::string_view name) {
 
 // The progress box of a windowed copy.
 constexpr int kProgressRole = 7;
+constexpr std::uint32_t kProgressEvery = 256;
 constexpr int kProgressTop = 12, kProgressLeft = 3, kProgressBottom = 15, kProgressRight = 31;
 
 }  // namespace
@@ -79,15 +80,28 @@ std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWin
     con.write(14, 4, "BCH-NR. ...:");
     const std::string count = text::transform(static_cast<double>(pl.lastrec()), "9999999", 7, 0);
     con.write(13, 24, count);
-    pl.scan([&](const char* record, std::uint32_t rec) {
+    // The box follows the pass every so many lines and ends on the last
+    // line the filter showed: drawing every line would cost more than
+    // reading it.
+    std::uint32_t shown = 0, last = 0;
+    std::string last_bch;
+    auto progress = [&](std::uint32_t rec, std::string_view bch_nr) {
       con.write(13, 17, text::transform(static_cast<double>(rec), "999999", 6, 0));
-      if (bch) con.write(14, 17, std::string_view(record + bch->offset, static_cast<std::size_t>(bch->width)));
+      if (bch) con.write(14, 17, bch_nr);
+    };
+    pl.scan([&](const char* record, std::uint32_t rec) {
+      const std::string_view bch_nr =
+          bch ? std::string_view(record + bch->offset, static_cast<std::size_t>(bch->width)) : std::string_view();
+      if (++shown % kProgressEvery == 0) progress(rec, bch_nr);
+      last = rec;
+      last_bch.assign(bch_nr);
       if (in_window(w, out.read(record), ret.read(record))) {
         copy->append_record(std::string_view(record, copy->file()->record_length()), false);
         ++copied;
       }
       return true;
     });
+    if (last > 0) progress(last, last_bch);
     con.flush();
   }
   st.areas.select(pl.number());
