@@ -329,7 +329,8 @@ TEST_F(ConcurrencyTest, KilledAtAnyMomentEveryCountedRecordIsWhole) {
 // appends in a loop (opening and closing the table around each batch, so
 // that an exclusive open can slip in); between the browsing station's opens
 // the table is packed or zapped. Every open reads the file as it is then:
-// nothing packed or zapped away shows again, and every record is whole.
+// nothing packed or zapped away shows again, and every record is whole,
+// whether browsed or handed out by a pass over the whole table.
 // Both stations keep the views of the table they closed (see TableViews):
 // a view kept of the old file after a pack, or a view that kept the old
 // open's locks alive, fails here.
@@ -386,6 +387,23 @@ TEST_F(ConcurrencyTest, AReaderFollowsAnotherStationsAppendsAcrossPacksAndZaps) 
         }
       }
     }
+    // A whole-table pass reads each record in place through the same view,
+    // while the appender keeps growing the file.
+    a.set_order(0);
+    const std::uint32_t before = a.lastrec();
+    const FieldRef nr_f = a.field("NR"), name_f = a.field("NAME"), vorname_f = a.field("VORNAME");
+    std::uint32_t passed = 0;
+    a.scan([&](const char*, std::uint32_t recno) {
+      EXPECT_EQ(recno, ++passed);
+      const int nr = static_cast<int>(a.num(nr_f));
+      EXPECT_EQ(gone.count(nr), 0u) << "record " << nr << " passed after it was removed";
+      if (nr > 10000) {
+        EXPECT_EQ(text::rtrim(a.text(name_f)), "P" + std::to_string(nr));
+        EXPECT_EQ(text::rtrim(a.text(vorname_f)), std::to_string(nr));
+      }
+      return true;
+    });
+    EXPECT_GE(passed, before);
     s.areas.close(1);
     if (round % 4 != 1 && round % 4 != 3) continue;
     // The table to itself: wait for the appender to be between two batches.
