@@ -207,11 +207,13 @@ void BM_FullScanFilterReopen(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScanFilterReopen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same scan with count(), which is one navigation call for the whole
-// table (read-ahead over all of it).
+// The same scan with count(), one pass over the whole table in record
+// order. The table is kept open; its first pass, which maps the file in,
+// is not timed (BM_CountFreshOpen times it).
 void BM_CountWithCondition(benchmark::State& state) {
   Session s;
   s.a().set_order(0);
+  benchmark::DoNotOptimize(s.a().count("VK_PRS >= 990 .and. 'FRA' $ H_VON .and. BCH_NR > 0"));
   std::uint64_t records = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(s.a().count("VK_PRS >= 990 .and. 'FRA' $ H_VON .and. BCH_NR > 0"));
@@ -220,6 +222,19 @@ void BM_CountWithCondition(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(records));
 }
 BENCHMARK(BM_CountWithCondition)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same count as a station's first pass over the table: opened in a new
+// station (no view of the file kept yet), the open included.
+void BM_CountFreshOpen(benchmark::State& state) {
+  std::uint64_t records = 0;
+  for (auto _ : state) {
+    Session s(db::OpenMode::Shared, 0);
+    benchmark::DoNotOptimize(s.a().count("VK_PRS >= 990 .and. 'FRA' $ H_VON .and. BCH_NR > 0"));
+    records += s.a().lastrec();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(records));
+}
+BENCHMARK(BM_CountFreshOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A business step's save: one booking line changed (its name, so one of
 // the seven indexes changes too) under its record lock. Arg 1: followed by
