@@ -73,7 +73,7 @@ void common_keys(core::Station& st, core::BrowseKeys& keys, db::WorkArea& copy, 
 }
 
 bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool with_email, bool with_footnote,
-                  bool with_amounts) {
+                  bool with_amounts, std::string_view footnote_label) {
   console::Console& con = st.console;
   a.AD = "D";
   a.KD = std::string(text::alltrim(st.g.P_KD));
@@ -105,7 +105,7 @@ bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool 
   f.say(row, 4, kCopies);
   f.get(row, 4 + static_cast<int>(kCopies.size()), a.AC, "9", 1, 0).valid([&a] { return a.AC > 0; });
   ++row;
-  if (with_footnote) ask(kFootnote, a.FN, "JN");
+  if (with_footnote) ask(footnote_label.empty() ? kFootnote : footnote_label, a.FN, "JN");
   if (with_amounts) {
     f.say(row++, 4, std::string(55, '-'));
     ask(kGrossNet, a.NB, "");

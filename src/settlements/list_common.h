@@ -38,9 +38,10 @@ struct Question {
 // The dialog box with its questions (row by row from top + 1; an empty
 // label is a dashed line) and the copies question after the letterhead
 // one; false after Esc. For screen, fax, e-mail and PDF the letterhead is
-// always printed and one copy made.
+// always printed and one copy made. `footnote_label` replaces the agency
+// statements' footnote question where a screen words it differently.
 bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool with_email, bool with_footnote,
-                  bool with_amounts);
+                  bool with_amounts, std::string_view footnote_label = {});
 
 // Runs `report` through the output dispatcher under `name` with the
 // answers as the output request.

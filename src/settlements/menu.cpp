@@ -8,7 +8,9 @@
 #include "core/core.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
+#include "settlements/cash_report.h"
 #include "settlements/hotel.h"
+#include "settlements/own_customers.h"
 #include "settlements/screen.h"
 #include "settlements/settlements.h"
 
@@ -41,7 +43,7 @@ void ABR(core::Station& st) {
       {"Offene Posten (Eigene Kunden)", "",
        [&] {
          core::CLSX(st);
-         core::not_available(st);  // ABRK_OP
+         ABRK_OP(st);
          return after_choice();
        }},
       {"Hotel-Abrechnung", "",
@@ -55,7 +57,7 @@ void ABR(core::Station& st) {
       {"Kassenbericht", "",
        [&] {
          core::CLSX(st);
-         core::not_available(st);  // KAS_BER
+         KAS_BER(st);
          return after_choice();
        }},
   };

@@ -4,6 +4,8 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/core.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/console/keys.h"
 #include "platform/text/number.h"
 #include "platform/ui/menu.h"
 
@@ -143,6 +145,56 @@ int sort_copy(core::Station& st, const SortMenuDef& m) {
     return -1;
   }
   return choice;
+}
+
+void browse_copy(core::Station& st, const core::VarList& vars, const CopyBrowse& b,
+                 const std::function<core::BrowseKeys(db::WorkArea&)>& make_keys) {
+  core::CLSX(st);
+  // The copy only reads the list: no index is needed.
+  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1, .indexes = false});
+  if (!pl) {
+    st.areas.close_all();
+    return;
+  }
+  pl->set_order(0);
+  std::int64_t copied = 0;
+  {
+    core::FilterScope filter(*pl, st.vars, vars);
+    if (!b.read_form()) {
+      st.areas.close_all();
+      return;
+    }
+    key_row(st, "Bitte warten !");
+    filter.set(b.filter());
+    copied = copy_selection(st, *pl, b.window());
+  }
+  if (copied <= 0) {
+    st.areas.close_all();
+    if (copied == 0) core::WARN(st, "Kein Eintrag ! Bitte eine Taste druecken !");
+    return;
+  }
+  if (st.console.last_key() == console::key::kEsc) {
+    st.areas.close_all();
+    return;
+  }
+  st.areas.select(kCopyArea);
+  const int choice = sort_copy(st, b.sort);
+  st.areas.close_all();
+  if (choice <= 0) return;
+  db::WorkArea* copy = core::open_table(st, {"TMPB_", kSortedArea, db::OpenMode::Exclusive, false});
+  if (!copy) {
+    st.areas.close_all();
+    return;
+  }
+  copy->go_top();
+  key_row(st, b.key_help);
+  core::FARBE(st, 3);
+  st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
+  core::BrowseSpec spec{9, 2, 20, 77, passengerlist::PL_T1()};
+  spec.options.heading_separator = "-";
+  spec.options.column_separator = "|";
+  core::run_browse(st, *copy, spec, make_keys(*copy));
+  st.areas.close_all();
 }
 
 }  // namespace pelora::settlements

@@ -7,10 +7,13 @@
 // and nothing done to them reaches the passenger list.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "core/form_vars.h"
+#include "core/screens.h"
 #include "core/station.h"
 #include "platform/db/table_ops.h"
 #include "platform/db/work_area.h"
@@ -67,5 +70,25 @@ std::int64_t sort_copy_by(core::Station& st, const std::vector<db::SortKey>& key
 
 // Row 23 of the list screens: cleared, then `msg`.
 void key_row(core::Station& st, std::string_view msg);
+
+// A screen over a sorted work copy (the own customers' open items, the
+// cash report): a form over bound variables, a filter over them, the copy
+// (through a travel-date window when it applies), the sort menu and the
+// browse of TMPB_<n> with the passenger-list columns.
+struct CopyBrowse {
+  std::function<bool()> read_form;               // false after Esc
+  std::function<std::string()> filter;           // names the variables, never typed values
+  std::function<TravelWindow()> window;          // read after the form
+  SortMenuDef sort;
+  std::string_view key_help;                     // row 23 during the browse
+};
+
+// Opens the passenger list shared in area 1, runs the form and copies what
+// the filter lets through; no line: "Kein Eintrag ! ..."; an Esc typed
+// before the sort menu or Esc in it ends the screen; else the sorted copy
+// is browsed in work area 16 in a box at rows 8-21 with the keys
+// `make_keys` gives for it. Every table is closed at the end.
+void browse_copy(core::Station& st, const core::VarList& vars, const CopyBrowse& b,
+                 const std::function<core::BrowseKeys(db::WorkArea&)>& make_keys);
 
 }  // namespace pelora::settlements

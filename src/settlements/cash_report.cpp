@@ -1,0 +1,250 @@
+#include "settlements/cash_report.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/core.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "passengerlist/passengerlist.h"
+#include "platform/console/keys.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "settlements/list_common.h"
+#include "settlements/settings.h"
+#include "settlements/settlements.h"
+#include "settlements/work_copy.h"
+
+namespace pelora::settlements {
+namespace {
+
+namespace key = console::key;
+using lists::right;
+
+constexpr std::string_view kFormRow =
+    " VER-CODE:123 AGT-CODE:123 (B)CH/(F)LG:   DATUM:11.11.11-11.11.11 BCH-ART:  ";
+constexpr std::string_view kKeys = "[F6]:Pas.-Zahl [Alt+F7]:EK-PRS [Strg+F7]:VK-PRS [F9]:Druck [Esc]:Ende";
+constexpr std::string_view kReport = "KAS_BERD";
+
+const SortChoice kSorts[] = {
+    {" Abflugdatum        ", {{"VER_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}}},
+    {" Abflugdatum, Name  ", {{"VER_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}, {"NAME"}}},
+    {" Bch-Nr.,Name       ", {{"VER_CODE"}, {"BCH_NR"}, {"NAME"}}},
+    {" Name               ", {{"VER_CODE"}, {"NAME"}}},
+};
+
+bool blank(std::string_view s) { return text::alltrim(s).empty(); }
+
+bool agency_variant(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
+
+// The filter form; false after Esc.
+bool cash_form(core::Station& st, ListVars& x, std::string& by) {
+  console::Console& con = st.console;
+  core::FARBE(st, 12);
+  con.box(5, 1, 7, 78, console::Line::single, con.colours().standard(), true);
+  con.write(5, 2, " Filter:");
+  con.write(5, 62, "[KASSENBERICHT]");
+  con.write(6, 2, text::rtrim(kFormRow));
+  auto col = [](std::string_view label) { return 2 + static_cast<int>(kFormRow.find(label) + label.size()); };
+  ui::Form f(con);
+  f.get(6, col("VER-CODE:"), x.X_VER_CODE, "@!");
+  // Variant "A" settles no agencies: its report has no agency.
+  if (!agency_variant(st)) f.get(6, col("AGT-CODE:"), x.X_AGT_CODE, "@!");
+  f.get(6, col("(B)CH/(F)LG:"), by, "!").valid([&by] { return by == "B" || by == "F"; });
+  const int dates = col("DATUM:");
+  f.get(6, dates, x.X_DAT_VON, "@D");
+  f.get(6, dates + 9, x.X_DAT_BIS, "@D");
+  f.get(6, col("BCH-ART:"), x.X_BCH_ART, "!");
+  const ui::ReadResult r = f.read();
+  return !r.escaped && con.last_key() != key::kEsc;
+}
+
+// ---- The printout --------------------------------------------------------------------------
+
+constexpr std::string_view kHeading =
+    "NR. TICKET-CODE/NR  HINFLUG           RUECKFLUG         NAME                         VER AGT      EK-PRS      "
+    "VK-PRS  V K";
+constexpr std::string_view kHeadingRule =
+    "--- --------------  ----------------  ----------------  ---------------------------- --- ---  ----------  "
+    "----------  - -";
+const std::string kRule(121, '-');
+
+void heading(print::PrintJob& job, bool with_agency) {
+  std::string h(kHeading), r(kHeadingRule);
+  if (!with_agency) {
+    h.replace(89, 3, "   ");
+    r.replace(89, 3, "   ");
+  }
+  job.at(job.row() + 3, 0, h);
+  job.at(job.row() + 1, 0, r);
+}
+
+void sum_row(print::PrintJob& job, std::string_view label, Cents purchase, Cents sales) {
+  const int row = job.row() + 1;
+  job.at(row, 0, right(label, 94));
+  job.at(row, 94, to_units(purchase), "9999999.99");
+  job.at(row, 106, to_units(sales), "9999999.99");
+}
+
+}  // namespace
+
+std::string cash_report_filter(const ListVars& x, std::string_view by) {
+  std::string f;
+  auto add = [&f](std::string_view c) {
+    if (!f.empty()) f += " .and. ";
+    f += c;
+  };
+  if (!blank(x.X_VER_CODE)) add("VER_CODE=X_VER_CODE");
+  if (!blank(x.X_AGT_CODE)) add("AGT_CODE=X_AGT_CODE");
+  if (!blank(x.X_BCH_ART)) add("BCH_ART=X_BCH_ART");
+  if (by == "B") {
+    if (!x.X_DAT_VON.empty()) add("BCH_DAT>=X_DAT_VON");
+    if (!x.X_DAT_BIS.empty()) add("BCH_DAT<=X_DAT_BIS");
+  } else if (by == "F") {
+    if (!x.X_DAT_VON.empty()) add("(H_ABFLGDAT>=X_DAT_VON .or. R_ABFLGDAT>=X_DAT_VON)");
+    // An empty date sorts before every date: without the test a line with
+    // no return flight would pass every to-date.
+    if (!x.X_DAT_BIS.empty())
+      add("((!empty(H_ABFLGDAT) .and. H_ABFLGDAT<=X_DAT_BIS) .or. (!empty(R_ABFLGDAT) .and. "
+          "R_ABFLGDAT<=X_DAT_BIS))");
+  }
+  add("empty(BEMERKUNG)");
+  return f;
+}
+
+void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
+  using print::Destination;
+  db::WorkArea& a = st.areas.area(kSortedArea);
+  if (!a.used()) return;
+  st.areas.select(kSortedArea);
+  const bool paper = job.codes_enabled();
+  const bool with_agency = !agency_variant(st);
+  // From zero on every printout.
+  Cents purchase = 0, sales = 0;
+  passengerlist::PassengerCounts counts;
+  if (job.destination() == Destination::Email) {
+    st.g.E_EML_SB = "Kassenbericht (Einnahmen/Ausgaben)";
+    if (!core::PLR_EML(st, job)) return;
+  }
+  const bool letterhead = lists::with_letterhead(st, job);
+  if (letterhead) core::KOPF(st, job);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(8);
+  }
+  job.at(job.row() + 8, 0, "K A S S E N B E R I C H T   (Einnahmen/Ausgaben)");
+  job.at(job.row() + 1, 0, std::string(48, '-'));
+  job.at(job.row(), 55, st.today());
+  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
+  if (!x.X_DAT_VON.empty() || !x.X_DAT_BIS.empty())
+    job.at(job.row() + 2, 0,
+           "Kassenbericht von: " + text::to_dtoc(x.X_DAT_VON) + "  bis: " + text::to_dtoc(x.X_DAT_BIS));
+  if (paper) {
+    core::CPI(st, job, 17);
+    job.set_margin(4);
+  }
+  heading(job, with_agency);
+  int n = 0, page = 1;
+  for (a.go_top(); !a.eof(); a.skip()) {
+    if (paper && job.row() > 57) {
+      job.at(job.row() + 1, 0, kRule);
+      sum_row(job, "ZWISCHENSUMME:", purchase, sales);
+      lists::next_page(st, job, ++page, letterhead);
+      sum_row(job, "ZWISCHENSUMME:", purchase, sales);
+      heading(job, with_agency);
+    }
+    passengerlist::P_PAS_ZX(a, counts);
+    const int row = job.row() + 1;
+    job.at(row, 0, static_cast<double>(++n), "999");
+    std::string tix = text::upper(text::alltrim(a.text("E_TIX_NR")));
+    tix.resize(14, ' ');
+    job.at(row, 4, tix);
+    if (text::alltrim(a.text("TIX_ART")) == "FREE") job.at(row, 18, "F");
+    lists::print_leg(job, row, a, 'H', -1, 29, 20);
+    lists::print_leg(job, row, a, 'R', -1, 47, 38);
+    job.at(row, 56, text::alltrim(a.text("SEX")));
+    job.at(row, 60, text::upper(lists::name_of(a, 24)));
+    job.at(row, 85, text::alltrim(a.text("VER_CODE")));
+    if (with_agency) job.at(row, 89, text::alltrim(a.text("AGT_CODE")));
+    const Cents ek = to_cents(a.num("EK_PRS")), vk = to_cents(a.num("VK_PRS"));
+    job.at(row, 94, to_units(ek), "9999999.99");
+    job.at(row, 106, to_units(vk), "9999999.99");
+    job.at(row, 118, a.text("BEZ_VER").substr(0, 1));
+    job.at(row, 120, a.text("BEZ_KND").substr(0, 1));
+    purchase += ek;
+    sales += vk;
+  }
+  job.at(job.row() + 1, 0, kRule);
+  sum_row(job, "SUMME:", purchase, sales);
+  const int saldo_row = job.row() + 2;
+  job.at(saldo_row, 0, right("= SALDO:", 94));
+  job.at(saldo_row, 106, to_units(sales - purchase), "9999999.99");
+  if (paper && job.row() > 52) job.eject();
+  passengerlist::PZ_D(job, counts);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  lists::fax_step(st, job);
+}
+
+namespace {
+
+void print_cash_report(core::Station& st, db::WorkArea& copy, const ListVars& x) {
+  const std::uint32_t recno = copy.recno();
+  lists::PrintAnswers a;
+  if (lists::print_dialog(st, 9, 13, a, true, false, false)) {
+    st.areas.select(copy.number());
+    st.g.F_FAX_NR = std::string(18, ' ');
+    st.g.E_EML_E = std::string(40, ' ');
+    lists::dispatch(st, kReport, a, [&x](core::Station& s, print::PrintJob& job) { KAS_BERD(s, job, x); });
+  }
+  st.areas.select(copy.number());
+  if (recno > 0 && recno <= copy.lastrec()) copy.go_to(recno);
+}
+
+// A calculator over the listed lines; the browse goes back to its line.
+core::KeyAction calculator(core::Station& st, db::WorkArea& copy, Side side) {
+  return [&st, &copy, side](ui::Browse&, int) {
+    const std::uint32_t recno = copy.recno();
+    st.areas.select(copy.number());
+    // The refunds and price differences stay 0: only a settlement screen
+    // collects them.
+    SettlementTotals t;
+    if (side == Side::Agency) ABRA_BER(st, t);
+    else ABRV_BER(st, t);
+    st.areas.select(copy.number());
+    copy.go_to(recno);
+    return ui::Browse::kRefresh;
+  };
+}
+
+}  // namespace
+
+void KAS_BER(core::Station& st) {
+  ListVars x;
+  std::string by = " ";
+  const bool by_booking_date = st.settings.get(kOpenItemsByBookingDate);
+  const core::VarList vars = core::vars_of(x);
+  CopyBrowse b;
+  b.read_form = [&] { return cash_form(st, x, by); };
+  b.filter = [&] { return cash_report_filter(x, by); };
+  b.window = [&] { return TravelWindow{x.X_DAT_VON, x.X_DAT_BIS, by_booking_date}; };
+  b.sort = {11, 40, 18, 61, "   Sortierordnung   ", kSorts};
+  b.key_help = kKeys;
+  browse_copy(st, vars, b, [&st, &x](db::WorkArea& copy) {
+    core::BrowseKeys keys;
+    lists::common_keys(st, keys, copy, Side::Agency);
+    keys.keys.erase(key::kF7);  // the report's totals are the two calculators
+    keys.on(key::kAltF7, calculator(st, copy, Side::Operator));
+    keys.on(key::kCtrlF7, calculator(st, copy, Side::Agency));
+    keys.on(key::kF9, [&st, &copy, &x](ui::Browse&, int) {
+      print_cash_report(st, copy, x);
+      return ui::Browse::kRefresh;
+    });
+    return keys;
+  });
+}
+
+}  // namespace pelora::settlements

@@ -1,0 +1,374 @@
+#include "settlements/own_customers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string_view>
+
+#include "core/core.h"
+#include "core/letterhead.h"
+#include "core/output.h"
+#include "core/permissions.h"
+#include "platform/console/keys.h"
+#include "platform/text/strings.h"
+#include "platform/ui/form.h"
+#include "settlements/boxes.h"
+#include "settlements/list_common.h"
+#include "settlements/screen.h"
+#include "settlements/settings.h"
+#include "settlements/work_copy.h"
+
+namespace pelora::settlements {
+namespace {
+
+namespace key = console::key;
+using lists::right;
+
+constexpr std::string_view kFormRow =
+    "VER-CODE:123 DATUM->von:11.11.11 bis:11.11.11 BCH-ART:  TIX-EINTR.(J/N):    ";
+constexpr std::string_view kKeys = "[F6]:Pas.-Zahl [F7]:Berechnung [F9]:Druck [Esc]:Ende";
+constexpr std::string_view kFootnoteQuestion = "Fussnote einfuegen (J/N) ? ..........................:";
+constexpr std::string_view kReport = "ABRK_OPD";
+
+// The labels are stored as they read; every order keeps a booking's lines
+// together under its operator.
+const SortChoice kSorts[] = {
+    {" Abflugdatum, Ticket-Nr ", {{"VER_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}, {"E_TIX_NR"}}},
+    {" bflugdatum, Name       ", {{"VER_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}, {"NAME"}}},
+    {" ame, Ticket-Nr         ", {{"VER_CODE"}, {"BCH_NR"}, {"NAME"}, {"E_TIX_NR"}}},
+    {" Ticket-Nr, Name        ", {{"VER_CODE"}, {"BCH_NR"}, {"E_TIX_NR"}, {"NAME"}}},
+};
+
+bool blank(std::string_view s) { return text::alltrim(s).empty(); }
+
+bool agency_variant(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
+
+// The filter form; false after Esc.
+bool own_form(core::Station& st, ListVars& x) {
+  console::Console& con = st.console;
+  core::FARBE(st, 12);
+  con.box(5, 1, 7, 78, console::Line::single, con.colours().standard(), true);
+  con.write(5, 2, "Filter:");
+  con.write(6, 2, text::rtrim(kFormRow));
+  auto col = [](std::string_view label) { return 2 + static_cast<int>(kFormRow.find(label) + label.size()); };
+  ui::Form f(con);
+  f.get(6, col("VER-CODE:"), x.X_VER_CODE, "@!");
+  f.get(6, col("DATUM->von:"), x.X_DAT_VON, "@D");
+  f.get(6, col("bis:"), x.X_DAT_BIS, "@D");
+  f.get(6, col("BCH-ART:"), x.X_BCH_ART, "!");
+  f.get(6, col("TIX-EINTR.(J/N):"), x.X_TIX_EINT, "!").valid([&x] {
+    const std::string_view a = text::alltrim(x.X_TIX_EINT);
+    return a.empty() || a == "J" || a == "N";
+  });
+  const ui::ReadResult r = f.read();
+  return !r.escaped && con.last_key() != key::kEsc;
+}
+
+// ---- The totals box ----------------------------------------------------------------------
+
+BoxLayout totals_layout(const OwnCustomerTotals& t) {
+  BoxLayout b;
+  b.top = 5;
+  b.left = 8;
+  b.bottom = 22;
+  b.right = 40;
+  b.role = 9;
+  const Totals& s = t.sums;
+  const Cents end = t.end_sum();
+  const struct {
+    std::string_view label;
+    const Cents* value;
+  } rows[] = {
+      {"         LST-PRS :", &s.LST_PRS_GES}, {" +           TAX :", &s.TAX_GES},
+      {" +      ZUSCHLAG :", &s.ZUS_X_GES},   {" + EXTRA SERVICE :", &s.ZUS_C_GES},
+      {" +   SERVICE-GEB :", &s.SG_GES},      {" +  VER.BEAR.GEB :", &s.ZUS_Y_GES},
+      {" +BUERO.BEAR.GEB :", &s.ZUS_Z_GES},   {" +  VERSICHERUNG :", &s.VERSICH_GES},
+      {" +    STORNO-GEB :", &s.ST_GEB_GES},  {" +  TRANSFER-PRS :", &s.TR_GEB_GES},
+      {" -        RABATT :", &s.RABATT_GES},  {"", nullptr},
+      {" =        VK-PRS :", &s.VK_PRS_GES},  {" -   ANZAHLUNGEN :", &t.deposits},
+      {"", nullptr},                          {" =      ENDSUMME :", &end},
+  };
+  int row = b.top + 1;
+  for (const auto& r : rows) {
+    if (!r.value) {
+      b.texts.push_back({row++, b.left + 1, std::string(static_cast<std::size_t>(b.right - b.left - 1), '-'), 9});
+      continue;
+    }
+    b.texts.push_back({row, 9, std::string(r.label), 9});
+    b.texts.push_back({row++, 27, box_amount(*r.value), 14});
+  }
+  return b;
+}
+
+// ---- The printout --------------------------------------------------------------------------
+
+const std::string kHeading =
+    "NR. TICKET-CODE/NR  HINFLUG           RUECKFLUG         NAME                    LST-PRS      TAX ZUSCHL. "
+    "VERSICH  RABATT   VK-PRS";
+const std::string kHeadingRule =
+    "--- --------------  ----------------  ----------------  --- ------------------ -------- -------- ------- "
+    "------- ------- --------";
+const std::string kRule(129, '-');
+
+Cents surcharges(const Totals& t) { return t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES + t.ZUS_Z_GES + t.SG_GES; }
+
+// The columns of a line or of a sum row from list price to sales price.
+void amounts(print::PrintJob& job, int row, Cents lst, Cents tax, Cents surcharge, Cents insurance, Cents discount,
+             Cents sales) {
+  job.at(row, 79, to_units(lst), "99999.99");
+  job.at(row, 88, to_units(tax), "99999.99");
+  job.at(row, 97, to_units(surcharge), "9999.99");
+  job.at(row, 105, to_units(insurance), "9999.99");
+  job.at(row, 113, to_units(discount), "9999.99");
+  job.at(row, 121, to_units(sales), "99999.99");
+}
+
+void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Cents sales) {
+  const int row = job.row() + 1;
+  job.at(row, 0, right(label, 77));
+  amounts(job, row, t.LST_PRS_GES, t.TAX_GES, surcharges(t), t.VERSICH_GES, t.RABATT_GES, sales);
+}
+
+void print_line(print::PrintJob& job, int row, db::WorkArea& a, int n, std::size_t name_width) {
+  job.at(row, 0, static_cast<double>(n), "999");
+  std::string tix = text::upper(text::alltrim(a.text("E_TIX_NR")));
+  tix.resize(14, ' ');
+  job.at(row, 4, tix);
+  if (text::alltrim(a.text("TIX_ART")) == "FREE") job.at(row, 18, "F");
+  lists::print_leg(job, row, a, 'H', -1, 29, 20);
+  lists::print_leg(job, row, a, 'R', -1, 47, 38);
+  job.at(row, 56, text::alltrim(a.text("SEX")));
+  job.at(row, 60, text::upper(lists::name_of(a, name_width)));
+}
+
+void breakdown_row(print::PrintJob& job, std::string_view label, Cents value) {
+  const int row = job.row() + 1;
+  job.at(row, 0, right(label, 77));
+  job.at(row, 77, to_units(value), "9999999.99");
+}
+
+}  // namespace
+
+std::string own_customers_filter(const ListVars& x, bool agency_variant, bool by_booking_date) {
+  std::string f;
+  auto add = [&f](std::string_view c) {
+    if (!f.empty()) f += " .and. ";
+    f += c;
+  };
+  if (!blank(x.X_VER_CODE)) add("VER_CODE=X_VER_CODE");
+  if (!blank(x.X_BCH_ART)) add("BCH_ART=X_BCH_ART");
+  if (by_booking_date) {
+    if (!x.X_DAT_VON.empty()) add("BCH_DAT>=X_DAT_VON");
+    if (!x.X_DAT_BIS.empty()) add("BCH_DAT<=X_DAT_BIS");
+  }
+  const std::string_view ticket = text::alltrim(x.X_TIX_EINT);
+  if (ticket == "J") add("! empty(substr(E_TIX_NR,4,2))");
+  if (ticket == "N") add("empty(substr(E_TIX_NR,4,2))");
+  if (agency_variant)
+    add("empty(BEMERKUNG) .and. BEZ_KND='-' .and. DI_KND#'J'");
+  else
+    add("empty(BEMERKUNG) .and. AGT_CODE=P_AGT .and. BEZ_KND='-' .and. DI_KND#'J'");
+  return f;
+}
+
+Cents printed_sales_price(const Totals& t) {
+  return t.LST_PRS_GES + t.TAX_GES + surcharges(t) + t.VERSICH_GES + t.ST_GEB_GES + t.TR_GEB_GES + t.PTA_GEB_GES -
+         t.RABATT_GES;
+}
+
+std::optional<CurrencyLine> currency_line(Cents end_sum, std::string_view currency) {
+  constexpr double kRate = 1.95583;
+  const double amount = std::abs(static_cast<double>(end_sum));
+  const std::string_view c = text::alltrim(currency);
+  if (c == "DEM") return CurrencyLine{static_cast<Cents>(std::llround(amount / kRate)), "DEM", "EUR"};
+  if (c == "EUR") return CurrencyLine{static_cast<Cents>(std::llround(amount * kRate)), "EUR", "DEM"};
+  return std::nullopt;
+}
+
+std::optional<OwnCustomerTotals> own_customer_totals(core::Station& st, db::WorkArea& copy, bool skip_direct) {
+  const int area = copy.number();
+  const std::uint32_t recno = copy.recno();
+  db::WorkArea* rech = core::open_table(st, {"RECH", 10});
+  st.areas.select(area);
+  if (!rech) return std::nullopt;
+  OwnCustomerTotals t;
+  // A booking's deposits are paid once, on its invoice: they are taken
+  // once per booking number, also when an order or a second operator
+  // parts the booking's lines.
+  std::set<double> bookings;
+  for (copy.go_top(); !copy.eof(); copy.skip()) {
+    if (skip_direct && text::alltrim(copy.text("DI_KND")) == "J") continue;
+    add_line(t.sums, lists::line_of(copy));
+    const double nr = copy.num("BCH_NR");
+    if (!bookings.insert(nr).second) continue;
+    if (rech->seek(expr::Value(nr), db::SeekMode::Exact) && !rech->eof())
+      t.deposits += to_cents(rech->num("ANZAHLNG_G"));
+  }
+  st.areas.close(10);
+  st.areas.select(area);
+  if (recno > 0 && recno <= copy.lastrec()) copy.go_to(recno);
+  return t;
+}
+
+void ABRK_BER(core::Station& st) {
+  db::WorkArea& copy = st.areas.area(kSortedArea);
+  if (!copy.used()) return;
+  // From zero every time: a second F7 shows the same figures.
+  const std::optional<OwnCustomerTotals> t = own_customer_totals(st, copy, true);
+  if (t) {
+    core::ScreenGuard guard(st);
+    paint(st, totals_layout(*t));
+    st.console.wait_key();
+    core::KB(st);
+  }
+  st.areas.select(kSortedArea);
+}
+
+void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& run) {
+  using print::Destination;
+  db::WorkArea& a = st.areas.area(kSortedArea);
+  if (!a.used()) return;
+  const bool paper = job.codes_enabled();
+  // The deposits from zero on every printout.
+  const std::optional<OwnCustomerTotals> before = own_customer_totals(st, a, false);
+  if (!before) return;
+  const Cents deposits = before->deposits;
+  if (job.destination() == Destination::Email) {
+    st.g.E_EML_SB = "Offene Posten   (Kunden)";
+    if (!core::PLR_EML(st, job)) return;
+  }
+  const bool letterhead = lists::with_letterhead(st, job);
+  if (letterhead) core::KOPF(st, job);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(6);
+  }
+  job.at(job.row() + 8, 0, "O F F E N E  P O S T E N  (Kunden)");
+  job.at(job.row() + 1, 0, std::string(34, '-'));
+  job.at(job.row(), 55, st.today());
+  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
+  if (!run.x.X_DAT_VON.empty() || !run.x.X_DAT_BIS.empty())
+    job.at(job.row() + 2, 0,
+           "Offene Posten  von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS));
+  if (paper) {
+    core::CPI(st, job, 17);
+    job.set_margin(0);
+  }
+  job.at(job.row() + 3, 0, kHeading);
+  job.at(job.row() + 1, 0, kHeadingRule);
+
+  Totals totals;
+  std::string currency;
+  int n = 0, page = 1;
+  for (a.go_top(); !a.eof(); a.skip()) {
+    if (n == 0) currency = std::string(text::alltrim(a.text("WAEHRUNG")));
+    if (paper && job.row() > 57) {
+      job.at(job.row() + 1, 0, kRule);
+      sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
+      lists::next_page(st, job, ++page, letterhead);
+      sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
+      job.at(job.row() + 3, 0, kHeading);
+      job.at(job.row() + 1, 0, kHeadingRule);
+    }
+    const int row = job.row() + 1;
+    print_line(job, row, a, ++n, 18);
+    const Line l = lists::line_of(a);
+    amounts(job, row, l.LST_PRS, l.TAX_1 + l.TAX_2 + l.TAX_3,
+            l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT,
+            l.VERS_PRS_1 + l.VERS_PRS_2 + l.VERS_PRS_3, l.RABATT, l.VK_PRS);
+    add_line(totals, l);
+  }
+  const Cents sales = printed_sales_price(totals);
+  const Cents end = sales - deposits;
+  job.at(job.row() + 1, 0, kRule);
+  sum_row(job, "SUMME:", totals, sales);
+  breakdown_row(job, "+ TAX:", totals.TAX_GES);
+  breakdown_row(job, "+ ZUSCHLAG:", surcharges(totals));
+  breakdown_row(job, "+ VERSICH:", totals.VERSICH_GES);
+  if (totals.ST_GEB_GES > 0) breakdown_row(job, "+ STORNOGEBUEHR:", totals.ST_GEB_GES);
+  if (totals.TR_GEB_GES > 0) breakdown_row(job, "+ TRANSFER-PRS.:", totals.TR_GEB_GES);
+  if (totals.PTA_GEB_GES > 0) breakdown_row(job, "+ PTA-GEB.:", totals.PTA_GEB_GES);
+  if (totals.RABATT_GES > 0) breakdown_row(job, "- RABATT:", totals.RABATT_GES);
+  breakdown_row(job, "= VK-PRS:", sales);
+  breakdown_row(job, "- ANZAHLUNGEN:", deposits);
+  breakdown_row(job, "= ENDSUMME:", end);
+  // Mixed currencies are summed as they are; the first line's currency
+  // names the sum.
+  if (const std::optional<CurrencyLine> c = currency_line(end, currency)) {
+    job.at(job.row(), 88, c->from);
+    const int row = job.row() + 1;
+    job.at(row, 77, to_units(c->amount), "9999999.99");
+    job.at(row, 88, c->to);
+  }
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(4);
+  }
+  if (!run.footnote.empty()) {
+    int row = paper ? std::max(static_cast<int>(st.g.P_FUSS_Z), job.row() + 1) : job.row() + 2;
+    for (std::size_t i = 0; i < 4 && i < run.footnote.size(); ++i) job.at(row++, 0, run.footnote[i]);
+  }
+  job.at(job.row() + 1, 0, "");
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(0);
+    job.eject();
+  }
+  lists::fax_step(st, job);
+}
+
+namespace {
+
+void print_own_customers(core::Station& st, db::WorkArea& copy, const ListVars& x) {
+  const std::uint32_t recno = copy.recno();
+  lists::PrintAnswers a;
+  if (lists::print_dialog(st, 9, 14, a, true, true, false, kFootnoteQuestion)) {
+    OwnCustomersRun run;
+    run.x = x;
+    if (a.FN == "J") {
+      run.footnote = core::footnote_lines(st, core::FN(st));
+      if (run.footnote.size() > 4) run.footnote.resize(4);
+    }
+    st.areas.select(copy.number());
+    st.g.F_FAX_NR = std::string(18, ' ');
+    st.g.E_EML_E = std::string(40, ' ');
+    lists::dispatch(st, kReport, a, [&run](core::Station& s, print::PrintJob& job) { ABRK_OPD(s, job, run); });
+  }
+  st.areas.select(copy.number());
+  if (recno > 0 && recno <= copy.lastrec()) copy.go_to(recno);
+}
+
+}  // namespace
+
+void ABRK_OP(core::Station& st) {
+  ListVars x;
+  const bool variant_a = agency_variant(st);
+  const bool by_booking_date = st.settings.get(kOpenItemsByBookingDate);
+  const core::VarList vars = core::vars_of(x);
+  CopyBrowse b;
+  b.read_form = [&] { return own_form(st, x); };
+  b.filter = [&] { return own_customers_filter(x, variant_a, by_booking_date); };
+  b.window = [&] { return TravelWindow{x.X_DAT_VON, x.X_DAT_BIS, by_booking_date}; };
+  b.sort = {11, 40, 18, 65, "    Sortierordnung      ", kSorts};
+  b.key_help = kKeys;
+  browse_copy(st, vars, b, [&st, &x](db::WorkArea& copy) {
+    core::BrowseKeys keys;
+    lists::common_keys(st, keys, copy, Side::Agency);
+    keys.on(key::kF7, [&st, &copy](ui::Browse&, int) {
+      const std::uint32_t recno = copy.recno();
+      st.areas.select(copy.number());
+      ABRK_BER(st);
+      st.areas.select(copy.number());
+      copy.go_to(recno);
+      return ui::Browse::kRefresh;
+    });
+    keys.on(key::kF9, [&st, &copy, &x](ui::Browse&, int) {
+      print_own_customers(st, copy, x);
+      return ui::Browse::kRefresh;
+    });
+    return keys;
+  });
+}
+
+}  // namespace pelora::settlements
