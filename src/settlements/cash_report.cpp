@@ -11,6 +11,7 @@
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 #include "settlements/list_common.h"
+#include "settlements/own_customers.h"
 #include "settlements/settings.h"
 #include "settlements/settlements.h"
 #include "settlements/work_copy.h"
@@ -113,7 +114,6 @@ std::string cash_report_filter(const ListVars& x, std::string_view by) {
 }
 
 void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
-  using print::Destination;
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   st.areas.select(kSortedArea);
@@ -122,27 +122,12 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
   // From zero on every printout.
   Cents purchase = 0, sales = 0;
   passengerlist::PassengerCounts counts;
-  if (job.destination() == Destination::Email) {
-    st.g.E_EML_SB = "Kassenbericht (Einnahmen/Ausgaben)";
-    if (!core::PLR_EML(st, job)) return;
-  }
-  const bool letterhead = lists::with_letterhead(st, job);
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(8);
-  }
-  job.at(job.row() + 8, 0, "K A S S E N B E R I C H T   (Einnahmen/Ausgaben)");
-  job.at(job.row() + 1, 0, std::string(48, '-'));
-  job.at(job.row(), 55, st.today());
-  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (!x.X_DAT_VON.empty() || !x.X_DAT_BIS.empty())
-    job.at(job.row() + 2, 0,
-           "Kassenbericht von: " + text::to_dtoc(x.X_DAT_VON) + "  bis: " + text::to_dtoc(x.X_DAT_BIS));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(4);
-  }
+  const std::optional<bool> letterhead_printed =
+      report_head(st, job,
+                  {"Kassenbericht (Einnahmen/Ausgaben)", "K A S S E N B E R I C H T   (Einnahmen/Ausgaben)", 8, 4,
+                   "Kassenbericht von: ", x.X_DAT_VON, x.X_DAT_BIS});
+  if (!letterhead_printed) return;
+  const bool letterhead = *letterhead_printed;
   heading(job, with_agency);
   int n = 0, page = 1;
   for (a.go_top(); !a.eof(); a.skip()) {
@@ -155,15 +140,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
     }
     passengerlist::P_PAS_ZX(a, counts);
     const int row = job.row() + 1;
-    job.at(row, 0, static_cast<double>(++n), "999");
-    std::string tix = text::upper(text::alltrim(a.text("E_TIX_NR")));
-    tix.resize(14, ' ');
-    job.at(row, 4, tix);
-    if (text::alltrim(a.text("TIX_ART")) == "FREE") job.at(row, 18, "F");
-    lists::print_leg(job, row, a, 'H', -1, 29, 20);
-    lists::print_leg(job, row, a, 'R', -1, 47, 38);
-    job.at(row, 56, text::alltrim(a.text("SEX")));
-    job.at(row, 60, text::upper(lists::name_of(a, 24)));
+    line_head(job, row, a, ++n, 24);
     job.at(row, 85, text::alltrim(a.text("VER_CODE")));
     if (with_agency) job.at(row, 89, text::alltrim(a.text("AGT_CODE")));
     const Cents ek = to_cents(a.num("EK_PRS")), vk = to_cents(a.num("VK_PRS"));

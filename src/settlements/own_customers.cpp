@@ -130,7 +130,40 @@ void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Cent
   amounts(job, row, t.LST_PRS_GES, t.TAX_GES, surcharges(t), t.VERSICH_GES, t.RABATT_GES, sales);
 }
 
-void print_line(print::PrintJob& job, int row, db::WorkArea& a, int n, std::size_t name_width) {
+void breakdown_row(print::PrintJob& job, std::string_view label, Cents value) {
+  const int row = job.row() + 1;
+  job.at(row, 0, right(label, 77));
+  job.at(row, 77, to_units(value), "9999999.99");
+}
+
+}  // namespace
+
+std::optional<bool> report_head(core::Station& st, print::PrintJob& job, const ReportHead& h) {
+  const bool paper = job.codes_enabled();
+  if (job.destination() == print::Destination::Email) {
+    st.g.E_EML_SB = std::string(h.subject);
+    if (!core::PLR_EML(st, job)) return std::nullopt;
+  }
+  const bool letterhead = lists::with_letterhead(st, job);
+  if (letterhead) core::KOPF(st, job);
+  if (paper) {
+    core::CPI(st, job, 10);
+    job.set_margin(h.title_margin);
+  }
+  job.at(job.row() + 8, 0, h.title);
+  job.at(job.row() + 1, 0, std::string(h.title.size(), '-'));
+  job.at(job.row(), 55, st.today());
+  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
+  if (!h.from.empty() || !h.to.empty())
+    job.at(job.row() + 2, 0, std::string(h.dates_label) + text::to_dtoc(h.from) + "  bis: " + text::to_dtoc(h.to));
+  if (paper) {
+    core::CPI(st, job, 17);
+    job.set_margin(h.list_margin);
+  }
+  return letterhead;
+}
+
+void line_head(print::PrintJob& job, int row, db::WorkArea& a, int n, std::size_t name_width) {
   job.at(row, 0, static_cast<double>(n), "999");
   std::string tix = text::upper(text::alltrim(a.text("E_TIX_NR")));
   tix.resize(14, ' ');
@@ -141,14 +174,6 @@ void print_line(print::PrintJob& job, int row, db::WorkArea& a, int n, std::size
   job.at(row, 56, text::alltrim(a.text("SEX")));
   job.at(row, 60, text::upper(lists::name_of(a, name_width)));
 }
-
-void breakdown_row(print::PrintJob& job, std::string_view label, Cents value) {
-  const int row = job.row() + 1;
-  job.at(row, 0, right(label, 77));
-  job.at(row, 77, to_units(value), "9999999.99");
-}
-
-}  // namespace
 
 std::string own_customers_filter(const ListVars& x, bool agency_variant, bool by_booking_date) {
   std::string f;
@@ -226,7 +251,6 @@ void ABRK_BER(core::Station& st) {
 }
 
 void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& run) {
-  using print::Destination;
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   const bool paper = job.codes_enabled();
@@ -234,27 +258,12 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
   const std::optional<OwnCustomerTotals> before = own_customer_totals(st, a, false);
   if (!before) return;
   const Cents deposits = before->deposits;
-  if (job.destination() == Destination::Email) {
-    st.g.E_EML_SB = "Offene Posten   (Kunden)";
-    if (!core::PLR_EML(st, job)) return;
-  }
-  const bool letterhead = lists::with_letterhead(st, job);
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  job.at(job.row() + 8, 0, "O F F E N E  P O S T E N  (Kunden)");
-  job.at(job.row() + 1, 0, std::string(34, '-'));
-  job.at(job.row(), 55, st.today());
-  if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (!run.x.X_DAT_VON.empty() || !run.x.X_DAT_BIS.empty())
-    job.at(job.row() + 2, 0,
-           "Offene Posten  von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(0);
-  }
+  const std::optional<bool> letterhead_printed =
+      report_head(st, job,
+                  {"Offene Posten   (Kunden)", "O F F E N E  P O S T E N  (Kunden)", 6, 0, "Offene Posten  von: ",
+                   run.x.X_DAT_VON, run.x.X_DAT_BIS});
+  if (!letterhead_printed) return;
+  const bool letterhead = *letterhead_printed;
   job.at(job.row() + 3, 0, kHeading);
   job.at(job.row() + 1, 0, kHeadingRule);
 
@@ -272,7 +281,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
       job.at(job.row() + 1, 0, kHeadingRule);
     }
     const int row = job.row() + 1;
-    print_line(job, row, a, ++n, 18);
+    line_head(job, row, a, ++n, 18);
     const Line l = lists::line_of(a);
     amounts(job, row, l.LST_PRS, l.TAX_1 + l.TAX_2 + l.TAX_3,
             l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/station.h"
+#include "platform/text/date.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
 #include "settlements/calculation.h"
@@ -73,5 +74,25 @@ struct OwnCustomersRun {
   std::vector<std::string> footnote;  // the chosen footnote's lines
 };
 void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& run);
+
+// ---- Shared with the cash report -------------------------------------------------------------
+
+// The head of the two printouts: the mail step, the letterhead when asked
+// or for any destination but the printer, the title eight rows down with
+// its rule and today's date, the company name without a letterhead, the
+// date range when a date is set, and the list pitch. The letterhead
+// answer; nullopt when the mail step stopped the printout.
+struct ReportHead {
+  std::string_view subject, title;
+  int title_margin = 0, list_margin = 0;  // printer and fax
+  std::string_view dates_label;           // "... von: "
+  text::Date from, to;
+};
+std::optional<bool> report_head(core::Station& st, print::PrintJob& job, const ReportHead& h);
+
+// The columns a printed line starts with: running number, ticket number,
+// the free-ticket mark, both legs, sex and "NAME, VORNAME" in `name_width`
+// characters, upper case.
+void line_head(print::PrintJob& job, int row, db::WorkArea& a, int n, std::size_t name_width);
 
 }  // namespace pelora::settlements

@@ -82,8 +82,9 @@ TEST(CashReportE2E, TravelDatesOverAMonthToTheScreenAsANewUserWould) {
   settle();
   ASSERT_TRUE(page_to(t, "K A S S E N B E R I C H T", 6)) << dump(t.screen());
   EXPECT_TRUE(page_to(t, "Kassenbericht von: 01.06.26  bis: 30.06.26")) << dump(t.screen());
-  // The sums stand right of the screen's width: End shows the right edge.
-  t.key("End");
+  // The sums stand right of the screen's width: the viewer moves a column
+  // per Right.
+  for (int i = 0; i < 45; ++i) t.key("Right");
   settle();
   EXPECT_TRUE(page_to(t, "= SALDO:")) << dump(t.screen());
   EXPECT_NE(pelora::testing::walk::row_with(t, "= SALDO:").find("200.00"), std::string::npos) << dump(t.screen());

@@ -228,7 +228,8 @@ TEST(OwnCustomersPrintout, LinesSumsDepositsAndCurrencyLine) {
 // ---- The cash report -----------------------------------------------------------------------
 
 struct CashStation : ListStation {
-  explicit CashStation(std::string_view variant = "V2") : ListStation("", variant) {
+  explicit CashStation(std::string_view variant = "V2", std::string_view script = "")
+      : ListStation(script, variant) {
     EXPECT_NE(core::open_table(cs.st, {"PL_"}), nullptr);
     // Booked and travelling in March.
     add({"MARCHBOTH", "011", "V01", "P", 310, "20260305", "20260325", ""});
@@ -246,6 +247,11 @@ struct CashStation : ListStation {
         a.set_num("EK_PRS", 100);
         a.set_num("VK_PRS", 130);
         a.set_text("BEZ_VER", "+");
+        // An open credit and price difference that no calculator here takes.
+        if (std::string_view(name) == "KASSE1") {
+          a.set_num("RCKERST1", 12.50);
+          a.set_num("PRS_DIF1", 3.00);
+        }
       });
     cs.st.areas.close(1);
     cs.st.g.KD = "N";
@@ -322,6 +328,18 @@ TEST(CashReportPrintout, VariantAPrintsNoAgency) {
   EXPECT_NE(out.find("KASSE1, OTTO" + std::string(13, ' ') + "V03" + std::string(10, ' ') + "100.00"), std::string::npos) << out;
   EXPECT_EQ(out.find("VER AGT"), std::string::npos) << out;
   EXPECT_NE(out.find("VER          EK-PRS"), std::string::npos) << out;
+}
+
+TEST(CashReportScreen, CalculatorsLeaveCreditsAndPriceDifferencesAtZero) {
+  // Agency 013, travel dates, no dates; first sort order; Ctrl+F7.
+  CashStation s("V2", "{Enter}013{Enter}F{Enter}{PgDn}{Enter}{Ctrl+F7}");
+  EXPECT_THROW(KAS_BER(s.cs.st), console::ScriptExhausted);
+  const auto screen = s.screen();
+  EXPECT_SCREEN_CONTAINS(screen, "[F6]:Pas.-Zahl [Alt+F7]:EK-PRS [Strg+F7]:VK-PRS [F9]:Druck [Esc]:Ende");
+  EXPECT_EQ(screen.text_at(17, 56, 12), "      390.00");
+  EXPECT_EQ(screen.text_at(18, 56, 12), "        0.00");
+  EXPECT_EQ(screen.text_at(19, 56, 12), "        0.00");
+  EXPECT_EQ(screen.text_at(21, 56, 12), "      390.00");
 }
 
 TEST(OwnReportPrintouts, EachReadsBackFromPdf) {
