@@ -135,8 +135,13 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
         {" Htl-Code, Bch-Nr, Datum       ", ""}, {" Htl-Code, Name, Bch-Nr        ", ""},
         {" Htl-Code, Bch-Nr              ", ""}, {" Datum, Htl-Code               ", ""},
         {" Datum, Bch-Nr                 ", ""}, {" Datum, Name, Bch-Nr, Htl-Code ", ""}};
-    ui::Menu menu = ui::vertical_menu(st.console, {11, 40, 20, 72}, items, false);
+    // The box is drawn here and not by the menu, which would draw it over
+    // the title when it runs.
+    st.console.box(11, 40, 20, 72, console::Line::single, st.console.colours().standard(), true);
     st.console.write(11, 41, "        Sortierordnung         ");
+    ui::Menu menu(st.console);
+    int row = 12;
+    for (const auto& [label, message] : items) menu.item(row++, 41, label, message);
     choice = menu.run(1);
   }
   if (choice <= 0) return;

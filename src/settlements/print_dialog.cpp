@@ -89,8 +89,13 @@ bool sort_into_copy(SettlementScreen& s) {
     const std::vector<std::pair<std::string, std::string>> items = {
         {" Name, Ver-Bch-Nr  ", ""}, {" Ver-Bch-Nr, Name  ", ""}, {" System-Bch-Nr     ", ""},
         {" Abflugdatum, Name ", ""}, {" Ver-Bch-Nr        ", ""}, {" Tix-Nr            ", ""}};
-    ui::Menu menu = ui::vertical_menu(st.console, {11, 40, 20, 60}, items, false);
+    // The box is drawn here and not by the menu, which would draw it over
+    // the title when it runs.
+    st.console.box(11, 40, 20, 60, console::Line::single, st.console.colours().standard(), true);
     st.console.write(11, 41, "  Sortierordnung   ");
+    ui::Menu menu(st.console);
+    int row = 12;
+    for (const auto& [label, message] : items) menu.item(row++, 41, label, message);
     choice = menu.run(1);
   }
   if (choice <= 0) return false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 #include <string>
@@ -210,6 +211,17 @@ TEST(HotelSettlement, PrintoutBreaksPagesWithSubtotalsOnPaper) {
   // Sixty lines at 100.00, 80.00 and 5.00.
   EXPECT_NE(out.find("SUMME:    6000.00         4800.00     300.00"), std::string::npos) << out;
   EXPECT_FALSE(st.areas.area(15).used());
+}
+
+// The sort menu of the printout carries its title.
+TEST(HotelSettlement, SortMenuShowsItsTitle) {
+  HotelStation s("{PgDn}{F9}P{Enter}{F12}");
+  std::optional<pelora::testing::ScreenText> menu;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { menu.emplace(s.cs.hs.screen()); });
+  EXPECT_THROW(ABR_HTL(s.cs.st), console::ScriptExhausted);
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_SCREEN_CONTAINS(*menu, "Sortierordnung");
+  EXPECT_SCREEN_CONTAINS(*menu, "Htl-Code, Bch-Nr, Datum");
 }
 
 TEST(HotelSettlement, PrintedToPdfFromTheBrowse) {
