@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "../masterdata/masterdata_fixture.h"
@@ -18,7 +20,9 @@
 #include "core/booking_number.h"
 #include "core/catalogue.h"
 #include "core/tables.h"
+#include "platform/console/headless_backend.h"
 #include "platform/text/strings.h"
+#include "support/headless_station.h"
 
 namespace pelora::bookings {
 namespace {
@@ -399,6 +403,128 @@ TEST_F(Exchange, AReaderNeverSeesHalfAPackage) {
     return 0;
   });
   EXPECT_TRUE(ok);
+}
+
+// ---- The screen, driven by keys ------------------------------------------------------
+
+// Runs BCH_SE on `script`; true when the screen ended, false when it waits
+// for more keys (its screen is then readable). The station's tables are
+// closed afterwards either way.
+bool run_screen(CoreStation& cs, std::string_view script) {
+  cs.hs.type(script);
+  bool ended = true;
+  try {
+    BCH_SE(cs.st);
+  } catch (const console::ScriptExhausted&) {
+    ended = false;
+  }
+  cs.st.areas.close_all();
+  return ended;
+}
+
+// The screen as it stood when F11 and when F12 were pressed: hot keys, so
+// the screen waiting for a key goes on waiting.
+struct Snapshots {
+  explicit Snapshots(CoreStation& cs) {
+    cs.hs.console.bind_hot_key(console::key::kF11, [this, &cs] { f11.emplace(cs.hs.screen()); });
+    cs.hs.console.bind_hot_key(console::key::kF12, [this, &cs] { f12.emplace(cs.hs.screen()); });
+  }
+  std::optional<pelora::testing::ScreenText> f11, f12;
+};
+
+const std::string kSendDay = "S{Enter}151226{Enter}";
+const std::string kReceiveDay = "E{Enter}151226{Enter}";
+
+// Send: the review shows the day's three lines; Del marks BEN, Enter on
+// NAME corrects CARL's name in the selection only, Alt+F8 sends the two
+// unmarked lines with its two messages, Esc leaves.
+TEST_F(Exchange, ScreenSendsTheReviewedDay) {
+  sender_day();
+  Snapshots seen(*sender_);
+  const std::string to_name = "{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}";
+  EXPECT_TRUE(run_screen(*sender_, kSendDay + "{F11}{Down}{Del}{Down}" + to_name + "{Enter}BRAUNE{Enter}" +
+                                       "{Alt+F8}{Enter}{F12}{Enter}{Esc}"));
+  ASSERT_TRUE(seen.f11.has_value());
+  EXPECT_SCREEN_CONTAINS(*seen.f11, "Datainame des Buchungsdatenpakets: B_261215.DBF");
+  EXPECT_SCREEN_CONTAINS(*seen.f11, "[Alt+F8]:Senden");
+  for (const char* name : {"ANNA", "BEN", "CARL"}) EXPECT_SCREEN_CONTAINS(*seen.f11, name);
+  EXPECT_SCREEN_LACKS(*seen.f11, "CRAMER");
+  EXPECT_SCREEN_LACKS(*seen.f11, "DELETED");
+  ASSERT_TRUE(seen.f12.has_value());
+  EXPECT_SCREEN_CONTAINS(*seen.f12, "Datenuebertragung fertig. Anzahl der Buchungseintraege: 2");
+
+  EXPECT_EQ(rows(sender(), package(), {"BCH_NR", "NAME", "VORNAME", "AMS_BEM"}),
+            (std::vector<std::string>{"10|ADLER|ANNA|B_261215", "11|BRAUNE|CARL|B_261215"}));
+  EXPECT_EQ(rows(sender(), shared_ / "P_261215.DBF", {"VORNAME", "TIX_MARK"}),
+            (std::vector<std::string>{"ANNA|", "BEN|X", "CARL|"}));
+  EXPECT_EQ(list_rows(sender(), {"NAME"}), (std::vector<std::string>{"ADLER", "ADLER", "BRAUN", "CRAMER"}))
+      << "the review edits the selection, never the passenger list";
+  EXPECT_TRUE(check_received(receiver(), kDay).ok());
+}
+
+// Receive: the review shows the package with the passenger already here
+// marked; Shift+F8 asks, appends the two others under new numbers and says
+// how many; a second Shift+F8 appends nothing.
+TEST_F(Exchange, ScreenReceivesTheUnmarkedLines) {
+  sender_day();
+  send_day();
+  add_line(receiver(), 50, {{"NAME", "BRAUN"}, {"VORNAME", "CARL"}, {"VER_BCH_NR", "V11"}, {"VK_PRS", "400"}});
+  Snapshots seen(*receiver_);
+  EXPECT_TRUE(run_screen(*receiver_, kReceiveDay + "{F11}{Shift+F8}{Enter}J{Enter}{F12}{Enter}" +
+                                         "{Shift+F8}{Enter}J{Enter}{Enter}{Esc}"));
+  ASSERT_TRUE(seen.f11.has_value());
+  EXPECT_SCREEN_CONTAINS(*seen.f11, "[Shift+F8]:Empfangen");
+  const std::optional<pelora::testing::TextPos> carl = seen.f11->find("CARL");
+  ASSERT_TRUE(carl.has_value()) << seen.f11->dump();
+  EXPECT_EQ(seen.f11->text_at(carl->row, 2, 1), "X") << "the passenger already here is marked\n" << seen.f11->dump();
+  ASSERT_TRUE(seen.f12.has_value());
+  EXPECT_SCREEN_CONTAINS(*seen.f12, "Datenuebertragung fertig. Anzahl der Buchungseintraege: 2");
+  EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME", "AMS_BEM"}),
+            (std::vector<std::string>{"50|CARL|", "51|ANNA|B_261215 10", "51|BEN|B_261215 10"}));
+}
+
+// What the screen refuses, with its message, nothing appended and nothing
+// sent: no answer, a day without lines, no package, a package without or
+// with a wrong signature, no key here to receive or to send.
+TEST_F(Exchange, ScreenRefusals) {
+  sender_day();
+  send_day();
+  const std::string good_package = read(package());
+  const std::string good_sig = read(shared_ / "B_261215.SIG");
+  const struct {
+    std::string_view what;
+    std::string script;
+    std::function<void()> before;
+    std::string_view key;
+    std::string_view message;
+  } cases[] = {
+      {"Esc at the start", "{Esc}", {}, "gemeinsam", "Kein Eintrag ! Bitte eine Taste druecken !"},
+      {"a day without lines", "S{Enter}221226{Enter}", {}, "gemeinsam", "Kein Eintrag ! Bitte eine Taste druecken !"},
+      {"no package of the day", "E{Enter}141226{Enter}", {}, "gemeinsam",
+       "Gesuchte Datei ist nicht vorhanden oder wird bearbeitet !"},
+      {"no signature", kReceiveDay, [&] { fs::remove(shared_ / "B_261215.SIG"); }, "gemeinsam",
+       "B_261215.DBF ist nicht signiert ! Nicht empfangen."},
+      {"a signature made with another key", kReceiveDay,
+       [&] {
+         write(shared_ / "B_261215.SIG",
+               exchange::sign_package(good_package, "B_261215", *exchange::key_of_secret("fremd")));
+       },
+       "gemeinsam", "B_261215.DBF: Signatur ungueltig ! Nicht empfangen."},
+      {"another key here", kReceiveDay, {}, "anders", "B_261215.DBF: Signatur ungueltig ! Nicht empfangen."},
+      {"no key here", kReceiveDay, {}, "", "Kein Austauschschluessel eingerichtet ! B_261215.DBF nicht empfangen."},
+      {"no key here to send", kSendDay + "{Alt+F8}", {}, "", "Kein Austauschschluessel eingerichtet ! Nichts gesendet."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before();
+    auto cs = installation(shared_, c.key);
+    add_line(cs->st, 7, {{"NAME", "HIESIG"}});
+    EXPECT_FALSE(run_screen(*cs, c.script));
+    EXPECT_SCREEN_CONTAINS(cs->hs, std::string(c.message));
+    EXPECT_EQ(list_rows(cs->st, {"NAME"}), std::vector<std::string>{"HIESIG"});
+    EXPECT_EQ(read(package()), good_package) << "the package is as sent";
+    write(shared_ / "B_261215.SIG", good_sig);
+  }
 }
 
 }  // namespace
