@@ -20,8 +20,6 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
-using pelora::testing::walk::settle;
-using pelora::testing::walk::wait_for;
 namespace cashbooks = pelora::cashbooks;
 
 std::string read_file(const std::filesystem::path& p) {
@@ -60,31 +58,7 @@ TEST(AccountingExportE2E, MarchToTheExportFolder) {
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
 
-  t.key("Right");
-  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Daten-Export")) << dump(t.screen());
-  t.key("Home");
-  for (int i = 0; i < 13; ++i) t.key("Down");
-  settle();
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "DATUM->von:")) << dump(t.screen());
-  t.type("010326");
-  t.key("Enter");
-  t.type("310326");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Exportdatei fertig ! Bitte eine Taste druecken !")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Bitte eine Diskette ins Laufwerk einlegen")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Export-Datei auf Diskette kopieren (J/N) ?")) << dump(t.screen());
-  ASSERT_TRUE(wait_for(t, "Dateiname ....: BH_EXP.TXT")) << dump(t.screen());
-  ASSERT_TRUE(wait_for(t, "Bytes")) << dump(t.screen());
-  t.type("J");
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Fertig ! Bitte eine Taste druecken !")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
+  ASSERT_TRUE(pelora::testing::walk::export_to_folder(t, "010326", "310326")) << dump(t.screen());
 
   const std::string expected =
       std::string(cashbooks::kExportHeading) + "\r\n12.03.26;Q17;EINZAHLUNG;0.00;250.00;0.00;1000";

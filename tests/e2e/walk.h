@@ -93,4 +93,35 @@ inline bool change_leg_to(TmuxSession& t, const std::string& typed, const std::s
   return true;
 }
 
+// From the main bar on PASLIST: "Daten-Export" of the accounting menu for
+// the dates typed as ddmmyy, then the copy to the export folder answered
+// "J". True once the bar stands on the accounting entry again; on false the
+// screen tells where it stopped.
+inline bool export_to_folder(TmuxSession& t, const std::string& from, const std::string& to) {
+  t.key("Right");
+  if (!wait_for(t, "Buchaltung (Kassen)")) return false;
+  t.key("Enter");
+  if (!wait_for(t, "Daten-Export")) return false;
+  t.key("Home");
+  for (int i = 0; i < 13; ++i) t.key("Down");
+  settle();
+  t.key("Enter");
+  if (!wait_for(t, "DATUM->von:")) return false;
+  t.type(from);
+  t.key("Enter");
+  t.type(to);
+  t.key("Enter");
+  if (!wait_for(t, "Exportdatei fertig ! Bitte eine Taste druecken !")) return false;
+  t.key("Enter");
+  if (!wait_for(t, "Bitte eine Diskette ins Laufwerk einlegen")) return false;
+  t.key("Enter");
+  if (!wait_for(t, "Export-Datei auf Diskette kopieren (J/N) ?")) return false;
+  if (!wait_for(t, "Dateiname ....: BH_EXP.TXT") || !wait_for(t, "Bytes")) return false;
+  t.type("J");
+  t.key("Enter");
+  if (!wait_for(t, "Fertig ! Bitte eine Taste druecken !")) return false;
+  t.key("Enter");
+  return wait_for(t, "Buchaltung (Kassen)");
+}
+
 }  // namespace pelora::testing::walk
