@@ -273,9 +273,11 @@ void BM_AppendWithSevenIndexes(benchmark::State& state) {
                n0 = a.field("VK_PRS"), n1 = a.field("NETTO");
   Gen g;
   std::uint32_t nr = 900000;
-  // Arg 2 = 1: under the file lock, as bookings are appended.
+  // Arg 2 = 1: under the file lock, as bookings are appended; 2: under the
+  // file lock with bulk appends, as imports and exports append.
   bool under_flock = state.range(1) != 0;
   if (under_flock && !a.flock()) std::abort();
+  if (state.range(1) == 2) a.begin_bulk_appends();
   for (auto _ : state) {
     if (!a.append_blank()) std::abort();
     a.set_num(bch, ++nr);
@@ -302,10 +304,11 @@ void BM_AppendWithSevenIndexes(benchmark::State& state) {
       a.unlock();
     }
   }
+  a.end_bulk_appends();
   a.unlock();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_AppendWithSevenIndexes)->Args({7, 0})->Args({7, 1})->Args({0, 0})->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_AppendWithSevenIndexes)->Args({7, 0})->Args({7, 1})->Args({7, 2})->Args({0, 0})->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 

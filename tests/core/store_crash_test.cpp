@@ -98,7 +98,8 @@ class Worker {
     open(db::OpenMode::Shared);
     for (;;) {
       const int op = pick(100);
-      if (op < 55) book();
+      if (op < 50) book();
+      else if (op < 55) bulk_book();
       else if (op < 75) change();
       else if (op < 87) mark_deleted();
       else if (op < 92) whole_table(op < 90 ? 'P' : 'Z');
@@ -142,6 +143,24 @@ class Worker {
     fill(*nr);
     pl_->commit();
     tell('C', *nr);
+    pl_->unlock();
+  }
+  // A run of lines with consecutive numbers in bulk appends (as an import
+  // moves its lines in); told once all of them are written.
+  void bulk_book() {
+    const auto nr = draw_booking_number(*pl_, 0);
+    if (!nr) ::_exit(5);
+    const int n = 1 + pick(1200);
+    {
+      db::BulkAppends bulk(*pl_);
+      for (int i = 0; i < n; ++i) {
+        if (!pl_->append_blank()) ::_exit(6);
+        pl_->set_num("BCH_NR", static_cast<double>(*nr + i));
+        fill(*nr + i);
+      }
+      bulk.finish();
+    }
+    for (int i = 0; i < n; ++i) tell('C', *nr + i);
     pl_->unlock();
   }
   // A random line other than the one with the highest number (so that a
@@ -354,6 +373,57 @@ void killed_at(const fs::path& dir, int kill_at, db::OpenMode mode,
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
+TEST(StoreCrash, BulkAppendsKilledAnywhereLeaveWholeBatches) {
+  // 1,000 lines of 2,354 bytes make three batches (446 + 446 + 108).
+  // Crash points: 1 the indexes marked, then one per key (7 per line), the
+  // pause between the batch's write and its count, 'record written' after
+  // the count.
+  constexpr int kLines = 1000, kBatch = 446;
+  constexpr int kFirstWrite = 1 + 7 * kBatch + 1;
+  const struct {
+    const char* what;
+    int kill_at;
+  } cases[] = {
+      {"indexes marked", 1},
+      {"among the keys of the first batch", 1000},
+      {"the first batch written, not yet counted", kFirstWrite},
+      {"the first batch counted, its indexes still marked", kFirstWrite + 1},
+      {"inside the second batch", kFirstWrite + 500},
+      {"the last batch written, not yet counted", 2 * (kFirstWrite + 1) + 1 + 7 * (kLines - 2 * kBatch) + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pelora::testing::TempDir dir;
+    make_pl(dir.path());
+    book_lines(dir.path(), 100);
+    killed_at(dir.path(), c.kill_at, db::OpenMode::Shared, [](db::WorkArea& pl) {
+      ASSERT_TRUE(pl.flock());
+      db::BulkAppends bulk(pl);
+      for (int i = 1; i <= kLines; ++i) {
+        ASSERT_TRUE(pl.append_blank());
+        pl.set_num("BCH_NR", 100 + i);
+        pl.set_text("NAME", "BULK" + std::to_string(i));
+      }
+      bulk.finish();
+      ::raise(SIGKILL);  // never reached when a case's kill point is right
+    });
+    Store s(dir.path());
+    db::WorkArea* pl = s.open(db::OpenMode::Shared);
+    ASSERT_NE(pl, nullptr);
+    EXPECT_EQ(testing::index_disagreement(*pl), "");
+    // Whole batches or nothing of a batch, each line where it was appended.
+    const std::uint32_t n = pl->lastrec();
+    EXPECT_EQ((n - 100) % kBatch, 0u) << n;
+    EXPECT_LT(n, 100u + kLines);
+    pl->set_order(0);
+    for (pl->go_top(); !pl->eof(); pl->skip())
+      ASSERT_EQ(std::llround(pl->num("BCH_NR")), pl->recno());
+    // The list takes bookings again, numbered after the last line there.
+    EXPECT_EQ(*draw_booking_number(*pl, 0), static_cast<std::int64_t>(n) + 1);
+    pl->unlock();
+  }
 }
 
 TEST(StoreCrash, EachKnownGapIsClosed) {

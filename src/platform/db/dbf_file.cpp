@@ -358,6 +358,41 @@ std::uint32_t DbfFile::append(const char* buf, bool lock) {
   return recno;
 }
 
+std::uint32_t DbfFile::stage_append(const char* buf) {
+  if (!locks_.exclusive() && !locks_.file_locked())
+    throw DbError(name() + ": bulk appends need the file lock or an exclusive open");
+  if (staged_ == 0) {
+    // Nobody else appends while the lock is held; a count larger than the
+    // file holds is a crash remnant, repaired by the flush.
+    std::uint32_t n = header_count();
+    if (n != count_) n = std::min(n, whole_records());
+    count_ = n;
+  }
+  if (count_ + std::uint64_t(staged_) >= 0xFFFFFFFFu) throw DbError(name() + ": table is full");
+  stage_.insert(stage_.end(), buf, buf + header_.record_length);
+  return count_ + ++staged_;
+}
+
+void DbfFile::flush_appends() {
+  if (staged_ == 0) return;
+  // Dropped whatever happens: a failed write leaves the old count, and the
+  // caller treats the records as not appended.
+  struct Drop {
+    DbfFile& f;
+    ~Drop() {
+      f.stage_.clear();
+      f.staged_ = 0;
+    }
+  } drop{*this};
+  stage_.push_back(static_cast<char>(kEndOfFile));
+  const std::uint64_t at = header_.header_length + std::uint64_t(count_) * header_.record_length;
+  unsynced_ = true;
+  pwrite_all(stage_.data(), stage_.size(), at);
+  if (append_pause_hook_) append_pause_hook_();
+  write_count(count_ + staged_);
+  count_ += staged_;
+}
+
 void DbfFile::zap() {
   if (!exclusive()) throw DbError(name() + ": zap needs an exclusive open");
   write_count(0);

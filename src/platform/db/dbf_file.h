@@ -130,6 +130,19 @@ class DbfFile {
   // record lock could not be had (another open holds the file lock).
   std::uint32_t append(const char* buf, bool lock = true);
 
+  // Bulk appends, for an open no other open can append beside: exclusive,
+  // or holding the file lock. stage_append() keeps the record in memory and
+  // returns the number it gets; flush_appends() writes every staged record
+  // with one write and then the header count once, so a process killed
+  // before the count leaves the old count and whole old records, as a
+  // single append does. Staged records are not readable (record_at(),
+  // read_record()) before the flush. Throws DbError when neither lock is
+  // held or the table would overflow.
+  std::uint32_t stage_append(const char* buf);
+  void flush_appends();
+  std::uint32_t staged_count() const { return staged_; }
+  std::size_t staged_bytes() const { return stage_.size(); }
+
   // Empties the table (count 0 first, then the file is cut).
   // REQUIRES: exclusive()
   void zap();
@@ -183,6 +196,8 @@ class DbfFile {
   std::uint32_t count_ = 0;
   std::vector<char> blank_;
   std::vector<char> append_buf_;  // record and end marker of an append
+  std::vector<char> stage_;       // staged appends, back to back
+  std::uint32_t staged_ = 0;      // records in stage_
   std::uint8_t* head_ = nullptr;   // shared mapping of the table header
   // The read-only view of the records: the file mapped ahead of its size
   // (so growth never moves it), readable only up to what the count allows.

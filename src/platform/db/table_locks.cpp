@@ -46,6 +46,10 @@ bool TableLocks::lock_file() {
 }
 
 bool TableLocks::lock_record(std::uint32_t recno) {
+  // Inside the file lock or an exclusive open every record is this open's
+  // already, and all of them are given up together: nothing to keep (a set
+  // growing by one per append of a long run under the file lock).
+  if (exclusive_ || file_locked_) return true;
   if (records_.count(recno)) return true;
   if (!exclusive_ && !file_locked_ && !set(F_WRLCK, kRecordBase + recno, 1, false)) return false;
   records_.insert(recno);

@@ -19,9 +19,10 @@
 //   +16 .. +16+2^32  the file lock (write) covers every record byte, so it
 //                 conflicts with any other open's record or file lock.
 //
-// The same open's own record locks inside its file lock are kept only as
-// state here: the kernel merges ranges of one open, so unlocking such a
-// record byte would punch a hole into the file lock.
+// Record locks asked for inside this open's file lock (or an exclusive
+// open) are not taken at all: the kernel merges ranges of one open, so
+// unlocking such a record byte would punch a hole into the file lock, and
+// every record is given up with the file lock anyway.
 
 #include <cstdint>
 #include <set>
@@ -91,9 +92,9 @@ class TableLocks : public NtxCover {
   int fd_;
   bool exclusive_;
   bool file_locked_ = false;
-  // Record locks held by this open. Those taken while the file lock was held
-  // exist only here; the file lock is only ever released together with all
-  // record locks, so no unlock can cut into it.
+  // Record locks held by this open in the kernel (taken outside the file
+  // lock). The file lock is only ever released together with all of them,
+  // so no unlock can cut into it.
   std::set<std::uint32_t> records_;
   int write_depth_ = 0;
   int read_depth_ = 0;

@@ -97,11 +97,13 @@ void WorkArea::close() {
       a.loaded_ = false;
       a.dirty_ = false;
       a.pending_append_ = false;
+      a.bulk_ = a.batch_open_ = false;
+      a.batch_broken_.clear();
       a.eof_ = a.bof_ = true;
       a.found_ = false;
     }
   } reset{*this};
-  commit();
+  settle();
   // A durable commit after the close still covers what was written here.
   for (auto& ix : indexes_)
     if (ix->ntx && ix->ntx->unsynced()) owner_.note_unsynced(ix->path, ix->ntx->folder_unsynced());
@@ -176,7 +178,10 @@ const char* WorkArea::eval_record() {
 }
 
 void WorkArea::start_move() {
-  commit();
+  // The record an append leaves joins the batch; any other move reads the
+  // table as written.
+  if (appending_) commit();
+  else settle();
   // Nothing holds a record pointer between navigation calls.
   file_->release_retired();
   found_ = false;
@@ -247,7 +252,8 @@ bool WorkArea::visible() {
 
 std::uint32_t WorkArea::lastrec() {
   require_open("LASTREC");
-  std::uint32_t n = file_->refresh_count();
+  // Records collected by bulk appends count already, as they do once written.
+  std::uint32_t n = file_->refresh_count() + file_->staged_count();
   // A new record not yet committed counts already, as it does once it is.
   return pending_append_ ? std::max(n, recno_) : n;
 }
@@ -645,12 +651,20 @@ bool WorkArea::append_record(std::string_view raw, bool keep_lock) {
   require_open("APPEND");
   if (raw.size() != buf_.size())
     throw DbError(table_name() + ": appended record has the wrong length");
-  start_move();
+  {
+    // The previous record joins the batch; nothing else writes it.
+    appending_ = true;
+    struct Reset {
+      bool& b;
+      ~Reset() { b = false; }
+    } reset{appending_};
+    start_move();
+  }
   // The record reaches the file only at its commit, whole: a station
   // stopped before that leaves nothing behind. Its number is the one it
   // will most likely get; the commit makes it final.
   if (file_->locks().file_locked_elsewhere()) return false;
-  std::uint32_t next = file_->refresh_count() + 1;
+  std::uint32_t next = file_->refresh_count() + file_->staged_count() + 1;
   std::memcpy(buf_.data(), raw.data(), buf_.size());
   recno_ = next;
   loaded_ = true;
@@ -692,7 +706,14 @@ bool WorkArea::append_from_record(WorkArea& src) {
 }
 
 void WorkArea::commit() {
-  if (!file_ || (!dirty_ && !pending_append_)) return;
+  if (!file_) return;
+  // A change of a written record (perhaps one of the batch) goes after it.
+  if (batch_open_ && dirty_ && !pending_append_) write_appends();
+  if (!dirty_ && !pending_append_) return;
+  if (bulk_ && pending_append_) {
+    commit_to_batch();
+    return;
+  }
   // The indexes whose keys change: all of them for a new record.
   std::vector<Index*> touched;
   for (auto& ixp : indexes_) {
@@ -727,34 +748,8 @@ void WorkArea::commit() {
     for (Index* ix : touched) ix->ntx->end_update();
   };
   // 1. Open an update on each index; this marks them on disk before the
-  //    table changes. A replaced file is reopened, a damaged one rebuilt
-  //    (the table is not written yet, so the rebuild reads its old state).
-  for (int attempt = 0;; ++attempt) {
-    hold.take();
-    Index* failed = nullptr;
-    NtxStatus st;
-    for (Index* ix : touched) {
-      st = ix->ntx->begin_update();
-      if (!st) {
-        failed = ix;
-        break;
-      }
-    }
-    if (!failed) break;
-    end_all();
-    hold.release();
-    if (attempt >= 3) throw DbError(st.message());
-    if (st.code() == NtxCode::Stale) {
-      if (NtxStatus r = failed->ntx->reopen(); !r) {
-        if (!r.needs_rebuild()) throw DbError(r.message());
-        rebuild_damaged(*failed, r);
-      }
-    } else if (st.needs_rebuild()) {
-      rebuild_damaged(*failed, st);
-    } else {
-      throw DbError(st.message());
-    }
-  }
+  //    table changes.
+  begin_updates(touched, [&] { hold.take(); }, [&] { hold.release(); });
   crash_point(CrashPoint::IndexesMarked);
   // 2. The record. Should this fail, no index has changed: the updates are
   //    closed unchanged and the commit can be tried again as a whole.
@@ -809,6 +804,119 @@ void WorkArea::commit() {
   for (Index* ix : broken) rebuild_damaged(*ix, why);
 }
 
+void WorkArea::settle() {
+  commit();
+  write_appends();
+}
+
+void WorkArea::begin_updates(const std::vector<Index*>& touched, const std::function<void()>& take,
+                             const std::function<void()>& release) {
+  // A replaced file is reopened, a damaged one rebuilt (the table is not
+  // written yet, so the rebuild reads its old state).
+  for (int attempt = 0;; ++attempt) {
+    take();
+    Index* failed = nullptr;
+    NtxStatus st;
+    for (Index* ix : touched) {
+      st = ix->ntx->begin_update();
+      if (!st) {
+        failed = ix;
+        break;
+      }
+    }
+    if (!failed) return;
+    for (Index* ix : touched) ix->ntx->end_update();
+    release();
+    if (attempt >= 3) throw DbError(st.message());
+    if (st.code() == NtxCode::Stale) {
+      if (NtxStatus r = failed->ntx->reopen(); !r) {
+        if (!r.needs_rebuild()) throw DbError(r.message());
+        rebuild_damaged(*failed, r);
+      }
+    } else if (st.needs_rebuild()) {
+      rebuild_damaged(*failed, st);
+    } else {
+      throw DbError(st.message());
+    }
+  }
+}
+
+// ---- Bulk appends ------------------------------------------------------------------
+
+void WorkArea::begin_bulk_appends() {
+  require_open("bulk appends");
+  if (!file_->exclusive() && !file_->locks().file_locked())
+    throw DbError(table_name() + ": bulk appends need the file lock or an exclusive open");
+  commit();
+  bulk_ = true;
+}
+
+void WorkArea::end_bulk_appends() {
+  if (!bulk_) return;
+  // A record still being appended joins the batch; then off, so that a
+  // failed write is not tried again by the next commit.
+  commit();
+  bulk_ = false;
+  write_appends();
+}
+
+void WorkArea::commit_to_batch() {
+  std::vector<Index*> all;
+  for (auto& ixp : indexes_) {
+    ixp->key->compute(buf_.data(), ixp->new_key);
+    ixp->synced = false;
+    all.push_back(ixp.get());
+  }
+  if (!batch_open_) {
+    // The write lock and the index updates stay open for the whole batch.
+    TableLocks& l = file_->locks();
+    begin_updates(all, [&] { l.lock_write(); }, [&] { l.unlock_write(); });
+    batch_open_ = true;
+    crash_point(CrashPoint::IndexesMarked);
+  }
+  recno_ = file_->stage_append(buf_.data());
+  dirty_ = false;
+  pending_append_ = false;
+  for (Index* ix : all) {
+    if (std::find(batch_broken_.begin(), batch_broken_.end(), ix) != batch_broken_.end()) continue;
+    NtxStatus st = ix->ntx->insert(ix->new_key, recno_);
+    // As in commit(): a unique index keeps the first record of a key.
+    if (st.code() == NtxCode::NotFound || st.code() == NtxCode::Duplicate) st = {};
+    if (!st) {
+      batch_broken_.push_back(ix);
+      batch_why_ = st;
+    }
+    crash_point(CrashPoint::IndexChanged);
+  }
+  if (file_->staged_bytes() >= kBlockBytes) write_appends();
+}
+
+void WorkArea::write_appends() {
+  if (!batch_open_) return;
+  batch_open_ = false;
+  TableLocks& l = file_->locks();
+  std::vector<Index*> broken;
+  broken.swap(batch_broken_);
+  try {
+    file_->flush_appends();
+  } catch (...) {
+    // The records did not reach the count but their keys are in: every
+    // index stays marked and is rebuilt by whoever uses it next.
+    for (auto& ix : indexes_) ix->ntx->abandon_update();
+    l.unlock_write();
+    throw;
+  }
+  crash_point(CrashPoint::RecordWritten);
+  for (auto& ix : indexes_) {
+    if (std::find(broken.begin(), broken.end(), ix.get()) != broken.end())
+      ix->ntx->abandon_update();
+    else
+      ix->ntx->end_update();
+  }
+  l.unlock_write();
+  for (Index* ix : broken) rebuild_damaged(*ix, batch_why_);
+}
+
 // ---- Locks ------------------------------------------------------------------------
 
 bool WorkArea::try_lock(const std::function<bool()>& attempt, int retries) {
@@ -822,7 +930,7 @@ bool WorkArea::try_lock(const std::function<bool()>& attempt, int retries) {
 bool WorkArea::rlock(int retries) {
   require_open("RLOCK");
   if (eof_) return false;
-  commit();
+  settle();
   TableLocks& l = file_->locks();
   if (!l.file_locked()) {
     std::vector<std::uint32_t> others;
@@ -838,7 +946,7 @@ bool WorkArea::rlock(int retries) {
 
 bool WorkArea::lock_record(std::uint32_t recno, int retries) {
   require_open("RLOCK");
-  commit();
+  settle();
   TableLocks& l = file_->locks();
   if (!try_lock([&] { return l.lock_record(recno); }, retries)) return false;
   if (recno == recno_ && !eof_) loaded_ = false;
@@ -847,7 +955,7 @@ bool WorkArea::lock_record(std::uint32_t recno, int retries) {
 
 bool WorkArea::flock(int retries) {
   require_open("FLOCK");
-  commit();
+  settle();
   TableLocks& l = file_->locks();
   if (!try_lock([&] { return l.lock_file(); }, retries)) return false;
   if (!eof_) loaded_ = false;
@@ -863,13 +971,13 @@ bool WorkArea::record_locked(std::uint32_t recno) const {
 
 void WorkArea::unlock_record(std::uint32_t recno) {
   if (!file_) return;
-  commit();
+  settle();
   file_->locks().unlock_record(recno);
 }
 
 void WorkArea::unlock() {
   if (!file_) return;
-  commit();
+  settle();
   file_->locks().unlock_all();
 }
 
@@ -888,7 +996,7 @@ void WorkArea::set_order(int order) {
   require_open("SET ORDER");
   if (order < 0 || order > index_count())
     throw DbError(table_name() + ": no index order " + std::to_string(order));
-  commit();
+  settle();
   order_ = order;
   for (auto& ix : indexes_) ix->synced = false;
 }
@@ -902,7 +1010,7 @@ std::string WorkArea::current_key() {
 
 void WorkArea::clear_indexes() {
   if (!file_) return;
-  commit();
+  settle();
   indexes_.clear();
   order_ = 0;
 }
@@ -931,7 +1039,7 @@ std::string key_expr_of_broken(const fs::path& path) {
 
 OpenResult WorkArea::add_index(const fs::path& path) {
   require_open("SET INDEX");
-  commit();
+  settle();
   // Nobody else has the table, so nobody rebuilds this index now: what a
   // stopped rebuild left behind can go.
   if (file_->exclusive()) remove_leftovers(path, false);
@@ -991,7 +1099,7 @@ OpenResult WorkArea::add_index(const fs::path& path) {
 
 void WorkArea::create_index(const fs::path& path, std::string_view key_expr) {
   require_open("INDEX ON");
-  commit();
+  settle();
   auto ix = std::make_unique<Index>();
   ix->path = path;
   ix->key = std::make_unique<KeyExpr>(*this, key_expr);
@@ -1007,7 +1115,7 @@ void WorkArea::create_index(const fs::path& path, std::string_view key_expr) {
 
 void WorkArea::reindex() {
   require_open("REINDEX");
-  commit();
+  settle();
   std::vector<Index*> all;
   for (auto& ix : indexes_) all.push_back(ix.get());
   rebuild_indexes(all);
@@ -1153,7 +1261,7 @@ void WorkArea::pack() {
 void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recno)>& keep) {
   require_open("PACK");
   if (!file_->exclusive()) throw DbError(table_name() + ": rewriting the table needs an exclusive open");
-  commit();
+  settle();
   std::uint32_t count = file_->refresh_count();
   std::size_t len = file_->record_length();
   const TableHeader& h = file_->header();
@@ -1218,7 +1326,7 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
 void WorkArea::zap() {
   require_open("ZAP");
   if (!file_->exclusive()) throw DbError(table_name() + ": zap needs an exclusive open");
-  commit();
+  settle();
   mark_indexes_for_rebuild();
   file_->zap();
   crash_point(CrashPoint::TableReplaced);
@@ -1262,7 +1370,7 @@ bool WorkArea::locate_from(bool include_current) {
 
 void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
   require_open("scan");
-  commit();
+  settle();
   std::uint32_t saved = recno_;
   bool seof = eof_, sbof = bof_, sfound = found_;
   file_->release_retired();
@@ -1387,7 +1495,7 @@ void WorkArea::set_append_pause_hook(void (*hook)()) {
 
 void WorkArea::sync_written() {
   if (!file_) return;
-  commit();
+  settle();
   for (auto& ix : indexes_) {
     bool folder = ix->ntx->folder_unsynced();
     if (NtxStatus st = ix->ntx->sync(); !st) throw DbError(st.message());

@@ -224,6 +224,31 @@ class WorkArea {
   // Writes a changed record and updates every index whose key changed.
   void commit();
 
+  // ---- Bulk appends --------------------------------------------------------
+  // For long runs of appends to a table no other station can append to
+  // meanwhile (exclusive, or under this open's file lock). While bulk
+  // appends are on, each appended record committed here is collected in
+  // memory with its keys put into the indexes at once, and the collected
+  // records are written in batches of about a megabyte: one write, the
+  // header count once, and one hold of the table's write lock for all
+  // index updates of the batch. Each index stays marked half-written for
+  // its batch, so a station killed inside one leaves the old count and
+  // indexes that the next open rebuilds from the table.
+  //
+  // commit() adds the record to the batch; anything else done with this
+  // area (a move, a change of a written record, a lock or its release, an
+  // order or index change, a scan, sync_written, the close) writes the
+  // batch first, as write_appends() and end_bulk_appends() do;
+  // other opens see the records once they are written. Until then their
+  // index reads wait for the batch, so no other open of this table in the
+  // same station is used while one is collected (it would wait on itself).
+  // begin_bulk_appends() throws DbError unless exclusive() or
+  // file_locked().
+  void begin_bulk_appends();
+  void write_appends();
+  void end_bulk_appends();
+  bool bulk_appends() const { return bulk_; }
+
   // ---- Locks -------------------------------------------------------------
   // A lock attempt does not wait; with `retries` it tries that many more
   // times, pausing between tries on the station clock.
@@ -391,6 +416,15 @@ class WorkArea {
   void skip_index(Index& ix, std::int64_t n);
   bool locate_from(bool include_current);
   void crash_point(CrashPoint p);
+  // Opens an update on each of `touched` (marking it on disk), with the
+  // table's write lock taken by `take`; a replaced index is reopened and a
+  // damaged one rebuilt with the lock given up by `release`. Throws DbError.
+  void begin_updates(const std::vector<Index*>& touched, const std::function<void()>& take,
+                     const std::function<void()>& release);
+  // The commit of an appended record while bulk appends are on.
+  void commit_to_batch();
+  // commit(), and the batch written: before anything but the next append.
+  void settle();
   // Marks every attached index half-written before the table changes under
   // it as a whole (pack, zap); the rebuild that follows clears the mark.
   void mark_indexes_for_rebuild();
@@ -411,6 +445,11 @@ class WorkArea {
   bool loaded_ = false;
   bool dirty_ = false;
   bool pending_append_ = false;  // buf_ is a new record, not yet in the file
+  bool bulk_ = false;            // bulk appends on
+  bool batch_open_ = false;      // a batch holds the write lock and index updates
+  bool appending_ = false;       // inside append_record(): the batch stays open
+  std::vector<Index*> batch_broken_;  // indexes that refused a key of the batch
+  NtxStatus batch_why_;
   void (*crash_hook_)(CrashPoint) = nullptr;
   bool eof_ = true, bof_ = true, found_ = false;
   const char* override_ = nullptr;
@@ -421,6 +460,30 @@ class WorkArea {
   std::string filter_text_;
   std::unique_ptr<expr::Expr> filter_;
   std::unique_ptr<expr::Expr> locate_;
+};
+
+// Bulk appends on an area for a scope (see WorkArea::begin_bulk_appends).
+// finish() writes what is collected and reports a failure; the destructor
+// writes what is left when finish() was not called, and, should that fail
+// while an exception is already on its way, leaves the indexes marked for
+// a rebuild.
+class BulkAppends {
+ public:
+  explicit BulkAppends(WorkArea& area) : area_(area) { area_.begin_bulk_appends(); }
+  ~BulkAppends() {
+    try {
+      area_.end_bulk_appends();
+    } catch (...) {
+      // The write failed: nothing reached the count, and the indexes are
+      // marked for a rebuild by whoever uses them next.
+    }
+  }
+  BulkAppends(const BulkAppends&) = delete;
+  BulkAppends& operator=(const BulkAppends&) = delete;
+  void finish() { area_.end_bulk_appends(); }
+
+ private:
+  WorkArea& area_;
 };
 
 }  // namespace pelora::db

@@ -509,5 +509,47 @@ TEST_F(WorkAreaTest, FileLockAndRecordLocksInOneStation) {
   EXPECT_TRUE(b.flock()) << "own record locks do not block own file lock";
 }
 
+TEST_F(WorkAreaTest, BulkAppendsAreWrittenInBatchesWithTheirKeys) {
+  index_all();
+  ASSERT_TRUE(st.areas.use(2, "PEOPLE", OpenMode::Shared, "P2"));
+  WorkArea& b = st.areas.area(2);
+  EXPECT_THROW(a().begin_bulk_appends(), DbError) << "only under the file lock";
+  ASSERT_TRUE(a().flock());
+  // More than one batch of these short records.
+  constexpr int kRows = 40000;
+  {
+    BulkAppends bulk(a());
+    for (int i = 0; i < kRows; ++i) {
+      ASSERT_TRUE(a().append_blank());
+      ASSERT_EQ(a().recno(), 6u + i);
+      a().set_text("NAME", "BULK" + std::to_string(i));
+      a().set_num("NR", 100 + i);
+      if (i == 10) {
+        // Collected, not written: only this open counts them.
+        EXPECT_EQ(a().lastrec(), 16u);
+        EXPECT_EQ(b.lastrec(), 5u);
+      }
+    }
+    EXPECT_GT(b.lastrec(), 5u) << "a full batch is written on its own";
+    EXPECT_LT(b.lastrec(), 5u + kRows);
+    // A move writes what is collected: the record is there to read.
+    a().go_to(5 + kRows);
+    EXPECT_EQ(a().num("NR"), 100 + kRows - 1);
+    EXPECT_EQ(b.lastrec(), 5u + kRows);
+    // Appends go on after the move, and the last batch is written at the end.
+    ASSERT_TRUE(a().append_blank());
+    a().set_text("NAME", "LAST");
+    bulk.finish();
+  }
+  EXPECT_EQ(b.lastrec(), 6u + kRows);
+  a().unlock();
+  check_indexes();
+  b.add_index(dir / "P_NAME.NTX");
+  b.set_order(1);
+  EXPECT_TRUE(b.seek("LAST"));
+  EXPECT_TRUE(b.seek("BULK39999"));
+  EXPECT_EQ(b.count(), 6u + kRows);
+}
+
 }  // namespace
 }  // namespace pelora::db
