@@ -1,6 +1,7 @@
 #include "bookings/commit.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,36 @@ int append_lines(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::ui
     work.commit();
     ++appended;
   }
+  db::durable_commit(pl.owner());
+  return appended;
+}
+
+// The transfer's appends: as append_lines(), but the lines go into the
+// list in batches (bulk appends), each batch written before its lines are
+// marked, so a stop leaves at most one batch in the list unmarked (the
+// transfer finds those when it is run again).
+int append_lines_in_batches(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::uint32_t>& lines) {
+  constexpr std::size_t kBatchLines = 256;
+  int appended = 0;
+  pl.set_order(0);
+  db::BulkAppends bulk(pl);
+  for (std::size_t first = 0; first < lines.size(); first += kBatchLines) {
+    const std::size_t end = std::min(lines.size(), first + kBatchLines);
+    for (std::size_t i = first; i < end; ++i) {
+      work.go_to(lines[i]);
+      if (!pl.append_from_record(work)) throw db::DbError("append refused under the file lock: " + pl.table_name());
+      pl.recall();  // the deletion mark is the work table's bookkeeping, never the line's
+      pl.commit();
+    }
+    pl.write_appends();
+    for (std::size_t i = first; i < end; ++i) {
+      work.go_to(lines[i]);
+      work.delete_record();
+      work.commit();
+      ++appended;
+    }
+  }
+  bulk.finish();
   db::durable_commit(pl.owner());
   return appended;
 }
@@ -210,35 +241,45 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
     return out;
   };
   std::vector<std::uint32_t> pending = pending_lines();
-  // A stopped transfer: its first line still to go may have reached the
-  // list just before the stop (the k-th list line of its number, k lines
-  // of that number being marked in).
+  // A stopped transfer: the lines still to go may have reached the list
+  // just before the stop, up to a batch of them, in their order: a line is
+  // in when it is the k-th list line of its number, k lines of that number
+  // being marked in.
   std::int64_t kept = 0;
-  if (!pending.empty()) {
-    work.go_to(pending.front());
+  std::map<std::int64_t, std::size_t> marked_in;
+  bool counted = false;
+  std::size_t found = 0;
+  while (found < pending.size()) {
+    work.go_to(pending[found]);
     const auto number = static_cast<std::int64_t>(work.num("BCH_NR"));
-    if (number != 0) {
-      std::size_t in = 0;
+    if (number == 0) break;
+    if (!counted) {
       for (std::uint32_t r : work_lines(work)) {
         work.go_to(r);
-        if (work.deleted() && static_cast<std::int64_t>(work.num("BCH_NR")) == number) ++in;
+        if (work.deleted()) ++marked_in[static_cast<std::int64_t>(work.num("BCH_NR"))];
       }
-      const std::vector<std::uint32_t> listed = list_lines(pl, number);
-      work.go_to(pending.front());
-      if (listed.size() > in) {
-        pl.go_to(listed[in]);
-        if (same_line(pl, work)) {
-          work.delete_record();
-          work.commit();
-          ++in;
-          pending.erase(pending.begin());
-        }
-      }
-      // The number stays only when lines of it are in the list; otherwise
-      // another station may have drawn it meanwhile.
-      if (in > 0) kept = number;
+      counted = true;
     }
+    std::size_t& in = marked_in[number];
+    const std::vector<std::uint32_t> listed = list_lines(pl, number);
+    work.go_to(pending[found]);
+    bool there = false;
+    if (listed.size() > in) {
+      pl.go_to(listed[in]);
+      there = same_line(pl, work);
+      if (there) {
+        work.delete_record();
+        work.commit();
+        ++in;
+        ++found;
+      }
+    }
+    // The number stays only when lines of it are in the list; otherwise
+    // another station may have drawn it meanwhile.
+    if (in > 0) kept = number;
+    if (!there) break;
   }
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(found));
   if (pending.empty()) {
     pl.set_order(0);
     return result;
@@ -264,7 +305,7 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
   work.commit();
   work.sync_written();
   // 2. and 3.
-  result.appended = append_lines(pl, work, pending, 0);
+  result.appended = append_lines_in_batches(pl, work, pending);
   if (extras) {
     extras();
     db::durable_commit(pl.owner());

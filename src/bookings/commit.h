@@ -73,8 +73,9 @@ CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
 // operator booking: a number at the first line and at every line whose
 // operator booking number differs from the line numbered before it. The
 // steps are the commit's: numbers written and flushed under the
-// passenger-list lock before the first append, each line marked deleted
-// once its append is in, the durable commit point at the end. A transfer
+// passenger-list lock before the first append, the lines appended in
+// batches and each marked deleted once its batch is written, the durable
+// commit point at the end. A transfer
 // stopped part-way is finished by calling it again: the number of the
 // booking it stopped in stays, the bookings none of whose lines reached
 // the list get fresh numbers.

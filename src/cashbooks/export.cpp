@@ -122,9 +122,11 @@ ExportResult write_export(core::Station& st, text::Date from, text::Date to) {
   lines.zap();
 
   // Held exclusively anyway: under the file locks an append takes no record
-  // lock of its own.
+  // lock of its own. Nobody else can read the work tables meanwhile, so
+  // their rows are written in batches.
   out.flock();
   lines.flock();
+  db::BulkAppends out_bulk(out), lines_bulk(lines);
   const db::FieldRef o_datum = out.field("DATUM"), o_beleg = out.field("BELEG_NR"), o_art = out.field("ART"),
                      o_aus = out.field("AUSGABE"), o_ein = out.field("EINNAHME"), o_betrag = out.field("BETRAG"),
                      o_code = out.field("CODE"), o_exp = out.field("EXP"), l_exp = lines.field("EXP");
@@ -165,6 +167,8 @@ ExportResult write_export(core::Station& st, text::Date from, text::Date to) {
     if (!lines.append_blank()) return result;
     lines.set_text(l_exp, t);
   }
+  out_bulk.finish();
+  lines_bulk.finish();
   out.unlock();
   lines.unlock();
   result.rows = texts.size();

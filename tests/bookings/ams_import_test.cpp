@@ -382,14 +382,15 @@ TEST(AmsImport, BookingEntryIgnoresLeftoverImportLines) {
 }
 
 // A transfer stopped after its numbers were written is finished at the next
-// start: the line that reached the list is recognised, the booking none of
-// whose lines did gets a fresh number (another station took its old one).
+// start: the lines that reached the list unmarked (the lines move in
+// batches, marked once a batch is written) are recognised, the booking none
+// of whose lines did gets a fresh number (another station took its old one).
 TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
   ImportStation s;
-  s.write("PGS", {passenger("A", "EINS"), passenger("A", "ZWEI"), passenger("B", "DREI")});
+  s.write("PGS", {passenger("A", "EINS"), passenger("A", "ZWEI"), passenger("B", "DREI"), passenger("C", "VIER")});
   EXPECT_FALSE(s.run(std::string(kToReview)));
-  // As a stop after EINS and ZWEI reached the list, ZWEI's mark not yet
-  // written; then another station committed number 6.
+  // As a stop after EINS, ZWEI and DREI reached the list, only EINS marked;
+  // then another station committed number 7.
   {
     core::Station& st = s.st();
     st.areas.close_all();
@@ -398,13 +399,13 @@ TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
     ASSERT_NE(core::open_table(st, {"PL_"}), nullptr);
     db::WorkArea& pl = st.areas.area(1);
     pl.set_order(0);
-    const double numbers[] = {5, 5, 6};
-    for (std::uint32_t r = 1; r <= 3; ++r) {
+    const double numbers[] = {5, 5, 6, 7};
+    for (std::uint32_t r = 1; r <= 4; ++r) {
       w->go_to(r);
       ASSERT_TRUE(w->rlock());
       w->set_num("BCH_NR", numbers[r - 1]);
       w->commit();
-      if (r < 3) {
+      if (r < 4) {
         ASSERT_TRUE(pl.append_from_record(*w));
         pl.commit();
         pl.unlock();
@@ -414,13 +415,13 @@ TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
       w->unlock();
     }
     st.areas.close_all();
-    documents::testing::add_lines(st, {{{"BCH_NR", "6"}, {"NAME", "FREMD"}}});
+    documents::testing::add_lines(st, {{{"BCH_NR", "7"}, {"NAME", "FREMD"}}});
   }
   EXPECT_FALSE(s.run(""));
   EXPECT_SCREEN_CONTAINS(s.cs->hs, "Die letzte Uebertragung dieses Arbeitsplatzes wird jetzt abgeschlossen !");
   EXPECT_FALSE(s.run("{Enter}"));  // finished, then the source menu
   EXPECT_EQ(s.list({"BCH_NR", "NAME"}),
-            (std::vector<std::string>{"5|EINS", "5|ZWEI", "6|FREMD", "7|DREI"}));
+            (std::vector<std::string>{"5|EINS", "5|ZWEI", "6|DREI", "7|FREMD", "8|VIER"}));
 }
 
 // Other stations commit bookings while the import transfers: every number
