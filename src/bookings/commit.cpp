@@ -232,12 +232,29 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
     result.status = CommitStatus::LockRefused;
     return result;
   }
+  // awaits_transfer() on every line, read in place (a large import would
+  // otherwise copy every whole line once just to look at three fields).
   const auto pending_lines = [&] {
+    const db::FieldDesc& mark = work.field_desc(work.field("TIX_MARK"));
+    const db::FieldDesc& kind = work.field_desc(work.field("BCH_ART"));
     std::vector<std::uint32_t> out;
-    for (std::uint32_t r : work_lines(work)) {
-      work.go_to(r);
-      if (awaits_transfer(work)) out.push_back(r);
+    if (!work.filter_text().empty()) {
+      // A scan shows only what the filter shows; the transfer takes every line.
+      for (std::uint32_t r : work_lines(work)) {
+        work.go_to(r);
+        if (awaits_transfer(work)) out.push_back(r);
+      }
+      return out;
     }
+    work.scan([&](const char* rec, std::uint32_t recno) {
+      if (rec[0] == db::kDeletedMark) return true;
+      if (text::rtrim(std::string_view(rec + mark.offset, static_cast<std::size_t>(mark.width))) == "X") return true;
+      const std::string_view k = text::rtrim(std::string_view(rec + kind.offset, static_cast<std::size_t>(kind.width)));
+      if (k == "C" || k == "S") out.push_back(recno);
+      return true;
+    });
+    // The scan follows the area's order; the transfer goes by record order.
+    std::sort(out.begin(), out.end());
     return out;
   };
   std::vector<std::uint32_t> pending = pending_lines();

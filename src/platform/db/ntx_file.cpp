@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/db/ntx_format.h"
 
@@ -80,18 +81,40 @@ bool NtxFile::refresh() {
   return true;
 }
 
-NtxStatus NtxFile::grow(std::uint32_t pages) {
+NtxStatus NtxFile::grow(std::uint32_t pages, std::uint32_t chain_to) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return sys_error("cannot read its size");
   const auto old_size = static_cast<std::uint64_t>(st.st_size);
   if (old_size % ntx::kPageSize != 0) return error(NtxCode::Malformed, "size is not a whole number of pages");
   const std::uint64_t new_size = old_size + std::uint64_t{pages} * ntx::kPageSize;
   if (new_size > (std::uint64_t{1} << 32) - ntx::kPageSize) return error(NtxCode::IoError, "index file full (4 GB)");
-  const int rc = ::posix_fallocate(fd_, static_cast<off_t>(old_size), static_cast<off_t>(new_size - old_size));
-  if (rc != 0) {
-    if (::ftruncate(fd_, static_cast<off_t>(old_size)) != 0) { /* nothing more to do */ }
-    errno = rc;
-    return sys_error("cannot grow");
+  // Written, not merely allocated: a store through the mapping into space
+  // the file system set aside without writing (fallocate) costs a block
+  // conversion and a fault per page, which made growth the larger part of
+  // a run of appends. A full disk still fails here, before any page is used.
+  constexpr std::uint32_t kChunk = 64;
+  std::vector<std::uint8_t> buf(std::size_t{kChunk} * ntx::kPageSize, 0);
+  for (std::uint32_t k = 0; k < pages; k += kChunk) {
+    const std::uint32_t n = std::min(kChunk, pages - k);
+    for (std::uint32_t j = 0; j < n; ++j) {
+      const std::uint64_t here = old_size + std::uint64_t{k + j} * ntx::kPageSize;
+      const std::uint32_t next = k + j + 1 < pages ? static_cast<std::uint32_t>(here + ntx::kPageSize) : chain_to;
+      ntx::wr32(buf.data() + std::size_t{j} * ntx::kPageSize, next);
+    }
+    std::size_t done = 0;
+    const std::size_t len = std::size_t{n} * ntx::kPageSize;
+    const std::uint64_t at = old_size + std::uint64_t{k} * ntx::kPageSize;
+    while (done < len) {
+      const ssize_t w = ::pwrite(fd_, buf.data() + done, len - done, static_cast<off_t>(at + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        const int err = w < 0 ? errno : ENOSPC;
+        if (::ftruncate(fd_, static_cast<off_t>(old_size)) != 0) { /* nothing more to do */ }
+        errno = err;
+        return sys_error("cannot grow");
+      }
+      done += static_cast<std::size_t>(w);
+    }
   }
   if (new_size > capacity_ && !map_to(round_up(new_size + new_size / 2, 64 * 1024))) return sys_error("cannot map");
   size_ = new_size;

@@ -39,10 +39,13 @@ class NtxFile {
   // Picks up growth by other stations (stat, remap if needed). Returns
   // false when the system refuses.
   bool refresh();
-  // Appends `pages` zero-filled pages, with disk blocks reserved so that
-  // writing them through the mapping cannot fail later.
+  // Appends `pages` pages chained as a free list: each page's first four
+  // bytes (little-endian) hold the offset of the next, the last one
+  // `chain_to`. They are written with ordinary writes, so their blocks are
+  // reserved (writing them through the mapping cannot fail later) and no
+  // page is touched through the mapping before it is used.
   // REQUIRES: exclusive lock held. On failure the file keeps its size.
-  NtxStatus grow(std::uint32_t pages);
+  NtxStatus grow(std::uint32_t pages, std::uint32_t chain_to);
 
   // fdatasync of the file; false when the system refuses.
   bool sync();

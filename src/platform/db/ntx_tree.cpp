@@ -271,14 +271,10 @@ NtxStatus TreeWriter::ensure_free(unsigned n) {
   const std::uint32_t add = std::max({n - have, 32u, pages_now / 32});
   if (!file_.refresh()) return file_.sys_error("cannot read its size");
   const auto first = static_cast<std::uint32_t>(file_.size());
-  if (NtxStatus st = file_.grow(add); !st) return st;
-  // Chain the new pages in front of the list; a crash before the header
-  // store leaves them merely unused.
+  // The new pages come chained in front of the list; a crash before the
+  // header store leaves them merely unused.
   const std::uint32_t old_head = rd32(hdr() + kOffFree);
-  for (std::uint32_t k = 0; k < add; ++k) {
-    const std::uint32_t off = first + k * kPageSize;
-    wr32(at(off), k + 1 < add ? off + kPageSize : old_head);
-  }
+  if (NtxStatus st = file_.grow(add, old_head); !st) return st;
   wr32(hdr() + kOffFree, first);
   return {};
 }
