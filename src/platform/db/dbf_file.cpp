@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -231,6 +232,11 @@ void DbfFile::load_header() {
   if (!pread_all(fd_, bytes.data(), bytes.size(), 0, &got)) io_fail("cannot read");
   bytes.resize(got);
   header_ = parse_header(bytes, size, name());
+  by_name_.clear();
+  by_name_.reserve(header_.fields.size());
+  for (std::size_t i = 0; i < header_.fields.size(); ++i)
+    by_name_.emplace_back(header_.fields[i].name, static_cast<int>(i));
+  std::sort(by_name_.begin(), by_name_.end());
   blank_.assign(header_.record_length, ' ');
   count_ = header_.record_count;
   std::uint32_t whole = whole_records();
@@ -254,6 +260,12 @@ std::uint32_t DbfFile::whole_records() const {
   if (size <= header_.header_length) return 0;
   std::uint64_t n = (size - header_.header_length) / header_.record_length;
   return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(n);
+}
+
+int DbfFile::field_position(std::string_view key) const {
+  const auto it = std::lower_bound(by_name_.begin(), by_name_.end(), key,
+                                   [](const std::pair<std::string, int>& e, std::string_view k) { return e.first < k; });
+  return it != by_name_.end() && it->first == key ? it->second : -1;
 }
 
 std::uint32_t DbfFile::refresh_count() {

@@ -81,6 +81,11 @@ class DbfFile {
   std::string name() const { return path_.filename().string(); }
   const TableHeader& header() const { return header_; }
   const std::vector<FieldDesc>& fields() const { return header_.fields; }
+  // The position of the field named `key` (upper case, as the header holds
+  // names), the first one when a file names a field twice; -1 when there
+  // is none. A binary search: screens and passes look fields up by name
+  // for every record, and a passenger line has 264 of them.
+  int field_position(std::string_view key) const;
   std::uint32_t record_length() const { return header_.record_length; }
   bool exclusive() const { return locks_.exclusive(); }
   TableLocks& locks() { return locks_; }
@@ -193,6 +198,8 @@ class DbfFile {
   int fd_ = -1;
   TableLocks locks_;
   TableHeader header_;
+  // (name, position) of every field, sorted by name then position.
+  std::vector<std::pair<std::string, int>> by_name_;
   std::uint32_t count_ = 0;
   std::vector<char> blank_;
   std::vector<char> append_buf_;  // record and end marker of an append

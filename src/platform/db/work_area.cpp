@@ -127,11 +127,15 @@ int WorkArea::field_count() const { return file_ ? static_cast<int>(file_->field
 
 int WorkArea::field_index(std::string_view name) const {
   if (!file_) return -1;
-  std::string key = field_name_key(text::rtrim(text::ltrim(name)));
-  const auto& fs = file_->fields();
-  for (std::size_t i = 0; i < fs.size(); ++i)
-    if (fs[i].name == key) return static_cast<int>(i);
-  return -1;
+  name = text::rtrim(text::ltrim(name));
+  // No field name is longer (the header check refuses such a file).
+  if (name.size() > kMaxFieldNameLength) return -1;
+  char key[kMaxFieldNameLength];
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    key[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return file_->field_position(std::string_view(key, name.size()));
 }
 
 FieldRef WorkArea::field(std::string_view name) const {
