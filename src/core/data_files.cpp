@@ -181,9 +181,11 @@ bool build_indexes(Station& st, const TableDef& def, const NameArgs& args,
     return false;
   }
   try {
+    // All of them in one pass over the table.
+    std::vector<db::WorkArea::NewIndex> specs;
     for (const IndexDef* ix : which)
-      st.areas.area(area).create_index(st.areas.new_file_path(*index_file_name(*ix, args), ".NTX"),
-                                       ix->key);
+      specs.push_back({st.areas.new_file_path(*index_file_name(*ix, args), ".NTX"), std::string(ix->key)});
+    st.areas.area(area).create_indexes(specs);
   } catch (...) {
     st.areas.close(area);
     st.areas.select(selected);

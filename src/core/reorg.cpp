@@ -83,8 +83,11 @@ void rebuild_indexes(Station& st, db::WorkArea& a, std::string_view table, bool 
                      bool flight_days) {
   const TableDef* def = find_table(table);
   const NameArgs args = name_args(st);
+  // All of them in one pass over the table.
+  std::vector<db::WorkArea::NewIndex> specs;
   for (const IndexDef& ix : def->indexes)
-    a.create_index(st.areas.new_file_path(*index_file_name(ix, args), ".NTX"), ix.key);
+    specs.push_back({st.areas.new_file_path(*index_file_name(ix, args), ".NTX"), std::string(ix.key)});
+  a.create_indexes(specs);
   if (names || flight_days) rewrite_lines(st, a, names, flight_days);
 }
 

@@ -1102,16 +1102,26 @@ OpenResult WorkArea::add_index(const fs::path& path) {
 }
 
 void WorkArea::create_index(const fs::path& path, std::string_view key_expr) {
+  create_indexes({{path, std::string(key_expr)}});
+}
+
+void WorkArea::create_indexes(const std::vector<NewIndex>& specs) {
   require_open("INDEX ON");
+  if (specs.empty()) return;
   settle();
-  auto ix = std::make_unique<Index>();
-  ix->path = path;
-  ix->key = std::make_unique<KeyExpr>(*this, key_expr);
-  indexes_.push_back(std::move(ix));
+  const std::size_t before = indexes_.size();
+  std::vector<Index*> built;
   try {
-    rebuild_indexes({indexes_.back().get()});
+    for (const NewIndex& spec : specs) {
+      auto ix = std::make_unique<Index>();
+      ix->path = spec.path;
+      ix->key = std::make_unique<KeyExpr>(*this, spec.key_expr);
+      indexes_.push_back(std::move(ix));
+      built.push_back(indexes_.back().get());
+    }
+    rebuild_indexes(built);
   } catch (...) {
-    indexes_.pop_back();
+    indexes_.resize(before);
     throw;
   }
   order_ = index_count();

@@ -276,6 +276,13 @@ class WorkArea {
   // it) and attaches it as the last order, which becomes controlling.
   // Throws DbError, or expr::ExprError when the key does not compile.
   void create_index(const std::filesystem::path& path, std::string_view key_expr);
+  // The same for several indexes, built in one pass over the table and
+  // attached in the given order; the last becomes controlling.
+  struct NewIndex {
+    std::filesystem::path path;
+    std::string key_expr;
+  };
+  void create_indexes(const std::vector<NewIndex>& specs);
   // Closes every index (order 0).
   void clear_indexes();
   int index_count() const;

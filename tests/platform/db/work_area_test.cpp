@@ -96,6 +96,13 @@ TEST_F(WorkAreaTest, TypedFieldAccess) {
   EXPECT_EQ(a().get("NR"), expr::Value(12.0));
   EXPECT_EQ(a().get("AKTIV"), expr::Value(false));
   EXPECT_THROW(a().text("NOSUCH"), DbError);
+  // Names are found whatever their case and blanks around them; the first
+  // and the last field, and a name longer than any field name can be.
+  EXPECT_EQ(a().field_index(" vorName "), 1);
+  EXPECT_EQ(a().field_index("name"), 0);
+  EXPECT_EQ(a().field_index("AKTIV"), a().field_count() - 1);
+  EXPECT_EQ(a().field_index("NAMEVORNAMEX"), -1);
+  EXPECT_EQ(a().field_index(""), -1);
   EXPECT_THROW(a().set_num("NAME", 1), DbError);
 
   // Generic writes as the raw editor makes them.
@@ -346,6 +353,18 @@ TEST_F(WorkAreaTest, AppendLocksTheNewRecordAndReturnsToTheOrder) {
   ASSERT_TRUE(a().seek("NEU"));
   EXPECT_EQ(a().recno(), 6u);
   check_indexes();
+}
+
+TEST_F(WorkAreaTest, SeveralIndexesBuiltInOnePass) {
+  a().create_indexes({{dir / "P_NAME.NTX", "NAME+VORNAME"}, {dir / "P_NR.NTX", "NR"}, {dir / "P_DAT.NTX", "dtos(DATUM)"}});
+  EXPECT_EQ(a().index_count(), 3);
+  EXPECT_EQ(a().order(), 3);
+  check_indexes();
+  a().set_order(1);
+  EXPECT_EQ(names(), "ABEL/ANNA,MEIER/ANNA,MEIER/HANS,MEIERHOF/KARL,ZANDER/ZOE");
+  // A key that does not compile attaches none of the set.
+  EXPECT_ANY_THROW(a().create_indexes({{dir / "P_X.NTX", "NR"}, {dir / "P_Y.NTX", "NOSUCH+NAME"}}));
+  EXPECT_EQ(a().index_count(), 3);
 }
 
 TEST_F(WorkAreaTest, PackZapAndReindex) {
