@@ -10,12 +10,17 @@
 // for every other type with KASSE_OP and appends its own row there.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/form_vars.h"
+#include "core/screens.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
+#include "platform/print/print_job.h"
 #include "platform/text/date.h"
 
 namespace pelora::cashbooks {
@@ -68,6 +73,11 @@ bool free_book_name_ok(std::string_view name);
 // is not a cash book), when it cannot be opened: callers stop before
 // writing anything then.
 bool KASSE_OP(core::Station& st, std::string_view prefix, std::string_view year, int area);
+// Opens the existing book prefix + year shared in `area`, bare (no index:
+// for a report that reads it in record order), without creating it and
+// without a message: false when prefix + year is no book's name, the file
+// does not exist, cannot be opened or is no cash book.
+bool open_book_if_present(core::Station& st, std::string_view prefix, std::string_view year, int area);
 // Removes the rows marked deleted: the book opened exclusively, a missing
 // index built (and every ART upper-cased), packed under the file lock; then
 // reopened shared as KASSE_OP does. True when it was packed; while another
@@ -126,6 +136,95 @@ std::string_view balance_label(double balance);
 // applies), marked rows left out, with the company's own-agency setting;
 // the position of the area is kept.
 BookSums account_sums(core::Station& st, db::WorkArea& book, AccountSide side);
+
+// ---- Per-party reports ---------------------------------------------------------------
+// The cost report of the accounting menu and the open items per agency and
+// per operator of the settlement menu have one shape: a work table of the
+// structure of the template KX with one row per party with a code, its
+// amounts summed in memory and every row written once; a browse of it in a
+// box at rows 8-21 with F7 for the column sums and F9 for the printout;
+// and a printout of one line per party, with the sums so far at the foot
+// and the head of every printer page and the sums at the end.
+
+// One party of such a report: as its table holds it, and the report's
+// amount columns in cents.
+struct PartyRow {
+  std::string code, name, vat_flag;  // AGT_CODE / VER_CODE, AGENTUR / VERANST, AGT_MW / VER_MW
+  std::int64_t limit = 0;            // AGT_LIM / VER_LIM
+  std::int64_t amounts[4] = {};
+};
+// The parties with a code of the agency or operator table open in `party`,
+// in the order it is set to.
+std::vector<PartyRow> report_parties(db::WorkArea& party, AccountSide side);
+
+// The work table of a report: `table` is its catalogue name ("TMPA_",
+// "TMPB_"), `file` the station's file name of it (P_TMPA, P_TMPB).
+struct PartyTable {
+  std::string_view table;
+  const std::string& file;
+  int area = 0;
+};
+// Makes the work table afresh from the template KX, opens it exclusively
+// in its area and writes one row per party: code, name, VAT flag, limit,
+// and amounts[i] into the field amount_fields[i] (an empty name: not
+// written). The table is left on its first row. nullptr after the
+// open-error message when the template or the table cannot be opened.
+db::WorkArea* write_party_table(core::Station& st, const PartyTable& t, AccountSide side,
+                                std::span<const std::string_view> amount_fields,
+                                const std::vector<PartyRow>& rows);
+
+// The browse of a report's work table in the box at rows 8-21: the key
+// help `keys` on row 23, F7 runs `totals`, F9 runs `print` and redraws.
+struct PartyBrowse {
+  std::string_view keys;
+  std::span<const core::BrowseCol> columns;
+  std::function<void()> totals, print;
+};
+void browse_party_table(core::Station& st, int area, const PartyBrowse& b);
+
+// F7 of a report: one line per entry in a box at rows 13-18, columns
+// 9-39, the label followed by the amount ("99,999,999.99"); an entry
+// without a label is a rule. Until a key is pressed.
+struct TotalsLine {
+  std::string_view label;
+  std::int64_t cents = 0;
+};
+void party_totals_box(core::Station& st, std::span<const TotalsLine> lines);
+
+// F9 of a report: destination (default the printer), letterhead (default
+// the user's setting) and copies in a box, Esc cancelling; then the
+// printout `name` runs through the dispatcher with `report`, and the work
+// table in `area` is selected again on its row.
+void print_party_report(core::Station& st, std::string_view name, int area,
+                        std::function<void(print::PrintJob&)> report);
+
+// The printout of a report's work table.
+struct PartyPrintout {
+  std::string_view mail_subject;
+  std::string title;        // four rows down, today's date at column 59, a rule of its length below
+  std::string lead;         // right below the rule, when not empty
+  std::string range;        // two rows down after the company name, when not empty
+  std::string heading;      // three rows down
+  std::string heading_rule;  // below it (empty: dashes of the heading's length)
+  int cells = 4;            // amounts per party line, at columns 29, 40, 51 and 62 ("9999999.99")
+  int first_summed = 0;     // the cells from this one on are summed
+  int rule = 72;            // dashes above the subtotals and the sums
+  int label_width = 27;     // "ZWISCHENSUMME:" and "SUMME:" right-aligned in this many columns
+  std::vector<int> sum_columns;  // one per summed cell
+  std::string_view sum_picture;
+};
+// One party line: code, name and the cells, as read from the work table.
+struct PartyPrintLine {
+  std::string code, name;
+  double cells[4] = {};
+};
+// Prints the rows of the work table in `area` in their order, each turned
+// into a line by `line_of`. Letterhead when asked (KD) or when the output
+// is not the printer; pitch 10 and margin 4 on paper; a printer page is
+// full after a line past row 57; the closing page is ejected only past
+// row 52; the mail step with `mail_subject` first, the fax step last.
+void print_party_lines(core::Station& st, print::PrintJob& job, int area, const PartyPrintout& p,
+                       const std::function<void(db::WorkArea&, PartyPrintLine&)>& line_of);
 
 // ---- Chart of accounts and information boxes -------------------------------------------
 

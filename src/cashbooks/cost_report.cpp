@@ -105,15 +105,8 @@ struct LineFields {
 
 // The parties with a code, in the order of the party table's code index.
 std::vector<CostRow> parties(db::WorkArea& t, AccountSide side) {
-  const bool a = side == AccountSide::Agency;
-  const db::FieldRef code = t.field(a ? "AGT_CODE" : "VER_CODE"), name = t.field(a ? "AGENTUR" : "VERANST"),
-                     mw = t.field(a ? "AGT_MW" : "VER_MW");
   std::vector<CostRow> rows;
-  for (t.go_top(); !t.eof(); t.skip()) {
-    const std::string_view c = text::rtrim(t.text(code));
-    if (c.empty()) continue;
-    rows.push_back({std::string(c), std::string(t.text(name)), std::string(t.text(mw)), {}});
-  }
+  for (PartyRow& p : report_parties(t, side)) rows.push_back({std::move(p.code), std::move(p.name), std::move(p.vat_flag), {}});
   return rows;
 }
 
@@ -194,24 +187,17 @@ void own_agency_discount(core::Station& st, const CostQuery& q, db::WorkArea& pl
 }
 
 // Writes the rows into the fresh work table, each once.
-void write_rows(db::WorkArea& w, const CostQuery& q, const std::vector<CostRow>& rows) {
+bool write_rows(core::Station& st, const CostQuery& q, const std::vector<CostRow>& rows) {
   const bool a = agency(q);
-  const db::FieldRef code = w.field(a ? "AGT_CODE" : "VER_CODE"), name = w.field(a ? "AGENTUR" : "VERANST"),
-                     mw = w.field(a ? "AGT_MW" : "VER_MW"), turnover = w.field("EINNAHME"),
-                     prov = w.field(a ? "AGT_PROV" : "VER_PROV"), vat = w.field(a ? "AGT_MWST" : "VER_MWST"),
-                     discount = w.field("RABATT");
+  std::vector<PartyRow> out;
+  out.reserve(rows.size());
   for (const CostRow& r : rows) {
-    if (!w.append_blank()) throw db::DbError("append refused on the exclusive work table " + w.alias());
-    w.set_text(code, r.code);
-    w.set_text(name, r.name);
-    w.set_text(mw, r.vat_flag);
-    w.set_num(turnover, units(r.sums.turnover));
-    w.set_num(prov, units(r.sums.commission));
-    w.set_num(vat, units(r.sums.vat));
-    if (a) w.set_num(discount, units(r.sums.discount));
-    w.commit();
+    PartyRow p{r.code, r.name, r.vat_flag, 0, {r.sums.turnover, r.sums.commission, r.sums.vat, a ? r.sums.discount : 0}};
+    out.push_back(std::move(p));
   }
-  w.go_top();
+  const std::string_view fields[] = {"EINNAHME", a ? "AGT_PROV" : "VER_PROV", a ? "AGT_MWST" : "VER_MWST",
+                                     a ? "RABATT" : ""};
+  return write_party_table(st, {"TMPA_", st.g.P_TMPA, kCostWorkArea}, q.side, fields, out) != nullptr;
 }
 
 // ---- Screen ---------------------------------------------------------------------
@@ -245,171 +231,13 @@ bool ask_range(core::Station& st, CostQuery& q) {
   return !f.read().escaped;
 }
 
-// F9: destination, letterhead and copies, then AV_K_D through the dispatcher.
-void print_report(core::Station& st, const CostQuery& q) {
-  core::Globals& g = st.g;
-  std::string letter, head, copies = "1";
-  {
-    core::ScreenGuard guard(st, 9, 3, 13, 66);
-    core::FARBE(st, 3);
-    st.console.box(9, 3, 13, 66, console::Line::single, st.console.colours().standard(), true);
-    letter = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
-    std::string allowed;
-    for (print::Destination d : {print::Destination::Screen, print::Destination::Printer, print::Destination::Fax,
-                                 print::Destination::Email, print::Destination::Pdf})
-      allowed += core::destination_letter(g.P_LANG, d);
-    if (!ask_print_answer(st, 10, st.say(core::output_text::kDestinationQuestion), letter, allowed)) return;
-    head = text::padr(text::alltrim(g.P_KD), 1);
-    if (!ask_print_answer(st, 11, "Kopf drucken (J/N) ? ................................:", head, "JN")) return;
-    if (!ask_print_answer(st, 12, "Anzahl der Kopien ?..................................:", copies, "123456789"))
-      return;
-  }
-  set_print_request(st, letter, head);
-  const auto d = core::destination_of(g.P_LANG, letter);
-  if (d && *d == print::Destination::Printer) g.AC = copies[0] - '0';
-  db::WorkArea& w = st.areas.area(kCostWorkArea);
-  const std::uint32_t recno = w.recno();
-  const bool at_end = w.eof();
-  run_report(st, "AV_K_D", [&st, q](print::PrintJob& job) { AV_K_D(st, job, q); });
-  st.areas.select(kCostWorkArea);
-  if (at_end) {
-    w.go_bottom();
-    w.skip();
-  } else {
-    w.go_to(recno);
-  }
-}
-
 void DB_AV_K_R(core::Station& st, const CostQuery& q) {
-  db::WorkArea& w = st.areas.area(kCostWorkArea);
-  st.console.clear(23, 1, 23, 78);
-  st.console.write(23, 2, "[F7]:Berechnung  [F9]:Druck  [Esc]:Ende");
-  core::FARBE(st, 3);
-  st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
-  core::BrowseKeys keys;
-  keys.on(key::kF7, [&](ui::Browse&, int) {
-    AV_K_R(st, q);
-    return ui::Browse::kContinue;
-  });
-  keys.on(key::kF9, [&](ui::Browse&, int) {
-    print_report(st, q);
-    return ui::Browse::kRefresh;
-  });
-  const core::BrowseSpec spec{9, 2, 20, 77,
-                              agency(q) ? std::span<const core::BrowseCol>(kAgencyCols)
-                                        : std::span<const core::BrowseCol>(kOperatorCols)};
-  w.go_top();
-  core::run_browse(st, w, spec, keys);
+  PartyBrowse b{"[F7]:Berechnung  [F9]:Druck  [Esc]:Ende",
+                agency(q) ? std::span<const core::BrowseCol>(kAgencyCols) : std::span<const core::BrowseCol>(kOperatorCols),
+                [&] { AV_K_R(st, q); },
+                [&] { print_party_report(st, "AV_K_D", kCostWorkArea, [&st, q](print::PrintJob& job) { AV_K_D(st, job, q); }); }};
+  browse_party_table(st, kCostWorkArea, b);
 }
-
-// ---- Printout -------------------------------------------------------------------
-
-constexpr std::string_view kPrintAmount = "9999999.99";
-constexpr int kTurnoverCol = 29, kCommissionCol = 40, kVatCol = 51, kDiscountCol = 62;
-// A page is full once a line was printed past this row.
-constexpr int kLastRow = 57;
-// The closing page is ejected only when the sums stand this far down.
-constexpr int kEjectRow = 52;
-
-class CostPrint {
- public:
-  CostPrint(core::Station& st, print::PrintJob& job, const CostQuery& q)
-      : st_(st), job_(job), q_(q), agency_(agency(q)), paper_(job.codes_enabled()) {}
-
-  void run() {
-    db::WorkArea& w = st_.areas.area(kCostWorkArea);
-    if (!w.used()) return;
-    const print::Destination dest = job_.destination();
-    if (dest == print::Destination::Email) {
-      st_.g.E_EML_SB = agency_ ? "Kassenbericht (Agenturen)" : "Kassenbericht (Veranstalter)";
-      if (!core::PLR_EML(st_, job_)) return;
-    }
-    letterhead_ = text::alltrim(st_.g.KD) == "J" || dest != print::Destination::Printer;
-    if (letterhead_) core::KOPF(st_, job_);
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(4);
-    }
-    const std::string title = agency_ ? "K A S S E N B E R I C H T / (AGENTUREN)"
-                                      : "K A S S E N B E R I C H T / (VERANSTALTER)";
-    const int row = job_.row() + 4;
-    job_.at(row, 0, title);
-    job_.at(row, 59, st_.today());
-    job_.at(row + 1, 0, std::string(title.size(), '-'));
-    job_.at(row + 2, 0, q_.mode == 'F' ? "Nach Abflugdatum / Passagierliste" : "Nach Abrechnungsdatum / Agenturkassen");
-    if (!letterhead_) job_.at(job_.row() + 2, 0, text::alltrim(st_.g.P_RB));
-    job_.at(job_.row() + 2, 0, "von: " + text::to_dtoc(q_.from) + "  bis: " + text::to_dtoc(q_.to));
-    heading();
-    const db::FieldRef code = w.field(agency_ ? "AGT_CODE" : "VER_CODE"),
-                       name = w.field(agency_ ? "AGENTUR" : "VERANST"), turnover = w.field("EINNAHME"),
-                       prov = w.field(agency_ ? "AGT_PROV" : "VER_PROV"),
-                       vat = w.field(agency_ ? "AGT_MWST" : "VER_MWST"), discount = w.field("RABATT");
-    CostSums t;
-    int page = 1;
-    for (w.go_top(); !w.eof(); w.skip()) {
-      const double tu = w.num(turnover), pr = w.num(prov), va = w.num(vat), di = agency_ ? w.num(discount) : 0;
-      const int r = job_.row() + 1;
-      job_.at(r, 0, text::rtrim(w.text(code)));
-      job_.at(r, 4, text::rtrim(w.text(name)));
-      amounts(r, tu, pr, va, di);
-      t.turnover += std::llround(tu * 100);
-      t.commission += std::llround(pr * 100);
-      t.vat += std::llround(va * 100);
-      t.discount += std::llround(di * 100);
-      if (paper_ && job_.row() > kLastRow) {
-        rule();
-        total_line("ZWISCHENSUMME:", t);
-        job_.eject();
-        core::PRTP(st_);
-        ++page;
-        const int page_row = letterhead_ ? 2 : 10;
-        job_.at(page_row, 0, text::padl("Seite:", 70));
-        job_.at(page_row, 71, static_cast<double>(page), "99");
-        job_.at(page_row + 2, 0, text::padl("ZWISCHENSUMME:", 27));
-        amounts(page_row + 2, t);
-        heading();
-      }
-    }
-    rule();
-    total_line("SUMME:", t);
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(0);
-      if (job_.row() > kEjectRow) job_.eject();
-    }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_);
-  }
-
- private:
-  void heading() {
-    const std::string h = agency_ ? "AGENTUR                          UMSATZ  PROVISION       MWST     RABATT"
-                                  : "VERANSTALTER                     UMSATZ  PROVISION       MWST";
-    const int r = job_.row() + 3;
-    job_.at(r, 0, h);
-    job_.at(r + 1, 0, std::string(h.size(), '-'));
-  }
-  void rule() { job_.at(job_.row() + 1, 0, std::string(agency_ ? 72 : 61, '-')); }
-  void amounts(int r, double tu, double pr, double va, double di) {
-    job_.at(r, kTurnoverCol, tu, kPrintAmount);
-    job_.at(r, kCommissionCol, pr, kPrintAmount);
-    job_.at(r, kVatCol, va, kPrintAmount);
-    if (agency_) job_.at(r, kDiscountCol, di, kPrintAmount);
-  }
-  void amounts(int r, const CostSums& t) {
-    amounts(r, units(t.turnover), units(t.commission), units(t.vat), units(t.discount));
-  }
-  void total_line(std::string_view label, const CostSums& t) {
-    const int r = job_.row() + 1;
-    job_.at(r, 0, text::padl(label, 27));
-    amounts(r, t);
-  }
-
-  core::Station& st_;
-  print::PrintJob& job_;
-  const CostQuery q_;
-  const bool agency_, paper_;
-  bool letterhead_ = false;
-};
 
 }  // namespace
 
@@ -440,18 +268,10 @@ bool build_cost_table(core::Station& st, const CostQuery& q) {
   db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = kPassengerArea, .indexes = false});
   if (!pl) return false;
   db::WorkArea* party = core::open_table(st, {.table = a ? "AGT" : "VER", .area = kCostPartyArea});
-  db::WorkArea* kx = party ? core::open_table(st, {.table = "KX", .area = kTemplateArea, .indexes = false}) : nullptr;
-  const std::optional<std::filesystem::path> path = st.path_of(st.g.P_TMPA);
-  if (!party || !kx || !path) {
+  if (!party) {
     st.areas.close(kPassengerArea);
-    st.areas.close(kCostPartyArea);
-    st.areas.close(kTemplateArea);
-    if (party && kx) core::NF(st);
     return false;
   }
-  st.areas.close(kCostWorkArea);
-  db::copy_structure(*kx, *path);
-  st.areas.close(kTemplateArea);
   std::vector<CostRow> rows = parties(*party, q.side);
   st.areas.close(kCostPartyArea);
   if (q.mode == 'A') {
@@ -461,11 +281,7 @@ bool build_cost_table(core::Station& st, const CostQuery& q) {
     sum_lines(st, q, *pl, rows);
   }
   st.areas.close(kPassengerArea);
-  db::WorkArea* w =
-      core::open_table(st, {.table = "TMPA_", .area = kCostWorkArea, .mode = db::OpenMode::Exclusive, .indexes = false});
-  if (!w) return false;
-  write_rows(*w, q, rows);
-  return true;
+  return write_rows(st, q, rows);
 }
 
 CostSums cost_totals(core::Station& st) {
@@ -487,21 +303,35 @@ CostSums cost_totals(core::Station& st) {
 
 void AV_K_R(core::Station& st, const CostQuery& q) {
   const CostSums t = cost_totals(st);
-  constexpr int top = 13, left = 9, bottom = 18, right = 39;
-  core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, 9);
-  const console::Attr attr = st.console.colours().standard();
-  st.console.box(top, left, bottom, right, console::Line::single, attr, true);
-  constexpr std::string_view kAmount = "99,999,999.99";
-  using text::transform;
-  st.console.write(top + 1, left + 1, "       UMSATZ :" + transform(units(t.turnover), kAmount), attr);
-  st.console.write(top + 2, left + 1, "    PROVISION :" + transform(units(t.commission), kAmount), attr);
-  st.console.write(top + 3, left + 1, "         MWST :" + transform(units(t.vat), kAmount), attr);
-  if (agency(q)) st.console.write(top + 4, left + 1, "       RABATT :" + transform(units(t.discount), kAmount), attr);
-  st.console.wait_key();
+  std::vector<TotalsLine> lines = {{"       UMSATZ :", t.turnover}, {"    PROVISION :", t.commission},
+                                   {"         MWST :", t.vat}};
+  if (agency(q)) lines.push_back({"       RABATT :", t.discount});
+  party_totals_box(st, lines);
 }
 
-void AV_K_D(core::Station& st, print::PrintJob& job, const CostQuery& q) { CostPrint(st, job, q).run(); }
+void AV_K_D(core::Station& st, print::PrintJob& job, const CostQuery& q) {
+  const bool a = agency(q);
+  PartyPrintout p;
+  p.mail_subject = a ? "Kassenbericht (Agenturen)" : "Kassenbericht (Veranstalter)";
+  p.title = a ? "K A S S E N B E R I C H T / (AGENTUREN)" : "K A S S E N B E R I C H T / (VERANSTALTER)";
+  p.lead = q.mode == 'F' ? "Nach Abflugdatum / Passagierliste" : "Nach Abrechnungsdatum / Agenturkassen";
+  p.range = "von: " + text::to_dtoc(q.from) + "  bis: " + text::to_dtoc(q.to);
+  p.heading = a ? "AGENTUR                          UMSATZ  PROVISION       MWST     RABATT"
+                : "VERANSTALTER                     UMSATZ  PROVISION       MWST";
+  p.cells = a ? 4 : 3;
+  p.rule = a ? 72 : 61;
+  p.label_width = 27;
+  p.sum_columns = {29, 40, 51, 62};
+  p.sum_picture = "9999999.99";
+  print_party_lines(st, job, kCostWorkArea, p, [a](db::WorkArea& w, PartyPrintLine& l) {
+    l.code = w.text(a ? "AGT_CODE" : "VER_CODE");
+    l.name = w.text(a ? "AGENTUR" : "VERANST");
+    l.cells[0] = w.num("EINNAHME");
+    l.cells[1] = w.num(a ? "AGT_PROV" : "VER_PROV");
+    l.cells[2] = w.num(a ? "AGT_MWST" : "VER_MWST");
+    l.cells[3] = a ? w.num("RABATT") : 0;
+  });
+}
 
 void AV_K_B(core::Station& st, char side) {
   CostQuery q;

@@ -23,12 +23,6 @@ inline constexpr int kCostWorkArea = 15;   // TMPA_<n>, exclusive
 inline constexpr int kCostPartyArea = 50;  // AGT or VER while the work table is built
 inline constexpr int kCostBookArea = 121;  // one party book at a time
 
-// Opens the existing book prefix + year shared in `area`, bare (no index:
-// the report reads it in record order), without creating it and without a
-// message: false when prefix + year is no book's name, the file does not
-// exist, cannot be opened or is no cash book.
-bool open_book_if_present(core::Station& st, std::string_view prefix, std::string_view year, int area);
-
 // Sums in cents.
 struct CostSums {
   std::int64_t turnover = 0, commission = 0, vat = 0, discount = 0;

@@ -123,14 +123,25 @@ std::string account_party(core::Station& st, Side side, std::string_view party) 
 
 AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Cents current) {
   AccountBalance b;
-  b.current = current;
   const std::string code = account_party(st, side, party);
-  if (code.empty()) return b;
+  if (!code.empty()) b = listed_account(st, side, code);
+  b.current = current;
+  return b;
+}
+
+AccountBalance listed_account(core::Station& st, Side side, std::string_view code) {
+  AccountBalance b;
+  if (!three_digits(code)) return b;
   const bool agency = side == Side::Agency;
   const int caller = st.areas.selected();
   const std::string prefix = agency ? cashbooks::agency_prefix(code) : cashbooks::operator_prefix(code);
-  st.areas.close(cashbooks::kBookArea);
-  if (cashbooks::KASSE_OP(st, prefix, text::alltrim(st.g.P_JAHR), cashbooks::kBookArea)) {
+  const std::string year(text::alltrim(st.g.P_JAHR));
+  // A book that exists is read as it lies, without its index: the sums do
+  // not depend on the order. Only a missing one goes through KASSE_OP,
+  // which creates it (once, whoever is first) and indexes it.
+  const bool open = cashbooks::open_book_if_present(st, prefix, year, cashbooks::kBookArea) ||
+                    cashbooks::KASSE_OP(st, prefix, year, cashbooks::kBookArea);
+  if (open) {
     const cashbooks::BookSums s = cashbooks::account_sums(
         st, st.areas.area(cashbooks::kBookArea),
         agency ? cashbooks::AccountSide::Agency : cashbooks::AccountSide::Operator);

@@ -52,6 +52,7 @@ struct Line {
   bool DI_AGT = false;  // agency direct collection ("J")
   bool DI_VER = false;  // operator direct collection ("J")
   std::string AGT_CODE, VER_CODE;  // without trailing blanks
+  char F_P = ' ';  // operator commission mode: "P" percentage, else a fixed amount
 
   Cents LST_PRS = 0, NETTO = 0;
   Cents TAX_1 = 0, TAX_2 = 0, TAX_3 = 0;

@@ -21,6 +21,11 @@ LineReader::LineReader(const db::WorkArea& a) {
   di_ver_ = find(a, "DI_VER");
   agt_code_ = find(a, "AGT_CODE");
   ver_code_ = find(a, "VER_CODE");
+  bez_knd_ = find(a, "BEZ_KND");
+  bez_ver_ = find(a, "BEZ_VER");
+  f_p_ = find(a, "F_P");
+  h_abflgdat_ = find(a, "H_ABFLGDAT");
+  r_abflgdat_ = find(a, "R_ABFLGDAT");
   lst_prs_ = find(a, "LST_PRS");
   netto_ = find(a, "NETTO");
   sg_ow_ = find(a, "SG_OW");
@@ -72,6 +77,8 @@ void LineReader::read(const char* r, Line& l) const {
   l.DI_VER = text(r, di_ver_) == "J";
   l.AGT_CODE.assign(text(r, agt_code_));
   l.VER_CODE.assign(text(r, ver_code_));
+  const std::string_view f_p = text(r, f_p_);
+  l.F_P = f_p.empty() ? ' ' : f_p.front();
   l.LST_PRS = money(r, lst_prs_);
   l.NETTO = money(r, netto_);
   l.TAX_1 = money(r, tax_[0]);
@@ -102,6 +109,16 @@ void LineReader::read(const char* r, Line& l) const {
     l.refund[i] = {money(r, rck_[i]), whole(r, rck_anr_[i]), whole(r, rck_vnr_[i])};
     l.price_diff[i] = {money(r, pdf_[i]), whole(r, pdf_anr_[i]), whole(r, pdf_vnr_[i])};
   }
+}
+
+text::Date LineReader::outbound(const char* r) const {
+  if (h_abflgdat_.offset < 0) return {};
+  return db::parse_date(std::string_view(r + h_abflgdat_.offset, static_cast<std::size_t>(h_abflgdat_.width)));
+}
+
+text::Date LineReader::return_date(const char* r) const {
+  if (r_abflgdat_.offset < 0) return {};
+  return db::parse_date(std::string_view(r + r_abflgdat_.offset, static_cast<std::size_t>(r_abflgdat_.width)));
 }
 
 Totals total_area(db::WorkArea& area, Side side, const CalcOptions& options) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/db/work_area.h"
+#include "platform/text/date.h"
 #include "settlements/calculation.h"
 
 namespace pelora::settlements {
@@ -27,6 +28,15 @@ class LineReader {
   std::string_view party(const char* record, Side side) const {
     return text(record, side == Side::Agency ? agt_code_ : ver_code_);
   }
+  // The status BEMERKUNG and the side's paid flag (BEZ_KND, BEZ_VER) of a
+  // record, without trailing blanks.
+  std::string_view status(const char* record) const { return text(record, bemerkung_); }
+  std::string_view paid(const char* record, Side side) const {
+    return text(record, side == Side::Agency ? bez_knd_ : bez_ver_);
+  }
+  // The outbound and the return date of a record.
+  text::Date outbound(const char* record) const;
+  text::Date return_date(const char* record) const;
 
  private:
   struct Field {
@@ -38,7 +48,7 @@ class LineReader {
   Cents money(const char* rec, Field f) const;
   std::int64_t whole(const char* rec, Field f) const;
 
-  Field bemerkung_, di_agt_, di_ver_, agt_code_, ver_code_;
+  Field bemerkung_, di_agt_, di_ver_, agt_code_, ver_code_, bez_knd_, bez_ver_, f_p_, h_abflgdat_, r_abflgdat_;
   Field lst_prs_, netto_, tax_[3], zuschlag_[5], sg_ow_, sg_rt_, vers_[3], trans_prs_,
       pta_geb_, rabatt_, storno_geb_, ek_prs_, rs_prs_, vk_prs_, ver_provx_, ver_mwst_,
       agt_provx_, agt_mwst_;

@@ -1,4 +1,5 @@
 #include "settlements/screen.h"
+#include "settlements/open_item_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -676,6 +677,12 @@ void ABR_MENU(core::Station& st, Side side) {
       else
         ABRV_OP(st);
       break;
+    case 5:
+      if (side == Side::Agency)
+        AV_OP_AB(st);
+      else
+        AV_OP_VB(st);
+      break;
     case 6:
       if (side == Side::Agency)
         ABRA_BH(st);
@@ -684,8 +691,7 @@ void ABR_MENU(core::Station& st, Side side) {
       break;
     case 0:
       break;
-    default:  // the open-items report
-      core::not_available(st);
+    default:
       break;
   }
   st.areas.close_all();

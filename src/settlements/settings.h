@@ -15,6 +15,9 @@ inline constexpr core::Flag kTransferTotalHidden{"transfer total hidden in opera
 // A direct-collection operator settlement of the own agency's lines also
 // marks the customer side paid.
 inline constexpr core::Flag kOperatorMarksOwnCustomersPaid{"operator settlement marks own customers paid"};
+// The purchase price is the one typed on the line, not computed by the
+// price formula (the bookings register it).
+inline constexpr core::Flag kPurchasePriceAsTyped{"purchase price as typed"};
 
 // The settings of the filter form.
 SelectionSettings selection_settings(const core::Station& st);

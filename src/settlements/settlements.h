@@ -61,6 +61,13 @@ std::string account_party(core::Station& st, Side side, std::string_view party);
 // or a book that cannot be opened (message shown), counts as an empty book.
 AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Cents current);
 
+// The account of a party listed from its own table, so only the form of
+// the code is checked (three digits): its book of the working year read
+// in work area 20 and closed again, a missing book created empty through
+// KASSE_OP. A code of another form, or a book that cannot be opened
+// (message shown), gives an empty account. The current amount is 0.
+AccountBalance listed_account(core::Station& st, Side side, std::string_view code);
+
 // The box of Ctrl+F7 with the balance for `current`, the amount a payment
 // of the screen would post; waits for a key.
 void ABRA_K(core::Station& st, std::string_view party, Cents current);
