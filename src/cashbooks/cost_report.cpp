@@ -36,7 +36,6 @@ constexpr int kPassengerArea = 1;
 bool agency(const CostQuery& q) { return q.side == AccountSide::Agency; }
 
 std::int64_t round_half_away(long double v) { return static_cast<std::int64_t>(std::llround(v)); }
-double units(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
 
 // A field of a raw record.
 struct Slice {

@@ -14,6 +14,7 @@
 
 #include "bookings/price_formula.h"
 #include "cashbooks/cashbooks.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/process.h"
 #include "settlement_station.h"
 #include "settlements/open_item_report.h"
@@ -27,6 +28,14 @@ namespace {
 using testing::SettlementStation;
 
 text::Date day(int y, int m, int d) { return *text::Date::from_ymd(y, m, d); }
+
+// `s` with every run of blanks as one blank.
+std::string squeezed(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
 
 // The screen row that shows `what` ("" when none does).
 std::string row_of(const pelora::testing::ScreenText& s, std::string_view what) {
@@ -265,7 +274,7 @@ TEST(OpenItemReport, BothPrintoutsReadBackFromPdf) {
        {"O F F E N E   P O S T E N  (AGT) /  B E R I C H T", "20.07.26", "von: 01.03.26  bis: 31.03.26",
         "AGENTUR                       AGT-LIMIT     AGT-OP  AGT-KASSE  OP GESAMT",
         "011 NORD REISEN                 5000.00   -1000.00    -300.00   -1300.00",
-        "SUMME:     -1000.00    -300.00   -1300.00"}},
+        "SUMME:   -1000.00    -300.00   -1300.00"}},
       {Side::Operator,
        "{Esc}{F9}P{Enter}{Enter}{Enter}{Esc}",
        {"O F F E N E   P O S T E N  (VER) /  B E R I C H T",
@@ -288,7 +297,10 @@ TEST(OpenItemReport, BothPrintoutsReadBackFromPdf) {
     const sys::ProcessResult r =
         sys::run_process(std::vector<std::string>{"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"});
     ASSERT_TRUE(r.ok()) << r.error << r.stderr_text;
-    for (const std::string& t : c.texts) EXPECT_NE(r.stdout_text.find(t), std::string::npos) << t << "\n" << r.stdout_text;
+    // The PDF text keeps the columns but may narrow a run of blanks, so
+    // both sides are compared with every run of blanks as one.
+    const std::string out = squeezed(r.stdout_text);
+    for (const std::string& t : c.texts) EXPECT_NE(out.find(squeezed(t)), std::string::npos) << t << "\n" << r.stdout_text;
     if (c.side == Side::Operator) EXPECT_EQ(r.stdout_text.find("von:"), std::string::npos) << "no window, no range";
   }
 }
@@ -303,19 +315,22 @@ TEST(OpenItemReport, TwoStationsAtOnceMakeEachBookOnce) {
     if (e.path().filename().string().starts_with("A01")) std::filesystem::remove(e.path());
   const std::filesystem::path out = s.cs.hs.root.path();
   const bool ok = pelora::testing::run_in_processes(2, [&](int i) {
-    core::testing::CoreStation cs(s.cs, "");
-    core::Globals& g = cs.st.g;
-    g = s.cs.st.g;
-    g.P_BC_NR = 1 + i;  // each station its own work tables
-    core::set_user_names(g);
-    cs.st.apply_directories();
-    if (!build_open_report(cs.st, Side::Agency, {})) return 1;
+    // A real clock: the station that finds a book's index missing while
+    // the other one builds it waits for it in earnest.
+    pelora::testing::HeadlessStation hs;
+    sys::SystemClock clock;
+    core::Station st(hs.console, clock, s.cs.st.paths.root(), core::testing::test_options());
+    st.g = s.cs.st.g;
+    st.g.P_BC_NR = 1 + i;  // each station its own work tables
+    core::set_user_names(st.g);
+    st.apply_directories();
+    if (!build_open_report(st, Side::Agency, {})) return 1;
     std::ofstream f(out / ("report" + std::to_string(i) + ".txt"));
-    db::WorkArea& t = cs.st.areas.area(kOpenReportArea);
+    db::WorkArea& t = st.areas.area(kOpenReportArea);
     for (t.go_top(); !t.eof(); t.skip())
       f << text::rtrim(t.text("AGT_CODE")) << "|" << t.num("AGT_OP") << "|" << t.num("AGT_KASSE") << "\n";
-    cs.st.areas.close_all();
-    return 0;
+    st.areas.close_all();
+    return hs.backend.screen().dump().find("Datenfehler") == std::string::npos ? 0 : 2;
   });
   ASSERT_TRUE(ok);
   auto slurp = [&](int i) {
