@@ -60,8 +60,12 @@ TEST(OpenItemReportE2E, AgencyReportAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, " = GESAMT OP :")) << dump(t.screen());
   EXPECT_GE(row_of(t, "AGT-OP :      -250.00"), 0) << dump(t.screen());
   t.key("Enter");
+  ASSERT_TRUE(wait_for(t, "[F7]:Berechnung")) << dump(t.screen());
+  // Esc leaves the report and, as the last key, the settlement menus too.
   t.key("Escape");
-  EXPECT_TRUE(wait_for(t, "Agentur-Abrechnung")) << dump(t.screen());
+  for (int i = 0; i < 20 && row_of(t, "OP (Gesamt)") >= 0; ++i) pelora::testing::walk::settle();
+  EXPECT_EQ(row_of(t, "OP (Gesamt)"), -1) << dump(t.screen());
+  EXPECT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
 }
 
 }  // namespace
