@@ -8,6 +8,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
 #include "core/core.h"
+#include "platform/db/field_codec.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
@@ -129,17 +130,27 @@ std::string_view balance_label(double balance) {
 BookSums account_sums(core::Station& st, db::WorkArea& book, AccountSide side) {
   BookSums s;
   const bool own = st.settings.get(kOwnAgencyAccounting);
-  const db::FieldRef code = book.field("CODE"), betrag = book.field("BETRAG"), einnahme = book.field("EINNAHME"),
-                     ausgabe = book.field("AUSGABE"), gutschrift = book.field("GUTSCHRIFT");
-  const std::uint32_t recno = book.recno();
-  const bool at_end = book.eof();
-  book.for_each([&] {
-    if (!book.deleted())
-      add_account_row(s, {book.text(code), book.num(betrag), book.num(einnahme), book.num(ausgabe), book.num(gutschrift)},
+  // Read straight from the record bytes: the open items per party read a
+  // thousand books in one run, and positioning on every row costs more
+  // than the sums.
+  auto field = [&](std::string_view name) {
+    const int i = book.field_index(name);
+    if (i < 0) throw db::DbError(book.alias() + ": no field " + std::string(name));
+    const db::FieldDesc& d = book.fields()[static_cast<std::size_t>(i)];
+    return std::pair{d.offset, static_cast<std::size_t>(d.width)};
+  };
+  const auto code = field("CODE"), betrag = field("BETRAG"), einnahme = field("EINNAHME"), ausgabe = field("AUSGABE"),
+             gutschrift = field("GUTSCHRIFT");
+  auto num = [](const char* r, std::pair<int, std::size_t> f) {
+    return db::parse_number(std::string_view(r + f.first, f.second));
+  };
+  book.scan([&](const char* r, std::uint32_t) {
+    if (r[0] != '*')
+      add_account_row(s, {std::string_view(r + code.first, code.second), num(r, betrag), num(r, einnahme),
+                          num(r, ausgabe), num(r, gutschrift)},
                       side, own);
     return true;
   });
-  if (!at_end) book.go_to(recno);
   return s;
 }
 
