@@ -1,4 +1,5 @@
 #include "platform/sys/checked_copy.h"
+#include "platform/sys/fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,23 +41,6 @@ std::uint64_t merge(std::uint64_t acc, std::uint64_t lane) {
 }
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int close() {
-    const int r = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return r;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads up to `size` bytes at the file position; -1 with errno on failure.
 ssize_t read_some(int fd, unsigned char* buf, std::size_t size) {

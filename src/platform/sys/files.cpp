@@ -1,4 +1,5 @@
 #include "platform/sys/files.h"
+#include "platform/sys/fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,24 +36,6 @@ FileInfo info_from_stat(const fs::path& p, const struct stat& st) {
   info.time = buf;
   return info;
 }
-
-// Closes a descriptor on every way out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int close() {
-    const int r = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return r;
-  }
-
- private:
-  int fd_;
-};
 
 // Writes all of `data` to `fd`; false with errno set when it cannot.
 bool write_all(int fd, const char* data, std::size_t size) {

@@ -1,4 +1,5 @@
 #include "platform/sys/process.h"
+#include "platform/sys/fd.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,24 +19,6 @@ extern char** environ;
 namespace pelora::sys {
 
 namespace {
-
-// A descriptor closed when it goes out of scope.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Both pipe ends are close-on-exec: the child gets only what dup2 gives it.
 bool make_pipe(Fd& read_end, Fd& write_end) {
