@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/texts.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/db/field_codec.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -46,15 +48,64 @@ constexpr int kExportArea = 100, kExportLinesArea = 101;
 // The disk box.
 constexpr int kBoxTop = 13, kBoxLeft = 10, kBoxBottom = 18, kBoxRight = 47;
 
-// "1234.50", "-0.50", "0.00": two decimals, no blanks, never "-0.00".
-std::string amount(double v) {
+// "1234.50", "-0.50", "0.00": two decimals, no blanks, never "-0.00". The
+// cents are written as digits: an export of a year's rows spends more on
+// printf than on anything else.
+void append_amount(std::string& out, double v) {
   const double cents = std::round(v * 100.0);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.2f", cents == 0 ? 0.0 : cents / 100.0);
-  return buf;
+  if (cents == 0) {
+    out += "0.00";
+    return;
+  }
+  // Beyond this the cents no longer fit the digit path exactly.
+  if (!(std::fabs(cents) < 1e15)) {
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
+    out.append(buf, static_cast<std::size_t>(n));
+    return;
+  }
+  auto c = static_cast<std::int64_t>(cents);
+  if (c < 0) {
+    out += '-';
+    c = -c;
+  }
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  *--p = static_cast<char>('0' + c % 10);
+  c /= 10;
+  *--p = static_cast<char>('0' + c % 10);
+  c /= 10;
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + c % 10);
+    c /= 10;
+  } while (c != 0);
+  out.append(p, end);
 }
 
 void append_trimmed(std::string& out, std::string_view s) { out += ::pelora::text::alltrim(s); }
+
+// Appends the row's line (see export_line) to `out`.
+void append_export_line(std::string& out, const ExportRow& row) {
+  if (!row.DATUM.empty()) {
+    std::string date;
+    text::write_dtoc(row.DATUM, date);
+    out += date;
+  }
+  out += ';';
+  append_trimmed(out, row.BELEG_NR);
+  out += ';';
+  append_trimmed(out, row.ART);
+  out += ';';
+  append_amount(out, row.AUSGABE);
+  out += ';';
+  append_amount(out, row.EINNAHME);
+  out += ';';
+  append_amount(out, row.BETRAG);
+  out += ';';
+  append_trimmed(out, row.CODE);
+}
 
 std::string_view message_of(core::Station& st, FolderFault f) {
   switch (f) {
@@ -78,30 +129,8 @@ bool in_export_range(text::Date d, text::Date from, text::Date to) { return from
 
 std::string export_line(const ExportRow& row) {
   std::string line;
-  line.reserve(128);
-  if (!row.DATUM.empty()) line += text::to_dtoc(row.DATUM);
-  line += ';';
-  append_trimmed(line, row.BELEG_NR);
-  line += ';';
-  append_trimmed(line, row.ART);
-  line += ';';
-  line += amount(row.AUSGABE);
-  line += ';';
-  line += amount(row.EINNAHME);
-  line += ';';
-  line += amount(row.BETRAG);
-  line += ';';
-  append_trimmed(line, row.CODE);
+  append_export_line(line, row);
   return line;
-}
-
-std::string export_file_text(std::span<const std::string> lines) {
-  std::string out(kExportHeading);
-  for (const std::string& l : lines) {
-    out += "\r\n";
-    out += ::pelora::text::alltrim(l);
-  }
-  return out;
 }
 
 std::optional<std::filesystem::path> export_path(const core::Station& st) {
@@ -130,28 +159,45 @@ ExportResult write_export(core::Station& st, text::Date from, text::Date to) {
   const db::FieldRef o_datum = out.field("DATUM"), o_beleg = out.field("BELEG_NR"), o_art = out.field("ART"),
                      o_aus = out.field("AUSGABE"), o_ein = out.field("EINNAHME"), o_betrag = out.field("BETRAG"),
                      o_code = out.field("CODE"), o_exp = out.field("EXP"), l_exp = lines.field("EXP");
-  std::vector<std::string> texts;
-  texts.reserve(st.areas.area(kCashArea).lastrec() + st.areas.area(kBankArea).lastrec());
+  // The file is made up in memory as the rows are read: the heading, then
+  // each line after a CR LF, none after the last.
+  std::string file(kExportHeading);
+  file.reserve(file.size() + (st.areas.area(kCashArea).lastrec() + st.areas.area(kBankArea).lastrec()) * 96);
+  std::size_t rows = 0;
   // Cash rows first, then bank rows, each book in the order its rows stand.
+  // The rows are read in place: positioning on each row of a year's book
+  // costs more than making its line.
+  bool refused = false;
   for (const int area : {kCashArea, kBankArea}) {
     db::WorkArea& book = st.areas.area(area);
-    const db::FieldRef datum = book.field("DATUM"), beleg = book.field("BELEG_NR"), art = book.field("ART"),
-                       aus = book.field("AUSGABE"), ein = book.field("EINNAHME"), betrag = book.field("BETRAG"),
-                       code = book.field("CODE");
+    auto slot = [&book](std::string_view name) {
+      const db::FieldDesc& d = book.field_desc(book.field(name));
+      return std::pair{d.offset, static_cast<std::size_t>(d.width)};
+    };
+    const auto datum = slot("DATUM"), beleg = slot("BELEG_NR"), art = slot("ART"), aus = slot("AUSGABE"),
+               ein = slot("EINNAHME"), betrag = slot("BETRAG"), code = slot("CODE");
     book.set_order(0);
-    for (book.go_top(); !book.eof(); book.skip()) {
-      if (book.deleted()) continue;
-      const text::Date d = book.date(datum);
-      if (!in_export_range(d, from, to)) continue;
+    book.scan([&](const char* r, std::uint32_t) {
+      if (r[0] == db::kDeletedMark) return true;
+      auto field = [r](std::pair<int, std::size_t> f) { return std::string_view(r + f.first, f.second); };
+      const text::Date d = db::parse_date(field(datum));
+      if (!in_export_range(d, from, to)) return true;
       const ExportRow row{d,
-                          book.text(beleg),
-                          book.text(art),
-                          book.num(aus),
-                          book.num(ein),
-                          book.num(betrag),
-                          book.text(code)};
-      texts.push_back(export_line(row));
-      if (!out.append_blank()) return result;  // held exclusively: cannot happen
+                          field(beleg),
+                          field(art),
+                          db::parse_number(field(aus)),
+                          db::parse_number(field(ein)),
+                          db::parse_number(field(betrag)),
+                          field(code)};
+      file += "\r\n";
+      const std::size_t start = file.size();
+      append_export_line(file, row);
+      const std::string_view line = std::string_view(file).substr(start);
+      // held exclusively: cannot be refused
+      if (!out.append_blank() || !lines.append_blank()) {
+        refused = true;
+        return false;
+      }
       out.set_date(o_datum, d);
       out.set_text(o_beleg, row.BELEG_NR);
       out.set_text(o_art, row.ART);
@@ -159,26 +205,25 @@ ExportResult write_export(core::Station& st, text::Date from, text::Date to) {
       out.set_num(o_ein, row.EINNAHME);
       out.set_num(o_betrag, row.BETRAG);
       out.set_text(o_code, row.CODE);
-      out.set_text(o_exp, texts.back());
-    }
-  }
-  // The lines in the same order.
-  for (const std::string& t : texts) {
-    if (!lines.append_blank()) return result;
-    lines.set_text(l_exp, t);
+      out.set_text(o_exp, line);
+      lines.set_text(l_exp, line);
+      ++rows;
+      return true;
+    });
+    if (refused) return result;
   }
   out_bulk.finish();
   lines_bulk.finish();
   out.unlock();
   lines.unlock();
-  result.rows = texts.size();
+  result.rows = rows;
 
   const auto path = export_path(st);
   if (!path) {
     result.error = std::make_error_code(std::errc::no_such_file_or_directory);
     return result;
   }
-  result.error = sys::write_file_replacing(*path, export_file_text(texts));
+  result.error = sys::write_file_replacing(*path, file);
   result.written = !result.error;
   return result;
 }

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -47,10 +46,6 @@ bool in_export_range(text::Date d, text::Date from, text::Date to);
 // account, joined by ";" with nothing quoted, the texts without surrounding
 // blanks and as stored (code page 850).
 std::string export_line(const ExportRow& row);
-
-// The file's content: the heading, then the lines, CR LF between lines and
-// none after the last.
-std::string export_file_text(std::span<const std::string> lines);
 
 // What write_export did.
 struct ExportResult {

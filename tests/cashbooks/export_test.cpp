@@ -46,6 +46,9 @@ TEST(ExportLineTest, FieldsAsTheOutsideProgramReadsThem) {
       // Texts go out as stored (code page 850: "\x81" is u-umlaut).
       {{day(2026, 12, 31), "A1", "GEB\x9A" "HR M\x81NCHEN", 99.999, 0.005, 0, "1200"},
        "31.12.26;A1;GEB\x9A" "HR M\x81NCHEN;100.00;0.01;0.00;1200"},
+      // Amounts under one keep their leading zero and sign; large ones every digit.
+      {{day(2026, 6, 30), "Z9", "UMBUCHUNG", 12345678.9, -0.5, -0.07, "1800"},
+       "30.06.26;Z9;UMBUCHUNG;12345678.90;-0.50;-0.07;1800"},
   };
   for (const Case& c : cases) EXPECT_EQ(export_line(c.row), c.line);
 }
