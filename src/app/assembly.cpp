@@ -38,7 +38,7 @@ core::ReorgRules reorg_rules() {
   core::ReorgRules r;
   r.reprice_line = bookings::reprice_line;
   r.seat_totals = products::recount_totals;
-  r.take_seats = products::recount_take;
+  r.take_seats = products::RecountTake{};
   r.expand_series = [](core::Station& st, db::WorkArea& series) {
     products::FKONTG_E(st, products::series_of(series));
   };

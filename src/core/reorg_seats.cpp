@@ -33,13 +33,15 @@ void write_left(db::WorkArea& a, const std::map<std::uint32_t, int>& left) {
   a.commit();
 }
 
-// The lines of one passenger list take their seats, shown in the box.
+// The lines of one passenger list take their seats, shown in the box. The
+// lines are read where they lie in the table, not copied one by one: a
+// year's list is read whole.
 void take_seats_of(Station& st, db::WorkArea& list, SeatCounts& counts, ProgressBox& box) {
   const db::FieldRef bch_nr = list.field("BCH_NR");
   list.set_order(0);
-  list.for_each([&] {
+  list.scan([&](const char*, std::uint32_t recno) {
     box.set(0, list.num(bch_nr));
-    box.set(1, static_cast<double>(list.recno()));
+    box.set(1, static_cast<double>(recno));
     st.hooks.reorg.take_seats(list, counts);
     return true;
   });

@@ -1,5 +1,7 @@
 #include <string>
 
+#include "core/passenger_line.h"
+
 #include "products/flight_keys.h"
 #include "products/seats.h"
 
@@ -26,13 +28,44 @@ core::SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments)
   return c;
 }
 
-void recount_take(db::WorkArea& list, core::SeatCounts& counts) {
+void RecountTake::look_up(db::WorkArea& list) {
+  status_ = list.field("BEMERKUNG");
+  sex_ = list.field("SEX");
+  agt_ = list.field("AGT_CODE");
+  const int legs[2] = {kOutboundLeg, kReturnLeg};
+  std::string name;
+  for (std::size_t i = 0; i < legs_.size(); ++i) {
+    const std::string_view prefix = core::kLegPrefixes[legs[i]];
+    auto field = [&](std::string_view f) { return list.field(name.assign(prefix).append(f)); };
+    legs_[i] = {field("ABFLGDAT"), field("FLG_CODE"), field("FLG_NR"), field("VON"), field("NACH"), field("VIA")};
+  }
+  table_id_ = list.table_id();
+}
+
+void RecountTake::operator()(db::WorkArea& list, core::SeatCounts& counts) {
   if (list.deleted()) return;
-  const SeatLine line = seat_line_of(list);
-  for (int i : seat_legs(SeatStep::Recount, line)) {
-    const SeatLeg& leg = line.legs[static_cast<std::size_t>(i)];
-    const auto flight = counts.flight_at.find(flight_key(leg.date, leg.id));
-    const auto allotment = counts.allotment_at.find(allotment_key(leg.date, leg.id, line.agt));
+  if (list.table_id() != table_id_) look_up(list);
+  // Only what the recount looks at is read: the other legs of line_ stay
+  // undated, and seat_legs() takes no others for SeatStep::Recount anyway.
+  line_.status.assign(list.text(status_));
+  line_.sex.assign(list.text(sex_));
+  line_.agt.assign(list.text(agt_));
+  const int legs[2] = {kOutboundLeg, kReturnLeg};
+  for (std::size_t i = 0; i < legs_.size(); ++i) {
+    const LegFields& f = legs_[i];
+    SeatLeg& leg = line_.legs[static_cast<std::size_t>(legs[i])];
+    leg.date = list.date(f.date);
+    leg.id.code.assign(list.text(f.code));
+    leg.id.nr.assign(list.text(f.nr));
+    leg.id.von.assign(list.text(f.von));
+    leg.id.nach.assign(list.text(f.nach));
+    leg.id.via.assign(list.text(f.via));
+  }
+  for (int i : seat_legs(SeatStep::Recount, line_)) {
+    const SeatLeg& leg = line_.legs[static_cast<std::size_t>(i)];
+    const std::string akey = allotment_key(leg.date, leg.id, line_.agt);
+    const auto flight = counts.flight_at.find(flight_key_of_allotment(akey));
+    const auto allotment = counts.allotment_at.find(akey);
     PoolFacts f;
     f.flight = flight != counts.flight_at.end();
     f.allotment = allotment != counts.allotment_at.end();

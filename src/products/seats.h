@@ -234,6 +234,25 @@ core::SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments)
 // the outbound and the return leg when dated, on the line's agency's
 // allotment while it has seats left, else on the dated flight; nothing on a
 // flight that does not exist. A deleted line takes none.
-void recount_take(db::WorkArea& list, core::SeatCounts& counts);
+//
+// A recount reads a year's lines, so the fields it reads are looked up once
+// per table, not per line: an object of this class remembers them for the
+// table it last saw (a recount that goes on to last year's list looks them
+// up again there).
+class RecountTake {
+ public:
+  void operator()(db::WorkArea& list, core::SeatCounts& counts);
+
+ private:
+  struct LegFields {
+    db::FieldRef date, code, nr, von, nach, via;
+  };
+  void look_up(db::WorkArea& list);
+
+  std::uint64_t table_id_ = 0;  // the table the fields belong to; 0: none yet
+  db::FieldRef status_, sex_, agt_;
+  std::array<LegFields, 2> legs_;  // outbound and return, the legs a recount counts
+  SeatLine line_;                  // reused from line to line
+};
 
 }  // namespace pelora::products
