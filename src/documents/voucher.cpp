@@ -413,11 +413,11 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
       job.set_margin(10);
       if (!tour1.empty()) job.at(job.row() + 1, 0, "Tour-1 ...:" + tour1);
       if (!tour2.empty()) job.at(job.row() + 1, 0, "Tour-2 ...:" + tour2);
-      auto rental = [&](std::string_view label, double n, std::string_view from, std::string_view to) {
+      auto rental = [&](std::string_view label, double n, std::string_view from, std::string_view until) {
         if (n == 0) return;
         const int r = job.row() + 1;
         job.at(r, 0, std::string(label) + std::string(text::alltrim(text::transform(n, "9", 1, 0))));
-        job.at(r, 14, "Mietzeit (von-bis):" + text::to_dtoc(t.date(from)) + "-" + text::to_dtoc(t.date(to)));
+        job.at(r, 14, "Mietzeit (von-bis):" + text::to_dtoc(t.date(from)) + "-" + text::to_dtoc(t.date(until)));
       };
       rental("Mietwagen :", car, "MW_DAT_V", "MW_DAT_B");
       rental("Boot/Jacht:", boat, "BJ_DAT_V", "BJ_DAT_B");

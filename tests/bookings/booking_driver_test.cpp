@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
 #include "products/products.h"
+#include "support/files.h"
 
 namespace pelora::bookings {
 namespace {
@@ -428,8 +427,7 @@ TEST(BookingEntry, DocumentsRightAfterTheBooking) {
     ended = false;
   }
   EXPECT_TRUE(ended) << cs->hs.screen().dump();
-  std::ifstream in(*cs->st.path_of(cs->st.g.P_TMPT), std::ios::binary);
-  const std::string spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string spool = pelora::testing::file_bytes(*cs->st.path_of(cs->st.g.P_TMPT));
   for (const char* want : {"B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 1 )", "Rech.-Nr.    : 1/2",
                            " 1 MR MUELLER, HANS", "Herrn"})
     EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;

@@ -22,6 +22,7 @@
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
 #include "support/headless_station.h"
 
 namespace pelora::bookings {
@@ -87,10 +88,7 @@ std::vector<std::string> list_rows(core::Station& st, const std::vector<std::str
   return rows(st, st.data_dir() / ("PL_" + st.g.P_JAHR + ".DBF"), fields);
 }
 
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using pelora::testing::file_bytes;
 void write(const fs::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -219,8 +217,8 @@ TEST_F(Exchange, AnEmptyListReceivesAndBookingsGetTheirOwnNumbers) {
 TEST_F(Exchange, RefusedPackagesAppendNothing) {
   sender_day();
   send_day();
-  const std::string good = read(package());
-  const std::string good_sig = read(shared_ / "B_261215.SIG");
+  const std::string good = file_bytes(package());
+  const std::string good_sig = file_bytes(shared_ / "B_261215.SIG");
   const auto key = *exchange::key_of_secret("gemeinsam");
   // Offsets inside the package, from its own header.
   exchange::Package p;
@@ -489,8 +487,8 @@ TEST_F(Exchange, ScreenReceivesTheUnmarkedLines) {
 TEST_F(Exchange, ScreenRefusals) {
   sender_day();
   send_day();
-  const std::string good_package = read(package());
-  const std::string good_sig = read(shared_ / "B_261215.SIG");
+  const std::string good_package = file_bytes(package());
+  const std::string good_sig = file_bytes(shared_ / "B_261215.SIG");
   const struct {
     std::string_view what;
     std::string script;
@@ -522,7 +520,7 @@ TEST_F(Exchange, ScreenRefusals) {
     EXPECT_FALSE(run_screen(*cs, c.script));
     EXPECT_SCREEN_CONTAINS(cs->hs, std::string(c.message));
     EXPECT_EQ(list_rows(cs->st, {"NAME"}), std::vector<std::string>{"HIESIG"});
-    EXPECT_EQ(read(package()), good_package) << "the package is as sent";
+    EXPECT_EQ(file_bytes(package()), good_package) << "the package is as sent";
     write(shared_ / "B_261215.SIG", good_sig);
   }
 }

@@ -452,7 +452,9 @@ TEST(CreditCheck, TheAgencyStepRefusesAnAgencyOverItsLimit) {
     ASSERT_TRUE(o.ended);
     EXPECT_EQ(o.x.X_AGT_WAHL, lines == 3);
     EXPECT_EQ(shot.seen.has_value(), lines == 4);
-    if (shot.seen) EXPECT_SCREEN_CONTAINS(*shot.seen, "OFFENE POSTEN (mindestens):   1200.00");
+    if (shot.seen) {
+      EXPECT_SCREEN_CONTAINS(*shot.seen, "OFFENE POSTEN (mindestens):   1200.00");
+    }
   }
 }
 

@@ -473,7 +473,9 @@ TEST(HotelStep, ATypedHotelHasNoCodeAndIsStoredOnlyWithTheRight) {
     EXPECT_EQ(screen.text_at(12, 49, 29), "UNTERKUNFT:                  ");
     const auto hotels = masterdata::testing::rows_of(b.st(), "HTL", {"HTL_CODE", "HOTEL"});
     EXPECT_EQ(hotels.size(), right ? 3u : 2u);
-    if (right) EXPECT_EQ(hotels.back(), "|STRANDHOTEL");
+    if (right) {
+      EXPECT_EQ(hotels.back(), "|STRANDHOTEL");
+    }
   }
   // The setting puts the source menu on "Manuell eingeben"; an empty name
   // leaves the slot unchosen.

@@ -304,7 +304,9 @@ TEST_F(RowTest, CopyAndAppendCarryEveryFieldWithTheClerkAndMaskedCards) {
       EXPECT_EQ(rtrim(a.text(name)), "");
       break;
     }
-    if (name == "BEARBEITER") EXPECT_EQ(rtrim(a.text(name)), "ANNA");
+    if (name == "BEARBEITER") {
+      EXPECT_EQ(rtrim(a.text(name)), "ANNA");
+    }
     else if (name == "KREDIT_KNR") EXPECT_EQ(a.text(name), "************1234");
     else if (name == "BANK_KNR") EXPECT_EQ(a.text(name), "**** **** *333 2");
     else if (name == "MWST_1") EXPECT_NEAR(a.num(name), a.num("EINNAHME") / (100 + a.num("MWST_S")) * a.num("MWST_S"), 0.005);

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::core {
@@ -34,12 +34,7 @@ using testing::OtherStation;
 constexpr std::string_view kNeu = "{Enter}", kLaden = "{Right}{Enter}", kLoeschen = "{Right*3}{Enter}",
                            kReorg = "{Right*4}{Enter}";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 struct TextRow {
   std::string name, info;
@@ -156,7 +151,7 @@ TEST_F(FreeTexts, NewTextIsStoredOnlyBySpeichernWithHardLineEnds) {
   EXPECT_TRUE(run(std::string(kNeu) + "notiz{Enter}Notizen{Enter}" + words +
                   "{Enter}Müller{F10}{Esc}{Enter}{Enter}{Enter}{Esc}"));
   EXPECT_EQ(status_row, "[ Zeile:  3 / Spalte:  7 / Seite:  1 / Modus: Einfuegen      ]");
-  const std::string file = slurp(dir() / "NOTIZ");
+  const std::string file = file_bytes(dir() / "NOTIZ");
   EXPECT_EQ(file.find('\x8D'), std::string::npos);
   const std::size_t first = file.find("\r\n");
   ASSERT_NE(first, std::string::npos);
@@ -288,7 +283,7 @@ TEST_F(FreeTexts, TwoStationsSavingOneNewNameLeaveOneRecordAndOneWholeFile) {
   for (int i = 0; i < kNames; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(std::count_if(r.begin(), r.end(), [&](const TextRow& x) { return x.name == "NEU" + std::to_string(i); }), 1);
-    const std::string file = slurp(dir() / ("NEU" + std::to_string(i)));
+    const std::string file = file_bytes(dir() / ("NEU" + std::to_string(i)));
     EXPECT_TRUE(file == content(0) || file == content(1));
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), kNames);

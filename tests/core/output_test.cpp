@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/letterhead.h"
@@ -18,6 +17,7 @@
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
 #include "support/smtp_sink.h"
 
 namespace pelora::core {
@@ -31,12 +31,7 @@ using testing::CoreStation;
 
 std::string cp(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 // Epson codes as a user's DRUCKER record would give them.
 void set_epson_codes(Globals& g) {
@@ -97,7 +92,7 @@ class Output : public ::testing::Test {
 
   Station& st() { return cs.st; }
   fs::path path(std::string_view original) { return *st().path_of(original); }
-  std::string spool() { return slurp(path(st().g.P_TMPT)); }
+  std::string spool() { return file_bytes(path(st().g.P_TMPT)); }
 
   void set_user_fields(const std::vector<std::pair<std::string, std::string>>& fields) {
     ASSERT_TRUE(st().use(4, "EINSTELL", db::OpenMode::Shared, "EINSTELL"));
@@ -180,7 +175,7 @@ TEST_F(Output, LetterheadIsWideWithMarginOnPaperAndPlainOnScreen) {
       N + W1 + "\x1b" "E\r\n\r\n      Angebot\x1b" "F" + W0 + "\r\n      " + cp("Grüße aus Düsseldorf") +
       "\r\n      Fax-Nr. im Text: @@NMR 0666" + N + "\f";
   EXPECT_EQ(spool(), paper);
-  EXPECT_EQ(slurp(path(st().g.P_DOSPRN)), paper);
+  EXPECT_EQ(file_bytes(path(st().g.P_DOSPRN)), paper);
 
   st().g.AD = "A";
   cs.hs.type("{Timeout}{Esc}");
@@ -242,7 +237,7 @@ TEST_F(Output, ThreeCopiesToTheDosprnPathWithPauses) {
   const auto before = cs.hs.clock.monotonic_ms();
   PLR_ADF(st());
   const std::string one = spool();
-  EXPECT_EQ(slurp(path(st().g.P_DOSPRN)), one + one + one);
+  EXPECT_EQ(file_bytes(path(st().g.P_DOSPRN)), one + one + one);
   EXPECT_EQ(cs.hs.clock.monotonic_ms() - before, 15000);  // three pauses of 5 seconds
 
   // A Linux device or file path works as well.
@@ -250,7 +245,7 @@ TEST_F(Output, ThreeCopiesToTheDosprnPathWithPauses) {
   st().g.P_DOSPRN = device.string();
   st().g.AC = 1;
   PLR_ADF(st());
-  EXPECT_EQ(slurp(device), one);
+  EXPECT_EQ(file_bytes(device), one);
 
   // The installation's print command, run without a shell.
   const fs::path out = cs.hs.root.path() / "lp.out";
@@ -258,7 +253,7 @@ TEST_F(Output, ThreeCopiesToTheDosprnPathWithPauses) {
   st().g.AC = 1;
   st().settings.put(kPrintCommand.def(), "tee -a " + out.string());
   PLR_ADF(st());
-  EXPECT_EQ(slurp(out), one);
+  EXPECT_EQ(file_bytes(out), one);
 
   st().settings.put(kPrintCommand.def(), "false");
   EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
@@ -297,7 +292,7 @@ TEST_F(Output, FailuresAreToldInGermanInsideTheFrameAndTheReasonIsLogged) {
       EXPECT_EQ(s.text_at(row, 0, 1), row == 0 ? "╔" : row == 24 ? "╚" : row == 2 || row == 4 || row == 22 ? "╠" : "║") << s.dump();
       EXPECT_EQ(s.text_at(row, 79, 1), row == 0 ? "╗" : row == 24 ? "╝" : row == 2 || row == 4 || row == 22 ? "╣" : "║") << s.dump();
     }
-    EXPECT_NE(slurp(program_log_path(st())).find(c.logged), std::string::npos) << c.ad;
+    EXPECT_NE(file_bytes(program_log_path(st())).find(c.logged), std::string::npos) << c.ad;
   }
 }
 
@@ -325,7 +320,7 @@ TEST_F(Output, FaxDropWithControlLinesOfModeOneAndTwo) {
     PLR_ADF(st());
     std::string want;
     for (const std::string& l : c.lines) want += "\r\n" + l;
-    const std::string drop = slurp(path(st().g.P_TMPF));
+    const std::string drop = file_bytes(path(st().g.P_TMPF));
     ASSERT_GE(drop.size(), want.size() + 3);
     EXPECT_EQ(drop.substr(drop.size() - want.size() - 3), "\f" + want + "\r\n") << c.mode;
     // The document's own "@@" can never pass as a control line.
@@ -343,7 +338,7 @@ TEST_F(Output, FaxNumberAskedRefusedOrModuleMissing) {
   cs.hs.type("0211 42{Enter}x");
   PLR_ADF(st());
   EXPECT_EQ(st().g.F_FAX_NR, "0211 42");
-  EXPECT_NE(slurp(path(st().g.P_TMPF)).find("\r\n@@NMR 0211 42\r\n"), std::string::npos);
+  EXPECT_NE(file_bytes(path(st().g.P_TMPF)).find("\r\n@@NMR 0211 42\r\n"), std::string::npos);
 
   // A number from data that would add a control line of its own.
   st().g.F_FAX_NR = "0211 42\r\n@@NMR 0190 666";
@@ -351,7 +346,7 @@ TEST_F(Output, FaxNumberAskedRefusedOrModuleMissing) {
   EXPECT_SCREEN_CONTAINS(cs.hs, "Fax-Nr. ungueltig: line break in the value");
   cs.hs.type("x");
   PLR_ADF(st());
-  EXPECT_EQ(slurp(path(st().g.P_TMPF)).find("\n@@"), std::string::npos);
+  EXPECT_EQ(file_bytes(path(st().g.P_TMPF)).find("\n@@"), std::string::npos);
 
   st().g.P_FAXM = "0";
   PrintJob job(Destination::Fax);
@@ -461,7 +456,7 @@ TEST_F(Output, QueueFileStartsWithItsHeaderLines) {
   PLR_ADF(st());
   EXPECT_EQ(st().g.E_EML_S, "info@sonne.de");
   EXPECT_EQ(st().g.P_TMPE, "\\PELORA\\PLREML\\E_1_0705.PQX");
-  const std::string queue = slurp(st().paths.dir(sys::Dir::Mail) / "E_1_0705.PQX");
+  const std::string queue = file_bytes(st().paths.dir(sys::Dir::Mail) / "E_1_0705.PQX");
   // Umlauts as plain letters for the transfer program.
   const std::string head =
       "@@FR info@sonne.de@@\r\n@@TO kunde@example.com@@\r\n"
@@ -474,14 +469,14 @@ TEST_F(Output, QueueFileStartsWithItsHeaderLines) {
   cs.hs.type("neu@example.com{Enter}x");
   PLR_ADF(st());
   EXPECT_EQ(st().g.E_EML_E, "neu@example.com");
-  EXPECT_EQ(slurp(path(st().g.P_TMPE)).substr(0, 48).find("@@TO neu@example.com@@"), 22u);
+  EXPECT_EQ(file_bytes(path(st().g.P_TMPE)).substr(0, 48).find("@@TO neu@example.com@@"), 22u);
 
   st().g.E_EML_E = "kunde@example.com\r\n@@TO boss@evil.example";
   EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "E-Mail-Adresse ungueltig: line break in the value");
   cs.hs.type("x");
   PLR_ADF(st());
-  EXPECT_EQ(slurp(path(st().g.P_TMPE)).find("@@"), std::string::npos);
+  EXPECT_EQ(file_bytes(path(st().g.P_TMPE)).find("@@"), std::string::npos);
 }
 
 TEST_F(Output, MailSentThroughTheBuiltInMailer) {
@@ -520,7 +515,7 @@ TEST_F(Output, MailSentThroughTheBuiltInMailer) {
   EXPECT_EQ(s.data.find("Bcc"), std::string::npos);
 
   // The password is nowhere to be seen, and now sealed in the table.
-  const std::string log = slurp(st().paths.dir(sys::Dir::Mail) / "PQX_LOG.TXT");
+  const std::string log = file_bytes(st().paths.dir(sys::Dir::Mail) / "PQX_LOG.TXT");
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(log.find("Pa55"), std::string::npos);
   for (int row = 0; row < 25; ++row) EXPECT_EQ(cs.hs.screen().line(row).find("Pa55"), std::string::npos);

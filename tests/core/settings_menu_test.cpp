@@ -10,10 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +30,7 @@
 #include "platform/console/keys.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::core {
@@ -59,10 +58,7 @@ std::vector<std::string> year_files(int year) {
   return files;
 }
 
-std::string file_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using pelora::testing::file_bytes;
 
 // An office working in 2025 (the calendar says 2026): ANNA (supervisor,
 // record 1) and BERT (no supervisor, record 2); the booking numbers of

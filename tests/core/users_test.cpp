@@ -258,7 +258,7 @@ TEST_F(UsersTest, TwoStationsCreatingTheSameCodesAtOnceStoreEachCodeOnce) {
     if (pid == 0) {
       ::close(gate[1]);
       char go;
-      [[maybe_unused]] const ssize_t n = ::read(gate[0], &go, 1);
+      [[maybe_unused]] const ssize_t got = ::read(gate[0], &go, 1);
       int status = 0;
       for (int i = 0; i < kUsers; ++i) {
         const std::string n = std::to_string(i);

@@ -24,6 +24,7 @@
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
 
 namespace pelora::documents {
 namespace {
@@ -163,7 +164,9 @@ TEST(DocumentRules, TotalsByDocumentKindAndAddressee) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TotalsBlock b = totals_block(c.t, c.in);
-    if (!c.rows.empty() || c.amount == 0) EXPECT_EQ(shown(b.rows), c.rows);
+    if (!c.rows.empty() || c.amount == 0) {
+      EXPECT_EQ(shown(b.rows), c.rows);
+    }
     EXPECT_DOUBLE_EQ(b.X_BETRAG, c.amount);
   }
 }
@@ -975,8 +978,7 @@ TEST(BookingDocument, FaxToTheAgencyKeepsDataOffTheControlLines) {
   d.st.g.AC = 1;
   d.st.g.ADF = std::string(kDocumentReport);
   core::PLR_ADF(d.st);
-  std::ifstream in(*d.st.path_of(d.st.g.P_TMPF), std::ios::binary);
-  const std::string drop((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string drop = pelora::testing::file_bytes(*d.st.path_of(d.st.g.P_TMPF));
   EXPECT_NE(drop.find("\r\n@@NMR 0211 101\r\n"), std::string::npos) << drop;
   EXPECT_EQ(drop.find("@@NMR 0900"), std::string::npos) << drop;
   EXPECT_NE(drop.find("@ @NMR 0900 666"), std::string::npos) << drop;

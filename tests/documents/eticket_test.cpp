@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "platform/print/print_job.h"
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
+#include "support/files.h"
 
 namespace pelora::documents {
 namespace {
@@ -361,12 +360,7 @@ TEST(ETicket, MailAddressOfTheCustomerIsCheckedBeforeTheHeader) {
 
 // ---- The dialog -----------------------------------------------------------------------
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using pelora::testing::file_bytes;
 
 int count_of(const std::string& text, const std::string& what) {
   int n = 0;
@@ -395,7 +389,7 @@ TEST(ETicketDialog, SerialPrintingGivesEachActiveLineItsTicket) {
   // Printer, customer, no footnote, serial printing; the pauses pass.
   DialogStation d("{Enter}{Enter}{Enter}J{Enter}{PgDn}{Timeout}{Timeout}");
   TIX_PRT(d.st);
-  const std::string out = slurp(d.printer);
+  const std::string out = file_bytes(d.printer);
   EXPECT_EQ(count_of(out, "ELECTRONIC PASSENGER TICKET"), 2) << out;
   EXPECT_EQ(count_of(out, "Ticket Number / Bilet No. ...... : 5642100012345"), 1) << out;
   EXPECT_EQ(count_of(out, "Ticket Number / Bilet No. ...... : 5642100012347"), 1) << out;
@@ -410,7 +404,7 @@ TEST(ETicketDialog, SingleTicketWithTheTypedClassAndStatus) {
   // Whole booking, status R "RQ", classes "Y" and "C".
   DialogStation d("{Enter}{Enter}{Enter}{Enter}G{Enter}{Enter}RQ{Enter}Y{Enter}C{Enter}", 3);
   TIX_PRT(d.st);
-  const std::string out = slurp(d.printer);
+  const std::string out = file_bytes(d.printer);
   EXPECT_EQ(count_of(out, "ELECTRONIC PASSENGER TICKET"), 1) << out;
   EXPECT_NE(out.find(" > MR  MEIER, HANS"), std::string::npos) << out;
   EXPECT_NE(out.find("   Y   01.06.26 08.30/12.45"), std::string::npos) << out;

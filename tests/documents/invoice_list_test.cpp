@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::documents {
@@ -428,12 +427,7 @@ TEST(InvoiceDeletion, WhileAnotherProcessPostsPayments) {
 
 // ---- The printout --------------------------------------------------------------------
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 // Sixty invoices: the list breaks its page with the subtotal; seven-digit
 // booking numbers print whole.
@@ -456,7 +450,7 @@ TEST(InvoiceListPrintout, PagesAndSumsOnThePrinter) {
   const std::filesystem::path printer = cs->hs.root.path() / "drucker.txt";
   st.g.P_DOSPRN = printer.string();
   EXPECT_TRUE(run_list(st)) << cs->hs.backend.screen().dump() << cs->hs.screen().dump();
-  const std::string out = read_file(printer);
+  const std::string out = file_bytes(printer);
   EXPECT_NE(out.find("R E C H N U N G E N (Resultat)"), std::string::npos) << out;
   EXPECT_NE(out.find("1000001   1000001  01.03.26         100.00          50.00          50.00  10.03.26  RATE"),
             std::string::npos)

@@ -261,7 +261,9 @@ TEST(InvoicePayment, NothingIsPostedForZeroEscOrARefusedBackDatedPayment) {
       dialog.replace(at, 6, ten_days_back(st));
     cs->hs.type(std::string(kPayCustomer) + "{Enter}" + dialog);
     run(*cs, 7);
-    if (c.check) EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Zahlung nicht akzeptiert ! Bitte eine Taste drueken !");
+    if (c.check) {
+      EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Zahlung nicht akzeptiert ! Bitte eine Taste drueken !");
+    }
     EXPECT_EQ(book(st, "BAR_2026"), Rows{});
     EXPECT_EQ(book(st, "A0012026"), Rows{});
     EXPECT_EQ(flags(st), (Rows{"7|-", "7|-", "8|-"}));
@@ -302,7 +304,9 @@ TEST(InvoicePayment, ABookThatCannotBeLockedOrOpenedGetsNothingOfThePayment) {
     core::testing::OtherStation other(st.data_dir());
     const bool lock = std::string(held) == "BAR_2026";
     ASSERT_TRUE(other.areas.use(1, held, lock ? db::OpenMode::Shared : db::OpenMode::Exclusive));
-    if (lock) ASSERT_TRUE(other.areas.area(1).flock());
+    if (lock) {
+      ASSERT_TRUE(other.areas.area(1).flock());
+    }
 
     cs->hs.type(std::string(kPayCustomer) + "{Enter}{Enter}200{Enter}{Enter}{Enter}{Enter}");
     run(*cs, 7);

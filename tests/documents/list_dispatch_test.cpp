@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "documents/documents.h"
 #include "list_fixture.h"
 #include "platform/sys/process.h"
+#include "support/files.h"
 #include "support/smtp_sink.h"
 
 namespace pelora::documents {
@@ -24,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 // The text attachment of a message as the sink received it (base64 part).
 std::string attachment_of(const std::string& data) {
@@ -110,8 +105,8 @@ TEST_F(ListDispatch, AgencyListByFaxIsOneDropDocumentPerAgency) {
   o.P_MENU = 1;
   o.GFA = 'A';
   list_printout(st(), o);
-  const std::string first = slurp(path(st().g.P_TMPF));
-  const std::string second = slurp(path(st().g.P_FAX + "TMPF_1_2.FAX"));
+  const std::string first = file_bytes(path(st().g.P_TMPF));
+  const std::string second = file_bytes(path(st().g.P_FAX + "TMPF_1_2.FAX"));
   EXPECT_NE(first.find("@@NMR 0211 1111"), std::string::npos);
   EXPECT_NE(first.find("ADLER"), std::string::npos);
   EXPECT_EQ(first.find("CORN"), std::string::npos);
@@ -128,7 +123,7 @@ TEST_F(ListDispatch, OnScreenTheGroupsStayOneDocument) {
   o.P_MENU = 1;
   o.GFA = 'A';
   list_printout(st(), o);
-  const std::string spool = slurp(path(st().g.P_TMPT));
+  const std::string spool = file_bytes(path(st().g.P_TMPT));
   EXPECT_NE(spool.find("AGENTUR:(A01)"), std::string::npos);
   EXPECT_NE(spool.find("AGENTUR:(A02)"), std::string::npos);
 }
@@ -161,7 +156,7 @@ TEST_F(ListDispatch, EveryLayoutReadsBackFromItsPdf) {
     ASSERT_TRUE(fs::exists(pdf));
     const fs::path txt = pdf.string() + ".txt";
     ASSERT_EQ(std::system(("pdftotext -layout '" + pdf.string() + "' '" + txt.string() + "'").c_str()), 0);
-    const std::string back = slurp(txt);
+    const std::string back = file_bytes(txt);
     std::string packed;
     for (char ch : back)
       if (ch != ' ') packed += ch;

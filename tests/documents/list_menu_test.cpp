@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "documents/documents.h"
 #include "list_fixture.h"
 #include "platform/console/headless_backend.h"
+#include "support/files.h"
 
 namespace pelora::documents {
 namespace {
@@ -54,8 +53,7 @@ TEST_F(ListMenu, OutboundListOfOneFlightToTheScreen) {
   cs->hs.type("{Enter}" "{Enter}" "{Enter}{Enter}XQ{Enter}0100{PgDn}" "{F9}" "A{Enter}" "{PgDn}" "{Enter}");
   EXPECT_THROW(PL_HR(st()), ScriptExhausted);  // the viewer waits for a key
   EXPECT_SCREEN_CONTAINS(cs->hs, "P A S S A G I E R L I S T E     ( H I N F L U G )");
-  std::ifstream in(*st().path_of(st().g.P_TMPT), std::ios::binary);
-  const std::string spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string spool = pelora::testing::file_bytes(*st().path_of(st().g.P_TMPT));
   EXPECT_NE(spool.find("ADLER, MAX"), std::string::npos);
   EXPECT_EQ(spool.find("BERG"), std::string::npos);
 }

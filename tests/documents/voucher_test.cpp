@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "documents/voucher.h"
 #include "platform/console/headless_backend.h"
 #include "platform/sys/process.h"
+#include "support/files.h"
 
 namespace pelora::documents {
 namespace {
@@ -75,12 +74,7 @@ std::unique_ptr<core::testing::CoreStation> voucher_station(std::string_view scr
   return cs;
 }
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 // Item 8 of the documents menu for booking `nr`, F9, the options (each
 // answer followed by Enter), `after` (pickers), Esc: the printer output.
@@ -101,7 +95,7 @@ Voucher voucher(double nr, const std::string& kh, const std::string& format, con
   } catch (const console::ScriptExhausted&) {
     ADD_FAILURE() << v.cs->hs.backend.screen().dump();
   }
-  v.out = read_file(printer);
+  v.out = file_bytes(printer);
   return v;
 }
 
@@ -177,7 +171,7 @@ TEST(Voucher, CommonAndPerLineFlights) {
     st.settings.put(kNoFlightDataOnVouchers, true);
     st.g.P_DOSPRN = (none.cs->hs.root.path() / "drucker.txt").string();
     RECH(st, RechMode::Known, 20);
-    none.out = read_file(none.cs->hs.root.path() / "drucker.txt");
+    none.out = file_bytes(none.cs->hs.root.path() / "drucker.txt");
   }
   EXPECT_FALSE(has(none.out, "101")) << none.out;
 }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "../core/core_fixture.h"
@@ -13,6 +11,7 @@
 #include "cashbooks/export.h"
 #include "core/company_settings.h"
 #include "platform/text/date.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 #include "walk.h"
 
@@ -22,12 +21,7 @@ using pelora::testing::dump;
 using pelora::testing::TmuxSession;
 namespace cashbooks = pelora::cashbooks;
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 TEST(AccountingExportE2E, MarchToTheExportFolder) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
@@ -62,8 +56,8 @@ TEST(AccountingExportE2E, MarchToTheExportFolder) {
 
   const std::string expected =
       std::string(cashbooks::kExportHeading) + "\r\n12.03.26;Q17;EINZAHLUNG;0.00;250.00;0.00;1000";
-  EXPECT_EQ(read_file(stick / "BH_EXP.TXT"), expected);
-  EXPECT_EQ(read_file(*cashbooks::export_path(office.st)), expected);
+  EXPECT_EQ(file_bytes(stick / "BH_EXP.TXT"), expected);
+  EXPECT_EQ(file_bytes(*cashbooks::export_path(office.st)), expected);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "../passengerlist/pl_station.h"
@@ -17,6 +15,7 @@
 #include "cashbooks/export.h"
 #include "core/tables.h"
 #include "platform/text/date.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 #include "walk.h"
@@ -31,12 +30,7 @@ using pelora::testing::walk::row_with;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 // The date the program proposes: today on the machine's clock.
 pelora::text::Date today() {
@@ -192,9 +186,9 @@ TEST(ExchangeE2E, TwoOfficesExchangeTodaysBookingsThenMarchIsExported) {
 
   // March for the accounting program, copied to the export folder.
   ASSERT_TRUE(pelora::testing::walk::export_to_folder(t, "010326", "310326")) << dump(t.screen());
-  const std::string exported = read_file(*pelora::cashbooks::export_path(receiver.cs.st));
+  const std::string exported = file_bytes(*pelora::cashbooks::export_path(receiver.cs.st));
   EXPECT_NE(exported.find("12.03.26;Q17;EINZAHLUNG;0.00;250.00;0.00;1000"), std::string::npos) << exported;
-  EXPECT_EQ(read_file(stick / "BH_EXP.TXT"), exported);
+  EXPECT_EQ(file_bytes(stick / "BH_EXP.TXT"), exported);
 }
 
 }  // namespace

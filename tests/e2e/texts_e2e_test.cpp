@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "core/core_fixture.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 #include "walk.h"
 
@@ -21,12 +20,7 @@ using pelora::testing::TmuxSession;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 TEST(TextsE2E, FreeTextFootnoteAndAirportAsANewUserWould) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
@@ -70,7 +64,7 @@ TEST(TextsE2E, FreeTextFootnoteAndAirportAsANewUserWould) {
   const std::filesystem::path file = root / "PLRTXT" / "BRIEF1";
   for (int i = 0; i < 100 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // Stored in code page 850 with hard line ends.
-  EXPECT_EQ(slurp(file), "Sehr geehrter Herr M\x81ller,\r\nvielen Dank.");
+  EXPECT_EQ(file_bytes(file), "Sehr geehrter Herr M\x81ller,\r\nvielen Dank.");
 
   // "Drucken" (three to the right) to the screen, with the letterhead.
   ASSERT_TRUE(wait_for(t, "Neu  Laden  Speichern")) << dump(t.screen());

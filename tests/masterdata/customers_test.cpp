@@ -16,6 +16,7 @@
 #include "masterdata_fixture.h"
 #include "platform/text/cp850.h"
 #include "platform/console/keys.h"
+#include "support/files.h"
 
 namespace pelora::masterdata {
 namespace {
@@ -157,10 +158,7 @@ TEST(ContactLookups, QuickEditWritesTheRecordAndHandsTheAddressBack) {
 namespace pelora::masterdata {
 namespace {
 
-std::string file_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using pelora::testing::file_bytes;
 
 TEST(CustomerExport, MobileListAndDelimitedTextInTheMappedFolder) {
   // SMS-Liste (item 7), then CSV-Datei (item 8); each message takes a key.

@@ -98,8 +98,9 @@ TEST(Cancellation, StatusesAndSeats) {
     s.pl().clear_filter();
     for (std::size_t i = 0; i < c.after.size(); ++i) {
       EXPECT_EQ(status(s, static_cast<std::uint32_t>(i + 1)), c.after[i]) << "line " << i + 1;
-      if (c.after[i] != (c.lines[i].count("BEMERKUNG") ? c.lines[i].at("BEMERKUNG") : ""))
+      if (c.after[i] != (c.lines[i].count("BEMERKUNG") ? c.lines[i].at("BEMERKUNG") : "")) {
         EXPECT_EQ(s.field("BEARBEITER"), "BERT") << "line " << i + 1;
+      }
     }
     EXPECT_EQ(status(s, static_cast<std::uint32_t>(c.lines.size() + 1)), "");
     EXPECT_EQ(s.allotment_left(kJul6, kOut), c.out);

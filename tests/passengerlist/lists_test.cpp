@@ -12,6 +12,7 @@
 #include "editor_fixture.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/sys/process.h"
+#include "support/files.h"
 
 namespace pelora::passengerlist {
 namespace {
@@ -137,12 +138,7 @@ void many(EditorStation& s) {
   s.st().reports.add("RABATT_D", RABATT_D);
 }
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using pelora::testing::file_bytes;
 
 TEST(DiscountList, PrintedToThePrinterSpoolWithSubtotalsPagesAndCounts) {
   EditorStation s;
@@ -153,7 +149,7 @@ TEST(DiscountList, PrintedToThePrinterSpoolWithSubtotalsPagesAndCounts) {
   EXPECT_TRUE(s.run("{Enter}{Enter}{F9}{Enter}N{Enter}{Esc}", [&] { P_RABATT(s.st()); }))
       << s.cs->hs.screen().dump()
       << s.cs->hs.screen().dump();
-  const std::string out = read_file(printer);
+  const std::string out = file_bytes(printer);
   ASSERT_FALSE(out.empty());
   EXPECT_NE(out.find("B U C H U N G E N   M I T   R A B A T T"), std::string::npos) << out;
   const std::string sub = std::string(76, ' ') + "ZWISCHENSUMME:";

@@ -122,7 +122,9 @@ TEST(InPlacePrice, ChangeTestDecidesTheWriteBack) {
     EXPECT_DOUBLE_EQ(num(s, "EK_PRS"), c.ek);
     EXPECT_DOUBLE_EQ(num(s, "VK_PRS"), c.vk);
     EXPECT_EQ(s.seen.has_value(), c.services_opened);
-    if (c.services_opened) EXPECT_SCREEN_CONTAINS(*s.seen, "(Hotel-1)");
+    if (c.services_opened) {
+      EXPECT_SCREEN_CONTAINS(*s.seen, "(Hotel-1)");
+    }
   }
 }
 
@@ -266,7 +268,9 @@ TEST(PriceLocks, SecondStationAtTheKeysIsRefusedWhileTheFirstEdits) {
         } catch (const console::ScriptExhausted&) {
         }
         // Refused: the line is as the first station found it.
-        if (first_editing) EXPECT_DOUBLE_EQ(num(b, c.field), c.stored);
+        if (first_editing) {
+          EXPECT_DOUBLE_EQ(num(b, c.field), c.stored);
+        }
       };
       if (!first_editing) {
         attempt();

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <sstream>
 #include <map>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "passengerlist/purge.h"
 #include "pl_station.h"
 #include "platform/console/headless_backend.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::passengerlist {
@@ -50,12 +49,7 @@ pelora::testing::ScreenText last_screen(PlStation& s) {
   return pelora::testing::ScreenText(s.cs.hs.backend.screen());
 }
 
-std::string file_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using pelora::testing::file_bytes;
 
 // The name of the line an index finds for a key, "" when none.
 std::string seek_name(core::Station& st, std::string_view table, int order, const expr::Value& key) {

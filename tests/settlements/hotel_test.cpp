@@ -32,14 +32,14 @@ struct HotelStation : SettlementStation {
   explicit HotelStation(std::string_view script, std::string_view variant = "V2")
       : SettlementStation(script, variant) {
     EXPECT_NE(core::open_table(cs.st, {"PL_"}), nullptr);
-    auto hotel = [&](const char* name, const char* kind, const char* status, const char* code, const char* hotel,
+    auto hotel = [&](const char* name, const char* kind, const char* status, const char* code, const char* hotel_name,
                      double sales, double purchase, double costs) {
       line([&](db::WorkArea& a) {
         a.set_text("NAME", name);
         a.set_text("BCH_ART", kind);
         a.set_text("BEMERKUNG", status);
         a.set_text("HTL_CODE", code);
-        a.set_text("HOTEL", hotel);
+        a.set_text("HOTEL", hotel_name);
         a.set_num("HTL_PRS", sales);
         a.set_num("HTLEKPRS", purchase);
         a.set_num("AGT_I_KOST", costs);

@@ -301,7 +301,9 @@ TEST(OpenItemReport, BothPrintoutsReadBackFromPdf) {
     // both sides are compared with every run of blanks as one.
     const std::string out = squeezed(r.stdout_text);
     for (const std::string& t : c.texts) EXPECT_NE(out.find(squeezed(t)), std::string::npos) << t << "\n" << r.stdout_text;
-    if (c.side == Side::Operator) EXPECT_EQ(r.stdout_text.find("von:"), std::string::npos) << "no window, no range";
+    if (c.side == Side::Operator) {
+      EXPECT_EQ(r.stdout_text.find("von:"), std::string::npos) << "no window, no range";
+    }
   }
 }
 

@@ -2,10 +2,10 @@
 
 #include <ctime>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace pelora::sys {
@@ -15,12 +15,7 @@ using pelora::testing::TempDir;
 
 void write(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
 
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pelora::testing::file_bytes;
 
 TEST(SysFiles, PatternMatchIgnoresCase) {
   struct Case {
@@ -78,7 +73,7 @@ TEST(SysFiles, CopyReplacesAndLeavesNoTemporaries) {
   write(tmp / "A.DBF", std::string(200'000, 'a'));
   write(tmp / "B.DBF", "old");
   EXPECT_FALSE(copy_file_to(tmp / "A.DBF", tmp / "B.DBF"));
-  EXPECT_EQ(read(tmp / "B.DBF"), std::string(200'000, 'a'));
+  EXPECT_EQ(file_bytes(tmp / "B.DBF"), std::string(200'000, 'a'));
   EXPECT_FALSE(copy_file_to(tmp / "A.DBF", tmp / "C.DBF"));
   EXPECT_TRUE(file_exists(tmp / "C.DBF"));
 
@@ -98,12 +93,12 @@ TEST(SysFiles, RenameRefusesToOverwriteUnlessAsked) {
   write(tmp / "A", "a");
   write(tmp / "B", "b");
   EXPECT_EQ(rename_file(tmp / "A", tmp / "B"), std::errc::file_exists);
-  EXPECT_EQ(read(tmp / "B"), "b");
+  EXPECT_EQ(file_bytes(tmp / "B"), "b");
   EXPECT_FALSE(rename_file(tmp / "A", tmp / "C"));
   EXPECT_FALSE(file_exists(tmp / "A"));
-  EXPECT_EQ(read(tmp / "C"), "a");
+  EXPECT_EQ(file_bytes(tmp / "C"), "a");
   EXPECT_FALSE(rename_file(tmp / "C", tmp / "B", true));
-  EXPECT_EQ(read(tmp / "B"), "a");
+  EXPECT_EQ(file_bytes(tmp / "B"), "a");
   EXPECT_EQ(rename_file(tmp / "NONE", tmp / "X"), std::errc::no_such_file_or_directory);
 }
 
