@@ -65,6 +65,16 @@ void remove_leftovers(const fs::path& dir, std::string_view suffix) {
     if (ends_with_ci(f.name, suffix)) sys::delete_file(f.path);
 }
 
+// Copies made with CopyFlush::Started, waited for together: the disk
+// writes each while the next is copied. Empty when every one is on disk,
+// else the name of the first that is not.
+std::optional<std::string> wait_for_copies(const fs::path& dir, const std::vector<std::string>& names,
+                                           std::string_view suffix) {
+  for (const std::string& n : names)
+    if (sys::sync_file(with_suffix(dir / n, suffix))) return n;
+  return std::nullopt;
+}
+
 // The tables among `names`, each opened in a work area of its own; they
 // close when this leaves scope. open() is false after naming the table
 // that could not be opened in `mode`.
@@ -292,13 +302,20 @@ FileOpResult backup_files(Station& st, const std::vector<std::string>& listed, c
     if (!holds.lock_files(hooks.lock_wait, refused)) return refusal(FileOpStatus::LockRefused, refused);
     for (const std::string& n : names) {
       if (hooks.show) hooks.show(n);
-      const sys::CheckedCopy c = sys::copy_checked(data / n, with_suffix(*bak / n, kNewSuffix));
+      const sys::CheckedCopy c =
+          sys::copy_checked(data / n, with_suffix(*bak / n, kNewSuffix), sys::CopyFlush::Started);
       if (!c.ok()) {
         remove_leftovers(*bak, kNewSuffix);
         return refusal(FileOpStatus::CopyFailed, n);
       }
       m.files.push_back({n, c.source});
     }
+  }
+  // The copies are proven; the tables are free again while the disk
+  // finishes writing them.
+  if (const std::optional<std::string> failed = wait_for_copies(*bak, names, kNewSuffix)) {
+    remove_leftovers(*bak, kNewSuffix);
+    return refusal(FileOpStatus::CopyFailed, *failed);
   }
   // Every copy is proven: the previous backup gives way. Its manifest goes
   // first, so a backup half renamed is never taken for a whole one.
@@ -365,12 +382,16 @@ FileOpResult restore_backup(Station& st, const FileOpHooks& hooks) {
   for (const ManifestEntry& e : m.files) {
     if (hooks.show) hooks.show(e.name);
     const fs::path copy = with_suffix(data / e.name, kRestoreSuffix);
-    const sys::CheckedCopy c = sys::copy_checked(bak / e.name, copy);
+    const sys::CheckedCopy c = sys::copy_checked(bak / e.name, copy, sys::CopyFlush::Started);
     if (!c.ok() || !(c.source == e.sum)) {
       remove_leftovers(data, kRestoreSuffix);
       return refusal(c.ok() ? FileOpStatus::Changed : FileOpStatus::CopyFailed, e.name);
     }
     if (hooks.step) hooks.step(RestoreStep::Copied, e.name);
+  }
+  if (const std::optional<std::string> failed = wait_for_copies(data, names, kRestoreSuffix)) {
+    remove_leftovers(data, kRestoreSuffix);
+    return refusal(FileOpStatus::CopyFailed, *failed);
   }
   if (auto ec = sys::sync_directory(data)) throw fs::filesystem_error("fsync", data, ec);
   // The previous restore's put-aside files give way to this one's.
@@ -420,11 +441,16 @@ FileOpResult archive_files(Station& st, const std::vector<std::string>& listed, 
   if (!holds.open(data, names, db::OpenMode::Exclusive, refused)) return refusal(FileOpStatus::InUse, refused);
   for (const std::string& n : names) {
     if (hooks.show) hooks.show(n);
-    const sys::CheckedCopy c = sys::copy_checked(data / n, with_suffix(*arc / n, kNewSuffix));
+    const sys::CheckedCopy c =
+        sys::copy_checked(data / n, with_suffix(*arc / n, kNewSuffix), sys::CopyFlush::Started);
     if (!c.ok()) {
       remove_leftovers(*arc, kNewSuffix);
       return refusal(FileOpStatus::CopyFailed, n);
     }
+  }
+  if (const std::optional<std::string> failed = wait_for_copies(*arc, names, kNewSuffix)) {
+    remove_leftovers(*arc, kNewSuffix);
+    return refusal(FileOpStatus::CopyFailed, *failed);
   }
   for (const std::string& n : names)
     if (auto ec = sys::rename_file(with_suffix(*arc / n, kNewSuffix), *arc / n, true))

@@ -20,6 +20,11 @@ constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ULL;
 constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ULL;
 
 constexpr std::size_t kBuffer = std::size_t{1} << 20;
+// A copy goes in pieces small enough to stay in the processor's cache
+// between their write and their read-back, and is handed to the disk in
+// runs of a few megabytes.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+constexpr off_t kHandOver = off_t{8} << 20;
 
 std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
@@ -61,6 +66,31 @@ bool write_all(int fd, const unsigned char* data, std::size_t size) {
     done += static_cast<std::size_t>(put);
   }
   return true;
+}
+
+// Reads exactly `size` bytes at `at`; false with errno on failure (a file
+// shorter than that sets EIO).
+bool pread_all(int fd, unsigned char* buf, std::size_t size, off_t at) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t got = ::pread(fd, buf + done, size - done, at + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// Has the disk start writing a range of the file without waiting for it.
+// Only a head start: whether it worked or not, the flush that the copy's
+// user waits for (fdatasync) writes what is left and reports any failure.
+void start_writing(int fd, off_t from, off_t size) {
+  (void)::sync_file_range(fd, from, size, SYNC_FILE_RANGE_WRITE);
 }
 
 // Size and checksum of what is left to read from `fd`.
@@ -156,7 +186,7 @@ std::optional<FileSum> file_sum(const fs::path& p, std::error_code& ec) {
   return sum_of(in.get(), buf, ec);
 }
 
-CheckedCopy copy_checked(const fs::path& from, const fs::path& to) {
+CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flush) {
   CheckedCopy r;
   Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
@@ -183,26 +213,52 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to) {
     r.error = ec;
     return r;
   };
-  std::vector<unsigned char> buf(kBuffer);
-  Checksum sum;
+  // Each piece is read back while it is still in the processor's cache,
+  // and every few megabytes the disk is told to start writing what is
+  // done, so that the final flush finds little left to write.
+  std::vector<unsigned char> buf(2 * kPiece);
+  unsigned char* const piece = buf.data();
+  unsigned char* const back = buf.data() + kPiece;
+  Checksum sum, back_sum;
+  off_t written = 0, handed = 0;
   for (;;) {
-    const ssize_t got = read_some(in.get(), buf.data(), buf.size());
+    const ssize_t got = read_some(in.get(), piece, kPiece);
     if (got < 0) return fail(last_error());
     if (got == 0) break;
-    sum.update(buf.data(), static_cast<std::size_t>(got));
-    r.source.size += static_cast<std::uintmax_t>(got);
-    if (!write_all(out.get(), buf.data(), static_cast<std::size_t>(got))) return fail(last_error());
+    const auto n = static_cast<std::size_t>(got);
+    sum.update(piece, n);
+    if (!write_all(out.get(), piece, n)) return fail(last_error());
+    if (!pread_all(out.get(), back, n, written)) return fail(last_error());
+    back_sum.update(back, n);
+    written += got;
+    if (written - handed >= kHandOver) {
+      start_writing(out.get(), handed, written - handed);
+      handed = written;
+    }
   }
+  r.source.size = static_cast<std::uintmax_t>(written);
   r.source.sum = sum.value();
+  if (back_sum.value() != r.source.sum) return fail(std::make_error_code(std::errc::io_error));
+  // The read-back went by the bytes written; the file itself must hold
+  // exactly those.
+  struct stat copied {};
+  if (::fstat(out.get(), &copied) != 0) return fail(last_error());
+  if (copied.st_size != written) return fail(std::make_error_code(std::errc::io_error));
   if (::fchmod(out.get(), st.st_mode & 07777) != 0) return fail(last_error());
-  if (::fdatasync(out.get()) != 0) return fail(last_error());
-  if (::lseek(out.get(), 0, SEEK_SET) != 0) return fail(last_error());
-  std::error_code ec;
-  const std::optional<FileSum> back = sum_of(out.get(), buf, ec);
-  if (!back) return fail(ec);
-  if (!(*back == r.source)) return fail(std::make_error_code(std::errc::io_error));
+  if (flush == CopyFlush::OnDisk) {
+    if (::fdatasync(out.get()) != 0) return fail(last_error());
+  } else if (written > handed) {
+    start_writing(out.get(), handed, written - handed);
+  }
   if (out.close() != 0) return fail(last_error());
   return r;
+}
+
+std::error_code sync_file(const fs::path& p) {
+  Fd f(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  if (f.get() < 0) return last_error();
+  if (::fdatasync(f.get()) != 0) return last_error();
+  return {};
 }
 
 std::error_code sync_directory(const fs::path& dir) {

@@ -1,13 +1,15 @@
 #pragma once
 // Copies that are proven before anyone relies on them: a 64-bit checksum of
-// file contents, and a copy that is flushed to disk and read back against
-// the checksum of what was read from the source. Backup, restore and archive
+// file contents, and a copy that is read back against the checksum of what
+// was read from the source and flushed to disk. Backup, restore and archive
 // delete or replace files only on the strength of such a copy.
 //
 // The checksum guards against truncated, torn or changed copies, not
 // against a deliberate forgery; it is fast enough to be taken twice while
 // copying (about the speed of memory), so a checked copy costs little more
-// than a plain one.
+// than a plain one. The disk is the slow part: the copy is handed to it
+// piece by piece while the rest is still being copied, and a caller with
+// many files waits for the disk once, after the last copy (CopyFlush).
 
 #include <cstddef>
 #include <cstdint>
@@ -60,13 +62,22 @@ struct CheckedCopy {
   bool ok() const { return !error; }
 };
 
+// What copy_checked leaves to the caller: nothing (the copy is on disk when
+// it returns), or the wait for the disk (its writing is under way; the
+// caller calls sync_file on the copy before relying on it, so that the
+// disk writes one copy while the next is made).
+enum class CopyFlush { OnDisk, Started };
+
 // Copies `from` into `to` (created or emptied; the source's permission
-// bits), flushes it to disk and reads it back. When the copy does not read
-// back with the source's size and checksum the error is
-// std::errc::io_error and `to` is removed. `to` is never renamed: the
-// caller puts it in place once every copy it needs is proven, and syncs its
-// folder (sync_directory).
-CheckedCopy copy_checked(const fs::path& from, const fs::path& to);
+// bits), reading each piece back as it is written, and flushes it to disk
+// as `flush` says. When the copy does not read back with the source's size
+// and checksum the error is std::errc::io_error and `to` is removed. `to`
+// is never renamed: the caller puts it in place once every copy it needs is
+// proven and on disk, and syncs its folder (sync_directory).
+CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flush = CopyFlush::OnDisk);
+
+// Waits until a file's contents are on disk (fdatasync).
+std::error_code sync_file(const fs::path& p);
 
 // Flushes a folder's entries (renames, new and deleted names) to disk.
 std::error_code sync_directory(const fs::path& dir);

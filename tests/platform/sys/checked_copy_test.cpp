@@ -39,18 +39,27 @@ TEST(Checksum, SameBytesSameSumHoweverSplitAndAnyChangeShows) {
 TEST(CheckedCopy, CopyReadsBackEqualAndKeepsTheMode) {
   TempDir dir;
   const fs::path from = dir.path() / "A.DBF";
-  std::string content(3 << 20, 'x');
-  content[12345] = 'y';
-  std::ofstream(from, std::ios::binary) << content;
-  ::chmod(from.c_str(), 0640);
-  const CheckedCopy c = copy_checked(from, dir.path() / "A.DBF.neu");
-  ASSERT_TRUE(c.ok()) << c.error.message();
-  EXPECT_EQ(c.source.size, content.size());
-  std::error_code ec;
-  EXPECT_EQ(file_sum(dir.path() / "A.DBF.neu", ec), c.source);
-  EXPECT_EQ(fs::status(dir.path() / "A.DBF.neu").permissions(), fs::status(from).permissions());
+  // Empty, less than one piece, and more than the run handed to the disk
+  // at a time; on disk at once or after sync_file.
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{9} << 20}) {
+    for (const CopyFlush flush : {CopyFlush::OnDisk, CopyFlush::Started}) {
+      std::string content(size, 'x');
+      for (std::size_t i = 0; i < size; i += 4093) content[i] = static_cast<char>('a' + i % 26);
+      std::ofstream(from, std::ios::binary | std::ios::trunc) << content;
+      ::chmod(from.c_str(), 0640);
+      const fs::path to = dir.path() / "A.DBF.neu";
+      const CheckedCopy c = copy_checked(from, to, flush);
+      ASSERT_TRUE(c.ok()) << size << ": " << c.error.message();
+      EXPECT_FALSE(sync_file(to)) << size;
+      std::error_code ec;
+      EXPECT_EQ(c.source, file_sum(from, ec)) << size;
+      EXPECT_EQ(file_sum(to, ec), c.source) << size;
+      EXPECT_EQ(fs::status(to).permissions(), fs::status(from).permissions()) << size;
+    }
+  }
   EXPECT_FALSE(copy_checked(dir.path() / "MISSING", dir.path() / "B").ok());
   EXPECT_FALSE(fs::exists(dir.path() / "B"));
+  EXPECT_TRUE(sync_file(dir.path() / "B"));
 }
 
 }  // namespace
