@@ -3,7 +3,7 @@
 // passenger list of 20,000 lines with its seven indexes: numbers drawn
 // under the file lock and flushed, each line appended and marked, then the
 // durable commit point. The list and the work table are made afresh, with
-// the clock stopped, before each run.
+// the clock stopped, before each run, and put on disk first.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +11,11 @@
 #include <string>
 
 #include "bookings/commit.h"
+#include "platform/db/durable.h"
 #include "platform/db/table_ops.h"
 #include "platform/db/work_areas.h"
 #include "platform/expr/variables.h"
+#include "platform/sys/checked_copy.h"
 #include "platform/sys/clock.h"
 #include "support/passenger_table.h"
 
@@ -58,6 +60,12 @@ void BM_Transfer20000(benchmark::State& state) {
       work.commit();
       work.unlock();
     }
+    // As after a real import: the list has long been on disk and the import
+    // ends with the work table's durable commit, so the transfer writes
+    // only its own changes.
+    db::durable_commit(areas);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      if (e.is_regular_file() && sys::sync_file(e.path())) state.SkipWithError("sync");
     state.ResumeTiming();
     const bookings::CommitResult r = bookings::transfer_work_lines(areas.area(1), work, db::WaitPolicy::once());
     if (r.appended != kLines) state.SkipWithError("not every line transferred");

@@ -68,6 +68,25 @@ int append_lines(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::ui
   return appended;
 }
 
+// The length of a record of `a`'s table when the two tables lay their
+// records out alike (a work table made as a copy of the list's structure),
+// else 0.
+std::size_t common_record_length(const db::WorkArea& a, const db::WorkArea& b) {
+  const std::vector<db::FieldDesc>& fa = a.fields();
+  const std::vector<db::FieldDesc>& fb = b.fields();
+  if (fa.size() != fb.size()) return 0;
+  std::size_t length = 1;  // the deletion byte
+  for (std::size_t i = 0; i < fa.size(); ++i) {
+    const db::FieldDesc& x = fa[i];
+    const db::FieldDesc& y = fb[i];
+    if (x.name != y.name || x.type != y.type || x.width != y.width || x.decimals != y.decimals ||
+        x.offset != y.offset)
+      return 0;
+    length = std::max(length, static_cast<std::size_t>(x.offset + x.width));
+  }
+  return length;
+}
+
 // The transfer's appends: as append_lines(), but the lines go into the
 // list in batches (bulk appends), each batch written before its lines are
 // marked, so a stop leaves at most one batch in the list unmarked (the
@@ -76,12 +95,17 @@ int append_lines_in_batches(db::WorkArea& pl, db::WorkArea& work, const std::vec
   constexpr std::size_t kBatchLines = 256;
   int appended = 0;
   pl.set_order(0);
+  // A work table has the list's layout: its lines go over whole, not field
+  // by field (a passenger line has 264 fields).
+  const std::size_t whole = common_record_length(pl, work);
   db::BulkAppends bulk(pl);
   for (std::size_t first = 0; first < lines.size(); first += kBatchLines) {
     const std::size_t end = std::min(lines.size(), first + kBatchLines);
     for (std::size_t i = first; i < end; ++i) {
       work.go_to(lines[i]);
-      if (!pl.append_from_record(work)) throw db::DbError("append refused under the file lock: " + pl.table_name());
+      const bool added =
+          whole > 0 ? pl.append_record({work.eval_record(), whole}) : pl.append_from_record(work);
+      if (!added) throw db::DbError("append refused under the file lock: " + pl.table_name());
       pl.recall();  // the deletion mark is the work table's bookkeeping, never the line's
       pl.commit();
     }
