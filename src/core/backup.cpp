@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
@@ -74,6 +76,37 @@ std::optional<std::string> wait_for_copies(const fs::path& dir, const std::vecto
     if (sys::sync_file(with_suffix(dir / n, suffix))) return n;
   return std::nullopt;
 }
+
+// The files of the previous backup, held open across the renames that
+// replace them. A rename over a large file frees its blocks and cached
+// pages there and then, which takes far longer than the rename itself;
+// held open, a replaced file is freed only when its descriptor closes, and
+// that happens on a thread of its own while the user goes on.
+class ReplacedFiles {
+ public:
+  ReplacedFiles() = default;
+  ~ReplacedFiles() {
+    if (fds_.empty()) return;
+    try {
+      std::thread([fds = fds_] {
+        for (const int fd : fds) ::close(fd);
+      }).detach();
+    } catch (const std::system_error&) {
+      for (const int fd : fds_) ::close(fd);
+    }
+  }
+  ReplacedFiles(const ReplacedFiles&) = delete;
+  ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+  // A file that cannot be opened is simply freed by its rename.
+  void hold(const fs::path& p) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) fds_.push_back(fd);
+  }
+
+ private:
+  std::vector<int> fds_;
+};
 
 // The tables among `names`, each opened in a work area of its own; they
 // close when this leaves scope. open() is false after naming the table
@@ -326,7 +359,9 @@ FileOpResult backup_files(Station& st, const std::vector<std::string>& listed, c
   sys::delete_file(manifest);
   if (auto ec = sys::sync_directory(*bak)) throw fs::filesystem_error("fsync", *bak, ec);
   FileOpResult r;
+  ReplacedFiles replaced;
   for (const ManifestEntry& e : m.files) {
+    replaced.hold(*bak / e.name);
     if (auto ec = sys::rename_file(with_suffix(*bak / e.name, kNewSuffix), *bak / e.name, true))
       throw fs::filesystem_error("rename", *bak / e.name, ec);
     r.done.push_back(e.name);
