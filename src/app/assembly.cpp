@@ -36,7 +36,7 @@ core::Registry program_registry() {
 
 core::ReorgRules reorg_rules() {
   core::ReorgRules r;
-  r.reprice_line = bookings::reprice_line;
+  r.reprice_line = bookings::LineRepricer{};
   r.seat_totals = products::recount_totals;
   r.take_seats = products::RecountTake{};
   r.expand_series = [](core::Station& st, db::WorkArea& series) {

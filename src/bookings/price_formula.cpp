@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <iterator>
-#include <span>
 #include <string_view>
 
 #include "platform/db/field_codec.h"
@@ -125,88 +124,110 @@ namespace {
 char first_letter(std::string_view s) { return s.empty() ? ' ' : s.front(); }
 bool yes(std::string_view s) { return first_letter(s) == 'J'; }
 
+// Where each part of the price set lives in the line record.
+template <typename T>
+struct Slot {
+  std::string_view field;
+  T PriceSet::*member;
+};
+constexpr Slot<Money> kAmounts[] = {
+    {"HTL_PRS", &PriceSet::X_HTL_P_1},     {"HTL_ZUS1", &PriceSet::X_HTL_ZS1},
+    {"HTL_PRS_2", &PriceSet::X_HTL_P_2},   {"HTL2_ZUS1", &PriceSet::X_HTL2_ZS1},
+    {"TOUR_PRS_1", &PriceSet::X_TOUR_P_1}, {"TOUR_PRS_2", &PriceSet::X_TOUR_P_2},
+    {"MW_PRS", &PriceSet::X_MW_PRS},       {"BJ_PRS", &PriceSet::X_BJ_PRS},
+    {"LST_PRS", &PriceSet::X_LST_PRS},     {"TAX_1", &PriceSet::X_TAX_1},
+    {"TAX_2", &PriceSet::X_TAX_2},         {"TAX_3", &PriceSet::X_TAX_3},
+    {"ZUSCHLAG", &PriceSet::X_ZUSCHLAG},   {"ZUSCHLAG_2", &PriceSet::X_ZUSCHL_2},
+    {"ZUSCHLAG_3", &PriceSet::X_ZUSCHL_3}, {"ZUSCHLAG_4", &PriceSet::X_ZUSCHL_4},
+    {"ZUSCHLAG_5", &PriceSet::X_ZUSCHL_5}, {"SG_OW", &PriceSet::X_SG_OW},
+    {"SG_RT", &PriceSet::X_SG_RT},         {"UMBCH_GEB", &PriceSet::X_UMBCH_GEB},
+    {"STORNO_GEB", &PriceSet::X_STORNO_GEB}, {"TRANS_PRS", &PriceSet::X_TRANS_PRS},
+    {"PTA_GEB", &PriceSet::X_PTA_GEB},     {"RABATT", &PriceSet::X_RABATT},
+    {"VERS_PRS_1", &PriceSet::X_VERS_P_1}, {"VERS_PRS_2", &PriceSet::X_VERS_P_2},
+    {"VERS_PRS_3", &PriceSet::X_VERS_P_3}, {"VER_PROVX", &PriceSet::X_VER_PX},
+    {"VER_MWST", &PriceSet::X_VER_MWST},   {"AGT_PROVX", &PriceSet::X_AGT_PX},
+    {"AGT_MWST", &PriceSet::X_AGT_MWST},   {"EK_PRS", &PriceSet::X_EK_PRS},
+    {"RS_PRS", &PriceSet::X_RS_PRS},       {"VK_PRS", &PriceSet::X_VK_PRS},
+    {"NETTO", &PriceSet::X_NETTO},
+};
+constexpr Slot<Rate> kRates[] = {
+    {"MWST", &PriceSet::X_MWST},
+    {"VER_PROV", &PriceSet::X_VER_PROV},
+    {"AGT_PROV", &PriceSet::X_AGT_PROV},
+};
+constexpr Slot<bool> kFlags[] = {
+    {"VER_TP", &PriceSet::X_VER_TP}, {"VER_ZP", &PriceSet::X_VER_ZP}, {"VER_MW", &PriceSet::X_VER_MW},
+    {"AGT_TP", &PriceSet::X_AGT_TP}, {"AGT_ZP", &PriceSet::X_AGT_ZP}, {"AGT_MW", &PriceSet::X_AGT_MW},
+};
+constexpr Slot<char> kLetters[] = {
+    {"BCH_ART", &PriceSet::X_BCH_ART},
+    {"F_P", &PriceSet::X_F_P},
+    {"AGT_F_P", &PriceSet::X_AGT_F_P},
+};
+// The results, in the order they are written; the last two only with
+// PriceWrite::All.
+constexpr Slot<Money> kResults[] = {
+    {"NETTO", &PriceSet::X_NETTO},       {"VER_PROVX", &PriceSet::X_VER_PX}, {"VER_MWST", &PriceSet::X_VER_MWST},
+    {"AGT_PROVX", &PriceSet::X_AGT_PX},  {"AGT_MWST", &PriceSet::X_AGT_MWST}, {"RS_PRS", &PriceSet::X_RS_PRS},
+    {"VK_PRS", &PriceSet::X_VK_PRS},     {"EK_PRS", &PriceSet::X_EK_PRS},    {"LST_PRS", &PriceSet::X_LST_PRS},
+};
+
+template <typename T, std::size_t N>
+void look_up(db::WorkArea& line, const Slot<T> (&slots)[N], std::vector<db::FieldRef>& refs) {
+  for (const Slot<T>& s : slots) refs.push_back(line.field(s.field));
+}
+
 }  // namespace
 
-PriceSet load_price_set(db::WorkArea& line) {
-  auto m = [&](std::string_view f) { return Money::units(line.num(f)); };
-  auto r = [&](std::string_view f) { return Rate::percent(line.num(f)); };
+PriceFields::PriceFields(db::WorkArea& line) : table_id_(line.table_id()) {
+  refs_.reserve(std::size(kAmounts) + std::size(kRates) + std::size(kFlags) + std::size(kLetters) +
+                std::size(kResults));
+  look_up(line, kAmounts, refs_);
+  look_up(line, kRates, refs_);
+  look_up(line, kFlags, refs_);
+  look_up(line, kLetters, refs_);
+  look_up(line, kResults, refs_);
+}
+
+PriceSet load_price_set(db::WorkArea& line) { return load_price_set(line, PriceFields(line)); }
+
+PriceSet load_price_set(db::WorkArea& line, const PriceFields& fields) {
   PriceSet x;
-  x.X_BCH_ART = first_letter(line.text("BCH_ART"));
-  x.X_HTL_P_1 = m("HTL_PRS");
-  x.X_HTL_ZS1 = m("HTL_ZUS1");
-  x.X_HTL_P_2 = m("HTL_PRS_2");
-  x.X_HTL2_ZS1 = m("HTL2_ZUS1");
-  x.X_TOUR_P_1 = m("TOUR_PRS_1");
-  x.X_TOUR_P_2 = m("TOUR_PRS_2");
-  x.X_MW_PRS = m("MW_PRS");
-  x.X_BJ_PRS = m("BJ_PRS");
-  x.X_LST_PRS = m("LST_PRS");
-  x.X_TAX_1 = m("TAX_1");
-  x.X_TAX_2 = m("TAX_2");
-  x.X_TAX_3 = m("TAX_3");
-  x.X_ZUSCHLAG = m("ZUSCHLAG");
-  x.X_ZUSCHL_2 = m("ZUSCHLAG_2");
-  x.X_ZUSCHL_3 = m("ZUSCHLAG_3");
-  x.X_ZUSCHL_4 = m("ZUSCHLAG_4");
-  x.X_ZUSCHL_5 = m("ZUSCHLAG_5");
-  x.X_SG_OW = m("SG_OW");
-  x.X_SG_RT = m("SG_RT");
-  x.X_UMBCH_GEB = m("UMBCH_GEB");
-  x.X_STORNO_GEB = m("STORNO_GEB");
-  x.X_TRANS_PRS = m("TRANS_PRS");
-  x.X_PTA_GEB = m("PTA_GEB");
-  x.X_RABATT = m("RABATT");
-  x.X_VERS_P_1 = m("VERS_PRS_1");
-  x.X_VERS_P_2 = m("VERS_PRS_2");
-  x.X_VERS_P_3 = m("VERS_PRS_3");
-  x.X_MWST = r("MWST");
-  x.X_F_P = first_letter(line.text("F_P"));
-  x.X_VER_PROV = r("VER_PROV");
-  x.X_VER_TP = yes(line.text("VER_TP"));
-  x.X_VER_ZP = yes(line.text("VER_ZP"));
-  x.X_VER_MW = yes(line.text("VER_MW"));
-  x.X_VER_PX = m("VER_PROVX");
-  x.X_VER_MWST = m("VER_MWST");
-  x.X_AGT_F_P = first_letter(line.text("AGT_F_P"));
-  x.X_AGT_PROV = r("AGT_PROV");
-  x.X_AGT_TP = yes(line.text("AGT_TP"));
-  x.X_AGT_ZP = yes(line.text("AGT_ZP"));
-  x.X_AGT_MW = yes(line.text("AGT_MW"));
-  x.X_AGT_PX = m("AGT_PROVX");
-  x.X_AGT_MWST = m("AGT_MWST");
-  x.X_EK_PRS = m("EK_PRS");
-  x.X_RS_PRS = m("RS_PRS");
-  x.X_VK_PRS = m("VK_PRS");
-  x.X_NETTO = m("NETTO");
+  const db::FieldRef* ref = fields.refs_.data();
+  for (const Slot<Money>& s : kAmounts) x.*s.member = Money::units(line.num(*ref++));
+  for (const Slot<Rate>& s : kRates) x.*s.member = Rate::percent(line.num(*ref++));
+  for (const Slot<bool>& s : kFlags) x.*s.member = yes(line.text(*ref++));
+  for (const Slot<char>& s : kLetters) x.*s.member = first_letter(line.text(*ref++));
   return x;
 }
 
 std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x, PriceWrite what) {
-  struct Out {
-    std::string_view field;
-    Money value;
-  };
-  const Out outs[] = {
-      {"NETTO", x.X_NETTO},         {"VER_PROVX", x.X_VER_PX}, {"VER_MWST", x.X_VER_MWST},
-      {"AGT_PROVX", x.X_AGT_PX},    {"AGT_MWST", x.X_AGT_MWST}, {"RS_PRS", x.X_RS_PRS},
-      {"VK_PRS", x.X_VK_PRS},       {"EK_PRS", x.X_EK_PRS},    {"LST_PRS", x.X_LST_PRS},
-  };
-  const std::span<const Out> written(outs, what == PriceWrite::All ? std::size(outs) : std::size(outs) - 2);
+  return write_price_set(line, PriceFields(line), x, what);
+}
+
+std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceFields& fields, const PriceSet& x,
+                                       PriceWrite what) {
+  const std::size_t n = what == PriceWrite::All ? std::size(kResults) : std::size(kResults) - 2;
+  const db::FieldRef* out = fields.refs_.data() + (fields.refs_.size() - std::size(kResults));
   // Check all before writing any: a line must not be left half repriced.
-  for (const Out& o : written) {
-    const db::FieldDesc& d = line.field_desc(line.field(o.field));
-    if (!db::fits_number(o.value.stored(), d.width, d.decimals)) {
-      return TooWide{std::string(o.field), o.value.stored()};
-    }
+  for (std::size_t i = 0; i < n; ++i) {
+    const db::FieldDesc& d = line.field_desc(out[i]);
+    const double v = (x.*kResults[i].member).stored();
+    if (!db::fits_number(v, d.width, d.decimals)) return TooWide{std::string(kResults[i].field), v};
   }
-  for (const Out& o : written) line.set_num(o.field, o.value.stored());
+  for (std::size_t i = 0; i < n; ++i) line.set_num(out[i], (x.*kResults[i].member).stored());
   return std::nullopt;
 }
 
-bool reprice_line(core::Station& st, db::WorkArea& line) {
-  PriceSet x = load_price_set(line);
+bool LineRepricer::operator()(core::Station& st, db::WorkArea& line) {
+  // The fields are looked up once per open of the table (and per area).
+  if (!fields_ || area_ != &line || fields_->table_id() != line.table_id()) {
+    fields_.emplace(line);
+    area_ = &line;
+  }
+  PriceSet x = load_price_set(line, *fields_);
   BCH_PRSX(x, price_rules(st));
-  return !write_price_set(line, x, PriceWrite::Recomputed);
+  return !write_price_set(line, *fields_, x, PriceWrite::Recomputed);
 }
 
 }  // namespace pelora::bookings

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "core/station.h"
@@ -117,10 +118,31 @@ PriceRules price_rules(const core::Station& st);
 // its stored parts (see the comment in the body).
 void BCH_PRSX(PriceSet& x, const PriceRules& rules);
 
+// The fields of the price set in one open table of the line layout, looked
+// up by name once: a pass over a year's lines then reads and writes its
+// price sets without a name lookup per line. Valid for the open of the
+// table it was made for (its table_id()).
+struct TooWide;
+enum class PriceWrite;
+
+class PriceFields {
+ public:
+  explicit PriceFields(db::WorkArea& line);
+  std::uint64_t table_id() const { return table_id_; }
+
+ private:
+  friend PriceSet load_price_set(db::WorkArea& line, const PriceFields& fields);
+  friend std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceFields& fields,
+                                                const PriceSet& x, PriceWrite what);
+  std::uint64_t table_id_;
+  std::vector<db::FieldRef> refs_;  // in the order of the price formula's field tables
+};
+
 // Loading the price set from the current record of a passenger-list line
 // (or a work table of the same layout): every input and the previous values
 // of the outputs, from the fields named as in the line record.
 PriceSet load_price_set(db::WorkArea& line);
+PriceSet load_price_set(db::WorkArea& line, const PriceFields& fields);
 
 // A result that does not fit its field.
 struct TooWide {
@@ -144,12 +166,22 @@ enum class PriceWrite {
 // REQUIRES: the caller holds the record lock.
 std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x,
                                        PriceWrite what = PriceWrite::All);
+std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceFields& fields, const PriceSet& x,
+                                       PriceWrite what = PriceWrite::All);
 
 // The reorganisation's "Preise" on the current line: the price set loaded,
 // BCH_PRSX run with the station's rules and the results written back
 // (PriceWrite::Recomputed). False, and nothing written, when a result is too
-// wide for its field.
+// wide for its field. A callable for the reorganisation's hooks: it keeps
+// the fields of the table it last saw, so a pass looks them up once.
 // REQUIRES: the caller has the line to itself (exclusive open or lock).
-bool reprice_line(core::Station& st, db::WorkArea& line);
+class LineRepricer {
+ public:
+  bool operator()(core::Station& st, db::WorkArea& line);
+
+ private:
+  std::optional<PriceFields> fields_;
+  const db::WorkArea* area_ = nullptr;  // the area fields_ was made for
+};
 
 }  // namespace pelora::bookings

@@ -713,6 +713,9 @@ void WorkArea::commit() {
   if (!file_) return;
   // A change of a written record (perhaps one of the batch) goes after it.
   if (batch_open_ && dirty_ && !pending_append_) write_appends();
+  // Writes that put back what was there change nothing: passes that set
+  // every line right then write only the lines that were wrong.
+  if (dirty_ && !pending_append_ && buf_ == orig_) dirty_ = false;
   if (!dirty_ && !pending_append_) return;
   if (bulk_ && pending_append_) {
     commit_to_batch();
