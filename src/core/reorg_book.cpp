@@ -8,6 +8,7 @@
 // old rows or the new ones, never a book without them; rows typed by hand
 // stay.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
+#include "platform/db/ntx.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 
@@ -37,47 +39,87 @@ struct BookRow {
   std::string bez, art;
 };
 
+// The fields of the list a booking's rows are made from.
+struct LineFields {
+  explicit LineFields(db::WorkArea& pl, bool variant_a)
+      : bch_nr(pl.field("BCH_NR")), bemerkung(pl.field("BEMERKUNG")), ek_prs(pl.field("EK_PRS")),
+        vk_prs(pl.field("VK_PRS")), bch_dat(pl.field("BCH_DAT")), bez_ver(pl.field("BEZ_VER")),
+        bez_knd(pl.field("BEZ_KND")), party(pl.field(variant_a ? "VER_CODE" : "AGT_CODE")),
+        bch_art(pl.field("BCH_ART")), tix(pl.field("E_TIX_NR")), name(pl.field("NAME")) {}
+  db::FieldRef bch_nr, bemerkung, ek_prs, vk_prs, bch_dat, bez_ver, bez_knd, party, bch_art, tix, name;
+};
+
 // The booking being summed: its lines follow one another in the list.
 class Booking {
  public:
-  explicit Booking(bool variant_a) : variant_a_(variant_a) {}
+  Booking(db::WorkArea& pl, bool variant_a) : f_(pl, variant_a) {}
 
-  // Adds the current line of `pl`; the rows of the booking before it when
+  // Adds the line `pl` reads now; the rows of the booking before it when
   // the line starts another one.
   void add(db::WorkArea& pl, std::vector<BookRow>& rows) {
-    const double nr = pl.num("BCH_NR");
+    const double nr = pl.num(f_.bch_nr);
     if (open_ && nr != nr_) flush(rows);
     open_ = true;
     nr_ = nr;
-    if (text::is_blank(pl.text("BEMERKUNG"))) {
-      cost_ += pl.num("EK_PRS");
-      revenue_ += pl.num("VK_PRS");
+    if (text::is_blank(pl.text(f_.bemerkung))) {
+      cost_ += pl.num(f_.ek_prs);
+      revenue_ += pl.num(f_.vk_prs);
     }
-    // The rows carry what the booking's last line says.
-    datum_ = pl.date("BCH_DAT");
-    bez_ver_ = std::string(text::rtrim(pl.text("BEZ_VER")));
-    bez_knd_ = std::string(text::rtrim(pl.text("BEZ_KND")));
-    art_ = "[" + std::string(pl.text(variant_a_ ? "VER_CODE" : "AGT_CODE")) + "]  " +
-           std::string(text::rtrim(pl.text("BCH_ART"))) + "#" +
-           std::to_string(static_cast<long long>(nr)) + "   TX:" + std::string(pl.text("E_TIX_NR").substr(0, 2)) + "   " +
-           std::string(text::alltrim(pl.text("NAME")));
+    // The rows carry what the booking's last line says: kept raw here and
+    // made into texts once per booking.
+    last_.datum = pl.date(f_.bch_dat);
+    last_.bez_ver = pl.text(f_.bez_ver);
+    last_.bez_knd = pl.text(f_.bez_knd);
+    last_.party = pl.text(f_.party);
+    last_.bch_art = pl.text(f_.bch_art);
+    last_.tix = pl.text(f_.tix);
+    last_.name = pl.text(f_.name);
   }
 
   void flush(std::vector<BookRow>& rows) {
     if (!open_) return;
-    rows.push_back({datum_, 'V', cost_, bez_ver_, art_});
-    rows.push_back({datum_, 'K', revenue_, bez_knd_, art_});
+    const std::string art = "[" + last_.party + "]  " + std::string(text::rtrim(last_.bch_art)) + "#" +
+                            std::to_string(static_cast<long long>(nr_)) + "   TX:" + last_.tix.substr(0, 2) +
+                            "   " + std::string(text::alltrim(last_.name));
+    rows.push_back({last_.datum, 'V', cost_, std::string(text::rtrim(last_.bez_ver)), art});
+    rows.push_back({last_.datum, 'K', revenue_, std::string(text::rtrim(last_.bez_knd)), art});
     open_ = false;
     cost_ = revenue_ = 0;
   }
 
  private:
-  bool variant_a_;
+  // The last line's fields as the list holds them.
+  struct Last {
+    text::Date datum;
+    std::string bez_ver, bez_knd, party, bch_art, tix, name;
+  };
+  LineFields f_;
   bool open_ = false;
   double nr_ = 0, cost_ = 0, revenue_ = 0;
-  text::Date datum_;
-  std::string bez_ver_, bez_knd_, art_;
+  Last last_;
 };
+
+// Takes the indexes off the book for its rebuild, marked half-written
+// first: a run cut short anywhere before they are built anew leaves
+// indexes their next user rebuilds from the book, and the new rows cost no
+// index update each (the rewrite rebuilds them all anyway). Returns what
+// to build at the end.
+std::vector<db::WorkArea::NewIndex> detach_indexes(db::WorkArea& a) {
+  std::vector<db::WorkArea::NewIndex> specs;
+  for (int i = 1; i <= a.index_count(); ++i) {
+    const db::IndexInfo info = a.index_info(i);
+    specs.push_back({info.path, info.key_expr});
+  }
+  a.clear_indexes();
+  // The book is open exclusively: nobody else has these files open.
+  for (const db::WorkArea::NewIndex& s : specs) {
+    std::unique_ptr<db::NtxIndex> ix;
+    db::NtxStatus why = db::NtxIndex::open(s.path, false, &ix);
+    if (why) why = ix->mark_for_rebuild();
+    if (!why && !why.needs_rebuild()) throw db::DbError(why.message());
+  }
+  return specs;
+}
 
 bool is_row_of_the_list(std::string_view code) {
   const std::string_view c = text::alltrim(code);
@@ -115,13 +157,15 @@ bool BCH_K_REORG(Station& st) {
   std::vector<BookRow> rows;
   {
     ProgressBox box(st, 7, 3, 10, 24, {"BCH-NR ....:", "NR. .......:"});
-    Booking booking(text::alltrim(st.g.P_VERSION) == "A");
+    Booking booking(pl, text::alltrim(st.g.P_VERSION) == "A");
+    const db::FieldRef bch_nr = pl.field("BCH_NR");
     pl.set_order(0);
-    pl.for_each([&] {
-      box.set(0, pl.num("BCH_NR"));
-      box.set(1, static_cast<double>(pl.recno()));
+    // Read in place: the list is only read, under the file lock.
+    pl.scan([&](const char* rec, std::uint32_t recno) {
+      box.set(0, pl.num(bch_nr));
+      box.set(1, static_cast<double>(recno));
       // A line with the delete mark is on its way out of the list.
-      if (!pl.deleted()) booking.add(pl, rows);
+      if (rec[0] != db::kDeletedMark) booking.add(pl, rows);
       return true;
     });
     booking.flush(rows);  // the list's last booking too
@@ -132,23 +176,26 @@ bool BCH_K_REORG(Station& st) {
   std::vector<bool> keep(bh.lastrec() + 1, false);
   bh.set_order(0);
   const db::FieldRef code = bh.field("CODE");
-  bh.for_each([&] {
-    keep[bh.recno()] = !bh.deleted() && !is_row_of_the_list(bh.text(code));
+  bh.scan([&](const char* rec, std::uint32_t recno) {
+    keep[recno] = rec[0] != db::kDeletedMark && !is_row_of_the_list(bh.text(code));
     return true;
   });
   const std::uint32_t old_count = bh.lastrec();
   const db::FieldRef datum = bh.field("DATUM"), code_f = bh.field("CODE"), ausgabe = bh.field("AUSGABE"),
                      einnahme = bh.field("EINNAHME"), bez = bh.field("BEZ"), art = bh.field("ART");
+  const std::vector<db::WorkArea::NewIndex> indexes = detach_indexes(bh);
+  // Written in large batches: the book is open exclusively.
+  bh.begin_bulk_appends();
   for (const BookRow& r : rows) {
     bh.append_blank();
     bh.set_date(datum, r.datum);
-    bh.set_text(code_f, std::string(1, r.code));
+    bh.set_text(code_f, std::string_view(&r.code, 1));
     bh.set_num(r.code == 'V' ? ausgabe : einnahme, r.amount);
     bh.set_text(bez, r.bez);
     bh.set_text(art, r.art);
     bh.delete_record();
   }
-  bh.commit();
+  bh.end_bulk_appends();
   bh.rewrite([&](char* rec, std::uint32_t recno) {
     if (recno > old_count) {
       rec[0] = ' ';  // the new rows take the place of the old
@@ -156,6 +203,7 @@ bool BCH_K_REORG(Station& st) {
     }
     return static_cast<bool>(keep[recno]);
   });
+  bh.create_indexes(indexes);
   db::durable_commit(st.areas);
   st.areas.close(1);
   st.areas.close(kBookArea);
