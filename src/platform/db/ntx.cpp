@@ -1,6 +1,7 @@
 #include "platform/db/ntx.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -576,9 +577,30 @@ NtxStatus NtxCursor::step(Move move, std::string_view key, std::uint32_t recno, 
 
 NtxBuilder::NtxBuilder(NtxInfo info) : info_(std::move(info)) {}
 
+namespace {
+
+// A builder's buffers are large and each is filled once, front to back.
+// On huge pages that costs a fault per 2 MB instead of one per 4 KB page,
+// which on a virtual machine is most of what filling them costs. Only
+// advice: the part of [p, p + n) that covers whole huge pages.
+void prefer_huge_pages(const void* p, std::size_t n) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t from = (at + kHuge - 1) & ~(kHuge - 1), to = (at + n) & ~(kHuge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+template <class V>
+void reserve_huge(V& v, std::size_t n) {
+  v.reserve(n);
+  prefer_huge_pages(v.data(), v.capacity() * sizeof(*v.data()));
+}
+
+}  // namespace
+
 void NtxBuilder::reserve(std::size_t items) {
-  keys_.reserve(items * info_.key_size);
-  recnos_.reserve(items);
+  reserve_huge(keys_, items * info_.key_size);
+  reserve_huge(recnos_, items);
 }
 
 void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
@@ -591,6 +613,47 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
 }
 
 namespace {
+
+// The first eight bytes of a key (zeros past its end) as a number that
+// orders like the bytes do.
+std::uint64_t key_head(const char* key, std::size_t ks) {
+  unsigned char b[8] = {};
+  std::memcpy(b, key, std::min<std::size_t>(ks, 8));
+  std::uint64_t h = 0;
+  for (unsigned char c : b) h = (h << 8) | c;
+  return h;
+}
+
+// The item numbers (positions in add() order) sorted by (key, recno). Most
+// comparisons are settled by the keys' first eight bytes held beside the
+// record number, so the sort walks one compact array instead of following
+// every comparison into the key store; only items whose heads are equal
+// compare the rest of their keys.
+std::vector<std::uint32_t> sorted_items(const char* keys, std::size_t ks, const std::vector<std::uint32_t>& recnos) {
+  struct Item {
+    std::uint64_t head;
+    std::uint32_t recno;
+    std::uint32_t at;
+  };
+  const std::size_t n = recnos.size();
+  std::vector<Item> items;
+  reserve_huge(items, n);
+  for (std::size_t i = 0; i < n; ++i)
+    items.push_back({key_head(keys + i * ks, ks), recnos[i], static_cast<std::uint32_t>(i)});
+  const std::size_t tail = ks > 8 ? ks - 8 : 0;
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (tail != 0) {
+      const int c = std::memcmp(keys + std::size_t{a.at} * ks + 8, keys + std::size_t{b.at} * ks + 8, tail);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
+  });
+  std::vector<std::uint32_t> order;
+  reserve_huge(order, n);
+  for (const Item& it : items) order.push_back(it.at);
+  return order;
+}
 
 // Marks the file at `path` (the one about to be replaced) as superseded
 // once `swap` has run, under its exclusive lock so that no update of it is
@@ -612,14 +675,8 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
 
   // Sort (key, recno): keys compared as unsigned bytes.
   const std::size_t n_in = recnos_.size();
-  std::vector<std::uint32_t> order(n_in);
-  for (std::size_t i = 0; i < n_in; ++i) order[i] = static_cast<std::uint32_t>(i);
   const char* keys = keys_.data();
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int c = std::memcmp(keys + std::size_t{a} * ks, keys + std::size_t{b} * ks, ks);
-    if (c != 0) return c < 0;
-    return recnos_[a] < recnos_[b];
-  });
+  std::vector<std::uint32_t> order = sorted_items(keys, ks, recnos_);
   if (info_.unique) {
     auto same = [&](std::uint32_t a, std::uint32_t b) {
       return std::memcmp(keys + std::size_t{a} * ks, keys + std::size_t{b} * ks, ks) == 0;
@@ -632,7 +689,7 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
   // a level: the root.
   const std::size_t page_estimate = order.size() / g.max_items * 2 + 2;
   std::vector<std::uint8_t> buf;
-  buf.reserve((page_estimate + 1) * ntx::kPageSize);
+  reserve_huge(buf, (page_estimate + 1) * ntx::kPageSize);
   buf.resize(ntx::kPageSize);
   auto write_page = [&](const std::uint32_t* items, const std::uint32_t* children, std::size_t n) -> std::uint32_t {
     const std::size_t off = buf.size();

@@ -203,6 +203,36 @@ TEST(NtxBuild, SizesAndKeyWidthsIterateInOrderAndPassTheChecker) {
   expect_ntxcheck(checks);
 }
 
+// A table hands its keys over in record order, not key order. Few byte
+// values (high ones among them) make keys that share their first bytes and
+// differ only further on, and equal keys whose records come in any order.
+TEST(NtxBuild, KeysGivenInAnyOrderComeOutSorted) {
+  pelora::testing::TempDir dir;
+  CheckList checks;
+  const char bytes[] = {' ', 'A', '\x8E', '\xFF'};
+  for (std::uint16_t ks : {3, 8, 9, 24}) {
+    SCOPED_TRACE("key size " + std::to_string(ks));
+    std::mt19937 rng(ks);
+    std::vector<Item> items;
+    for (std::uint32_t r = 1; r <= 6000; ++r) {
+      std::string k(ks, ' ');
+      for (char& c : k) c = bytes[rng() % (ks > 8 ? 2 : 4)];
+      if (ks > 8) k.back() = bytes[rng() % 4];  // the difference past the first eight bytes
+      items.emplace_back(k, r);
+    }
+    std::shuffle(items.begin(), items.end(), rng);
+    NtxBuilder b(info_for(ks));
+    for (const auto& [k, r] : items) b.add(k, r);
+    const fs::path path = dir / ("S" + std::to_string(ks) + ".NTX");
+    std::unique_ptr<NtxIndex> ix;
+    ASSERT_TRUE(b.finish(path, &ix));
+    const Model model(items.begin(), items.end());
+    expect_matches(*ix, model);
+    add_check(&checks, path, model, ks);
+  }
+  expect_ntxcheck(checks);
+}
+
 TEST(NtxBuild, HeaderGivesBackWhatWasStored) {
   pelora::testing::TempDir dir;
   NtxInfo info = info_for(24, "dtos(H_ABFLGDAT)+H_FLG_CODE+H_FLG_NR+H_VON+H_NACH+H_VIA");
