@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cashbooks/book_read.h"
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/cost_report.h"
 #include "cashbooks/texts.h"
@@ -43,18 +45,23 @@ bool party_prefix(std::string_view prefix, char first) {
 
 // The 42 fields the program writes into a book, as the template has them:
 // a table without them is not a cash book, whatever its name.
-bool has_book_structure(db::WorkArea& a) {
+bool has_book_structure(const std::vector<db::FieldDesc>& fields) {
   const core::TableDef* kx = core::find_table("KX");
   constexpr std::size_t kRowFields = 42;
   for (std::size_t i = 0; i < kRowFields && i < kx->fields.size(); ++i) {
     const core::FieldDef& f = kx->fields[i];
-    const int at = a.field_index(f.name);
-    if (at < 0) return false;
-    const db::FieldDesc& d = a.fields()[static_cast<std::size_t>(at)];
-    if (static_cast<char>(d.type) != f.type || d.width != f.width) return false;
+    // Books are made from the template: the field is most likely where the
+    // template has it.
+    const db::FieldDesc* d = i < fields.size() && fields[i].name == f.name ? &fields[i] : nullptr;
+    for (std::size_t j = 0; d == nullptr && j < fields.size(); ++j)
+      if (db::field_name_key(fields[j].name) == db::field_name_key(f.name)) d = &fields[j];
+    if (d == nullptr) return false;
+    if (static_cast<char>(d->type) != f.type || d->width != f.width) return false;
   }
   return true;
 }
+
+bool has_book_structure(db::WorkArea& a) { return has_book_structure(a.fields()); }
 
 // The book's file base name, or nullopt (and the message) when prefix +
 // year is not a cash book's name.
@@ -192,6 +199,17 @@ bool open_book_if_present(core::Station& st, std::string_view prefix, std::strin
     return false;
   }
   return true;
+}
+
+std::optional<BookSums> read_account_sums(core::Station& st, std::string_view prefix, std::string_view year,
+                                          AccountSide side) {
+  if (K_NAME(prefix, year).empty()) return std::nullopt;
+  const std::string name = std::string(prefix) + std::string(year);
+  const auto path = st.areas.resolve(name, ".DBF");
+  if (!path) return std::nullopt;
+  db::TableRead book;
+  if (!db::read_table(*path, book) || !has_book_structure(book.fields())) return std::nullopt;
+  return account_sums(st, book, name, side);
 }
 
 std::string box_prefix(int box) { return "K" + std::to_string(box) + "_"; }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -136,6 +137,14 @@ std::string_view balance_label(double balance);
 // applies), marked rows left out, with the company's own-agency setting;
 // the position of the area is kept.
 BookSums account_sums(core::Station& st, db::WorkArea& book, AccountSide side);
+// The sums account_sums() gives for the book prefix + year, read from its
+// file as it lies (no index, nothing created). nullopt when prefix + year
+// is no book's name, or the book does not exist, is in exclusive use
+// elsewhere, cannot be read or is no cash book: the caller then opens it
+// the usual way, which says why or creates it. Neither a work area, nor the
+// index, nor a mapping: for runs over the books of every party.
+std::optional<BookSums> read_account_sums(core::Station& st, std::string_view prefix, std::string_view year,
+                                          AccountSide side);
 
 // ---- Per-party reports ---------------------------------------------------------------
 // The cost report of the accounting menu and the open items per agency and

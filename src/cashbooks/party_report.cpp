@@ -70,6 +70,8 @@ db::WorkArea* write_party_table(core::Station& st, const PartyTable& t, AccountS
                      mw = w->field(a ? "AGT_MW" : "VER_MW"), limit = w->field(a ? "AGT_LIM" : "VER_LIM");
   std::vector<std::optional<db::FieldRef>> amounts;
   for (std::string_view f : amount_fields) amounts.push_back(f.empty() ? std::nullopt : std::optional(w->field(f)));
+  // Opened exclusively: the rows are written in batches.
+  db::BulkAppends bulk(*w);
   for (const PartyRow& r : rows) {
     if (!w->append_blank()) throw db::DbError("append refused on the exclusive work table " + w->alias());
     w->set_text(code, r.code);
@@ -80,6 +82,7 @@ db::WorkArea* write_party_table(core::Station& st, const PartyTable& t, AccountS
       if (amounts[i]) w->set_num(*amounts[i], units(r.amounts[i]));
     w->commit();
   }
+  bulk.finish();
   w->go_top();
   return w;
 }

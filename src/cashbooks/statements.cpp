@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "cashbooks/book_read.h"
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
 #include "core/core.h"
@@ -127,31 +129,51 @@ std::string_view balance_label(double balance) {
   return b > 0 ? "[ SOLL ]" : b < 0 ? "[ HABEN ]" : "";
 }
 
-BookSums account_sums(core::Station& st, db::WorkArea& book, AccountSide side) {
+namespace {
+
+// The sums over the rows of a book of these fields that `each` hands over,
+// read straight from the record bytes: the open items per party read a
+// thousand books in one run, and positioning on every row costs more than
+// the sums.
+template <class Each>
+BookSums sums_over(core::Station& st, const std::vector<db::FieldDesc>& fields, std::string_view table,
+                   AccountSide side, Each&& each) {
   BookSums s;
   const bool own = st.settings.get(kOwnAgencyAccounting);
-  // Read straight from the record bytes: the open items per party read a
-  // thousand books in one run, and positioning on every row costs more
-  // than the sums.
   auto field = [&](std::string_view name) {
-    const int i = book.field_index(name);
-    if (i < 0) throw db::DbError(book.alias() + ": no field " + std::string(name));
-    const db::FieldDesc& d = book.fields()[static_cast<std::size_t>(i)];
-    return std::pair{d.offset, static_cast<std::size_t>(d.width)};
+    for (const db::FieldDesc& d : fields)
+      if (d.name == name) return std::pair{d.offset, static_cast<std::size_t>(d.width)};
+    throw db::DbError(std::string(table) + ": no field " + std::string(name));
   };
   const auto code = field("CODE"), betrag = field("BETRAG"), einnahme = field("EINNAHME"), ausgabe = field("AUSGABE"),
              gutschrift = field("GUTSCHRIFT");
   auto num = [](const char* r, std::pair<int, std::size_t> f) {
     return db::parse_number(std::string_view(r + f.first, f.second));
   };
-  book.scan([&](const char* r, std::uint32_t) {
+  each([&](const char* r) {
     if (r[0] != '*')
       add_account_row(s, {std::string_view(r + code.first, code.second), num(r, betrag), num(r, einnahme),
                           num(r, ausgabe), num(r, gutschrift)},
                       side, own);
-    return true;
   });
   return s;
+}
+
+}  // namespace
+
+BookSums account_sums(core::Station& st, db::WorkArea& book, AccountSide side) {
+  return sums_over(st, book.fields(), book.alias(), side, [&](const auto& add) {
+    book.scan([&](const char* r, std::uint32_t) {
+      add(r);
+      return true;
+    });
+  });
+}
+
+BookSums account_sums(core::Station& st, const db::TableRead& book, std::string_view name, AccountSide side) {
+  return sums_over(st, book.fields(), name, side, [&](const auto& add) {
+    for (std::uint32_t i = 1; i <= book.count(); ++i) add(book.record(i));
+  });
 }
 
 double ABRA_KX(core::Station& st, db::WorkArea& book) { return statement_box(st, book, AccountSide::Agency); }

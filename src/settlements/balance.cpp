@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -136,20 +137,23 @@ AccountBalance listed_account(core::Station& st, Side side, std::string_view cod
   const int caller = st.areas.selected();
   const std::string prefix = agency ? cashbooks::agency_prefix(code) : cashbooks::operator_prefix(code);
   const std::string year(text::alltrim(st.g.P_JAHR));
-  // A book that exists is read as it lies, without its index: the sums do
-  // not depend on the order. Only a missing one goes through KASSE_OP,
-  // which creates it (once, whoever is first) and indexes it.
-  const bool open = cashbooks::open_book_if_present(st, prefix, year, cashbooks::kBookArea) ||
-                    cashbooks::KASSE_OP(st, prefix, year, cashbooks::kBookArea);
-  if (open) {
-    const cashbooks::BookSums s = cashbooks::account_sums(
-        st, st.areas.area(cashbooks::kBookArea),
-        agency ? cashbooks::AccountSide::Agency : cashbooks::AccountSide::Operator);
+  const auto side_of_book = agency ? cashbooks::AccountSide::Agency : cashbooks::AccountSide::Operator;
+  // A book that exists is read as it lies, straight from its file: the sums
+  // need neither its index nor a work area. Only a missing one (or one that
+  // cannot be read so just now) goes through KASSE_OP, which creates it
+  // (once, whoever is first) and indexes it, or says why it cannot.
+  std::optional<cashbooks::BookSums> sums = cashbooks::read_account_sums(st, prefix, year, side_of_book);
+  if (!sums && (cashbooks::open_book_if_present(st, prefix, year, cashbooks::kBookArea) ||
+                cashbooks::KASSE_OP(st, prefix, year, cashbooks::kBookArea))) {
+    sums = cashbooks::account_sums(st, st.areas.area(cashbooks::kBookArea), side_of_book);
+    st.areas.close(cashbooks::kBookArea);
+  }
+  if (sums) {
+    const cashbooks::BookSums& s = *sums;
     b.earlier = to_cents(s.BETRAG);
     b.credits = to_cents(s.GUTSCHRIFT);
     b.paid = to_cents(agency ? s.EINNAHME : s.AUSGABE);
     b.back = to_cents(agency ? s.AUSGABE : s.EINNAHME);
-    st.areas.close(cashbooks::kBookArea);
   }
   st.areas.select(caller);
   return b;
