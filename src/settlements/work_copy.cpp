@@ -63,6 +63,8 @@ std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWin
     return -1;
   }
   std::int64_t copied = 0;
+  // The copy is this station's alone: its records are written in batches.
+  db::BulkAppends bulk(*copy);
   if (!w.applies()) {
     pl.scan([&](const char* record, std::uint32_t) {
       copy->append_record(std::string_view(record, copy->file()->record_length()), false);
@@ -106,6 +108,7 @@ std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWin
     if (last > 0) progress(last, last_bch);
     con.flush();
   }
+  bulk.finish();
   st.areas.select(pl.number());
   if (recno > 0 && recno <= pl.lastrec()) pl.go_to(recno);
   return copied;
@@ -117,7 +120,9 @@ std::int64_t sort_copy_by(core::Station& st, const std::vector<db::SortKey>& key
   const auto path = st.path_of(st.g.P_TMPB);
   if (!path || !copy.used()) return -1;
   try {
-    return db::sort_to(copy, *path, keys);
+    // A work file of this user, written anew by every run: it need not
+    // wait for the disk.
+    return db::sort_to(copy, *path, keys, {}, {}, db::Durability::WorkFile);
   } catch (const db::DbError&) {
     return -1;
   }

@@ -60,18 +60,20 @@ class TempFile {
     std::fseek(f_, static_cast<long>(at), SEEK_SET);
     std::fwrite(p, 1, n, f_);
   }
-  // Flushes the file to disk and closes it; it still has its temporary name
-  // (path()) and is removed by the destructor unless renamed meanwhile.
-  void finish() {
-    bool ok = std::fflush(f_) == 0 && !std::ferror(f_) && ::fdatasync(::fileno(f_)) == 0;
+  // Flushes the file (to disk when durable) and closes it; it still has its
+  // temporary name (path()) and is removed by the destructor unless renamed
+  // meanwhile.
+  void finish(Durability durability = Durability::Durable) {
+    bool ok = std::fflush(f_) == 0 && !std::ferror(f_) &&
+              (durability == Durability::WorkFile || ::fdatasync(::fileno(f_)) == 0);
     ok = std::fclose(f_) == 0 && ok;
     f_ = nullptr;
     if (!ok) fail();
   }
   const fs::path& path() const { return tmp_; }
   // finish() and the rename to the target.
-  void commit() {
-    finish();
+  void commit(Durability durability = Durability::Durable) {
+    finish(durability);
     if (std::rename(tmp_.c_str(), target_.c_str()) != 0) fail();
   }
 
@@ -188,14 +190,15 @@ std::int64_t write_sorted(WorkArea& src, TempFile& out, const std::string& targe
 }  // namespace
 
 std::int64_t sort_to(WorkArea& src, const fs::path& target, const std::vector<SortKey>& keys,
-                     std::string_view condition, const std::function<bool()>& cancel) {
+                     std::string_view condition, const std::function<bool()>& cancel,
+                     Durability durability) {
   if (keys.empty()) throw DbError(src.table_name() + ": sort without a key");
   DbfFile::ensure_not_open(target);
   TempFile out(target);
   const std::int64_t written =
       write_sorted(src, out, target.filename().string(), keys, condition, cancel);
   if (written < 0) return -1;
-  out.commit();
+  out.commit(durability);
   return written;
 }
 

@@ -28,6 +28,18 @@ struct SortKey {
   bool descending = false;
 };
 
+// Whether a new file reaches the disk before it takes its name.
+enum class Durability {
+  // Flushed first: a crash or power cut leaves the old file or the whole
+  // new one. For tables other stations or later runs rely on.
+  Durable,
+  // Not flushed: for a station's own work file that every run writes anew
+  // (a copy to browse or print), where waiting for the disk buys nothing.
+  // A cancel or a crash of the program still never leaves a half-written
+  // file under the name; only a power cut may.
+  WorkFile,
+};
+
 // Writes the visible records of `src` (those for which `condition` holds,
 // when one is given) into a new table of the same structure at `target`,
 // ordered by `keys` (texts by their bytes, numbers by value, empty dates
@@ -36,7 +48,8 @@ struct SortKey {
 // of records written, or -1 when cancelled. The source keeps its position.
 std::int64_t sort_to(WorkArea& src, const std::filesystem::path& target,
                      const std::vector<SortKey>& keys, std::string_view condition = {},
-                     const std::function<bool()>& cancel = {});
+                     const std::function<bool()>& cancel = {},
+                     Durability durability = Durability::Durable);
 
 // Sorts the table open in `area` by `keys` in place, every record (deleted
 // ones with their marks; the area's filter and order are cleared first):
