@@ -73,8 +73,8 @@ std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWin
     });
   } else {
     const DateField out = date_field(pl, "H_ABFLGDAT"), ret = date_field(pl, "R_ABFLGDAT");
-    const int bch_nr = pl.field_index("BCH_NR");
-    const db::FieldDesc* bch = bch_nr < 0 ? nullptr : &pl.fields()[static_cast<std::size_t>(bch_nr)];
+    const int bch_index = pl.field_index("BCH_NR");
+    const db::FieldDesc* bch = bch_index < 0 ? nullptr : &pl.fields()[static_cast<std::size_t>(bch_index)];
     core::ScreenGuard guard(st);
     core::FARBE(st, kProgressRole);
     console::Console& con = st.console;

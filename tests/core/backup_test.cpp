@@ -18,6 +18,7 @@
 #include "core/globals.h"
 #include "core/settings_tool.h"
 #include "core_fixture.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::core {
@@ -232,10 +233,7 @@ TEST_F(BackupTest, RestoreRefusalsTouchNothing) {
        FileOpStatus::OtherYear},
       {"a copy changed after the backup",
        [&] {
-         const std::string keep = [&] {
-           std::ifstream in(bak() / "PL_2026.DBF", std::ios::binary);
-           return std::string(std::istreambuf_iterator<char>(in), {});
-         }();
+         const std::string keep = pelora::testing::file_bytes(bak() / "PL_2026.DBF");
          std::string bad = keep;
          bad[bad.size() - 2] ^= 1;
          std::ofstream(bak() / "PL_2026.DBF", std::ios::binary) << bad;

@@ -20,6 +20,7 @@
 #include "settlements/open_item_report.h"
 #include "settlements/screen.h"
 #include "settlements/settings.h"
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::settlements {
@@ -336,8 +337,7 @@ TEST(OpenItemReport, TwoStationsAtOnceMakeEachBookOnce) {
   });
   ASSERT_TRUE(ok);
   auto slurp = [&](int i) {
-    std::ifstream f(out / ("report" + std::to_string(i) + ".txt"));
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    return pelora::testing::file_bytes(out / ("report" + std::to_string(i) + ".txt"));
   };
   EXPECT_EQ(slurp(0), "011|1040|0\n012|60|0\n013|0|0\n");
   EXPECT_EQ(slurp(0), slurp(1));

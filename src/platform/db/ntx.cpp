@@ -674,7 +674,6 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
   const Geometry g = Geometry::for_key(ks);
 
   // Sort (key, recno): keys compared as unsigned bytes.
-  const std::size_t n_in = recnos_.size();
   const char* keys = keys_.data();
   std::vector<std::uint32_t> order = sorted_items(keys, ks, recnos_);
   if (info_.unique) {
