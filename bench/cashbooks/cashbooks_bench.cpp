@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,14 +16,11 @@
 #include "cashbooks/cost_report.h"
 #include "cashbooks/export.h"
 #include "cashbooks/transfers.h"
-#include "core/first_run.h"
 #include "core/globals.h"
 #include "core/station.h"
 #include "core/tables.h"
-#include "platform/console/console.h"
-#include "platform/console/headless_backend.h"
 #include "platform/print/print_job.h"
-#include "platform/sys/clock.h"
+#include "support/office.h"
 
 namespace {
 
@@ -41,54 +37,21 @@ std::string code_of(int n) {
   return std::string(3 - c.size(), '0') + c;
 }
 
-// A station on a fresh data tree of 2026 with kAgencies agencies and a
-// passenger list of kLines lines spread over them and over the year.
-
-// A station logged in on a fresh data tree of 2026 in its own folder.
-struct Tree {
-  explicit Tree(std::string_view name)
-      : root(fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))),
-        backend(clock),
-        console(backend, clock) {
-    fs::remove_all(root);
-    fs::create_directories(root);
-    core::StationOptions options;
-    options.start_wait_s = 0;
-    st = std::make_unique<core::Station>(console, clock, root, options);
-    core::SetupAnswers answers;
-    answers.company = "Reisebuero Sonne GmbH";
-    answers.variant = "V1";
-    answers.user_name = "ANNA";
-    answers.user_code = "geheim1";
-    answers.supervisor_code = "chef2024";
-    core::install_tables(*st, 2026, answers);
-    core::Globals& g = st->g;
-    g.P_JAHR = "2026";
-    g.P_BC_NR = 1;
-    g.P_LANG = "DE";
-    g.P_BENUTZER = "ANNA";
+// A station on a fresh data tree of 2026 with the accounting globals.
+struct Tree : bench::Office {
+  explicit Tree(std::string_view name) : bench::Office(name, 2026) {
+    core::Globals& g = station().g;
     g.P_MWST = 19;
     g.KD = "N";
     g.AD = "D";
-    core::set_year_names(g);
-    core::set_user_names(g);
   }
-  ~Tree() {
-    st.reset();
-    fs::remove_all(root);
-  }
-  fs::path root;
-  sys::VirtualClock clock;
-  console::HeadlessBackend backend;
-  console::Console console;
-  std::unique_ptr<core::Station> st;
 };
 
 // The cash book holds kRows rows, the bank book kBankRows.
 struct Office : Tree {
   Office() : Tree("pelora_cashbooks_bench_") {
-    if (!cashbooks::KASSE_OP(*st, "BAR_", "2026", cashbooks::kCashArea)) std::abort();
-    db::WorkArea& a = st->areas.area(cashbooks::kCashArea);
+    if (!cashbooks::KASSE_OP(station(), "BAR_", "2026", cashbooks::kCashArea)) std::abort();
+    db::WorkArea& a = station().areas.area(cashbooks::kCashArea);
     if (!a.flock()) std::abort();
     for (int i = 0; i < kRows; ++i) {
       a.append_blank();
@@ -100,8 +63,8 @@ struct Office : Tree {
     }
     a.commit();
     a.unlock();
-    if (!cashbooks::KASSE_OP(*st, "BANK", "2026", cashbooks::kBankArea)) std::abort();
-    db::WorkArea& b = st->areas.area(cashbooks::kBankArea);
+    if (!cashbooks::KASSE_OP(station(), "BANK", "2026", cashbooks::kBankArea)) std::abort();
+    db::WorkArea& b = station().areas.area(cashbooks::kBankArea);
     if (!b.flock()) std::abort();
     for (int i = 0; i < kBankRows; ++i) {
       b.append_blank();
@@ -124,15 +87,15 @@ Office& office() {
 const cashbooks::OpenBook kCashBook{7, "BAR_", "2026", cashbooks::kCashArea, ""};
 
 void year_close(benchmark::State& state) {
-  core::Station& st = *office().st;
+  core::Station& st = office().station();
   for (auto _ : state)
     if (!cashbooks::year_close(st, kCashBook, 139)) std::abort();
 }
 BENCHMARK(year_close)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void book_list_to_spool(benchmark::State& state) {
-  core::Station& st = *office().st;
-  const fs::path spool = office().root / "SPOOL.TXT";
+  core::Station& st = office().station();
+  const fs::path spool = office().root() / "SPOOL.TXT";
   cashbooks::BookScreen s(st, kCashBook);
   for (auto _ : state) {
     print::PrintJob job(print::Destination::Printer, spool);
@@ -146,8 +109,8 @@ BENCHMARK(book_list_to_spool)->Unit(benchmark::kMillisecond)->Iterations(5);
 // agencies and over the year.
 struct Year : Tree {
   Year() : Tree("pelora_cost_report_bench_") {
-    st->apply_directories();
-    db::WorkArea* agt = core::open_table(*st, {.table = "AGT", .indexes = false});
+    station().apply_directories();
+    db::WorkArea* agt = core::open_table(station(), {.table = "AGT", .indexes = false});
     if (!agt || !agt->flock()) std::abort();
     for (int i = 0; i < kAgencies; ++i) {
       agt->append_blank();
@@ -157,7 +120,7 @@ struct Year : Tree {
     }
     agt->commit();
     agt->unlock();
-    db::WorkArea* pl = core::open_table(*st, {.table = "PL_", .indexes = false});
+    db::WorkArea* pl = core::open_table(station(), {.table = "PL_", .indexes = false});
     if (!pl || !pl->flock()) std::abort();
     for (int i = 0; i < kLines; ++i) {
       pl->append_blank();
@@ -177,7 +140,7 @@ struct Year : Tree {
     }
     pl->commit();
     pl->unlock();
-    st->areas.close_all();
+    station().areas.close_all();
   }
 };
 
@@ -187,7 +150,7 @@ Year& year() {
 }
 
 void cost_report_by_travel_date(benchmark::State& state) {
-  core::Station& st = *year().st;
+  core::Station& st = year().station();
   const cashbooks::CostQuery q{cashbooks::AccountSide::Agency, 'F', *text::Date::from_ymd(2026, 1, 1),
                                *text::Date::from_ymd(2026, 12, 31)};
   for (auto _ : state) {
@@ -199,7 +162,7 @@ BENCHMARK(cost_report_by_travel_date)->Unit(benchmark::kMillisecond)->Iterations
 // The accounting export of the whole year: 50,000 cash rows and 10,000
 // bank rows through the work tables into BH_EXP.TXT.
 void accounting_export(benchmark::State& state) {
-  core::Station& st = *office().st;
+  core::Station& st = office().station();
   const text::Date from = *text::Date::from_ymd(2026, 1, 1), to = *text::Date::from_ymd(2026, 12, 31);
   for (auto _ : state) {
     const cashbooks::ExportResult r = cashbooks::write_export(st, from, to);

@@ -9,80 +9,52 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "core/first_run.h"
 #include "core/form_vars.h"
 #include "core/globals.h"
 #include "core/station.h"
 #include "core/tables.h"
-#include "platform/console/console.h"
-#include "platform/console/headless_backend.h"
-#include "platform/sys/clock.h"
 #include "settlements/lists.h"
 #include "settlements/work_copy.h"
+#include "support/office.h"
 #include "support/passenger_table.h"
 
 namespace {
 
 using namespace pelora;
-namespace fs = std::filesystem;
 
 constexpr std::uint32_t kRecords = 100000;
 
 void BM_OpenItemsOneAgencyWindow(benchmark::State& state) {
   const bench::PassengerTable& t = bench::passenger_table(kRecords);
-  const fs::path root = fs::temp_directory_path() / ("pelora_open_items_bench_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
-  sys::VirtualClock clock;
-  console::HeadlessBackend backend(clock);
-  console::Console console(backend, clock);
-  core::StationOptions options;
-  options.start_wait_s = 0;
-  {
-    core::Station st(console, clock, root, options);
-    core::SetupAnswers answers;
-    answers.company = "Reisebuero Sonne GmbH";
-    answers.variant = "V1";
-    answers.user_name = "ANNA";
-    answers.user_code = "geheim1";
-    answers.supervisor_code = "chef2024";
-    core::install_tables(st, 2024, answers);
-    st.g.P_JAHR = "2024";
-    st.g.P_BC_NR = 1;
-    st.g.P_LANG = "DE";
-    st.g.P_AGT = "001";
-    core::set_year_names(st.g);
-    core::set_user_names(st.g);
-    for (const fs::path& p : fs::directory_iterator(t.dir))
-      fs::copy_file(p, st.data_dir() / p.filename(), fs::copy_options::overwrite_existing);
+  bench::Office office("pelora_open_items_bench_", 2024);
+  core::Station& st = office.station();
+  st.g.P_AGT = "001";
+  office.take_passenger_list(t);
 
-    settlements::ListVars x;
-    x.X_AGT_CODE = "A13";
-    x.X_OWN_AGT = "001";
-    x.X_DAT_VON = *text::Date::from_ymd(2024, 3, 1);
-    x.X_DAT_BIS = *text::Date::from_ymd(2024, 3, 31);
-    const std::string filter = settlements::open_items_filter(settlements::Side::Agency, x, false, false);
-    const core::VarList vars = core::vars_of(x);
-    std::int64_t lines = 0;
-    for (auto _ : state) {
-      db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1}, false);
-      if (pl == nullptr) std::abort();
-      pl->set_order(0);
-      {
-        core::FilterScope scope(*pl, st.vars, vars);
-        scope.set(filter);
-        lines = settlements::copy_selection(st, *pl, {x.X_DAT_VON, x.X_DAT_BIS, false});
-      }
-      if (lines < 0) std::abort();
-      if (settlements::sort_copy_by(st, {{"AGT_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}}) != lines) std::abort();
-      st.areas.close_all();
+  settlements::ListVars x;
+  x.X_AGT_CODE = "A13";
+  x.X_OWN_AGT = "001";
+  x.X_DAT_VON = *text::Date::from_ymd(2024, 3, 1);
+  x.X_DAT_BIS = *text::Date::from_ymd(2024, 3, 31);
+  const std::string filter = settlements::open_items_filter(settlements::Side::Agency, x, false, false);
+  const core::VarList vars = core::vars_of(x);
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1}, false);
+    if (pl == nullptr) std::abort();
+    pl->set_order(0);
+    {
+      core::FilterScope scope(*pl, st.vars, vars);
+      scope.set(filter);
+      lines = settlements::copy_selection(st, *pl, {x.X_DAT_VON, x.X_DAT_BIS, false});
     }
-    state.counters["lines"] = static_cast<double>(lines);
+    if (lines < 0) std::abort();
+    if (settlements::sort_copy_by(st, {{"AGT_CODE"}, {"BCH_NR"}, {"H_ABFLGDAT"}}) != lines) std::abort();
+    st.areas.close_all();
   }
-  fs::remove_all(root);
+  state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_OpenItemsOneAgencyWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
