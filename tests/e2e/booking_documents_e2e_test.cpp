@@ -15,6 +15,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 namespace mdt = pelora::masterdata::testing;
@@ -103,10 +104,7 @@ TEST(BookingDocumentsE2E, CustomerInvoiceRightAfterTheBooking) {
   // The same invoice again from PASLIST "Rechnung".
   t.key("Right");
   ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  for (int i = 0; i < 3; ++i) t.key("Right");
-  ASSERT_TRUE(wait_for(t, "Rechnungen fuer Agenturen, Kunden")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 3, "Rechnungen fuer Agenturen, Kunden")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Flug-Anmeldung")) << dump(t.screen());
   t.key("Enter");

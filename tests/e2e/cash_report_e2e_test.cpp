@@ -15,6 +15,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::page_to;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
@@ -52,10 +53,7 @@ TEST(CashReportE2E, TravelDatesOverAMonthToTheScreenAsANewUserWould) {
     GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  for (int i = 0; i < 4; ++i) t.key("Right");
-  ASSERT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 4, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Kassenbericht")) << dump(t.screen());
   for (int i = 0; i < 4; ++i) t.key("Down");

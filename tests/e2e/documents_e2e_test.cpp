@@ -16,6 +16,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 namespace mdt = pelora::masterdata::testing;
@@ -44,11 +45,8 @@ TEST(DocumentsE2E, CustomerInvoiceFromPaslistOnTheScreen) {
   if (!t.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   // "Rechnung" is the fourth entry of the bar.
-  for (int i = 0; i < 3; ++i) t.key("Right");
-  ASSERT_TRUE(wait_for(t, "Rechnungen fuer Agenturen, Kunden")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 3, "Rechnungen fuer Agenturen, Kunden")) << dump(t.screen());
   t.key("Enter");
   // The documents menu, "Kunden-Rechnung" highlighted first.
   ASSERT_TRUE(wait_for(t, "Flug-Anmeldung")) << dump(t.screen());

@@ -18,6 +18,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::row_with;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
@@ -120,10 +121,7 @@ TEST(FlightInventoryE2E, TimeChangeAllotmentAndFlightChangeOfTheWalksPassengers)
   ASSERT_TRUE(wait_for(t, "Flugdaten und Platzangebot der Fluege")) << dump(t.screen());
   keys(t, "Right", 3);
   ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  keys(t, "Right", 5);
-  ASSERT_TRUE(wait_for(t, "Totale Flugaenderungen samt Passagieren")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 5, "Totale Flugaenderungen samt Passagieren")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Rueckflug (Zeitraum)")) << dump(t.screen());
   t.key("Enter");

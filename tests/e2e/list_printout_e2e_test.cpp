@@ -15,6 +15,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::row_of;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
@@ -54,10 +55,7 @@ TEST(ListPrintoutE2E, OutboundListOfOneFlightAsANewUserWould) {
     GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  t.keys({"Right", "Right"});
-  ASSERT_TRUE(wait_for(t, "Passagierlisten (Hinflug / Rueckflug)")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 2, "Passagierlisten (Hinflug / Rueckflug)")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Hotelmeldeliste")) << dump(t.screen());
   t.key("Enter");  // "Hinflug"

@@ -14,6 +14,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::row_of;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
@@ -42,10 +43,7 @@ TEST(OpenItemsE2E, AgencyOpenItemsBrowsedAndShownAsANewUserWould) {
     GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  for (int i = 0; i < 4; ++i) t.key("Right");
-  ASSERT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 4, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Agentur-Abrechnung")) << dump(t.screen());
   t.key("Enter");

@@ -14,6 +14,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::row_with;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
@@ -48,10 +49,7 @@ TEST(SettlementsE2E, NewAgencySettlementPrintedAndItsBalanceAsANewUserWould) {
   if (!t.start({PELORA_BINARY, "--root", office.st().paths.root().string()}))
     GTEST_SKIP() << "tmux cannot start a session here";
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  t.keys({"Right", "Right", "Right", "Right"});
-  ASSERT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 4, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Agentur-Abrechnung")) << dump(t.screen());
   t.key("Enter");

@@ -16,6 +16,7 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::open_paslist_entry;
 using pelora::testing::walk::page_to;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
@@ -48,11 +49,8 @@ TEST(StatisticsE2E, GeneralStatisticOnTheScreenAsANewUserWould) {
     GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   // "Statistik" is the last entry of the bar.
-  for (int i = 0; i < 6; ++i) t.key("Right");
-  ASSERT_TRUE(wait_for(t, "Statistiken ueber Passagierzahl, Umsatz, Agenturen etc.")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 6, "Statistiken ueber Passagierzahl, Umsatz, Agenturen etc.")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Veranstalter")) << dump(t.screen());
   t.key("Enter");  // "Allgemein"
@@ -85,10 +83,7 @@ TEST(StatisticsE2E, HotelSettlementOfThePackageHotelAsANewUserWould) {
     GTEST_SKIP() << "tmux cannot start a session here";
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
-  for (int i = 0; i < 4; ++i) t.key("Right");
-  ASSERT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
+  ASSERT_TRUE(open_paslist_entry(t, 4, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Hotel-Abrechnung")) << dump(t.screen());
   for (int i = 0; i < 3; ++i) t.key("Down");

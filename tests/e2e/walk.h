@@ -59,6 +59,15 @@ inline bool log_in(TmuxSession& t) {
   return wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.");
 }
 
+// From the main bar on PASLIST: its menu opened and `steps` entries to the
+// right; true once that entry's help line `help` shows.
+inline bool open_paslist_entry(TmuxSession& t, int steps, const std::string& help) {
+  t.key("Enter");
+  if (!wait_for(t, "Buchungen suchen und aendern")) return false;
+  for (int i = 0; i < steps; ++i) t.key("Right");
+  return wait_for(t, help);
+}
+
 // From the main bar on PASLIST: "Suchen/Aendern" and layout 1; true once
 // the list shows `shown`.
 inline bool open_standard_list(TmuxSession& t, const std::string& shown) {
