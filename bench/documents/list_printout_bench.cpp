@@ -62,7 +62,8 @@ void extract_sort_print(benchmark::State& state) {
       lines = documents::lists::append_visible(*pl, *tmpa);
     }
     st.areas.close(documents::lists::kAreaTmpb);
-    db::sort_to(*tmpa, *st.path_of(st.g.P_TMPB), documents::lists::sort_keys(1, ' ', 1, false));
+    db::sort_to(*tmpa, *st.path_of(st.g.P_TMPB), documents::lists::sort_keys(1, ' ', 1, false), {}, {},
+                db::Durability::WorkFile);
     if (!core::open_table(st, {.table = "TMPB_", .area = documents::lists::kAreaTmpb,
                                .mode = db::OpenMode::Exclusive}))
       std::abort();

@@ -667,7 +667,7 @@ bool run_list(Run& r, int type) {
   const auto tmpb_path = st.path_of(st.g.P_TMPB);
   if (!tmpb_path) return false;
   st.areas.close(kAreaTmpb);
-  db::sort_to(*tmpa, *tmpb_path, keys);
+  db::sort_to(*tmpa, *tmpb_path, keys, {}, {}, db::Durability::WorkFile);
   st.areas.close(kAreaTmpa);
   if (!core::open_table(st, {.table = "TMPB_", .area = kAreaTmpb, .mode = db::OpenMode::Exclusive}))
     return false;

@@ -329,7 +329,7 @@ bool print_selection(core::Station& st, const Visit& v) {
   const int order = sort_menu(st);
   if (order == 0) return true;
   st.areas.close(kSortedArea);
-  db::sort_to(*copy, *sorted_path, sort_keys(order));
+  db::sort_to(*copy, *sorted_path, sort_keys(order), {}, {}, db::Durability::WorkFile);
   st.areas.close(kCopyArea);
   if (!core::open_table(st, {.table = "TMPB_", .area = kSortedArea, .mode = db::OpenMode::Exclusive}))
     return false;

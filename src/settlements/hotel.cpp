@@ -152,7 +152,7 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
   std::int64_t sorted = -2;
   if (path) {
     try {
-      sorted = db::sort_to(pl, *path, sort_keys(choice), {}, esc_typed);
+      sorted = db::sort_to(pl, *path, sort_keys(choice), {}, esc_typed, db::Durability::WorkFile);
     } catch (const db::DbError&) {
       sorted = -2;
     }

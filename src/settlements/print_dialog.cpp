@@ -105,7 +105,8 @@ bool sort_into_copy(SettlementScreen& s) {
   std::int64_t n = -2;
   if (path) {
     try {
-      n = db::sort_to(pl, *path, sort_keys(choice), {}, [&st] { return st.console.poll_key() == key::kEsc; });
+      n = db::sort_to(pl, *path, sort_keys(choice), {}, [&st] { return st.console.poll_key() == key::kEsc; },
+                      db::Durability::WorkFile);
     } catch (const db::DbError&) {
       n = -2;
     }
