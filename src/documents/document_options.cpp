@@ -139,7 +139,7 @@ void print_document(DocumentRun& run) {
   o.AD = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
   o.KD = std::string(text::alltrim(g.P_KD)).empty() ? "N" : std::string(text::alltrim(g.P_KD));
   if (small_edition(st)) {
-    o.HI = "I";
+    o.HI = 'I';
     o.AZ = 10;
   } else {
     o.AZ = text::val(st.settings.get(kDepositPercentage));

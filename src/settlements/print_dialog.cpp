@@ -148,7 +148,7 @@ void print_dialog(SettlementScreen& s) {
   const bool agency = s.side == Side::Agency;
   Answers a;
   a.KD = answer(st.g.P_KD).empty() ? "N" : answer(st.g.P_KD);
-  a.EV = text::alltrim(st.g.P_VERSION) == "V3" ? "V" : "E";
+  a.EV = text::alltrim(st.g.P_VERSION) == "V3" ? 'V' : 'E';
   if (!ask(s, a)) return;
   PrintChoices c;
   if (answer(a.FN) == "J") {
