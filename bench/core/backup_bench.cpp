@@ -1,8 +1,8 @@
 // The backup of a data directory holding a 100,000-line passenger-list year
 // (the catalogue's record, 2,354 bytes, with its seven indexes: about 260
 // MB), against a plain copy of the same files. The backup takes every
-// table's file lock, copies, flushes each copy to disk, reads it back
-// against its checksum and then renames; the plain copy only copies. Aim:
+// table's file lock, copies, reads each copy back, flushes the copies to
+// disk and then renames; the plain copy only copies. Aim:
 // the backup within 1.5 times the plain copy. "PlainCopySynced" flushes
 // each plain copy to disk as well, for the cost of the disk alone.
 

@@ -213,6 +213,7 @@ void ARCHIV(Station& st) {
 
   std::vector<sys::FileInfo> files;
   if (const std::optional<fs::path> dir = st.path_of(dir_text)) files = sys::list_directory(*dir);
+  if (item == Item::Restore) std::erase_if(files, [](const sys::FileInfo& f) { return is_backup_scratch(f.name); });
   if (files.empty()) {
     close_everything(st);
     WARN(st, at::kEmptyDir);

@@ -67,6 +67,16 @@ void remove_leftovers(const fs::path& dir, std::string_view suffix) {
     if (ends_with_ci(f.name, suffix)) sys::delete_file(f.path);
 }
 
+// The files a backup replaced stay under the copies' temporary names
+// (sys::put_in_place), and the next backup writes its copies over them;
+// the leftovers of files no longer among `names` go.
+void remove_leftovers_but(const fs::path& dir, std::string_view suffix, const std::vector<std::string>& names) {
+  std::set<std::string> kept;
+  for (const std::string& n : names) kept.insert(upper(n) + upper(suffix));
+  for (const sys::FileInfo& f : sys::list_directory(dir))
+    if (ends_with_ci(f.name, suffix) && !kept.contains(upper(f.name))) sys::delete_file(f.path);
+}
+
 // Copies made with CopyFlush::Started, waited for together: the disk
 // writes each while the next is copied. Empty when every one is on disk,
 // else the name of the first that is not.
@@ -78,10 +88,11 @@ std::optional<std::string> wait_for_copies(const fs::path& dir, const std::vecto
 }
 
 // The files of the previous backup, held open across the renames that
-// replace them. A rename over a large file frees its blocks and cached
-// pages there and then, which takes far longer than the rename itself;
-// held open, a replaced file is freed only when its descriptor closes, and
-// that happens on a thread of its own while the user goes on.
+// replace them. Where the file system cannot keep them (sys::put_in_place),
+// a rename over a large file frees its blocks and cached pages there and
+// then, which takes far longer than the rename itself; held open, a
+// replaced file is freed only when its descriptor closes, and that happens
+// on a thread of its own while the user goes on.
 class ReplacedFiles {
  public:
   ReplacedFiles() = default;
@@ -296,10 +307,12 @@ bool belongs_to_year(std::string_view name, std::string_view year) {
   return year.size() == 4 && stem.size() >= 4 && stem.substr(stem.size() - 4) == year;
 }
 
+bool is_backup_scratch(std::string_view name) { return ends_with_ci(name, kNewSuffix); }
+
 bool is_backed_up_file(std::string_view name) {
   const std::string u = upper(name);
   if (u == kListingFile || u == kRestoreJournal || u == kManifestName) return false;
-  if (ends_with_ci(name, kNewSuffix) || ends_with_ci(name, kRestoreSuffix)) return false;
+  if (is_backup_scratch(name) || ends_with_ci(name, kRestoreSuffix)) return false;
   // The table store's temporary files ("<name>.tmp<pid>").
   const std::size_t tmp = u.rfind(".TMP");
   if (tmp != std::string::npos && tmp + 4 < u.size() &&
@@ -317,7 +330,7 @@ FileOpResult backup_files(Station& st, const std::vector<std::string>& listed, c
   const fs::path data = st.data_dir();
   const std::optional<fs::path> bak = dir_of(st, st.g.P_BAK);
   if (!bak) return refusal(FileOpStatus::CopyFailed, names.front());
-  remove_leftovers(*bak, kNewSuffix);
+  remove_leftovers_but(*bak, kNewSuffix, names);
 
   Manifest m;
   m.year = st.g.P_JAHR;
@@ -362,7 +375,7 @@ FileOpResult backup_files(Station& st, const std::vector<std::string>& listed, c
   ReplacedFiles replaced;
   for (const ManifestEntry& e : m.files) {
     replaced.hold(*bak / e.name);
-    if (auto ec = sys::rename_file(with_suffix(*bak / e.name, kNewSuffix), *bak / e.name, true))
+    if (auto ec = sys::put_in_place(with_suffix(*bak / e.name, kNewSuffix), *bak / e.name))
       throw fs::filesystem_error("rename", *bak / e.name, ec);
     r.done.push_back(e.name);
   }

@@ -5,11 +5,12 @@
 // Backup: the file lock of every table is taken before the first copy
 // (writers wait, readers go on), so each table is copied together with its
 // indexes as one consistent state. Every copy is written beside the backup
-// under a temporary name, flushed and read back against its checksum; only
-// when all copies are proven do they replace the previous backup, and the
-// manifest (working year, date, time, every file's size and checksum) is
-// put in place last. A crash during the renames leaves a manifest that does
-// not match, which the restore refuses.
+// under a temporary name, read back and flushed; only when all copies are
+// proven do they replace the previous backup, and the manifest (working
+// year, date, time, every file's size and checksum) is put in place last.
+// The replaced files stay under the temporary names, and the next backup
+// writes its copies over them. A crash during the renames leaves a
+// manifest that does not match, which the restore refuses.
 //
 // Restore: only from a backup whose manifest names the working year and
 // whose files all match it; only while no other station is logged in and
@@ -67,6 +68,11 @@ std::optional<Manifest> parse_manifest(std::string_view text);
 // Whether the file `name` belongs to `year` (four digits): the digits end
 // its name before the extension.
 bool belongs_to_year(std::string_view name, std::string_view year);
+
+// Whether a file of the backup directory is none of the backup's: the
+// files the last backup replaced, kept for the next one to write over, and
+// the copies of a backup that did not finish.
+bool is_backup_scratch(std::string_view name);
 
 // Whether a listed file takes part in backup and restore at all: not the
 // listing table, the journal, the manifest, nor a temporary file of these

@@ -66,7 +66,13 @@ TEST_F(ArchivScreenTest, BackupAnsweredNoCopiesNothing) {
 }
 
 TEST_F(ArchivScreenTest, RestoreAsksTheRestoreCodeMasked) {
-  ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  // The second backup keeps the first one's files for the next to write
+  // over; they are not listed.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  ASSERT_TRUE(fs::exists(bak() / "AGT.DBF.neu"));
+  EXPECT_FALSE(run("{Down}{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "AGT.DBF");
+  EXPECT_SCREEN_LACKS(cs.hs, "AGT.DBF.NEU");
   fs::remove(data() / "AGT.DBF");
   const std::string to_code = "{Down}{Enter}{Enter}{Enter}";
   EXPECT_FALSE(run(to_code + "999999{Enter}"));

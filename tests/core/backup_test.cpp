@@ -111,16 +111,28 @@ TEST(Manifest, ReadsBackWhatWasWrittenAndRejectsACutText) {
   EXPECT_FALSE(parse_manifest("PELORA-SICHERUNG 1\nJAHR 2026\nDATEI xx 1 ../X\nENDE\n"));
 }
 
+// Each backup after the first writes its copies over the files the one
+// before replaced (longer or shorter than the new copies); a leftover of a
+// table that is no longer backed up goes.
 TEST_F(BackupTest, BackupCopiesEveryFileButTheListingWithAManifest) {
-  const FileOpResult r = backup_files(st(), data_names());
-  ASSERT_TRUE(r.ok()) << r.file;
-  std::map<std::string, sys::FileSum> live = contents(data());
-  live.erase("DATEN.DBF");
-  std::map<std::string, sys::FileSum> copied = contents(bak());
-  EXPECT_EQ(copied.count("SICHERUNG.MAN"), 1u);
-  copied.erase("SICHERUNG.MAN");
-  EXPECT_EQ(copied, live);
-  EXPECT_TRUE(verify_backup(st()).ok());
+  fs::create_directories(bak());
+  std::ofstream(bak() / "ALT.DBF.neu") << "copy of a table since deleted";
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) append_line(data(), 9, "LAENGER");
+    std::ofstream(data() / "NOTIZ.TXT", std::ios::binary | std::ios::trunc)
+        << (round == 0 ? std::string(300000, 'n') : std::string("kurz"));
+    const FileOpResult r = backup_files(st(), data_names());
+    ASSERT_TRUE(r.ok()) << r.file;
+    std::map<std::string, sys::FileSum> live = contents(data());
+    live.erase("DATEN.DBF");
+    std::map<std::string, sys::FileSum> copied = contents(bak());
+    EXPECT_EQ(copied.count("SICHERUNG.MAN"), 1u);
+    copied.erase("SICHERUNG.MAN");
+    std::erase_if(copied, [](const auto& f) { return is_backup_scratch(f.first); });
+    EXPECT_EQ(copied, live) << round;
+    EXPECT_TRUE(verify_backup(st()).ok()) << round;
+  }
+  EXPECT_FALSE(fs::exists(bak() / "ALT.DBF.neu"));
   // The reminder at program end reads the passenger list's copy.
   EXPECT_TRUE(fs::exists(bak() / "PL_2026.DBF"));
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -202,7 +203,11 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flu
     r.error = std::make_error_code(std::errc::invalid_argument);
     return r;
   }
-  Fd out(::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  // An existing file is written over, not emptied: emptying would free its
+  // blocks only for the copy to allocate as many again.
+  Fd out(::open(to.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (out.get() < 0 && errno == EACCES && ::unlink(to.c_str()) == 0)
+    out.reset(::open(to.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));  // a read-only leftover
   if (out.get() < 0) {
     r.error = last_error();
     return r;
@@ -213,13 +218,14 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flu
     r.error = ec;
     return r;
   };
-  // Each piece is read back while it is still in the processor's cache,
-  // and every few megabytes the disk is told to start writing what is
-  // done, so that the final flush finds little left to write.
+  // Each piece is read back while it and the source's bytes are still in
+  // the processor's cache, and compared with them, and every few megabytes
+  // the disk is told to start writing what is done, so that the final
+  // flush finds little left to write.
   std::vector<unsigned char> buf(2 * kPiece);
   unsigned char* const piece = buf.data();
   unsigned char* const back = buf.data() + kPiece;
-  Checksum sum, back_sum;
+  Checksum sum;
   off_t written = 0, handed = 0;
   for (;;) {
     const ssize_t got = read_some(in.get(), piece, kPiece);
@@ -229,7 +235,7 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flu
     sum.update(piece, n);
     if (!write_all(out.get(), piece, n)) return fail(last_error());
     if (!pread_all(out.get(), back, n, written)) return fail(last_error());
-    back_sum.update(back, n);
+    if (std::memcmp(piece, back, n) != 0) return fail(std::make_error_code(std::errc::io_error));
     written += got;
     if (written - handed >= kHandOver) {
       start_writing(out.get(), handed, written - handed);
@@ -238,11 +244,13 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flu
   }
   r.source.size = static_cast<std::uintmax_t>(written);
   r.source.sum = sum.value();
-  if (back_sum.value() != r.source.sum) return fail(std::make_error_code(std::errc::io_error));
   // The read-back went by the bytes written; the file itself must hold
-  // exactly those.
+  // exactly those, without the tail of a longer file written over.
   struct stat copied {};
   if (::fstat(out.get(), &copied) != 0) return fail(last_error());
+  if (copied.st_size > written) {
+    if (::ftruncate(out.get(), written) != 0 || ::fstat(out.get(), &copied) != 0) return fail(last_error());
+  }
   if (copied.st_size != written) return fail(std::make_error_code(std::errc::io_error));
   if (::fchmod(out.get(), st.st_mode & 07777) != 0) return fail(last_error());
   if (flush == CopyFlush::OnDisk) {
@@ -252,6 +260,13 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flu
   }
   if (out.close() != 0) return fail(last_error());
   return r;
+}
+
+std::error_code put_in_place(const fs::path& copy, const fs::path& target) {
+  if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return {};
+  // Nothing to swap with yet, or a file system that cannot swap.
+  if (::rename(copy.c_str(), target.c_str()) == 0) return {};
+  return last_error();
 }
 
 std::error_code sync_file(const fs::path& p) {

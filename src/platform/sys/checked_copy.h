@@ -1,15 +1,18 @@
 #pragma once
 // Copies that are proven before anyone relies on them: a 64-bit checksum of
-// file contents, and a copy that is read back against the checksum of what
-// was read from the source and flushed to disk. Backup, restore and archive
-// delete or replace files only on the strength of such a copy.
+// file contents, and a copy that is read back, compared byte for byte with
+// what was read from the source, and flushed to disk. Backup, restore and
+// archive delete or replace files only on the strength of such a copy.
 //
 // The checksum guards against truncated, torn or changed copies, not
-// against a deliberate forgery; it is fast enough to be taken twice while
-// copying (about the speed of memory), so a checked copy costs little more
-// than a plain one. The disk is the slow part: the copy is handed to it
+// against a deliberate forgery; it is taken of the source while copying
+// (about the speed of memory), so a checked copy costs little more than a
+// plain one. The disk is the slow part: the copy is handed to it
 // piece by piece while the rest is still being copied, and a caller with
-// many files waits for the disk once, after the last copy (CopyFlush).
+// many files waits for the disk once, after the last copy (CopyFlush). A
+// caller that makes the same copies again and again (a backup) keeps the
+// files it replaces and writes the next copies over them (put_in_place):
+// a file system frees and allocates the blocks of a large file slowly.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,13 +71,23 @@ struct CheckedCopy {
 // disk writes one copy while the next is made).
 enum class CopyFlush { OnDisk, Started };
 
-// Copies `from` into `to` (created or emptied; the source's permission
-// bits), reading each piece back as it is written, and flushes it to disk
-// as `flush` says. When the copy does not read back with the source's size
-// and checksum the error is std::errc::io_error and `to` is removed. `to`
-// is never renamed: the caller puts it in place once every copy it needs is
-// proven and on disk, and syncs its folder (sync_directory).
+// Copies `from` into `to` (with the source's permission bits), reading
+// each piece back as it is written, and flushes it to disk as `flush` says.
+// An existing `to` is written over in place and cut to the copy's size:
+// its blocks are reused, so the file system neither allocates new ones nor
+// frees the old (see put_in_place). When the copy does not read back
+// byte for byte the error is std::errc::io_error; on any error `to` is
+// removed. `to` is never renamed: the caller puts it in place once every
+// copy it needs is proven and on disk, and syncs its folder
+// (sync_directory).
 CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flush = CopyFlush::OnDisk);
+
+// Gives the proven copy `copy` the name `target` by rename. An existing
+// `target` is swapped with it in one step and so stays, under the name
+// `copy`, for the next copy_checked to write over; where the file system
+// cannot swap two names, `target` is replaced (and freed). REQUIRES:
+// `copy` and `target` on one file system.
+std::error_code put_in_place(const fs::path& copy, const fs::path& target);
 
 // Waits until a file's contents are on disk (fdatasync).
 std::error_code sync_file(const fs::path& p);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -40,8 +41,10 @@ TEST(CheckedCopy, CopyReadsBackEqualAndKeepsTheMode) {
   TempDir dir;
   const fs::path from = dir.path() / "A.DBF";
   // Empty, less than one piece, and more than the run handed to the disk
-  // at a time; on disk at once or after sync_file.
-  for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{9} << 20}) {
+  // at a time, each written over the copy before (shorter, then longer);
+  // on disk at once or after sync_file.
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1000}, std::size_t{9} << 20, std::size_t{1000}, std::size_t{0}}) {
     for (const CopyFlush flush : {CopyFlush::OnDisk, CopyFlush::Started}) {
       std::string content(size, 'x');
       for (std::size_t i = 0; i < size; i += 4093) content[i] = static_cast<char>('a' + i % 26);
@@ -60,6 +63,25 @@ TEST(CheckedCopy, CopyReadsBackEqualAndKeepsTheMode) {
   EXPECT_FALSE(copy_checked(dir.path() / "MISSING", dir.path() / "B").ok());
   EXPECT_FALSE(fs::exists(dir.path() / "B"));
   EXPECT_TRUE(sync_file(dir.path() / "B"));
+}
+
+TEST(CheckedCopy, PutInPlaceKeepsTheReplacedFileUnderTheCopysName) {
+  TempDir dir;
+  const fs::path target = dir.path() / "A.DBF", copy = dir.path() / "A.DBF.neu";
+  auto text = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::ofstream(copy, std::ios::binary) << "first";
+  ASSERT_FALSE(put_in_place(copy, target));  // nothing there yet
+  EXPECT_EQ(text(target), "first");
+  EXPECT_FALSE(fs::exists(copy));
+  std::ofstream(copy, std::ios::binary) << "second";
+  ASSERT_FALSE(put_in_place(copy, target));
+  EXPECT_EQ(text(target), "second");
+  EXPECT_EQ(text(copy), "first");
+  EXPECT_TRUE(put_in_place(dir.path() / "MISSING", target));
+  EXPECT_EQ(text(target), "second");
 }
 
 }  // namespace
