@@ -4,7 +4,8 @@
 // table's file lock, copies, reads each copy back, flushes the copies to
 // disk and then renames; the plain copy only copies. Aim:
 // the backup within 1.5 times the plain copy. "PlainCopySynced" flushes
-// each plain copy to disk as well, for the cost of the disk alone.
+// each plain copy to disk as well, for the cost of the disk alone;
+// "BackupAfresh" is a backup with no earlier backup files to write over.
 
 #include <benchmark/benchmark.h>
 
@@ -56,21 +57,38 @@ const Office& office() {
   return o;
 }
 
-void BM_Backup(benchmark::State& state) {
+// `reuse`: each backup writes over the files the one before replaced, as
+// every backup but the first does. Without, those files are deleted (and
+// the deletion flushed to disk) while the clock is stopped, so each backup
+// makes its copies afresh, as the first one does.
+void backup(benchmark::State& state, bool reuse) {
   const Office& o = office();
   sys::VirtualClock clock;
   console::HeadlessBackend backend(clock);
   console::Console con(backend, clock);
   core::Station st(con, clock, o.root);
   st.g.P_JAHR = "2024";
+  const fs::path bak = o.root / "PLRDAT.BAK";
   std::uintmax_t bytes = 0;
   for (auto _ : state) {
+    if (!reuse) {
+      state.PauseTiming();
+      for (const auto& e : fs::directory_iterator(bak))
+        if (core::is_backup_scratch(e.path().filename().string())) fs::remove(e.path());
+      const int fd = ::open(bak.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || ::syncfs(fd) != 0) std::abort();
+      ::close(fd);
+      state.ResumeTiming();
+    }
     const core::FileOpResult r = core::backup_files(st, o.names);
     if (!r.ok()) state.SkipWithError(("backup refused: " + r.file).c_str());
   }
   for (const std::string& n : o.names) bytes += fs::file_size(o.root / "PLRDAT" / n);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
+
+void BM_Backup(benchmark::State& state) { backup(state, true); }
+void BM_BackupAfresh(benchmark::State& state) { backup(state, false); }
 
 void plain_copy(benchmark::State& state, bool synced) {
   const Office& o = office();
@@ -98,5 +116,6 @@ void BM_PlainCopySynced(benchmark::State& state) { plain_copy(state, true); }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_PlainCopySynced)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BackupAfresh)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();
