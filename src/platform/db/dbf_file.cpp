@@ -314,6 +314,21 @@ void DbfFile::write_record(std::uint32_t recno, const char* buf) {
   unsynced_ = true;
 }
 
+void DbfFile::write_records(std::uint32_t first, std::uint32_t n, const char* buf) {
+  if (n == 0) return;
+  if (first == 0 || first > count_ || n > count_ - first + 1)
+    throw DbError(name() + ": write to records " + std::to_string(first) + ".." + std::to_string(first + n - 1) +
+                  " beyond the table");
+  std::uint64_t at = header_.header_length + std::uint64_t(first - 1) * header_.record_length;
+  pwrite_all(buf, std::size_t(n) * header_.record_length, at);
+  unsynced_ = true;
+}
+
+void DbfFile::start_sync() {
+  // Only a head start: sync() reports any failure.
+  if (unsynced_) (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void DbfFile::sync() {
   if (!unsynced_ && !folder_unsynced_) return;
   // The count is written through the shared mapping; on Linux the mapping

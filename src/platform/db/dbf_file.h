@@ -128,6 +128,10 @@ class DbfFile {
   // Writes one existing record in place.
   // REQUIRES: 1 <= recno <= record_count()
   void write_record(std::uint32_t recno, const char* buf);
+  // Writes n consecutive existing records from `first` with one write.
+  // REQUIRES: 1 <= first, first + n - 1 <= record_count(); buf holds n
+  // records
+  void write_records(std::uint32_t first, std::uint32_t n, const char* buf);
 
   // Appends a record under the table's write lock: re-reads the count, locks the
   // new record number (unless `lock` is false), writes record and end
@@ -174,6 +178,11 @@ class DbfFile {
   // when the system refuses. The caller syncs the folder when
   // folder_unsynced() said so.
   void sync();
+  // Starts writing to the disk what this open wrote, without waiting: a
+  // head start for sync(), which still has to follow. What may reach the
+  // disk, and in what order, is no different from the kernel writing the
+  // pages back on its own; failures are left for sync() to report.
+  void start_sync();
 
  private:
   DbfFile(std::filesystem::path path, int fd, OpenMode mode);

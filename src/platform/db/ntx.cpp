@@ -150,6 +150,10 @@ NtxStatus NtxIndex::sync() {
   return {};
 }
 
+void NtxIndex::start_sync() {
+  if (unsynced_) file_->start_sync();
+}
+
 bool NtxIndex::stale() const { return file_->superseded(); }
 
 bool NtxIndex::path_changed() const {

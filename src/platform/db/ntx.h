@@ -198,6 +198,9 @@ class NtxIndex {
   void set_folder_unsynced() { unsynced_ = folder_unsynced_ = true; }
   // fdatasync of what this open changed; IoError when the system refuses.
   NtxStatus sync();
+  // Starts writing what this open changed to the disk, without waiting (a
+  // head start for sync(), as DbfFile::start_sync()).
+  void start_sync();
 
  private:
   friend class NtxCursor;

@@ -170,4 +170,9 @@ NtxStatus NtxFile::sys_error(const std::string& what) const {
 
 bool NtxFile::sync() { return ::fdatasync(fd_) == 0; }
 
+void NtxFile::start_sync() {
+  // Only a head start: sync() reports any failure.
+  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace pelora::db

@@ -49,6 +49,8 @@ class NtxFile {
 
   // fdatasync of the file; false when the system refuses.
   bool sync();
+  // Starts writing the file's changed pages to the disk, without waiting.
+  void start_sync();
 
   // Blocks until granted. Returns false when the system refuses.
   bool lock(bool exclusive);

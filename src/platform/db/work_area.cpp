@@ -46,6 +46,35 @@ std::string describe(const WorkArea& a) {
   return a.used() ? a.table_name() : "work area " + std::to_string(a.number());
 }
 
+// Closes the index updates of a commit: those that took every key end
+// theirs, the broken ones stay marked for their rebuild.
+template <class Ix>
+void end_updates(const std::vector<Ix*>& touched, const std::vector<Ix*>& broken) {
+  for (Ix* ix : touched) {
+    if (std::find(broken.begin(), broken.end(), ix) != broken.end())
+      ix->ntx->abandon_update();
+    else
+      ix->ntx->end_update();
+  }
+}
+
+// The table's write lock for the span of one commit's index updates, when
+// the commit needs it at all.
+struct WriteHold {
+  TableLocks& l;
+  bool needed;
+  bool held = false;
+  void take() {
+    if (needed && !held) l.lock_write();
+    held = needed;
+  }
+  void release() {
+    if (held) l.unlock_write();
+    held = false;
+  }
+  ~WriteHold() { release(); }
+};
+
 }  // namespace
 
 WorkArea::WorkArea(WorkAreas& owner, int number) : owner_(owner), number_(number) {}
@@ -737,20 +766,7 @@ void WorkArea::commit() {
   // covers the updates of all its indexes (they take no lock of their own)
   // and the append: one lock for the commit. Released before a rebuild,
   // which reads the whole table. A change that moves no key needs none.
-  struct WriteHold {
-    TableLocks& l;
-    bool needed;
-    bool held = false;
-    void take() {
-      if (needed && !held) l.lock_write();
-      held = needed;
-    }
-    void release() {
-      if (held) l.unlock_write();
-      held = false;
-    }
-    ~WriteHold() { release(); }
-  } hold{file_->locks(), pending_append_ || !touched.empty()};
+  WriteHold hold{file_->locks(), pending_append_ || !touched.empty()};
   auto end_all = [&] {
     for (Index* ix : touched) ix->ntx->end_update();
   };
@@ -801,12 +817,81 @@ void WorkArea::commit() {
     }
     crash_point(CrashPoint::IndexChanged);
   }
-  for (Index* ix : touched) {
-    if (std::find(broken.begin(), broken.end(), ix) != broken.end())
-      ix->ntx->abandon_update();
-    else
-      ix->ntx->end_update();
+  end_updates(touched, broken);
+  hold.release();
+  for (Index* ix : broken) rebuild_damaged(*ix, why);
+}
+
+void WorkArea::write_run(std::uint32_t first, std::uint32_t n, const char* records) {
+  require_open("write");
+  settle();
+  if (n == 0) return;
+  const TableLocks& l = file_->locks();
+  if (!l.exclusive() && !l.file_locked())
+    throw DbError(table_name() + ": a run of records written without the file lock");
+  const std::size_t len = file_->record_length();
+  if (first == 0 || first > file_->record_count() || n > file_->record_count() - first + 1) file_->refresh_count();
+  if (first == 0 || first > file_->record_count() || n > file_->record_count() - first + 1)
+    throw DbError(table_name() + ": write to records " + std::to_string(first) + ".." +
+                  std::to_string(first + n - 1) + " beyond the table");
+  // The keys that change, per index: (record, old key, new key).
+  struct Change {
+    std::uint32_t recno;
+    std::string old_key, new_key;
+  };
+  std::vector<Index*> touched;
+  std::vector<std::vector<Change>> changes;
+  if (!indexes_.empty()) {
+    std::vector<char> old(std::size_t(n) * len);
+    if (file_->read_records(first, n, old.data()) != n)
+      throw DbError(table_name() + ": records " + std::to_string(first) + ".." + std::to_string(first + n - 1) +
+                    " cannot be read");
+    for (auto& ixp : indexes_) {
+      Index& ix = *ixp;
+      std::vector<Change> c;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        ix.key->compute(records + i * len, ix.new_key);
+        ix.key->compute(old.data() + i * len, ix.old_key);
+        if (ix.old_key != ix.new_key) c.push_back({first + i, ix.old_key, ix.new_key});
+      }
+      if (c.empty()) continue;
+      ix.synced = false;
+      touched.push_back(&ix);
+      changes.push_back(std::move(c));
+    }
   }
+  WriteHold hold{file_->locks(), !touched.empty()};
+  auto end_all = [&] {
+    for (Index* ix : touched) ix->ntx->end_update();
+  };
+  // The steps of a commit: the indexes marked, the records, the keys.
+  begin_updates(touched, [&] { hold.take(); }, [&] { hold.release(); });
+  crash_point(CrashPoint::IndexesMarked);
+  try {
+    file_->write_records(first, n, records);
+  } catch (...) {
+    end_all();
+    throw;
+  }
+  // Whatever was read of the run is out of date now.
+  if (recno_ >= first && recno_ - first < n) loaded_ = false;
+  crash_point(CrashPoint::RecordWritten);
+  std::vector<Index*> broken;
+  NtxStatus why;
+  for (std::size_t k = 0; k < touched.size(); ++k) {
+    Index* ix = touched[k];
+    for (const Change& c : changes[k]) {
+      NtxStatus st = ix->ntx->replace(c.old_key, c.new_key, c.recno);
+      if (st.code() == NtxCode::NotFound || st.code() == NtxCode::Duplicate) st = {};
+      if (!st) {
+        broken.push_back(ix);
+        why = st;
+        break;
+      }
+    }
+    crash_point(CrashPoint::IndexChanged);
+  }
+  end_updates(touched, broken);
   hold.release();
   for (Index* ix : broken) rebuild_damaged(*ix, why);
 }
@@ -1521,6 +1606,13 @@ void WorkArea::sync_written() {
   bool folder = file_->folder_unsynced();
   file_->sync();
   if (folder) owner_.note_unsynced(file_->path(), true);
+}
+
+void WorkArea::start_sync_written() {
+  if (!file_) return;
+  settle();
+  for (auto& ix : indexes_) ix->ntx->start_sync();
+  file_->start_sync();
 }
 
 void WorkArea::key_of(int order, const char* record, std::string& out) {

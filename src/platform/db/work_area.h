@@ -224,6 +224,16 @@ class WorkArea {
   // Writes a changed record and updates every index whose key changed.
   void commit();
 
+  // Writes n consecutive existing records from `first` at once, from
+  // `records` (raw, deletion byte first, n records back to back), with one
+  // write to the table; every index whose key changes for one of them is
+  // updated as a commit does it (marked first, the records written, then
+  // the keys). For passes that change long runs of records: one record at
+  // a time costs a system call each. Whatever this area had read of those
+  // records is read again when next looked at.
+  // REQUIRES: exclusive() or file_locked(); the records are in the table
+  void write_run(std::uint32_t first, std::uint32_t n, const char* records);
+
   // ---- Bulk appends --------------------------------------------------------
   // For long runs of appends to a table no other station can append to
   // meanwhile (exclusive, or under this open's file lock). While bulk
@@ -356,6 +366,10 @@ class WorkArea {
   // tells the owner which folders changed by a rename. Part of the
   // durable commit point (durable.h). Throws DbError.
   void sync_written();
+  // Starts writing to the disk what this area wrote to its table and
+  // indexes, without waiting: a head start for sync_written(), which still
+  // has to follow.
+  void start_sync_written();
 
   // ---- For the expression bindings and table operations (internal) --------
 

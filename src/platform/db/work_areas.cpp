@@ -317,6 +317,13 @@ void sync_path(const fs::path& p, bool folder) {
 
 void WorkAreas::sync_written() {
   commit_all();
+  // Every file's writing is started before the first wait, so the disk
+  // takes them together instead of one after another; then each is waited
+  // for as before.
+  for (int i = 1; i <= kMaxAreas; ++i) {
+    WorkArea& a = *areas_[static_cast<std::size_t>(i)];
+    if (a.used()) a.start_sync_written();
+  }
   for (int i = 1; i <= kMaxAreas; ++i) {
     WorkArea& a = *areas_[static_cast<std::size_t>(i)];
     if (a.used()) a.sync_written();

@@ -328,6 +328,68 @@ TEST_F(StoreSafetyTest, DurableCommitWritesOutWhatIsPendingAndWhatWasClosed) {
   durable_commit(s1.areas);
 }
 
+// A run of records written at once: the keys that change follow (a number
+// in one index, a name in the other, a deletion mark in none), what the
+// area had read is read again, and a station killed between the records
+// and the keys leaves indexes that the next open rebuilds.
+TEST_F(StoreSafetyTest, ARunOfRecordsWrittenAtOnceKeepsTheIndexes) {
+  // Records 1..3 as they are, with NR of 1 set to 9, 2 marked deleted and
+  // NAME of 3 changed.
+  const auto changed_run = [](WorkArea& a, const std::string& name3) {
+    const std::size_t len = a.file()->record_length();
+    std::string run(3 * len, ' ');
+    EXPECT_EQ(a.file()->read_records(1, 3, run.data()), 3u);
+    const FieldDesc& nr = a.field_desc(a.field("NR"));
+    const FieldDesc& name = a.field_desc(a.field("NAME"));
+    run.replace(nr.offset, nr.width, "    9");
+    run[len] = '*';
+    run.replace(2 * len + name.offset, name.width, (name3 + "          ").substr(0, name.width));
+    return run;
+  };
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed before the keys" : "whole");
+    const std::string name3 = killed ? "KILLED" : "ZETA";
+    if (!killed) {
+      Station s(dir.path());
+      WorkArea& a = open(s);
+      a.set_order(0);
+      a.go_to(2);
+      EXPECT_FALSE(a.deleted());
+      const std::string run = changed_run(a, name3);
+      EXPECT_THROW(a.write_run(1, 3, run.data()), DbError) << "without the file lock";
+      ASSERT_TRUE(a.flock());
+      EXPECT_THROW(a.write_run(2, 3, run.data()), DbError) << "beyond the table";
+      a.write_run(1, 3, run.data());
+      EXPECT_TRUE(a.deleted()) << "the current record is read again";
+      a.unlock();
+    } else {
+      const pid_t pid = pelora::testing::spawn([&] {
+        Station s(dir.path());
+        WorkArea& a = open(s);
+        if (!a.flock()) return 2;
+        a.set_crash_hook([](CrashPoint p) {
+          if (p == CrashPoint::RecordWritten) ::raise(SIGKILL);
+        });
+        const std::string run = changed_run(a, name3);
+        a.write_run(1, 3, run.data());
+        return 3;
+      });
+      ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+    }
+    Station s2(dir.path());
+    WorkArea& b = open(s2);
+    ASSERT_TRUE(b.seek(name3));
+    EXPECT_EQ(b.recno(), 3u);
+    b.set_order(2);
+    ASSERT_TRUE(b.seek(expr::Value(9.0)));
+    EXPECT_EQ(b.recno(), 1u);
+    b.go_to(2);
+    EXPECT_TRUE(b.deleted());
+    s2.areas.close_all();
+    expect_indexes_agree();
+  }
+}
+
 // A commit paused after its first index took the new key, while the other
 // index is still marked; it then goes on, or its station is killed.
 struct PausedCommit {
