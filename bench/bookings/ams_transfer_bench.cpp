@@ -3,12 +3,14 @@
 // passenger list of 20,000 lines with its seven indexes: numbers drawn
 // under the file lock and flushed, each line appended and marked, then the
 // durable commit point. The list and the work table are made afresh, with
-// the clock stopped, before each run, and put on disk first.
+// the clock stopped, before each run, and put on disk first. The work table
+// has no index in the first benchmark, the review's seven in the second.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bookings/commit.h"
 #include "platform/db/durable.h"
@@ -26,7 +28,10 @@ namespace fs = std::filesystem;
 
 constexpr int kLines = 20000;
 
-void BM_Transfer20000(benchmark::State& state) {
+// With search_indexes, the work table carries the list's seven indexes, as
+// it does in the review (its search seeks by them), so that every number
+// written moves a key there too.
+void transfer(benchmark::State& state, bool search_indexes) {
   const bench::PassengerTable& t = bench::passenger_table(20000);
   const fs::path dir = t.dir / "transfer";
   sys::SystemClock clock;
@@ -60,6 +65,13 @@ void BM_Transfer20000(benchmark::State& state) {
       work.commit();
       work.unlock();
     }
+    if (search_indexes) {
+      std::vector<db::WorkArea::NewIndex> specs;
+      for (int k = 1; k <= areas.area(1).index_count(); ++k)
+        specs.push_back({dir / ("BCHX_1_" + std::to_string(k) + ".NTX"), areas.area(1).index_info(k).key_expr});
+      work.create_indexes(specs);
+      work.set_order(0);
+    }
     // As after a real import: the list has long been on disk and the import
     // ends with the work table's durable commit, so the transfer writes
     // only its own changes.
@@ -75,6 +87,9 @@ void BM_Transfer20000(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
+void BM_Transfer20000(benchmark::State& state) { transfer(state, false); }
+void BM_Transfer20000SearchIndexed(benchmark::State& state) { transfer(state, true); }
 BENCHMARK(BM_Transfer20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Transfer20000SearchIndexed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/numbering.h"
 #include "core/passenger_line.h"
 #include "platform/db/durable.h"
+#include "platform/db/field_codec.h"
 #include "platform/text/strings.h"
 
 namespace pelora::bookings {
@@ -87,36 +89,67 @@ std::size_t common_record_length(const db::WorkArea& a, const db::WorkArea& b) {
   return length;
 }
 
+// The transfer's lines in batches: up to kBatchLines of them whose records
+// lie within kBatchSpan records of the table, so that a batch is read and
+// written back whole with one system call each way (the lines between, not
+// part of the transfer, are written back as they were, under the file
+// lock). fn(lines, span) gets the batch's record numbers and the records
+// from the first to the last of them, read from the table just before.
+template <class F>
+void for_batches(db::WorkArea& work, const std::vector<std::uint32_t>& lines, F&& fn) {
+  constexpr std::size_t kBatchLines = 256;
+  constexpr std::uint32_t kBatchSpan = 1024;
+  const std::size_t len = work.file()->record_length();
+  std::vector<char> span;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t j = i + 1;
+    while (j < lines.size() && j - i < kBatchLines && lines[j] - lines[i] < kBatchSpan) ++j;
+    const std::uint32_t n = lines[j - 1] - lines[i] + 1;
+    span.resize(n * len);
+    if (work.file()->read_records(lines[i], n, span.data()) != n)
+      throw db::DbError(work.table_name() + ": records " + std::to_string(lines[i]) + ".." +
+                        std::to_string(lines[j - 1]) + " cannot be read");
+    fn(std::span<const std::uint32_t>(lines.data() + i, j - i), span.data());
+    i = j;
+  }
+}
+
 // The transfer's appends: as append_lines(), but the lines go into the
 // list in batches (bulk appends), each batch written before its lines are
 // marked, so a stop leaves at most one batch in the list unmarked (the
 // transfer finds those when it is run again).
 int append_lines_in_batches(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::uint32_t>& lines) {
-  constexpr std::size_t kBatchLines = 256;
   int appended = 0;
   pl.set_order(0);
   // A work table has the list's layout: its lines go over whole, not field
   // by field (a passenger line has 264 fields).
   const std::size_t whole = common_record_length(pl, work);
+  const std::size_t len = work.file()->record_length();
   db::BulkAppends bulk(pl);
-  for (std::size_t first = 0; first < lines.size(); first += kBatchLines) {
-    const std::size_t end = std::min(lines.size(), first + kBatchLines);
-    for (std::size_t i = first; i < end; ++i) {
-      work.go_to(lines[i]);
-      const bool added =
-          whole > 0 ? pl.append_record({work.eval_record(), whole}) : pl.append_from_record(work);
+  for_batches(work, lines, [&](std::span<const std::uint32_t> batch, char* span) {
+    const std::uint32_t first = batch.front();
+    for (std::uint32_t r : batch) {
+      char* rec = span + (r - first) * len;
+      bool added;
+      if (whole > 0) {
+        added = pl.append_record({rec, whole});
+      } else {
+        work.go_to(r);
+        added = pl.append_from_record(work);
+      }
       if (!added) throw db::DbError("append refused under the file lock: " + pl.table_name());
       pl.recall();  // the deletion mark is the work table's bookkeeping, never the line's
       pl.commit();
+      rec[0] = db::kDeletedMark;
     }
     pl.write_appends();
-    for (std::size_t i = first; i < end; ++i) {
-      work.go_to(lines[i]);
-      work.delete_record();
-      work.commit();
-      ++appended;
-    }
-  }
+    // The disk may start on the batch while the next one is made: the
+    // durable commit at the end then waits for less.
+    pl.file()->start_sync();
+    work.write_run(first, batch.back() - first + 1, span);
+    work.file()->start_sync();
+    appended += static_cast<int>(batch.size());
+  });
   bulk.finish();
   db::durable_commit(pl.owner());
   return appended;
@@ -256,29 +289,39 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
     result.status = CommitStatus::LockRefused;
     return result;
   }
-  // awaits_transfer() on every line, read in place (a large import would
-  // otherwise copy every whole line once just to look at three fields).
+  // awaits_transfer() on every line, read straight from the table in large
+  // blocks (a large import would otherwise copy every whole line once just
+  // to look at three fields, or fault its pages into a fresh view one by one).
   const auto pending_lines = [&] {
-    const db::FieldDesc& mark = work.field_desc(work.field("TIX_MARK"));
-    const db::FieldDesc& kind = work.field_desc(work.field("BCH_ART"));
     std::vector<std::uint32_t> out;
     if (!work.filter_text().empty()) {
-      // A scan shows only what the filter shows; the transfer takes every line.
+      // A filter would hide lines; the transfer takes every line.
       for (std::uint32_t r : work_lines(work)) {
         work.go_to(r);
         if (awaits_transfer(work)) out.push_back(r);
       }
       return out;
     }
-    work.scan([&](const char* rec, std::uint32_t recno) {
-      if (rec[0] == db::kDeletedMark) return true;
-      if (text::rtrim(std::string_view(rec + mark.offset, static_cast<std::size_t>(mark.width))) == "X") return true;
-      const std::string_view k = text::rtrim(std::string_view(rec + kind.offset, static_cast<std::size_t>(kind.width)));
-      if (k == "C" || k == "S") out.push_back(recno);
-      return true;
-    });
-    // The scan follows the area's order; the transfer goes by record order.
-    std::sort(out.begin(), out.end());
+    work.commit();  // a line changed in the review and not yet written
+    const db::FieldDesc& mark = work.field_desc(work.field("TIX_MARK"));
+    const db::FieldDesc& kind = work.field_desc(work.field("BCH_ART"));
+    const std::size_t len = work.file()->record_length();
+    const std::uint32_t count = work.lastrec();
+    const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1u << 20) / len));
+    std::vector<char> block(per_block * len);
+    for (std::uint32_t first = 1; first <= count;) {
+      const std::uint32_t got = work.file()->read_records(first, std::min(per_block, count - first + 1), block.data());
+      if (got == 0) break;
+      for (std::uint32_t i = 0; i < got; ++i) {
+        const char* rec = block.data() + i * len;
+        if (rec[0] == db::kDeletedMark) continue;
+        if (text::rtrim(std::string_view(rec + mark.offset, static_cast<std::size_t>(mark.width))) == "X") continue;
+        const std::string_view k =
+            text::rtrim(std::string_view(rec + kind.offset, static_cast<std::size_t>(kind.width)));
+        if (k == "C" || k == "S") out.push_back(first + i);
+      }
+      first += got;
+    }
     return out;
   };
   std::vector<std::uint32_t> pending = pending_lines();
@@ -330,20 +373,32 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
   std::int64_t current = 0;
   std::string last_ver;
   bool leading = true;
-  for (std::uint32_t r : pending) {
-    work.go_to(r);
-    const std::string ver(text::rtrim(work.text("VER_BCH_NR")));
-    if (leading && kept != 0 && static_cast<std::int64_t>(work.num("BCH_NR")) == kept) {
-      current = kept;
-    } else {
-      leading = false;
-      if (current == 0 || ver != last_ver) current = next++;
+  const db::FieldDesc& nr = work.field_desc(work.field("BCH_NR"));
+  const db::FieldDesc& ver_bch_nr = work.field_desc(work.field("VER_BCH_NR"));
+  if (nr.type != db::FieldType::Numeric)
+    throw db::DbError(work.table_name() + ": field BCH_NR is not a numeric field");
+  const std::size_t len = work.file()->record_length();
+  for_batches(work, pending, [&](std::span<const std::uint32_t> batch, char* span) {
+    const std::uint32_t first = batch.front();
+    for (std::uint32_t r : batch) {
+      char* rec = span + (r - first) * len;
+      char* number = rec + nr.offset;
+      const std::string_view ver =
+          text::rtrim(std::string_view(rec + ver_bch_nr.offset, static_cast<std::size_t>(ver_bch_nr.width)));
+      const auto had = static_cast<std::int64_t>(db::parse_number(std::string_view(number, nr.width)));
+      if (leading && kept != 0 && had == kept) {
+        current = kept;
+      } else {
+        leading = false;
+        if (current == 0 || ver != last_ver) current = next++;
+      }
+      last_ver = ver;
+      if (result.number == 0) result.number = current;
+      db::format_number(static_cast<double>(current), number, nr.width, nr.decimals);
     }
-    last_ver = ver;
-    if (result.number == 0) result.number = current;
-    work.set_num("BCH_NR", static_cast<double>(current));
-  }
-  work.commit();
+    work.write_run(first, batch.back() - first + 1, span);
+    work.file()->start_sync();  // the flush below then waits for less
+  });
   work.sync_written();
   // 2. and 3.
   result.appended = append_lines_in_batches(pl, work, pending);
