@@ -289,116 +289,132 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
     result.status = CommitStatus::LockRefused;
     return result;
   }
+  // The numbers: one per operator booking, at the first line and wherever
+  // the operator booking number changes; a stopped transfer's leading lines
+  // keep the number `kept` they already have.
+  const db::FieldDesc& nr = work.field_desc(work.field("BCH_NR"));
+  const db::FieldDesc& ver_bch_nr = work.field_desc(work.field("VER_BCH_NR"));
+  if (nr.type != db::FieldType::Numeric)
+    throw db::DbError(work.table_name() + ": field BCH_NR is not a numeric field");
+  std::int64_t next = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
+  std::int64_t kept = 0;
+  std::int64_t current = 0;
+  std::string last_ver;
+  bool leading = true;
+  const auto number_line = [&](char* rec) {
+    char* number = rec + nr.offset;
+    const std::string_view ver =
+        text::rtrim(std::string_view(rec + ver_bch_nr.offset, static_cast<std::size_t>(ver_bch_nr.width)));
+    const auto had = static_cast<std::int64_t>(db::parse_number(std::string_view(number, nr.width)));
+    if (leading && kept != 0 && had == kept) {
+      current = kept;
+    } else {
+      leading = false;
+      if (current == 0 || ver != last_ver) current = next++;
+    }
+    last_ver = ver;
+    if (result.number == 0) result.number = current;
+    db::format_number(static_cast<double>(current), number, nr.width, nr.decimals);
+  };
+  const std::size_t len = work.file()->record_length();
+
   // awaits_transfer() on every line, read straight from the table in large
   // blocks (a large import would otherwise copy every whole line once just
-  // to look at three fields, or fault its pages into a fresh view one by one).
-  const auto pending_lines = [&] {
-    std::vector<std::uint32_t> out;
-    if (!work.filter_text().empty()) {
-      // A filter would hide lines; the transfer takes every line.
-      for (std::uint32_t r : work_lines(work)) {
-        work.go_to(r);
-        if (awaits_transfer(work)) out.push_back(r);
-      }
-      return out;
+  // to look at three fields, or fault its pages into a fresh view one by
+  // one). When the first such line has no number yet (no transfer was
+  // stopped), the lines are numbered in the same pass, each block written
+  // back with its numbers.
+  std::vector<std::uint32_t> pending;
+  bool numbered = false;
+  if (!work.filter_text().empty()) {
+    // A filter would hide lines; the transfer takes every line.
+    for (std::uint32_t r : work_lines(work)) {
+      work.go_to(r);
+      if (awaits_transfer(work)) pending.push_back(r);
     }
+  } else {
     work.commit();  // a line changed in the review and not yet written
     const db::FieldDesc& mark = work.field_desc(work.field("TIX_MARK"));
     const db::FieldDesc& kind = work.field_desc(work.field("BCH_ART"));
-    const std::size_t len = work.file()->record_length();
     const std::uint32_t count = work.lastrec();
     const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1u << 20) / len));
     std::vector<char> block(per_block * len);
     for (std::uint32_t first = 1; first <= count;) {
       const std::uint32_t got = work.file()->read_records(first, std::min(per_block, count - first + 1), block.data());
       if (got == 0) break;
+      const std::size_t from = pending.size();
       for (std::uint32_t i = 0; i < got; ++i) {
         const char* rec = block.data() + i * len;
         if (rec[0] == db::kDeletedMark) continue;
         if (text::rtrim(std::string_view(rec + mark.offset, static_cast<std::size_t>(mark.width))) == "X") continue;
         const std::string_view k =
             text::rtrim(std::string_view(rec + kind.offset, static_cast<std::size_t>(kind.width)));
-        if (k == "C" || k == "S") out.push_back(first + i);
+        if (k == "C" || k == "S") pending.push_back(first + i);
+      }
+      if (from == 0 && !pending.empty())
+        numbered = db::parse_number(std::string_view(block.data() + (pending[0] - first) * len + nr.offset,
+                                                     static_cast<std::size_t>(nr.width))) == 0;
+      if (numbered && pending.size() > from) {
+        for (std::size_t i = from; i < pending.size(); ++i) number_line(block.data() + (pending[i] - first) * len);
+        const std::uint32_t lo = pending[from], hi = pending.back();
+        work.write_run(lo, hi - lo + 1, block.data() + (lo - first) * len);
+        work.file()->start_sync();  // the flush below then waits for less
       }
       first += got;
     }
-    return out;
-  };
-  std::vector<std::uint32_t> pending = pending_lines();
-  // A stopped transfer: the lines still to go may have reached the list
-  // just before the stop, up to a batch of them, in their order: a line is
-  // in when it is the k-th list line of its number, k lines of that number
-  // being marked in.
-  std::int64_t kept = 0;
-  std::map<std::int64_t, std::size_t> marked_in;
-  bool counted = false;
-  std::size_t found = 0;
-  while (found < pending.size()) {
-    work.go_to(pending[found]);
-    const auto number = static_cast<std::int64_t>(work.num("BCH_NR"));
-    if (number == 0) break;
-    if (!counted) {
-      for (std::uint32_t r : work_lines(work)) {
-        work.go_to(r);
-        if (work.deleted()) ++marked_in[static_cast<std::int64_t>(work.num("BCH_NR"))];
-      }
-      counted = true;
-    }
-    std::size_t& in = marked_in[number];
-    const std::vector<std::uint32_t> listed = list_lines(pl, number);
-    work.go_to(pending[found]);
-    bool there = false;
-    if (listed.size() > in) {
-      pl.go_to(listed[in]);
-      there = same_line(pl, work);
-      if (there) {
-        work.delete_record();
-        work.commit();
-        ++in;
-        ++found;
-      }
-    }
-    // The number stays only when lines of it are in the list; otherwise
-    // another station may have drawn it meanwhile.
-    if (in > 0) kept = number;
-    if (!there) break;
   }
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(found));
-  if (pending.empty()) {
-    pl.set_order(0);
-    return result;
-  }
-  // 1. The numbers, on disk before the first append.
-  std::int64_t next = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
-  std::int64_t current = 0;
-  std::string last_ver;
-  bool leading = true;
-  const db::FieldDesc& nr = work.field_desc(work.field("BCH_NR"));
-  const db::FieldDesc& ver_bch_nr = work.field_desc(work.field("VER_BCH_NR"));
-  if (nr.type != db::FieldType::Numeric)
-    throw db::DbError(work.table_name() + ": field BCH_NR is not a numeric field");
-  const std::size_t len = work.file()->record_length();
-  for_batches(work, pending, [&](std::span<const std::uint32_t> batch, char* span) {
-    const std::uint32_t first = batch.front();
-    for (std::uint32_t r : batch) {
-      char* rec = span + (r - first) * len;
-      char* number = rec + nr.offset;
-      const std::string_view ver =
-          text::rtrim(std::string_view(rec + ver_bch_nr.offset, static_cast<std::size_t>(ver_bch_nr.width)));
-      const auto had = static_cast<std::int64_t>(db::parse_number(std::string_view(number, nr.width)));
-      if (leading && kept != 0 && had == kept) {
-        current = kept;
-      } else {
-        leading = false;
-        if (current == 0 || ver != last_ver) current = next++;
+  if (!numbered) {
+    // A stopped transfer: the lines still to go may have reached the list
+    // just before the stop, up to a batch of them, in their order: a line is
+    // in when it is the k-th list line of its number, k lines of that number
+    // being marked in.
+    std::map<std::int64_t, std::size_t> marked_in;
+    bool counted = false;
+    std::size_t found = 0;
+    while (found < pending.size()) {
+      work.go_to(pending[found]);
+      const auto number = static_cast<std::int64_t>(work.num("BCH_NR"));
+      if (number == 0) break;
+      if (!counted) {
+        for (std::uint32_t r : work_lines(work)) {
+          work.go_to(r);
+          if (work.deleted()) ++marked_in[static_cast<std::int64_t>(work.num("BCH_NR"))];
+        }
+        counted = true;
       }
-      last_ver = ver;
-      if (result.number == 0) result.number = current;
-      db::format_number(static_cast<double>(current), number, nr.width, nr.decimals);
+      std::size_t& in = marked_in[number];
+      const std::vector<std::uint32_t> listed = list_lines(pl, number);
+      work.go_to(pending[found]);
+      bool there = false;
+      if (listed.size() > in) {
+        pl.go_to(listed[in]);
+        there = same_line(pl, work);
+        if (there) {
+          work.delete_record();
+          work.commit();
+          ++in;
+          ++found;
+        }
+      }
+      // The number stays only when lines of it are in the list; otherwise
+      // another station may have drawn it meanwhile.
+      if (in > 0) kept = number;
+      if (!there) break;
     }
-    work.write_run(first, batch.back() - first + 1, span);
-    work.file()->start_sync();  // the flush below then waits for less
-  });
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(found));
+    if (pending.empty()) {
+      pl.set_order(0);
+      return result;
+    }
+    // 1. The numbers.
+    for_batches(work, pending, [&](std::span<const std::uint32_t> batch, char* span) {
+      const std::uint32_t first = batch.front();
+      for (std::uint32_t r : batch) number_line(span + (r - first) * len);
+      work.write_run(first, batch.back() - first + 1, span);
+      work.file()->start_sync();
+    });
+  }
+  // The numbers on disk before the first append.
   work.sync_written();
   // 2. and 3.
   result.appended = append_lines_in_batches(pl, work, pending);

@@ -428,7 +428,7 @@ TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
 // belongs to one station's booking, no line is lost, the indexes agree and
 // the list is free again once the transfer returns.
 TEST(AmsImport, TransferWhileTwoStationsCommit) {
-  constexpr int kImported = 120, kBookings = 15;
+  constexpr int kImported = 1000, kBookings = 15;  // the lines span several blocks of the table
   ImportStation base;
   {
     std::vector<std::map<int, std::string>> recs;
