@@ -1,5 +1,7 @@
 #include "core/reorg.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +45,9 @@ void show_indexing(Station& st, std::string_view label) {
 
 // Puts the names and flight days of every line right. Runs with every index
 // attached, so the indexes follow each change and a run cut short leaves
-// lines and indexes in step; only lines that change are written.
+// lines and indexes in step. The lines are looked at where they lie in the
+// table and only those that need a change are read and written: a second
+// run, or a list kept right by its screens, costs one pass and no write.
 void rewrite_lines(Station& st, db::WorkArea& a, bool names, bool flight_days) {
   struct Leg {
     db::FieldRef date, day;
@@ -52,28 +56,42 @@ void rewrite_lines(Station& st, db::WorkArea& a, bool names, bool flight_days) {
   if (flight_days)
     for (std::string_view leg : {"H", "S", "T", "R"})
       legs.push_back({a.field(std::string(leg) + "_ABFLGDAT"), a.field(std::string(leg) + "_FLG_TAG")});
-  std::optional<db::FieldRef> name, first;
-  if (names) {
-    name = a.field("NAME");
-    first = a.field("VORNAME");
-  }
-  a.set_order(0);
-  a.for_each([&] {
-    for (const std::optional<db::FieldRef>& f : {name, first}) {
-      if (!f) continue;
-      const std::string old(a.text(*f));
+  std::vector<db::FieldRef> name_fields;
+  if (names) name_fields = {a.field("NAME"), a.field("VORNAME")};
+  // Checks the line `a` reads now; with `write`, also sets what is wrong.
+  auto put_right = [&](bool write) {
+    bool wrong = false;
+    for (const db::FieldRef& f : name_fields) {
+      const std::string_view old = a.text(f);
+      // SZ changes only letters past ASCII: most names need no copy at all.
+      if (std::all_of(old.begin(), old.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        continue;
       const std::string upper = SZ(st, old);
-      if (upper != old) a.set_text(*f, upper);
+      if (upper == old) continue;
+      wrong = true;
+      if (write) a.set_text(f, upper);
     }
     for (const Leg& leg : legs) {
       const text::Date d = a.date(leg.date);
       if (d.empty()) continue;
       const std::string day = flight_day(d);
-      if (a.text(leg.day) != day) a.set_text(leg.day, day);
+      if (a.text(leg.day) == day) continue;
+      wrong = true;
+      if (write) a.set_text(leg.day, day);
     }
+    return wrong;
+  };
+  a.set_order(0);
+  std::vector<std::uint32_t> wrong;
+  a.scan([&](const char*, std::uint32_t recno) {
+    if (put_right(false)) wrong.push_back(recno);
     return true;
   });
-  a.commit();
+  for (const std::uint32_t recno : wrong) {
+    a.go_to(recno);
+    put_right(true);
+    a.commit();
+  }
 }
 
 // Every catalogue index of the table open bare in `a` built anew into its
