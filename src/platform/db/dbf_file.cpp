@@ -156,7 +156,17 @@ void DbfFile::release_retired() {
 
 void DbfFile::map_header() {
   unmap_header();
-  void* p = ::mmap(nullptr, kTableHeaderSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  // Through a description of its own, as the record view: a mapping keeps
+  // the description it maps alive, and the kernel may tear a dead
+  // process's mappings down some time after the process is gone, so a
+  // mapping of fd_ would keep this open's locks (an exclusive open, a file
+  // lock) past the end of a station killed while holding them. Where that
+  // cannot be had, fd_ itself.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  const int access = ::fcntl(fd_, F_GETFL);
+  const int hfd = access < 0 ? -1 : ::open(self.c_str(), (access & O_ACCMODE) | O_CLOEXEC);
+  void* p = ::mmap(nullptr, kTableHeaderSize, PROT_READ | PROT_WRITE, MAP_SHARED, hfd >= 0 ? hfd : fd_, 0);
+  if (hfd >= 0) ::close(hfd);
   if (p == MAP_FAILED) io_fail("cannot map the header");
   head_ = static_cast<std::uint8_t*>(p);
 }
