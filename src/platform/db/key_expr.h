@@ -40,6 +40,21 @@ class KeyExpr {
 
   // The key of `record` (a raw record of the area's table).
   void compute(const char* record, std::string& out) const;
+  // Whether the key is copied straight from the record bytes. Such a key
+  // touches nothing but `record` and `out`, so compute() may run on any
+  // thread; any other key goes through the evaluator and the work area,
+  // which belong to the thread that uses the area.
+  bool direct() const { return !spans_.empty(); }
+  // Asks the cache for the bytes a direct key of `record` is made of, for a
+  // pass that computes it a few records later: the fields of one record lie
+  // too far apart, and the records too far apart, for the hardware to see
+  // a stream. Nothing for other keys.
+  void prefetch(const char* record) const {
+    for (const Span& s : spans_) {
+      __builtin_prefetch(record + s.offset);
+      __builtin_prefetch(record + s.offset + s.width - 1);
+    }
+  }
   // The key text a seek value stands for (not padded: a shorter text
   // matches the leading part of keys). Throws DbError for a value of a
   // type no key is made of.

@@ -4,9 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "platform/db/field_codec.h"
@@ -37,6 +44,8 @@ namespace {
 constexpr std::size_t kBlockBytes = 1u << 20;
 // A pass in record order asks for the record this many ahead.
 constexpr std::uint32_t kPrefetchAhead = 1;
+// An index build asks for the key bytes of the record this many ahead.
+constexpr std::uint32_t kKeyPrefetchAhead = 8;
 
 // Thrown by check_index() after an index was reopened or rebuilt in the
 // middle of a move; guarded() catches it and starts the move again.
@@ -74,6 +83,56 @@ struct WriteHold {
   }
   ~WriteHold() { release(); }
 };
+
+// Runs task(0) .. task(n - 1), each once, on worker threads (at most one
+// per core) while this thread runs `here` and then takes tasks as well.
+// Returns once every task has ended; a task that throws does not stop the
+// others, and the first exception is thrown then. The tasks must not touch
+// what belongs to this thread (work areas, the evaluator).
+void run_parallel(std::size_t n, const std::function<void(std::size_t)>& task,
+                  const std::function<void()>& here = {}) {
+  std::atomic<std::size_t> next{0};
+  std::mutex m;
+  std::exception_ptr first;
+  auto guard = [&](auto&& fn) {
+    try {
+      fn();
+    } catch (...) {
+      std::lock_guard<std::mutex> g(m);
+      if (!first) first = std::current_exception();
+    }
+  };
+  auto take = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < n;) guard([&] { task(k); });
+  };
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  // This thread is one of the hands unless it has `here` to do first.
+  const std::size_t workers = here ? std::min(n, cores - 1) : std::min(n, cores) - (n > 0 ? 1 : 0);
+  std::vector<std::thread> threads;
+  try {
+    for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(take);
+  } catch (const std::system_error&) {
+    // No more threads to be had: this one does what is left.
+  }
+  if (here) guard(here);
+  take();
+  for (std::thread& t : threads) t.join();
+  if (first) std::rethrow_exception(first);
+}
+
+// Maps the pages of [p, p + n) of a file view into the page table in one
+// call, for a pass about to read them all (a fault per page costs several
+// times more on a virtual machine). Only advice: an older kernel faults.
+void populate_view(const char* p, std::size_t n) {
+#ifdef MADV_POPULATE_READ
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+  ::madvise(reinterpret_cast<void*>(from), reinterpret_cast<std::uintptr_t>(p) + n - from, MADV_POPULATE_READ);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
 
 }  // namespace
 
@@ -1225,8 +1284,9 @@ void WorkArea::reindex() {
 
 void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
   if (which.empty()) return;
+  const std::size_t n = which.size();
   std::vector<std::unique_ptr<NtxBuilder>> builders;
-  builders.reserve(which.size());
+  builders.reserve(n);
   std::uint32_t count = file_->refresh_count();
   for (Index* ix : which) {
     NtxInfo info;
@@ -1236,31 +1296,77 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
     builders.push_back(std::make_unique<NtxBuilder>(info));
     builders.back()->reserve(count);
   }
-  // One pass over the table in large blocks for all indexes at once.
-  std::string key;
-  for_blocks(count, [&](const char* rec, std::uint32_t r) {
-    for (std::size_t k = 0; k < which.size(); ++k) {
-      which[k]->key->compute(rec, key);
-      builders[k]->add(key, r);
+
+  // The keys. The records are read where they lie in the table's view:
+  // mapped whole first (the pointers then hold until release_retired(),
+  // which nothing here calls) with its page table filled in one call, so
+  // the passes below neither copy the table nor fault on it. Keys made of
+  // record bytes are collected on worker threads, one index each; the
+  // others go through the evaluator here, on the area's own thread.
+  const char* records = nullptr;
+  const std::size_t len = file_->record_length();
+  if (count > 0) {
+    const char* last = file_->record_at(count);
+    records = file_->record_at(1);
+    populate_view(records, static_cast<std::size_t>(last - records) + len);
+  }
+  std::vector<std::size_t> direct;
+  for (std::size_t k = 0; k < n; ++k)
+    if (which[k]->key->direct()) direct.push_back(k);
+  auto collect = [&](std::size_t k) {
+    std::string key;
+    const KeyExpr& expr = *which[k]->key;
+    NtxBuilder& b = *builders[k];
+    const char* rec = records;
+    for (std::uint32_t r = 1; r <= count; ++r, rec += len) {
+      if (r + kKeyPrefetchAhead <= count) expr.prefetch(rec + kKeyPrefetchAhead * len);
+      expr.compute(rec, key);
+      b.add(key, r);
+    }
+  };
+  run_parallel(direct.size(), [&](std::size_t i) { collect(direct[i]); }, [&] {
+    for (std::size_t k = 0; k < n; ++k)
+      if (!which[k]->key->direct()) collect(k);
+  });
+
+  // Each index sorted and written into a file of its own beside the old
+  // one, then renamed over it: a failure leaves that index's old file (the
+  // table has not changed, so it still agrees) and the others their new
+  // ones. Under the table's write lock: no other station's update of an
+  // old file (they hold that lock, not the file's own) runs across its
+  // swap. The indexes are opened, and attached, here on the area's thread.
+  std::vector<NtxStatus> done(n);
+  file_->locks().lock_write();
+  struct Unlock {
+    TableLocks& l;
+    ~Unlock() { l.unlock_write(); }
+  } unlock{file_->locks()};
+  run_parallel(n, [&](std::size_t k) {
+    try {
+      done[k] = builders[k]->finish(which[k]->path);
+    } catch (const std::exception& e) {
+      done[k] = NtxStatus(NtxCode::IoError, which[k]->path.filename().string() + ": " + e.what());
     }
   });
-  for (std::size_t k = 0; k < which.size(); ++k) {
+  std::optional<NtxStatus> failed;
+  for (std::size_t k = 0; k < n; ++k) {
     Index& ix = *which[k];
-    // A failed build leaves the old file and keeps the old open, so the area
-    // stays usable (and the failure is reported) instead of losing its index.
     std::unique_ptr<NtxIndex> built;
-    // Under the table's write lock: no other station's update of the old
-    // file (they hold that lock, not the file's own) runs across its swap.
-    file_->locks().lock_write();
-    NtxStatus st = builders[k]->finish(ix.path, &built, &file_->locks());
-    file_->locks().unlock_write();
-    if (!st) throw DbError(st.message());
+    NtxStatus st = done[k];
+    if (st) st = NtxIndex::open(ix.path, false, &built, &file_->locks());
+    // A failed build keeps the old open, so the area stays usable (and the
+    // failure is reported) instead of losing its index.
+    if (!st) {
+      if (!failed) failed = st;
+      continue;
+    }
     built->set_folder_unsynced();
     ix.cursor.reset();
     ix.ntx = std::move(built);
     ix.cursor = std::make_unique<NtxCursor>(*ix.ntx);
     ix.synced = false;
   }
+  if (failed) throw DbError(failed->message());
 }
 
 void WorkArea::rebuild_damaged(Index& ix, const NtxStatus& st) {

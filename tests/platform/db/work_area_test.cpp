@@ -356,15 +356,46 @@ TEST_F(WorkAreaTest, AppendLocksTheNewRecordAndReturnsToTheOrder) {
 }
 
 TEST_F(WorkAreaTest, SeveralIndexesBuiltInOnePass) {
-  a().create_indexes({{dir / "P_NAME.NTX", "NAME+VORNAME"}, {dir / "P_NR.NTX", "NR"}, {dir / "P_DAT.NTX", "dtos(DATUM)"}});
-  EXPECT_EQ(a().index_count(), 3);
-  EXPECT_EQ(a().order(), 3);
+  // Keys copied from the record and a key the evaluator computes, side by side.
+  a().create_indexes({{dir / "P_NAME.NTX", "NAME+VORNAME"},
+                      {dir / "P_NR.NTX", "NR"},
+                      {dir / "P_MID.NTX", "substr(NAME,2,3)"},
+                      {dir / "P_DAT.NTX", "dtos(DATUM)"}});
+  EXPECT_EQ(a().index_count(), 4);
+  EXPECT_EQ(a().order(), 4);
   check_indexes();
   a().set_order(1);
   EXPECT_EQ(names(), "ABEL/ANNA,MEIER/ANNA,MEIER/HANS,MEIERHOF/KARL,ZANDER/ZOE");
+  a().set_order(3);
+  EXPECT_EQ(names(), "ZANDER/ZOE,ABEL/ANNA,MEIER/HANS,MEIERHOF/KARL,MEIER/ANNA");
+  EXPECT_NTX_OK(dir / "PEOPLE.DBF", dir / "P_MID.NTX");
   // A key that does not compile attaches none of the set.
   EXPECT_ANY_THROW(a().create_indexes({{dir / "P_X.NTX", "NR"}, {dir / "P_Y.NTX", "NOSUCH+NAME"}}));
-  EXPECT_EQ(a().index_count(), 3);
+  EXPECT_EQ(a().index_count(), 4);
+}
+
+// One index of a set that cannot be replaced (its name is taken by a
+// folder) fails the rebuild; every other one is rebuilt whole and stays
+// usable, and nothing is left behind.
+TEST_F(WorkAreaTest, RebuildOfASetWithOneFailingIndex) {
+  index_all();
+  ASSERT_TRUE(st.areas.use(1, "PEOPLE", OpenMode::Exclusive));
+  for (const char* n : {"P_NAME", "P_NR", "P_DAT"}) ASSERT_TRUE(a().add_index(dir / (std::string(n) + ".NTX")));
+  a().go_to(2);
+  a().set_text("NAME", "BERG");  // the table changes, the old files follow it
+  a().commit();
+  fs::remove(dir / "P_NR.NTX");
+  fs::create_directories(dir / "P_NR.NTX" / "X");
+  EXPECT_THROW(a().reindex(), DbError);
+  for (const char* n : {"P_NAME.NTX", "P_DAT.NTX"}) EXPECT_NTX_OK(dir / "PEOPLE.DBF", dir / n);
+  std::set<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir.path())) files.insert(e.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"PEOPLE.DBF", "P_NAME.NTX", "P_NR.NTX", "P_DAT.NTX"}));
+  a().set_order(1);
+  EXPECT_EQ(names(), "BERG/ANNA,MEIER/ANNA,MEIER/HANS,MEIERHOF/KARL,ZANDER/ZOE");
+  a().set_order(3);
+  ASSERT_TRUE(a().seek("20231231"));
+  EXPECT_EQ(a().recno(), 3u);
 }
 
 TEST_F(WorkAreaTest, PackZapAndReindex) {
