@@ -629,26 +629,32 @@ std::uint64_t key_head(const char* key, std::size_t ks) {
 }
 
 // The item numbers (positions in add() order) sorted by (key, recno). Most
-// comparisons are settled by the keys' first eight bytes held beside the
-// record number, so the sort walks one compact array instead of following
-// every comparison into the key store; only items whose heads are equal
-// compare the rest of their keys.
+// comparisons are settled by the keys' first sixteen bytes held as two
+// numbers beside the record number, so the sort walks one compact array
+// instead of following every comparison into the key store; only items
+// whose sixteen bytes are equal compare the rest of their keys. Sixteen,
+// as keys that start with a date or a short code share their first eight
+// bytes by the hundred.
 std::vector<std::uint32_t> sorted_items(const char* keys, std::size_t ks, const std::vector<std::uint32_t>& recnos) {
   struct Item {
-    std::uint64_t head;
+    std::uint64_t head, head2;
     std::uint32_t recno;
     std::uint32_t at;
   };
   const std::size_t n = recnos.size();
   std::vector<Item> items;
   reserve_huge(items, n);
-  for (std::size_t i = 0; i < n; ++i)
-    items.push_back({key_head(keys + i * ks, ks), recnos[i], static_cast<std::uint32_t>(i)});
-  const std::size_t tail = ks > 8 ? ks - 8 : 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char* key = keys + i * ks;
+    items.push_back({key_head(key, ks), ks > 8 ? key_head(key + 8, ks - 8) : 0, recnos[i],
+                     static_cast<std::uint32_t>(i)});
+  }
+  const std::size_t tail = ks > 16 ? ks - 16 : 0;
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.head != b.head) return a.head < b.head;
+    if (a.head2 != b.head2) return a.head2 < b.head2;
     if (tail != 0) {
-      const int c = std::memcmp(keys + std::size_t{a.at} * ks + 8, keys + std::size_t{b.at} * ks + 8, tail);
+      const int c = std::memcmp(keys + std::size_t{a.at} * ks + 16, keys + std::size_t{b.at} * ks + 16, tail);
       if (c != 0) return c < 0;
     }
     return a.recno < b.recno;

@@ -204,13 +204,14 @@ TEST(NtxBuild, SizesAndKeyWidthsIterateInOrderAndPassTheChecker) {
 }
 
 // A table hands its keys over in record order, not key order. Few byte
-// values (high ones among them) make keys that share their first bytes and
-// differ only further on, and equal keys whose records come in any order.
+// values (high ones among them) make keys that share their first bytes (the
+// first eight, the first sixteen) and differ only further on, and equal
+// keys whose records come in any order.
 TEST(NtxBuild, KeysGivenInAnyOrderComeOutSorted) {
   pelora::testing::TempDir dir;
   CheckList checks;
   const char bytes[] = {' ', 'A', '\x8E', '\xFF'};
-  for (std::uint16_t ks : {3, 8, 9, 24}) {
+  for (std::uint16_t ks : {3, 8, 9, 16, 17, 24}) {
     SCOPED_TRACE("key size " + std::to_string(ks));
     std::mt19937 rng(ks);
     std::vector<Item> items;
