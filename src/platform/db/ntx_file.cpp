@@ -21,6 +21,7 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr std::uint64_t kMinCapacity = 256 * 1024;
+constexpr std::uint64_t kMemoryPage = 4096;
 
 std::uint64_t round_up(std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; }
 
@@ -118,6 +119,14 @@ NtxStatus NtxFile::grow(std::uint32_t pages, std::uint32_t chain_to) {
   }
   if (new_size > capacity_ && !map_to(round_up(new_size + new_size / 2, 64 * 1024))) return sys_error("cannot map");
   size_ = new_size;
+  // The new pages are taken one by one and filled through the mapping; the
+  // first store into each would cost a write fault of its own (dear on
+  // virtual machines). They are dirty in the page cache already, so map
+  // them writable now, all in one call. Only a speed-up: an older kernel
+  // that does not know the request leaves the faults to the stores.
+  // (Whole memory pages only: the page holding the old end may be clean.)
+  const std::uint64_t from = round_up(old_size, kMemoryPage);
+  if (from < new_size) ::madvise(map_ + from, new_size - from, MADV_POPULATE_WRITE);
   return {};
 }
 

@@ -64,7 +64,8 @@ void TableLocks::unlock_record(std::uint32_t recno) {
 }
 
 bool TableLocks::file_locked_elsewhere() const {
-  if (exclusive_ || file_locked_) return false;
+  // A record lock this open holds in the kernel keeps every file lock out.
+  if (exclusive_ || file_locked_ || !records_.empty()) return false;
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
@@ -88,6 +89,21 @@ void TableLocks::unlock_all() {
       for (std::uint32_t r : records_) set(F_UNLCK, kRecordBase + r, 1, false);
     }
   }
+  records_.clear();
+  file_locked_ = false;
+}
+
+void TableLocks::unlock_write_and_all() {
+  if (write_depth_ != 1 || read_depth_ > 0 || exclusive_) {
+    unlock_write();
+    unlock_all();
+    return;
+  }
+  // The write byte and the record bytes (the file lock among them) lie in
+  // one range from the write byte on; the open byte before it stays.
+  set(F_UNLCK, kWriteByte, kRecordBase + kRecordSpan - kWriteByte, false);
+  write_depth_ = 0;
+  read_in_kernel_ = false;
   records_.clear();
   file_locked_ = false;
 }

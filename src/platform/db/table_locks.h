@@ -64,6 +64,10 @@ class TableLocks : public NtxCover {
 
   // Releases the file lock and every record lock.
   void unlock_all();
+  // Ends the outermost write hold and releases the file lock and every
+  // record lock with it: one call to the kernel where two would do the
+  // same (a commit followed by an unlock). REQUIRES: write_locked()
+  void unlock_write_and_all();
 
   // The write byte; it waits (it is held for a few writes only). Holds
   // nest: only the outermost asks the kernel. Throws DbError when the

@@ -797,17 +797,19 @@ bool WorkArea::append_from_record(WorkArea& src) {
   return append_record({rec.data(), rec.size()}, true);
 }
 
-void WorkArea::commit() {
-  if (!file_) return;
+void WorkArea::commit() { commit_record(false); }
+
+bool WorkArea::commit_record(bool then_unlock) {
+  if (!file_) return false;
   // A change of a written record (perhaps one of the batch) goes after it.
   if (batch_open_ && dirty_ && !pending_append_) write_appends();
   // Writes that put back what was there change nothing: passes that set
   // every line right then write only the lines that were wrong.
   if (dirty_ && !pending_append_ && buf_ == orig_) dirty_ = false;
-  if (!dirty_ && !pending_append_) return;
+  if (!dirty_ && !pending_append_) return false;
   if (bulk_ && pending_append_) {
     commit_to_batch();
-    return;
+    return false;
   }
   // The indexes whose keys change: all of them for a new record.
   std::vector<Index*> touched;
@@ -824,8 +826,10 @@ void WorkArea::commit() {
   // The table's write lock, held from the first index mark to the last key,
   // covers the updates of all its indexes (they take no lock of their own)
   // and the append: one lock for the commit. Released before a rebuild,
-  // which reads the whole table. A change that moves no key needs none.
-  WriteHold hold{file_->locks(), pending_append_ || !touched.empty()};
+  // which reads the whole table. A change that moves no key needs none,
+  // and neither does an append under this open's file lock (no other open
+  // can append then).
+  WriteHold hold{file_->locks(), !touched.empty() || (pending_append_ && !file_->locks().file_locked())};
   auto end_all = [&] {
     for (Index* ix : touched) ix->ntx->end_update();
   };
@@ -877,8 +881,14 @@ void WorkArea::commit() {
     crash_point(CrashPoint::IndexChanged);
   }
   end_updates(touched, broken);
+  if (then_unlock && hold.held && broken.empty()) {
+    hold.held = false;
+    file_->locks().unlock_write_and_all();
+    return true;
+  }
   hold.release();
   for (Index* ix : broken) rebuild_damaged(*ix, why);
+  return false;
 }
 
 void WorkArea::write_run(std::uint32_t first, std::uint32_t n, const char* records) {
@@ -1128,7 +1138,9 @@ void WorkArea::unlock_record(std::uint32_t recno) {
 
 void WorkArea::unlock() {
   if (!file_) return;
-  settle();
+  // A commit's write hold is given up together with the locks.
+  if (commit_record(true)) return;
+  write_appends();
   file_->locks().unlock_all();
 }
 

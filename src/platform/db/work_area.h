@@ -442,6 +442,10 @@ class WorkArea {
   // damaged one rebuilt with the lock given up by `release`. Throws DbError.
   void begin_updates(const std::vector<Index*>& touched, const std::function<void()>& take,
                      const std::function<void()>& release);
+  // commit(); with then_unlock, a commit that holds the table's write lock
+  // at its end releases it together with every record lock and the file
+  // lock and returns true (else the locks are left to the caller).
+  bool commit_record(bool then_unlock);
   // The commit of an appended record while bulk appends are on.
   void commit_to_batch();
   // commit(), and the batch written: before anything but the next append.
