@@ -26,19 +26,21 @@ const std::uint8_t* TreeReader::item(const std::uint8_t* p, unsigned i) const {
   return p + o;
 }
 
-int TreeReader::compare(const std::uint8_t* it, const Target& t) const {
-  const int c = std::memcmp(it + 8, t.key, t.len);
-  if (c != 0 || !t.by_recno) return c;
-  const std::uint32_t r = rd32(it + 4);
-  return r < t.recno ? -1 : (r > t.recno ? 1 : 0);
-}
-
 namespace {
 
 bool on_path(const std::vector<Level>& path, std::uint32_t off) {
   for (const Level& l : path)
     if (l.page == off) return true;
   return false;
+}
+
+// Asks for every cache line of a page at once: the binary search over it
+// then waits for memory about once instead of once per probe (pages a
+// write goes to are mostly not in the cache).
+void prefetch_page(const NtxFile& file, std::uint32_t off) {
+  if (std::uint64_t{off} + kPageSize > file.size()) return;
+  const std::uint8_t* p = file.data() + off;
+  for (std::uint32_t i = 0; i < kPageSize; i += 64) __builtin_prefetch(p + i);
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ Walk TreeReader::seek(const Target& t, bool upper, bool settle, std::vector<Leve
   // The keys bounding the page entered, taken from its parent: a child
   // page whose keys fall outside them (swapped keys, a pointer to the wrong
   // page) means a damaged tree, not a place to stop at.
-  std::array<std::uint8_t, kMaxKeySize> lo_key{}, hi_key{};
+  std::array<std::uint8_t, kMaxKeySize> lo_key, hi_key;  // read only once set
   bool has_lo = false, has_hi = false;
   const std::size_t ks = g_.key_size;
   for (;;) {
@@ -61,8 +63,8 @@ Walk TreeReader::seek(const Target& t, bool upper, bool settle, std::vector<Leve
       const std::uint8_t* a = item(p, 0);
       const std::uint8_t* b = item(p, n - 1);
       if (a == nullptr || b == nullptr) return Walk::Bad;
-      if (has_lo && std::memcmp(lo_key.data(), a + 8, ks) > 0) return Walk::Bad;
-      if (has_hi && std::memcmp(b + 8, hi_key.data(), ks) > 0) return Walk::Bad;
+      if (has_lo && compare_keys(lo_key.data(), a + 8, ks) > 0) return Walk::Bad;
+      if (has_hi && compare_keys(b + 8, hi_key.data(), ks) > 0) return Walk::Bad;
     }
     unsigned lo = 0, hi = n;
     while (lo < hi) {
@@ -257,15 +259,19 @@ bool TreeWriter::free_page_ok(std::uint32_t off) {
 }
 
 NtxStatus TreeWriter::ensure_free(unsigned n) {
+  if (checked_.free_pages() >= n) return {};
   unsigned have = 0;
   std::uint32_t cur = rd32(hdr() + kOffFree);
   while (have < n && cur != 0) {
     if (!free_page_ok(cur)) return file_.error(NtxCode::Malformed, "free page list broken at " + std::to_string(cur));
-    // The last page needed is not read here: alloc_page() reads and fills
-    // it in one go.
+    // The last page needed is not read here: alloc_page() reads it when
+    // it takes it.
     if (++have < n) cur = rd32(at(cur));
   }
-  if (have >= n) return {};
+  if (have >= n) {
+    checked_.set_free_pages(have);
+    return {};
+  }
   // Grow in chunks: fewer system calls, and the file keeps its pages together.
   const auto pages_now = static_cast<std::uint32_t>(file_.size() / kPageSize);
   const std::uint32_t add = std::max({n - have, 32u, pages_now / 32});
@@ -276,13 +282,14 @@ NtxStatus TreeWriter::ensure_free(unsigned n) {
   const std::uint32_t old_head = rd32(hdr() + kOffFree);
   if (NtxStatus st = file_.grow(add, old_head); !st) return st;
   wr32(hdr() + kOffFree, first);
+  checked_.set_free_pages(add + have);
   return {};
 }
 
 std::uint32_t TreeWriter::alloc_page() {
   const std::uint32_t off = rd32(hdr() + kOffFree);
   wr32(hdr() + kOffFree, rd32(at(off)));
-  write_page(at(off), nullptr, 0, 0);
+  if (checked_.free_pages() > 0) checked_.set_free_pages(checked_.free_pages() - 1);
   return off;
 }
 
@@ -292,16 +299,20 @@ void TreeWriter::free_page(std::uint32_t off) {
   std::memset(p, 0, kPageSize);
   wr32(p, rd32(hdr() + kOffFree));
   wr32(hdr() + kOffFree, off);
+  checked_.set_free_pages(checked_.free_pages() + 1);
 }
 
 NtxStatus TreeWriter::reserve_for_insert() {
-  unsigned depth = 0;
-  std::uint32_t off = rd32(hdr() + kOffRoot);
-  while (off != 0) {
-    if (++depth > kMaxDepth) return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
-    std::uint8_t* p = wpage(off);
-    if (p == nullptr) return broken(off);
-    off = child(p, 0);
+  unsigned depth = checked_.depth();
+  if (depth == 0) {
+    std::uint32_t off = rd32(hdr() + kOffRoot);
+    while (off != 0) {
+      if (++depth > kMaxDepth) return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
+      std::uint8_t* p = wpage(off);
+      if (p == nullptr) return broken(off);
+      off = child(p, 0);
+    }
+    checked_.set_depth(depth);
   }
   return ensure_free(depth + 1);
 }
@@ -330,13 +341,14 @@ NtxStatus TreeWriter::descend(const Target& t, bool after_equal, bool* found) {
   std::uint32_t off = rd32(hdr() + kOffRoot);
   // Nothing is written into a page that is not where its keys say: each
   // page on the way must hold its keys in order and within the bounds its
-  // parent gives it (copied: checking a page may remap the file).
-  std::array<std::uint8_t, kMaxKeySize> lo_key{}, hi_key{};
-  bool has_lo = false, has_hi = false;
+  // parent gives it (held as file offsets: checking a page may remap the
+  // file; 0 while there is no bound).
+  std::uint32_t lo_at = 0, hi_at = 0;
   const std::size_t ks = g_.key_size;
   for (;;) {
     if (path_.size() >= kMaxDepth || on_path(path_, off))
       return file_.error(NtxCode::Malformed, "child pages form a loop; rebuild the index");
+    prefetch_page(file_, off);
     std::uint8_t* p = wpage(off);
     if (p == nullptr) return broken(off);
     const unsigned n = rd16(p);
@@ -344,13 +356,13 @@ NtxStatus TreeWriter::descend(const Target& t, bool after_equal, bool* found) {
     // the parent on every descent (they depend on the way down).
     if (!checked_.has(off, CheckedPages::kOrder)) {
       for (unsigned i = 1; i < n; ++i)
-        if (std::memcmp(item(p, i - 1) + 8, item(p, i) + 8, ks) > 0)
+        if (compare_keys(item(p, i - 1) + 8, item(p, i) + 8, ks) > 0)
           return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
       checked_.add(off, CheckedPages::kOrder);
     }
-    if (n > 0 && has_lo && std::memcmp(lo_key.data(), item(p, 0) + 8, ks) > 0)
+    if (n > 0 && lo_at != 0 && compare_keys(at(lo_at), item(p, 0) + 8, ks) > 0)
       return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
-    if (n > 0 && has_hi && std::memcmp(item(p, n - 1) + 8, hi_key.data(), ks) > 0)
+    if (n > 0 && hi_at != 0 && compare_keys(item(p, n - 1) + 8, at(hi_at), ks) > 0)
       return file_.error(NtxCode::Malformed, "keys out of order at page " + std::to_string(off) + "; rebuild the index");
     unsigned lo = 0, hi = n;
     while (lo < hi) {
@@ -368,14 +380,8 @@ NtxStatus TreeWriter::descend(const Target& t, bool after_equal, bool* found) {
     }
     const std::uint32_t c = child(p, lo);
     if (c == 0) return {};
-    if (lo > 0) {
-      std::memcpy(lo_key.data(), item(p, lo - 1) + 8, ks);
-      has_lo = true;
-    }
-    if (lo < n) {
-      std::memcpy(hi_key.data(), item(p, lo) + 8, ks);
-      has_hi = true;
-    }
+    if (lo > 0) lo_at = static_cast<std::uint32_t>(item(p, lo - 1) + 8 - at(0));
+    if (lo < n) hi_at = static_cast<std::uint32_t>(item(p, lo) + 8 - at(0));
     off = c;
   }
 }
@@ -409,7 +415,8 @@ NtxStatus TreeWriter::insert(const std::uint8_t* key, std::uint32_t recno, bool 
   }
   begin();
   const unsigned isz = g_.item_size;
-  std::array<std::uint8_t, 8 + kMaxKeySize> carry{};  // child, recno, key
+  std::array<std::uint8_t, 8 + kMaxKeySize> carry;  // child, recno, key
+  std::array<std::uint8_t, 2 * kPageSize> scratch;    // a full page plus one item
   wr32(carry.data(), 0);
   wr32(carry.data() + 4, recno);
   std::memcpy(carry.data() + 8, key, g_.key_size);
@@ -427,7 +434,7 @@ NtxStatus TreeWriter::insert(const std::uint8_t* key, std::uint32_t recno, bool 
     // Split the full page: its items and the new one, max + 1 in all.
     const std::uint32_t newoff = alloc_page();
     p = at(poff);
-    std::uint8_t* s = scratch_.data();
+    std::uint8_t* s = scratch.data();
     const unsigned total = n + 1;
     for (unsigned j = 0, d = 0; j < n; ++j, ++d) {
       if (j == i) ++d;
@@ -454,6 +461,7 @@ NtxStatus TreeWriter::insert(const std::uint8_t* key, std::uint32_t recno, bool 
   const std::uint32_t root = alloc_page();
   write_page(at(root), carry.data(), 1, right);
   wr32(hdr() + kOffRoot, root);
+  if (checked_.depth() != 0) checked_.set_depth(checked_.depth() + 1);
   return {};
 }
 
@@ -529,6 +537,7 @@ NtxStatus TreeWriter::erase(const std::uint8_t* key, std::uint32_t recno) {
       if (rd16(px) == 0 && child(px, 0) != 0) {  // an empty root gives way to its only child
         wr32(hdr() + kOffRoot, child(px, 0));
         free_page(x);
+        if (checked_.depth() != 0) checked_.set_depth(checked_.depth() - 1);
       }
       break;
     }

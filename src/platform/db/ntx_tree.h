@@ -10,7 +10,9 @@
 // also hold against pages changing under it.
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,32 @@
 #include "platform/db/ntx_format.h"
 
 namespace pelora::db::ntx {
+
+// memcmp() over two keys, inline: a descent compares a few dozen keys, and
+// the call and its size dispatch cost more than comparing eight bytes at a
+// time as big-endian numbers.
+inline int compare_keys(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return std::memcmp(a, b, n);
+  } else {
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+    if (n >= 4) {
+      std::uint32_t x, y;
+      std::memcpy(&x, a, 4);
+      std::memcpy(&y, b, 4);
+      if (x != y) return __builtin_bswap32(x) < __builtin_bswap32(y) ? -1 : 1;
+      n -= 4, a += 4, b += 4;
+    }
+    for (; n > 0; --n, ++a, ++b)
+      if (*a != *b) return *a < *b ? -1 : 1;
+    return 0;
+  }
+}
 
 enum class Walk {
   Ok,   // the path ends at an item
@@ -59,7 +87,14 @@ class TreeReader {
   // The item the path ends at.
   const std::uint8_t* current(const std::vector<Level>& path);
 
-  int compare(const std::uint8_t* item, const Target& t) const;
+  // Item against target: < 0, 0, > 0. Inline: a descent makes a few
+  // dozen of these.
+  int compare(const std::uint8_t* item, const Target& t) const {
+    const int c = compare_keys(item + 8, t.key, t.len);
+    if (c != 0 || !t.by_recno) return c;
+    const std::uint32_t r = rd32(item + 4);
+    return r < t.recno ? -1 : (r > t.recno ? 1 : 0);
+  }
 
  private:
   Walk settle_next(std::vector<Level>& path);
@@ -74,7 +109,9 @@ class TreeReader {
 // counter: pages change only in an update, another station's update moves
 // the counter on, and this open's own updates keep every page well-formed.
 // So a run of appends checks each page on its way once, not on every
-// descent.
+// descent. The same holds for the depth of the tree and the pages found at
+// the head of the free list, which every insert has to be sure of: this
+// open's writers keep them current through their own changes.
 class CheckedPages {
  public:
   static constexpr std::uint8_t kOffsets = 1, kOrder = 2;
@@ -82,6 +119,8 @@ class CheckedPages {
   void at_counter(std::uint64_t counter) {
     if (counter == counter_) return;
     bits_.clear();
+    depth_ = 0;
+    free_ = 0;
     counter_ = counter;
   }
   // After this open's own update: what was checked still holds.
@@ -100,9 +139,19 @@ class CheckedPages {
     if (i < bits_.size()) bits_[i] = 0;
   }
 
+  // Levels from the root to the leaves; 0 when not known.
+  unsigned depth() const { return depth_; }
+  void set_depth(unsigned d) { depth_ = d; }
+  // How many pages from the head of the free list are known to be pages of
+  // the file (each one's link was followed only after its offset passed).
+  std::uint32_t free_pages() const { return free_; }
+  void set_free_pages(std::uint32_t n) { free_ = n; }
+
  private:
   std::uint64_t counter_ = 1;  // odd: no file at rest has it
   std::vector<std::uint8_t> bits_;  // by page number
+  unsigned depth_ = 0;
+  std::uint32_t free_ = 0;
 };
 
 // Changes the tree. REQUIRES: the caller holds the exclusive lock, has
@@ -151,7 +200,9 @@ class TreeWriter {
   bool free_page_ok(std::uint32_t off);
   // Makes sure the free list holds n pages, growing the file if needed.
   NtxStatus ensure_free(unsigned n);
-  std::uint32_t alloc_page();  // REQUIRES: ensure_free() covered it
+  // Takes the first page of the free list; the caller writes all of it
+  // (write_page). REQUIRES: ensure_free() covered it.
+  std::uint32_t alloc_page();
   void free_page(std::uint32_t off);
 
   NtxStatus broken(std::uint32_t page);
@@ -168,7 +219,6 @@ class TreeWriter {
   bool begun_ = false;
   std::vector<Level>& path_;
   CheckedPages& checked_;
-  std::array<std::uint8_t, 2 * kPageSize> scratch_;  // a full page plus one item
 };
 
 }  // namespace pelora::db::ntx

@@ -367,6 +367,42 @@ TEST(NtxUpdate, EraseAllThenRefillReusesPages) {
   EXPECT_EQ(fs::file_size(dir / "T.NTX"), size_full);
 }
 
+// Two opens of one file (two stations) write in turns. What one open has
+// learnt of the tree (its depth, the pages on the free list) holds only
+// until the other writes: here the other uses up every free page the first
+// one grew the file by, and later empties the tree down to its root.
+TEST(NtxUpdate, WritersTakingTurnsSeeEachOthersTreeAndFreePages) {
+  pelora::testing::TempDir dir;
+  const fs::path path = dir / "T.NTX";
+  auto a = build(path, info_for(16), {});
+  std::unique_ptr<NtxIndex> b;
+  ASSERT_TRUE(NtxIndex::open(path, false, &b));
+  std::mt19937 rng(11);
+  Model model;
+  std::uint32_t recno = 0;
+  auto add = [&](NtxIndex& ix) {
+    const std::string k = random_key(rng, 16, 26);
+    ASSERT_TRUE(ix.insert(k, ++recno));
+    model.emplace(k, recno);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    add(*a);  // grows the file: a knows of free pages
+    for (int i = 0; i < 20000 && peek32(path, ntx::kOffFree) != 0; ++i) add(*b);
+    ASSERT_EQ(peek32(path, ntx::kOffFree), 0u) << "the free list was not used up";
+    for (int i = 0; i < 300; ++i) add(*a);  // splits: pages taken, the file grown
+    ASSERT_TRUE(a->verify());
+    while (model.size() > 5) {
+      ASSERT_TRUE(b->erase(model.begin()->first, model.begin()->second));
+      model.erase(model.begin());
+    }
+    for (int i = 0; i < 300; ++i) add(*a);
+    ASSERT_TRUE(a->verify());
+  }
+  expect_matches(*a, model);
+  expect_matches(*b, model);
+}
+
 TEST(NtxUpdate, AppendsInKeyOrderFillPages) {
   pelora::testing::TempDir dir;
   auto ix = build(dir / "B.NTX", info_for(7, "BCH_NR"), {});
