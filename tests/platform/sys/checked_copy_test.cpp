@@ -4,14 +4,15 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace pelora::sys {
 namespace {
 
+using pelora::testing::file_bytes;
 using pelora::testing::TempDir;
 
 std::uint64_t sum_in_pieces(const std::string& s, std::size_t piece) {
@@ -68,20 +69,16 @@ TEST(CheckedCopy, CopyReadsBackEqualAndKeepsTheMode) {
 TEST(CheckedCopy, PutInPlaceKeepsTheReplacedFileUnderTheCopysName) {
   TempDir dir;
   const fs::path target = dir.path() / "A.DBF", copy = dir.path() / "A.DBF.neu";
-  auto text = [](const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
   std::ofstream(copy, std::ios::binary) << "first";
   ASSERT_FALSE(put_in_place(copy, target));  // nothing there yet
-  EXPECT_EQ(text(target), "first");
+  EXPECT_EQ(file_bytes(target), "first");
   EXPECT_FALSE(fs::exists(copy));
   std::ofstream(copy, std::ios::binary) << "second";
   ASSERT_FALSE(put_in_place(copy, target));
-  EXPECT_EQ(text(target), "second");
-  EXPECT_EQ(text(copy), "first");
+  EXPECT_EQ(file_bytes(target), "second");
+  EXPECT_EQ(file_bytes(copy), "first");
   EXPECT_TRUE(put_in_place(dir.path() / "MISSING", target));
-  EXPECT_EQ(text(target), "second");
+  EXPECT_EQ(file_bytes(target), "second");
 }
 
 }  // namespace
