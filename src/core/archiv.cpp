@@ -128,7 +128,8 @@ void run_action(Station& st, Item item, const std::vector<std::string>& names) {
       break;
   }
   const console::Colours colours = con.colours();
-  con.write(23, 4, at::kWait, con.colours().standard());
+  // Over the whole keys line, none of which may show through.
+  con.write(23, 4, text::padr(at::kWait, at::kKeys.size()), con.colours().standard());
   FileOpHooks hooks;
   hooks.show = [&](std::string_view name) {
     FARBE(st, 11);
