@@ -7,65 +7,32 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "app/assembly.h"
-#include "core/first_run.h"
 #include "core/globals.h"
 #include "core/reorg.h"
 #include "core/station.h"
-#include "platform/console/console.h"
-#include "platform/console/headless_backend.h"
 #include "platform/db/durable.h"
-#include "platform/sys/clock.h"
+#include "support/office.h"
 
 namespace {
 
 using namespace pelora;
-namespace fs = std::filesystem;
 
 constexpr int kLines = 100000;
 constexpr int kDays = 300;
 
 text::Date day_of_year(int n) { return *text::Date::from_ymd(2026, 1, 1) + n; }
 
-struct Office {
-  Office()
-      : root(fs::temp_directory_path() / ("pelora_reorg_bench_" + std::to_string(::getpid()))),
-        backend(clock),
-        console(backend, clock) {
-    fs::remove_all(root);
-    fs::create_directories(root);
-    core::StationOptions options;
-    options.start_wait_s = 0;
-    st = std::make_unique<core::Station>(console, clock, root, options);
-    core::SetupAnswers answers;
-    answers.company = "Reisebuero Sonne GmbH";
-    answers.variant = "V1";
-    answers.user_name = "ANNA";
-    answers.user_code = "geheim1";
-    answers.supervisor_code = "chef2024";
-    if (!core::install_tables(*st, 2026, answers).ok()) std::abort();
-    core::Globals& g = st->g;
-    g.P_JAHR = "2026";
-    g.P_BC_NR = 1;
-    g.P_LANG = "DE";
-    g.P_VERSION = "V1";
-    g.P_BENUTZER = "ANNA";
-    core::set_year_names(g);
-    core::set_user_names(g);
-    st->apply_directories();
-    st->hooks.reorg = app::reorg_rules();
+struct ReorgOffice : bench::Office {
+  ReorgOffice() : bench::Office("pelora_reorg_bench_", 2026) {
+    core::Station& st = station();
+    st.g.P_VERSION = "V1";
+    st.apply_directories();
+    st.hooks.reorg = app::reorg_rules();
     fill();
-  }
-  ~Office() {
-    st.reset();
-    fs::remove_all(root);
   }
 
   void flight(db::WorkArea& a, int d, bool outbound, int seats, std::string_view agt = {}) {
@@ -81,7 +48,7 @@ struct Office {
   }
 
   void fill() {
-    db::WorkAreas& areas = st->areas;
+    db::WorkAreas& areas = station().areas;
     if (!areas.use(31, "FLGKONT", db::OpenMode::Exclusive)) std::abort();
     if (!areas.use(32, "FLGKONTA", db::OpenMode::Exclusive)) std::abort();
     for (int d = 0; d < kDays; ++d) {
@@ -125,28 +92,22 @@ struct Office {
     db::durable_commit(areas);
     areas.close_all();
     // The indexes of the list, as a station finds them.
-    if (!core::reindex_step(*st, core::ReindexStep::PassengerList)) std::abort();
+    if (!core::reindex_step(station(), core::ReindexStep::PassengerList)) std::abort();
   }
-
-  fs::path root;
-  sys::VirtualClock clock;
-  console::HeadlessBackend backend;
-  console::Console console;
-  std::unique_ptr<core::Station> st;
 };
 
-Office& office() {
-  static Office o;
+ReorgOffice& office() {
+  static ReorgOffice o;
   return o;
 }
 
 // One run of an item that ends with the key message.
 template <typename Item>
 void run_item(benchmark::State& state, Item item) {
-  Office& o = office();
+  ReorgOffice& o = office();
   for (auto _ : state) {
-    o.backend.type("{Enter}");
-    if (!item(*o.st)) std::abort();
+    o.backend().type("{Enter}");
+    if (!item(o.station())) std::abort();
   }
 }
 
@@ -160,9 +121,9 @@ void booking_book(benchmark::State& state) { run_item(state, core::BCH_K_REORG);
 BENCHMARK(booking_book)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void passenger_list_indexes(benchmark::State& state) {
-  Office& o = office();
+  ReorgOffice& o = office();
   for (auto _ : state)
-    if (!core::reindex_step(*o.st, core::ReindexStep::PassengerList)) std::abort();
+    if (!core::reindex_step(o.station(), core::ReindexStep::PassengerList)) std::abort();
 }
 BENCHMARK(passenger_list_indexes)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -30,6 +30,8 @@ class Office {
   void take_passenger_list(const PassengerTable& t);
 
   core::Station& station() { return *st_; }
+  // The station's keyboard: keys typed ahead for it to read.
+  console::HeadlessBackend& backend() { return backend_; }
   const std::filesystem::path& root() const { return root_; }
 
  private:
