@@ -17,6 +17,27 @@ namespace pelora::bookings {
 
 namespace {
 
+// The rule of awaits_transfer() over a raw line of the work table: not
+// deleted, not marked "X", of kind "C" or "S".
+class TransferRule {
+ public:
+  explicit TransferRule(const db::WorkArea& work)
+      : mark_(work.field_desc(work.field("TIX_MARK"))), kind_(work.field_desc(work.field("BCH_ART"))) {}
+  bool operator()(const char* rec) const {
+    if (rec[0] == db::kDeletedMark) return false;
+    if (text_of(rec, mark_) == "X") return false;
+    const std::string_view k = text_of(rec, kind_);
+    return k == "C" || k == "S";
+  }
+
+ private:
+  static std::string_view text_of(const char* rec, const db::FieldDesc& f) {
+    return text::rtrim(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
+  }
+  const db::FieldDesc& mark_;
+  const db::FieldDesc& kind_;
+};
+
 // Fields that tell one passenger line from another of the same booking
 // number and that nothing changes in the moment between an append and its
 // mark.
@@ -259,10 +280,8 @@ CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
 }
 
 bool awaits_transfer(db::WorkArea& work) {
-  if (work.deleted()) return false;
-  if (text::rtrim(work.text("TIX_MARK")) == "X") return false;
-  const std::string_view kind = text::rtrim(work.text("BCH_ART"));
-  return kind == "C" || kind == "S";
+  const char* rec = work.eval_record();
+  return rec != nullptr && TransferRule(work)(rec);
 }
 
 bool transfer_unfinished(db::WorkArea& work) {
@@ -334,8 +353,7 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
     }
   } else {
     work.commit();  // a line changed in the review and not yet written
-    const db::FieldDesc& mark = work.field_desc(work.field("TIX_MARK"));
-    const db::FieldDesc& kind = work.field_desc(work.field("BCH_ART"));
+    const TransferRule awaits(work);
     const std::uint32_t count = work.lastrec();
     const auto per_block = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1u << 20) / len));
     std::vector<char> block(per_block * len);
@@ -343,14 +361,8 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
       const std::uint32_t got = work.file()->read_records(first, std::min(per_block, count - first + 1), block.data());
       if (got == 0) break;
       const std::size_t from = pending.size();
-      for (std::uint32_t i = 0; i < got; ++i) {
-        const char* rec = block.data() + i * len;
-        if (rec[0] == db::kDeletedMark) continue;
-        if (text::rtrim(std::string_view(rec + mark.offset, static_cast<std::size_t>(mark.width))) == "X") continue;
-        const std::string_view k =
-            text::rtrim(std::string_view(rec + kind.offset, static_cast<std::size_t>(kind.width)));
-        if (k == "C" || k == "S") pending.push_back(first + i);
-      }
+      for (std::uint32_t i = 0; i < got; ++i)
+        if (awaits(block.data() + i * len)) pending.push_back(first + i);
       if (from == 0 && !pending.empty())
         numbered = db::parse_number(std::string_view(block.data() + (pending[0] - first) * len + nr.offset,
                                                      static_cast<std::size_t>(nr.width))) == 0;

@@ -62,17 +62,13 @@ std::string read_text(const fs::path& p) {
   return s.str();
 }
 
-void remove_leftovers(const fs::path& dir, std::string_view suffix) {
-  for (const sys::FileInfo& f : sys::list_directory(dir))
-    if (ends_with_ci(f.name, suffix)) sys::delete_file(f.path);
-}
-
-// The files a backup replaced stay under the copies' temporary names
-// (sys::put_in_place), and the next backup writes its copies over them;
-// the leftovers of files no longer among `names` go.
-void remove_leftovers_but(const fs::path& dir, std::string_view suffix, const std::vector<std::string>& names) {
+// Deletes the files of `dir` whose names end in `suffix`, but for those of
+// the files named in `keep` (the files a backup replaced stay under the
+// copies' temporary names, sys::put_in_place, and the next backup writes its
+// copies over them).
+void remove_leftovers(const fs::path& dir, std::string_view suffix, const std::vector<std::string>& keep = {}) {
   std::set<std::string> kept;
-  for (const std::string& n : names) kept.insert(upper(n) + upper(suffix));
+  for (const std::string& n : keep) kept.insert(upper(n) + upper(suffix));
   for (const sys::FileInfo& f : sys::list_directory(dir))
     if (ends_with_ci(f.name, suffix) && !kept.contains(upper(f.name))) sys::delete_file(f.path);
 }
@@ -330,7 +326,7 @@ FileOpResult backup_files(Station& st, const std::vector<std::string>& listed, c
   const fs::path data = st.data_dir();
   const std::optional<fs::path> bak = dir_of(st, st.g.P_BAK);
   if (!bak) return refusal(FileOpStatus::CopyFailed, names.front());
-  remove_leftovers_but(*bak, kNewSuffix, names);
+  remove_leftovers(*bak, kNewSuffix, names);
 
   Manifest m;
   m.year = st.g.P_JAHR;
