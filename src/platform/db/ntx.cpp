@@ -25,6 +25,10 @@ using ntx::Walk;
 
 namespace {
 
+// Walks tried without a lock before a cursor waits for the shared one
+// (about 18 ms of pauses in all).
+constexpr int kOptimisticWalks = 24;
+
 NtxStatus crashed(const NtxFile& f) {
   return f.error(NtxCode::Crashed, "left half-written by a station that stopped during an update; rebuild the index");
 }
@@ -104,7 +108,19 @@ NtxStatus NtxIndex::load(const std::filesystem::path& path, bool read_only) {
   if (NtxStatus st = NtxFile::open(path, read_only, &f); !st) return st;
   NtxInfo info;
   Geometry g;
-  {
+  // The header first: something else than an index (a table renamed) is
+  // not called half-written for what its bytes at the counter happen to
+  // be. An update never changes the fields checked there but the root and
+  // the free list, and those only ever point into the file, so the header
+  // can be read while another station writes: only a counter found odd
+  // needs the locks to be judged (and the cover may be held for a while:
+  // see TableLocks on the parked write byte).
+  bool settled = false;
+  if (f->refresh()) {
+    if (NtxStatus st = parse_header(*f, &info, &g); !st) return st;
+    settled = !(f->counter_acquire() & 1);
+  }
+  if (!settled) {
     // Under the shared locks no update is running, so an odd counter can
     // only be one that was cut off.
     if (cover_ != nullptr && !cover_->lock(false)) return f->sys_error("cannot lock");
@@ -118,10 +134,6 @@ NtxStatus NtxIndex::load(const std::filesystem::path& path, bool read_only) {
     if (!lock.held()) return f->sys_error("cannot lock");
     // The file may have grown (root moved to a new page) since it was mapped.
     if (!f->refresh()) return f->sys_error("cannot read its size");
-    // The header first: something else than an index (a table renamed) is
-    // not called half-written for what its bytes at the counter happen to
-    // be. An update never changes the fields checked there but the root
-    // and the free list, and those only ever point into the file.
     if (NtxStatus st = parse_header(*f, &info, &g); !st) return st;
     if (f->counter_acquire() & 1) return crashed(*f);
   }
@@ -449,8 +461,12 @@ NtxStatus NtxCursor::run(Move move, std::string_view key, std::uint32_t recno) {
                                                  std::to_string(index_->info_.key_size));
   for (int attempt = 0;; ++attempt) {
     // First without a lock, trusting the change counter; if a writer keeps
-    // interfering, wait for it under the shared lock.
-    const bool locked = attempt >= 2;
+    // interfering, wait for it under the shared lock. An update takes
+    // microseconds, but the lock may be held far longer (a station under
+    // the file lock keeps it between its commits), so the walk is tried
+    // again without it for a while, with growing pauses, before that.
+    const bool locked = attempt >= kOptimisticWalks;
+    if (attempt >= 2 && !locked) ::usleep(static_cast<useconds_t>(std::min(1000, 25 << std::min(attempt - 2, 6))));
     if (locked && !index_->lock_for_judgement()) return f.sys_error("cannot lock");
     const std::uint64_t c1 = f.counter_acquire();
     if (c1 & 1) {
@@ -458,7 +474,6 @@ NtxStatus NtxCursor::run(Move move, std::string_view key, std::uint32_t recno) {
         index_->unlock_for_judgement();
         return crashed(f);
       }
-      attempt = 1;
       continue;
     }
     tmp_ = cur_;

@@ -31,7 +31,10 @@
 // is the lock of every update: a commit that changes seven indexes holds
 // one lock instead of seven, and its append needs no other. Readers that
 // have to tell a running update from a crashed one hold the cover shared
-// and the file's own lock shared. This is sound as long as every writer of
+// and the file's own lock shared. A table's open under its file lock keeps
+// the cover from one commit to the next (no other open may write the table
+// then), so a reader that meets an update walks again without locks for a
+// while before it waits for the cover. This is sound as long as every writer of
 // the file uses the same cover, i.e. the file is written only through its
 // table (the table store does nothing else). An open without a cover (a
 // test, a check) uses the file's own lock: it reads consistently, but it

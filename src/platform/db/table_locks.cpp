@@ -1,7 +1,9 @@
 #include "platform/db/table_locks.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -17,7 +19,50 @@ constexpr std::int64_t kWriteByte = kLockBase + 2;
 constexpr std::int64_t kRecordBase = kLockBase + 16;
 constexpr std::int64_t kRecordSpan = std::int64_t{1} << 32;
 
+// The opens of this process that keep the write byte parked (tables are
+// used from one thread).
+std::vector<TableLocks*>& parked_opens() {
+  static std::vector<TableLocks*> opens;
+  return opens;
+}
+
 }  // namespace
+
+TableLocks::~TableLocks() {
+  // The kernel drops the locks with the descriptor.
+  if (parked_) unpark(false);
+}
+
+std::pair<std::uint64_t, std::uint64_t> TableLocks::file_id() {
+  if (id_.first == 0 && id_.second == 0) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw DbError(std::string("lock failed: ") + std::strerror(errno));
+    id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  }
+  return id_;
+}
+
+void TableLocks::unpark(bool release) {
+  if (!parked_) return;
+  parked_ = false;
+  auto& opens = parked_opens();
+  opens.erase(std::remove(opens.begin(), opens.end(), this), opens.end());
+  if (release) set(F_UNLCK, kWriteByte, 1, false);
+}
+
+void TableLocks::unpark_others() {
+  auto& opens = parked_opens();
+  if (opens.empty()) return;
+  const auto id = file_id();
+  // Copied: unpark() edits the list.
+  for (TableLocks* other : std::vector<TableLocks*>(opens))
+    if (other != this && other->file_id() == id) other->unpark(true);
+}
+
+void TableLocks::wait_for_write_byte(short type) {
+  unpark_others();
+  set(type, kWriteByte, 1, true);
+}
 
 bool TableLocks::set(short type, std::int64_t start, std::int64_t len, bool wait) {
   struct flock fl {};
@@ -82,7 +127,11 @@ bool TableLocks::record_locked(std::uint32_t recno) const {
 
 void TableLocks::unlock_all() {
   if (!file_locked_ && records_.empty()) return;
-  if (!exclusive_) {
+  if (parked_) {
+    // The write byte and the record bytes in one range, as below.
+    unpark(false);
+    set(F_UNLCK, kWriteByte, kRecordBase + kRecordSpan - kWriteByte, false);
+  } else if (!exclusive_) {
     if (file_locked_ || records_.size() > 8) {
       set(F_UNLCK, kRecordBase, kRecordSpan, false);
     } else {
@@ -94,7 +143,7 @@ void TableLocks::unlock_all() {
 }
 
 void TableLocks::unlock_write_and_all() {
-  if (write_depth_ != 1 || read_depth_ > 0 || exclusive_) {
+  if (write_depth_ != 1 || read_depth_ > 0 || exclusive_ || parked_) {
     unlock_write();
     unlock_all();
     return;
@@ -109,13 +158,39 @@ void TableLocks::unlock_write_and_all() {
 }
 
 void TableLocks::lock_write() {
-  if (write_depth_ == 0 && !exclusive_) set(F_WRLCK, kWriteByte, 1, true);
+  if (write_depth_ == 0 && !exclusive_) {
+    if (parked_)
+      unpark(false);  // the kernel holds it still: this hold takes it over
+    else
+      wait_for_write_byte(F_WRLCK);
+  }
   ++write_depth_;
+}
+
+bool TableLocks::lock_write_unless_file_locked() {
+  if (write_depth_ > 0 || exclusive_ || parked_ || file_locked_) {
+    lock_write();
+    return true;
+  }
+  // As wait_for_write_byte(), asking first without waiting.
+  unpark_others();
+  if (!set(F_WRLCK, kWriteByte, 1, false)) {
+    if (file_locked_elsewhere()) return false;
+    set(F_WRLCK, kWriteByte, 1, true);
+  }
+  ++write_depth_;
+  return true;
 }
 
 void TableLocks::unlock_write() {
   if (write_depth_ == 0) return;
   if (--write_depth_ > 0 || exclusive_) return;
+  if (file_locked_ && read_depth_ == 0) {
+    // Kept for the next commit; it goes with the file lock.
+    parked_ = true;
+    parked_opens().push_back(this);
+    return;
+  }
   // A shared hold taken inside stays (it is not taken that way: readers
   // inside a commit of this open use the commit's hold).
   set(read_depth_ > 0 ? F_RDLCK : F_UNLCK, kWriteByte, 1, false);
@@ -128,8 +203,8 @@ bool TableLocks::lock(bool exclusive) {
       lock_write();
       return true;
     }
-    if (read_depth_ == 0 && write_depth_ == 0 && !exclusive_) {
-      set(F_RDLCK, kWriteByte, 1, true);
+    if (read_depth_ == 0 && write_depth_ == 0 && !exclusive_ && !parked_) {
+      wait_for_write_byte(F_RDLCK);
       read_in_kernel_ = true;
     }
     ++read_depth_;

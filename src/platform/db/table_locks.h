@@ -14,7 +14,10 @@
 //   +2            write byte: write-locked by a commit for its append and for
 //                 the updates of all the table's indexes (their cover, see
 //                 ntx.h); read-locked by a reader that must tell an index
-//                 update in progress from one cut off by a crash
+//                 update in progress from one cut off by a crash. Under the
+//                 file lock a commit keeps it when it ends ("parked") and it
+//                 goes with the file lock: a run of commits under the file
+//                 lock costs no lock call each (see below)
 //   +16 + recno   record lock (write), one byte per record number
 //   +16 .. +16+2^32  the file lock (write) covers every record byte, so it
 //                 conflicts with any other open's record or file lock.
@@ -23,9 +26,21 @@
 // open) are not taken at all: the kernel merges ranges of one open, so
 // unlocking such a record byte would punch a hole into the file lock, and
 // every record is given up with the file lock anyway.
+//
+// The parked write byte. While this open holds the file lock no other open
+// can write the table or its indexes (a commit needs a record lock or the
+// file lock, a rebuild the file lock), so keeping the write byte between
+// commits shuts out only readers that found an index marked half-written
+// and must judge it: they wait until the file lock is given up, as they
+// waited for the commit before. Other opens of the same file in this
+// process must never wait for it (the one thread that would release it
+// is theirs): before one asks the kernel for the write byte, any hold of
+// the byte parked by another open of the same file in this process is
+// given up first.
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/db/ntx.h"
@@ -40,6 +55,7 @@ class TableLocks : public NtxCover {
   // With `exclusive`, no other open can exist, so every lock succeeds
   // without asking the kernel.
   TableLocks(int fd, bool exclusive) : fd_(fd), exclusive_(exclusive) {}
+  ~TableLocks() override;
   TableLocks(const TableLocks&) = delete;
   TableLocks& operator=(const TableLocks&) = delete;
 
@@ -62,7 +78,7 @@ class TableLocks : public NtxCover {
   bool record_locked(std::uint32_t recno) const;
   const std::set<std::uint32_t>& locked_records() const { return records_; }
 
-  // Releases the file lock and every record lock.
+  // Releases the file lock and every record lock (and a parked write hold).
   void unlock_all();
   // Ends the outermost write hold and releases the file lock and every
   // record lock with it: one call to the kernel where two would do the
@@ -73,6 +89,9 @@ class TableLocks : public NtxCover {
   // nest: only the outermost asks the kernel. Throws DbError when the
   // kernel refuses for a reason other than a conflict.
   void lock_write();
+  // lock_write(), but false instead of a wait while another open holds the
+  // file lock (an append begun before it was taken, which it refuses).
+  bool lock_write_unless_file_locked();
   void unlock_write();
   bool write_locked() const { return write_depth_ > 0; }
   // The same as the cover of the table's indexes: shared holds inside an
@@ -82,6 +101,8 @@ class TableLocks : public NtxCover {
   void unlock(bool exclusive) override;
 
   bool exclusive() const { return exclusive_; }
+  // Whether this open keeps the write byte between commits (see above).
+  bool write_parked() const { return parked_; }
 
   // Moves the locks to another descriptor of the same table (after a file
   // was replaced under an exclusive open). Only the open lock is held in the
@@ -92,6 +113,16 @@ class TableLocks : public NtxCover {
  private:
   // Returns false on a conflict; throws on other errors.
   bool set(short type, std::int64_t start, std::int64_t len, bool wait);
+  // Asks the kernel for the write byte, waiting; gives up first what other
+  // opens of this file in this process have parked.
+  void wait_for_write_byte(short type);
+  // Gives up what other opens of this file in this process have parked.
+  void unpark_others();
+  // Ends the parked hold: given up in the kernel when `release`, else only
+  // forgotten (the caller gives it up with a wider range).
+  void unpark(bool release);
+  // The file's identity, asked once.
+  std::pair<std::uint64_t, std::uint64_t> file_id();
 
   int fd_;
   bool exclusive_;
@@ -103,6 +134,8 @@ class TableLocks : public NtxCover {
   int write_depth_ = 0;
   int read_depth_ = 0;
   bool read_in_kernel_ = false;  // the shared hold on the write byte is the kernel's
+  bool parked_ = false;          // the kernel's write hold kept between commits
+  std::pair<std::uint64_t, std::uint64_t> id_{0, 0};  // device, inode; 0, 0 until asked
 };
 
 }  // namespace pelora::db

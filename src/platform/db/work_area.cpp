@@ -833,6 +833,20 @@ bool WorkArea::commit_record(bool then_unlock) {
   auto end_all = [&] {
     for (Index* ix : touched) ix->ntx->end_update();
   };
+  auto refuse_append = [&] {
+    // Dropped whole: nothing is left to write at the next commit or close.
+    pending_append_ = false;
+    dirty_ = false;
+    set_eof();
+    throw DbError(table_name() + ": the new record was not added: another station holds the file lock");
+  };
+  // An append begun before another station took the file lock is refused
+  // then; it must not wait for the write lock, which that station may keep
+  // until it gives up the file lock (see TableLocks).
+  if (pending_append_ && hold.needed) {
+    if (!file_->locks().lock_write_unless_file_locked()) refuse_append();
+    hold.held = true;
+  }
   // 1. Open an update on each index; this marks them on disk before the
   //    table changes.
   begin_updates(touched, [&] { hold.take(); }, [&] { hold.release(); });
@@ -845,12 +859,7 @@ bool WorkArea::commit_record(bool then_unlock) {
       if (r == 0) {
         // Another station took the file lock since the append was started.
         end_all();
-        // Dropped whole: nothing is left to write at the next commit or close.
-        pending_append_ = false;
-        dirty_ = false;
-        set_eof();
-        throw DbError(table_name() +
-                      ": the new record was not added: another station holds the file lock");
+        refuse_append();
       }
       recno_ = r;
     } else {

@@ -249,6 +249,39 @@ TEST_F(ConcurrencyTest, AnAppendTurnedAwayByAFileLockLeavesNothingToWrite) {
   EXPECT_EQ(other.areas.area(1).lastrec(), 3u);
 }
 
+// The same with the file lock in another process that has committed under
+// it and so keeps the table's write lock until it unlocks: the append is
+// turned away at once instead of waiting for that.
+TEST_F(ConcurrencyTest, AnAppendMeetingAFileLockAfterItsCommitsIsTurnedAwayAtOnce) {
+  Station s(dir.path());
+  ASSERT_TRUE(open(s));
+  WorkArea& a = s.areas.area(1);
+  ASSERT_TRUE(a.append_blank());
+  a.set_text("NAME", "D");
+  pelora::testing::Pipe ready, done;
+  const pid_t pid = spawn([&] {
+    Station o(dir.path());
+    if (!open(o)) return 2;
+    WorkArea& b = o.areas.area(1);
+    if (!b.flock() || !b.append_blank()) return 3;
+    b.set_text("NAME", "E");
+    b.commit();
+    ready.send();
+    // Held until the other station is done, or given up late (which the
+    // test then reports).
+    const bool answered = done.ready(10000);
+    b.unlock();
+    return answered ? 0 : 4;
+  });
+  ASSERT_EQ(ready.wait(), 'x');
+  EXPECT_THROW(a.commit(), DbError);
+  done.send();
+  EXPECT_EQ(pelora::testing::exit_code(pid), 0);
+  EXPECT_NO_THROW(s.areas.close_all());
+  ASSERT_TRUE(open(s));
+  EXPECT_EQ(s.areas.area(1).lastrec(), 4u);
+}
+
 // The crash test's child kills itself between writing the record and the
 // header count of its third append.
 int g_appends_before_kill = 0;

@@ -417,14 +417,21 @@ ino_t inode_of(const fs::path& p) {
 // half-written must wait for that lock before it calls the index crashed:
 // a running commit is waited for (the index is kept), a killed one's
 // index is rebuilt. Both ways of meeting the mark: a station already open
-// moving in the index, and a station opening it.
+// moving in the index, and a station opening it; and both kinds of writer:
+// one with a record lock, and one under the file lock, which keeps the
+// write lock from its earlier commit.
 TEST_F(StoreSafetyTest, AnIndexUpdateInProgressIsWaitedForAndOnlyAStoppedOneRebuilt) {
   struct Case {
     bool killed;
-    bool opens;  // meets the mark opening the index (else seeking in it)
+    bool opens;    // meets the mark opening the index (else seeking in it)
+    bool flocked;  // the writer holds the file lock and committed before
   };
-  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
-    SCOPED_TRACE(std::string(c.killed ? "killed" : "finishing") + (c.opens ? ", opening" : ", seeking"));
+  for (const Case c : {Case{false, false, false}, Case{false, true, false}, Case{true, false, false},
+                       Case{true, true, false}, Case{false, false, true}, Case{false, true, true},
+                       Case{true, false, true}, Case{true, true, true}}) {
+    SCOPED_TRACE(std::string(c.killed ? "killed" : "finishing") + (c.opens ? ", opening" : ", seeking") +
+                 (c.flocked ? ", file lock" : ""));
+    PausedCommit::paused = false;
     Station early(dir.path());
     WorkArea& e = open(early);
     const ino_t before = inode_of(dir / "T_NAME.NTX");
@@ -435,9 +442,20 @@ TEST_F(StoreSafetyTest, AnIndexUpdateInProgressIsWaitedForAndOnlyAStoppedOneRebu
       WorkArea& a = open(s);
       PausedCommit::ready_fd = ready.fd[1];
       PausedCommit::killed = c.killed;
+      if (c.flocked) {
+        if (!a.flock() || !a.append_blank()) return 2;
+        a.set_text("NAME", "EARLIER");
+        a.commit();
+        if (!a.file_locked()) return 3;
+      }
       a.set_crash_hook(&PausedCommit::at);
       if (!a.append_blank()) return 2;
       a.set_text("NAME", name);
+      if (c.flocked) {
+        a.commit();
+        // Kept past the commit: a station that waits for it waits until here.
+        ::usleep(100 * 1000);
+      }
       a.unlock();
       return 0;
     });
@@ -456,6 +474,43 @@ TEST_F(StoreSafetyTest, AnIndexUpdateInProgressIsWaitedForAndOnlyAStoppedOneRebu
     early.areas.close_all();
     expect_indexes_agree();
   }
+}
+
+// A station under the file lock keeps the table's write lock between its
+// commits. Another open of the same table in the same process must not
+// wait for it (nobody would release it): an append it began before the
+// file lock was taken is refused as from any other station, and both
+// opens go on.
+TEST_F(StoreSafetyTest, AKeptWriteLockNeverStopsAnotherOpenOfTheSameProcess) {
+  const pid_t pid = pelora::testing::spawn([&] {
+    ::alarm(20);  // a wait that never ends fails the test
+    Station one(dir.path()), two(dir.path());
+    WorkArea& a = open(one);
+    WorkArea& b = open(two);
+    if (!b.append_blank()) return 2;
+    b.set_text("NAME", "LATE");
+    if (!a.flock() || !a.append_blank()) return 3;
+    a.set_text("NAME", "HELD");
+    a.commit();
+    bool refused = false;
+    try {
+      b.commit();
+    } catch (const DbError&) {
+      refused = true;
+    }
+    if (!refused) return 4;
+    if (!b.seek("HELD")) return 5;
+    if (!a.append_blank()) return 6;
+    a.set_text("NAME", "AFTER");
+    a.commit();
+    a.unlock();
+    if (!b.append_blank()) return 7;
+    b.set_text("NAME", "LAST");
+    b.unlock();
+    return b.seek("AFTER") && b.seek("LAST") && !b.seek("LATE") ? 0 : 8;
+  });
+  EXPECT_EQ(pelora::testing::exit_code(pid), 0);
+  expect_indexes_agree();
 }
 
 }  // namespace
