@@ -11,8 +11,10 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/db/file_mode.h"
+#include "platform/db/write_behind.h"
 
 namespace pelora::db {
 
@@ -69,6 +71,8 @@ DbfFile::DbfFile(std::filesystem::path path, int fd, OpenMode mode)
 }
 
 DbfFile::~DbfFile() {
+  // A record still being written is not counted; its bytes must stay.
+  if (started_ != 0) write_behind::wait();
   if (views_ != nullptr && view_ != nullptr && view_keepable_) {
     views_->keep({path_, dev_, ino_, view_, reserved_, mapped_});
     view_ = nullptr;
@@ -371,6 +375,16 @@ std::uint32_t DbfFile::append(const char* buf, bool lock) {
       if (held) l.unlock_write();
     }
   } release{locks_, serialize};
+  const std::uint32_t recno = prepare_append(buf, lock);
+  if (recno == 0) return 0;
+  pwrite_all(append_buf_.data(), append_buf_.size(), record_offset(recno));
+  if (append_pause_hook_) append_pause_hook_();
+  write_count(recno);
+  count_ = recno;
+  return recno;
+}
+
+std::uint32_t DbfFile::prepare_append(const char* buf, bool lock) {
   // Another open may have appended since we last looked; a count larger than
   // the file holds is a crash remnant and is repaired by this very write.
   std::uint32_t n = header_count();
@@ -378,7 +392,7 @@ std::uint32_t DbfFile::append(const char* buf, bool lock) {
   // a count larger than the file holds is a crash remnant of some writer.
   if (n != count_) n = std::min(n, whole_records());
   if (n == 0xFFFFFFFFu) throw DbError(name() + ": table is full");
-  std::uint32_t recno = n + 1;
+  const std::uint32_t recno = n + 1;
   if (lock && !locks_.lock_record(recno)) {
     count_ = n;
     return 0;
@@ -386,13 +400,33 @@ std::uint32_t DbfFile::append(const char* buf, bool lock) {
   append_buf_.resize(header_.record_length + 1);
   std::memcpy(append_buf_.data(), buf, header_.record_length);
   append_buf_[header_.record_length] = static_cast<char>(kEndOfFile);
-  std::uint64_t at = header_.header_length + std::uint64_t(n) * header_.record_length;
   unsynced_ = true;
-  pwrite_all(append_buf_.data(), append_buf_.size(), at);
+  return recno;
+}
+
+std::uint64_t DbfFile::record_offset(std::uint32_t recno) const {
+  return header_.header_length + std::uint64_t(recno - 1) * header_.record_length;
+}
+
+std::uint32_t DbfFile::start_append(const char* buf) {
+  if (!appends_alone()) throw DbError(name() + ": an append handed over needs the file lock or an exclusive open");
+  if (started_ != 0) throw DbError(name() + ": an append is still being written");
+  const std::uint32_t recno = prepare_append(buf, true);
+  write_behind::start(fd_, append_buf_.data(), append_buf_.size(), record_offset(recno));
+  started_ = recno;
+  return recno;
+}
+
+void DbfFile::finish_append() {
+  if (started_ == 0) return;
+  const std::uint32_t recno = std::exchange(started_, 0);
+  if (const int err = write_behind::wait(); err != 0) {
+    errno = err;
+    io_fail("cannot write");
+  }
   if (append_pause_hook_) append_pause_hook_();
   write_count(recno);
   count_ = recno;
-  return recno;
 }
 
 std::uint32_t DbfFile::stage_append(const char* buf) {

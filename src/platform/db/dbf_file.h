@@ -138,6 +138,15 @@ class DbfFile {
   // marker, then the header. Returns the new record number, or 0 when the
   // record lock could not be had (another open holds the file lock).
   std::uint32_t append(const char* buf, bool lock = true);
+  // The same in two steps, for an open no other open can append beside
+  // (appends_alone()): start_append() hands the write of record and end
+  // marker to a thread of its own (write_behind.h) and returns the record's
+  // number; the caller may do other work (not with this file) until
+  // finish_append(), which waits for the write and then writes the count,
+  // or throws DbError when the write failed (the count then stays).
+  bool appends_alone() const { return locks_.file_locked() || locks_.exclusive(); }
+  std::uint32_t start_append(const char* buf);
+  void finish_append();
 
   // Bulk appends, for an open no other open can append beside: exclusive,
   // or holding the file lock. stage_append() keeps the record in memory and
@@ -200,6 +209,10 @@ class DbfFile {
   // Takes over a view a former open of this file kept in views_, limited
   // to what the count allows now.
   void adopt_view();
+  // Takes the next record number (locking it when `lock`) and puts the
+  // record and end marker into append_buf_; 0 when the lock was refused.
+  std::uint32_t prepare_append(const char* buf, bool lock);
+  std::uint64_t record_offset(std::uint32_t recno) const;
   void pwrite_all(const void* data, std::size_t n, std::uint64_t at);
   [[noreturn]] void io_fail(const char* what) const;
 
@@ -212,6 +225,7 @@ class DbfFile {
   std::uint32_t count_ = 0;
   std::vector<char> blank_;
   std::vector<char> append_buf_;  // record and end marker of an append
+  std::uint32_t started_ = 0;     // the record start_append() is writing
   std::vector<char> stage_;       // staged appends, back to back
   std::uint32_t staged_ = 0;      // records in stage_
   std::uint8_t* head_ = nullptr;   // shared mapping of the table header

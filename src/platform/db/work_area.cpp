@@ -20,6 +20,7 @@
 #include "platform/db/file_mode.h"
 #include "platform/db/key_expr.h"
 #include "platform/db/work_areas.h"
+#include "platform/db/write_behind.h"
 #include "platform/text/strings.h"
 
 namespace pelora::db {
@@ -853,8 +854,27 @@ bool WorkArea::commit_record(bool then_unlock) {
   crash_point(CrashPoint::IndexesMarked);
   // 2. The record. Should this fail, no index has changed: the updates are
   //    closed unchanged and the commit can be tried again as a whole.
+  //    An append under the file lock (no other open appends then) hands
+  //    its write to a thread of its own and waits for it once its keys are
+  //    in: the marks cover both, so what a stop leaves is the same.
+  const std::uint32_t provisional = recno_;
+  const bool overlapped = pending_append_ && !touched.empty() && crash_hook_ == nullptr &&
+                          file_->appends_alone() && write_behind::available();
+  struct Join {
+    DbfFile* f;
+    ~Join() {
+      if (f == nullptr) return;
+      try {
+        f->finish_append();
+      } catch (...) {  // an exception is on its way already
+      }
+    }
+  } join{nullptr};
   try {
-    if (pending_append_) {
+    if (overlapped) {
+      recno_ = file_->start_append(buf_.data());
+      join.f = file_.get();
+    } else if (pending_append_) {
       std::uint32_t r = file_->append(buf_.data(), true);
       if (r == 0) {
         // Another station took the file lock since the append was started.
@@ -873,6 +893,7 @@ bool WorkArea::commit_record(bool then_unlock) {
   // 3. The keys. From here on the commit is done as far as the table goes;
   //    an index that cannot take its change stays marked and is rebuilt.
   const bool appended = pending_append_;
+  const bool was_dirty = dirty_;
   dirty_ = false;
   pending_append_ = false;
   std::vector<Index*> broken;
@@ -888,6 +909,28 @@ bool WorkArea::commit_record(bool then_unlock) {
       why = st;
     }
     crash_point(CrashPoint::IndexChanged);
+  }
+  if (overlapped) {
+    join.f = nullptr;
+    try {
+      file_->finish_append();
+    } catch (...) {
+      // The record is not in the table: its keys come out again, so that
+      // the commit can be tried again as a whole, as when a write fails
+      // before the keys. An index that cannot give its key back stays
+      // marked and is rebuilt by whoever uses it next.
+      std::vector<Index*> stuck = broken;
+      for (Index* ix : touched) {
+        if (std::find(broken.begin(), broken.end(), ix) != broken.end()) continue;
+        const NtxStatus st = ix->ntx->erase(ix->new_key, recno_);
+        if (!st && st.code() != NtxCode::NotFound) stuck.push_back(ix);
+      }
+      end_updates(touched, stuck);
+      pending_append_ = true;
+      dirty_ = was_dirty;
+      recno_ = provisional;
+      throw;
+    }
   }
   end_updates(touched, broken);
   if (then_unlock && hold.held && broken.empty()) {

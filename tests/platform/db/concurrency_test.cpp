@@ -319,19 +319,28 @@ TEST_F(ConcurrencyTest, AProcessKilledMidAppendLeavesAnIntactTable) {
   EXPECT_EQ(a.text("NAME"), "NEXT      ");
 }
 
+// Killed while appending, with a record lock per append or (odd rounds)
+// under the file lock, where the record is written on a thread of its own
+// while the keys go in: every counted record is whole, and the indexes
+// hold every counted record once (rebuilt where the kill left them marked).
 TEST_F(ConcurrencyTest, KilledAtAnyMomentEveryCountedRecordIsWhole) {
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 8; ++round) {
+    const bool flocked = round % 2 == 1;
     Pipe started;
     pid_t pid = spawn([&] {
       Station c(dir.path());
       if (!open(c)) return 10;
       WorkArea& b = c.areas.area(1);
       for (int i = 0;; ++i) {
+        if (flocked && i % 50 == 0 && !b.flock()) return 11;
         b.append_blank();
         b.set_text("NAME", "R" + std::to_string(i));
         b.set_num("NR", i);
         b.set_text("VORNAME", "R" + std::to_string(i));
-        b.unlock();
+        if (flocked && i % 50 != 49)
+          b.commit();
+        else
+          b.unlock();
         // After the first append, so that a busy machine still kills a
         // station that has appended.
         if (i == 0) started.send();
@@ -354,6 +363,15 @@ TEST_F(ConcurrencyTest, KilledAtAnyMomentEveryCountedRecordIsWhole) {
       std::string vorname(text::rtrim(a.text("VORNAME")));
       EXPECT_EQ(name, vorname) << "record " << a.recno();
       EXPECT_EQ(name, "R" + std::to_string(static_cast<int>(a.num("NR")))) << a.recno();
+    }
+    s.areas.close_all();
+    ASSERT_TRUE(open(s));
+    for (int order = 1; order <= 2; ++order) {
+      WorkArea& x = s.areas.area(1);
+      x.set_order(order);
+      std::set<std::uint32_t> seen;
+      for (x.go_top(); !x.eof(); x.skip()) EXPECT_TRUE(seen.insert(x.recno()).second) << x.recno();
+      EXPECT_EQ(seen.size(), x.lastrec()) << "order " << order << (flocked ? ", file lock" : "");
     }
   }
 }

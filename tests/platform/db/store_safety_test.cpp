@@ -390,6 +390,45 @@ TEST_F(StoreSafetyTest, ARunOfRecordsWrittenAtOnceKeepsTheIndexes) {
   }
 }
 
+// Under the file lock an append's record is written on a thread of its own
+// while its keys go in. When that write fails (here: the file may grow no
+// further), the keys come out again and nothing is counted: the commit is
+// repeated whole once the file can grow, as when the write fails first.
+TEST_F(StoreSafetyTest, AnAppendWhoseWriteFailsLeavesNoKeyAndIsRepeatedWhole) {
+  const pid_t pid = pelora::testing::spawn([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    Station s(dir.path()), other(dir.path());
+    WorkArea& a = open(s);
+    WorkArea& o = open(other);
+    if (!a.flock() || !a.append_blank()) return 2;
+    a.set_text("NAME", "FIRST");
+    a.commit();
+    // Index pages for the next insert are on hand now, so only the
+    // table's write can meet the limit.
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0) return 3;
+    const rlimit old = lim;
+    lim.rlim_cur = static_cast<rlim_t>(fs::file_size(dir / "T.DBF") - 1);
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 3;
+    if (!a.append_blank()) return 4;
+    a.set_text("NAME", "FULL");
+    bool refused = false;
+    try {
+      a.commit();
+    } catch (const DbError&) {
+      refused = true;
+    }
+    if (!refused) return 5;
+    if (o.lastrec() != 4 || o.seek("FULL") || !o.seek("FIRST")) return 6;
+    if (::setrlimit(RLIMIT_FSIZE, &old) != 0) return 3;
+    a.commit();
+    a.unlock();
+    return o.lastrec() == 5 && o.seek("FULL") ? 0 : 7;
+  });
+  EXPECT_EQ(pelora::testing::exit_code(pid), 0);
+  expect_indexes_agree();
+}
+
 // A commit paused after its first index took the new key, while the other
 // index is still marked; it then goes on, or its station is killed.
 struct PausedCommit {
