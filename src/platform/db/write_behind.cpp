@@ -38,8 +38,10 @@ inline void relax() {
 #endif
 }
 
-// About 50 us of spinning for the next write before the writer sleeps.
-constexpr int kSpins = 1 << 11;
+// About 20 us of spinning for the next write before the writer sleeps
+// (a pause is some 40-140 cycles): long enough for the next append of a
+// run, short enough not to take a core from other stations.
+constexpr int kSpins = 1 << 8;
 
 void writer() {
   Slot& s = slot();
