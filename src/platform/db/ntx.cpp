@@ -108,19 +108,25 @@ NtxStatus NtxIndex::load(const std::filesystem::path& path, bool read_only) {
   if (NtxStatus st = NtxFile::open(path, read_only, &f); !st) return st;
   NtxInfo info;
   Geometry g;
-  // The header first: something else than an index (a table renamed) is
-  // not called half-written for what its bytes at the counter happen to
-  // be. An update never changes the fields checked there but the root and
-  // the free list, and those only ever point into the file, so the header
-  // can be read while another station writes: only a counter found odd
-  // needs the locks to be judged (and the cover may be held for a while:
-  // see TableLocks on the parked write byte).
+  // First without locks (the cover may be held for a while: see TableLocks
+  // on the parked write byte): the header read between two equal, even
+  // readings of the counter is one no update touched. Anything else (an
+  // update running or cut off, a root moved into pages grown after the
+  // size was read, not an index at all) is read again under the locks,
+  // which alone may call the file broken or half-written.
   bool settled = false;
   if (f->refresh()) {
-    if (NtxStatus st = parse_header(*f, &info, &g); !st) return st;
-    settled = !(f->counter_acquire() & 1);
+    const std::uint64_t c = f->counter_acquire();
+    if (!(c & 1) && parse_header(*f, &info, &g)) {
+      __atomic_thread_fence(__ATOMIC_ACQUIRE);
+      settled = f->counter_relaxed() == c;
+    }
   }
   if (!settled) {
+    // The header first: something else than an index (a table renamed) is
+    // not called half-written for what its bytes at the counter happen to
+    // be. An update never changes the fields checked there but the root
+    // and the free list, and those only ever point into the file.
     // Under the shared locks no update is running, so an odd counter can
     // only be one that was cut off.
     if (cover_ != nullptr && !cover_->lock(false)) return f->sys_error("cannot lock");
