@@ -5,6 +5,7 @@
 // and the end of a document. They read the lines of TMPB_<n> (area 16) in
 // the order the driver sorted them.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "core/passenger_line.h"
 #include "documents/documents.h"
 #include "documents/list_print.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/date.h"
 #include "platform/text/strings.h"
 #include "products/products.h"
@@ -209,13 +211,19 @@ struct Totals {
         {"NETTO    :", NETTO_GES},      {prov_label, LST_PRS_GES - NETTO_GES},
         {"TAX      :", TAX_GES},        {"ZUSCHLAG :", ZUSCHLAG_GES},
         {"VERSICH. :", VERSICH_GES},    {"VK-PRS   :", VK_PRS_GES}};
-    job.at(job.row() + 1, 0, dashes(22));
+    // A year's totals may outgrow the picture: the column widens (nothing
+    // follows it on its rows), the rules with it.
+    std::vector<double> values;
+    for (const auto& row : rows) values.push_back(row.second);
+    const std::string picture = text::amount_column("9,999,999.99", values, 60);
+    const std::size_t rule = std::max<std::size_t>(22, 10 + picture.size());
+    job.at(job.row() + 1, 0, dashes(rule));
     for (const auto& [label, value] : rows) {
       const int row = job.row() + 1;
       job.at(row, 0, label);
-      job.at(row, 10, value, "9,999,999.99");
+      job.at(row, 10, text::amount_text(value, picture));
     }
-    job.at(job.row() + 1, 0, dashes(22));
+    job.at(job.row() + 1, 0, dashes(rule));
   }
 };
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/output.h"
 #include "core/reports.h"
 #include "platform/console/keys.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -232,29 +235,50 @@ core::BrowseKeys stat_keys(core::Station& st, db::WorkArea& pl, StatRun& run) {
 // ---- The printout ----------------------------------------------------------------------
 
 constexpr std::string_view kAmount = "9,999,999.99";
-const std::string kRule(29, '-');
-
-void amount_row(print::PrintJob& job, std::string_view label, Cents c) {
-  const int row = job.row() + 1;
-  job.at(row, 0, label);
-  job.at(row, 17, to_units(c), kAmount);
-}
-
-void rule(print::PrintJob& job) { job.at(job.row() + 1, 0, kRule); }
+constexpr int kAmountCol = 17;
+// Nothing follows an amount on its row: a total too large for the picture
+// may widen the column up to the end of the line (pitch 10, margin 6).
+constexpr int kLineWidth = 74;
+constexpr std::size_t kRuleWidth = 29;
 
 struct Row {
   std::string_view label;
   Cents amount;
 };
 
+// The amount column of one printout: its picture, wide enough for every
+// total printed, and the rules under it, as long as the column reaches.
+struct Column {
+  std::string picture;
+  std::string rule;
+};
+
+Column column_for(std::span<const Row> rows) {
+  std::vector<double> values;
+  for (const Row& r : rows) values.push_back(to_units(r.amount));
+  Column c;
+  c.picture = text::amount_column(kAmount, values, kLineWidth - kAmountCol);
+  c.rule = std::string(std::max(kRuleWidth, kAmountCol + c.picture.size()), '-');
+  return c;
+}
+
+void amount_row(print::PrintJob& job, const Column& c, const Row& r) {
+  const int row = job.row() + 1;
+  job.at(row, 0, r.label);
+  job.at(row, kAmountCol, text::amount_text(to_units(r.amount), c.picture));
+}
+
+void rule(print::PrintJob& job, const Column& c) { job.at(job.row() + 1, 0, c.rule); }
+
 // A block of the sales or purchase side: its heading four rows down, the
 // parts, and the total between two rules.
-void block(print::PrintJob& job, std::string_view heading, std::span<const Row> rows, const Row& total) {
-  job.at(job.row() + 4, 0, kRule + "  " + std::string(heading));
-  for (const Row& r : rows) amount_row(job, r.label, r.amount);
-  rule(job);
-  amount_row(job, total.label, total.amount);
-  rule(job);
+void block(print::PrintJob& job, const Column& c, std::string_view heading, std::span<const Row> rows,
+           const Row& total) {
+  job.at(job.row() + 4, 0, c.rule + "  " + std::string(heading));
+  for (const Row& r : rows) amount_row(job, c, r);
+  rule(job, c);
+  amount_row(job, c, total);
+  rule(job, c);
 }
 
 void date_range(print::PrintJob& job, std::string_view label, text::Date from, text::Date to) {
@@ -388,7 +412,7 @@ void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
     job.set_margin(6);
   }
   job.at(job.row() + 8, 0, "U M S A T Z S T A T I S T I K");
-  job.at(job.row() + 1, 0, kRule);
+  job.at(job.row() + 1, 0, std::string(kRuleWidth, '-'));
   job.at(job.row(), 43, st.today());
   date_range(job, "HINFLUGDATUM  (von-bis):", run.x.X_H_DAT_VON, run.x.X_H_DAT_BIS);
   date_range(job, "RUECKFLUGDATUM (von-bis):", run.x.X_R_DAT_VON, run.x.X_R_DAT_BIS);
@@ -397,36 +421,52 @@ void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
   const StatTotals t = statistics_totals(st.areas.area(1));
   const Totals& s = t.sums;
   const Cents surcharge = s.ZUS_X_GES + s.ZUS_C_GES;
-  if (run.kind != StatKind::Operator) {
-    const Row rows[] = {{"LST-PRS/BRUTTO  :", s.LST_PRS_GES}, {"-     AGT-PROV. :", s.AGT_PROV_GES},
-                        {"-     AGT-MWST  :", s.AGT_MWST_GES}, {"+          TAX  :", s.TAX_GES},
-                        {"+     ZUSCHLAG  :", surcharge},      {"+SERVICEGEBUEHR :", s.SG_GES},
-                        {"+VER.BEARB.GEB. :", s.ZUS_Y_GES},    {"+BURO.BEARB.GEB.:", s.ZUS_Z_GES},
-                        {"+      VERSICH. :", s.VERSICH_GES},  {"+   STORNO-GEB. :", s.ST_GEB_GES},
-                        {"+     PTA-GEB.  :", s.PTA_GEB_GES},  {"+ TRANSFER-PRS. :", s.TR_GEB_GES},
-                        {"-       RABATT  :", s.RABATT_GES}};
-    block(job, "VK-PRS", rows, {"=       VK-PRS  :", s.VK_PRS_GES});
+  const Cents purchase = st.g.P_RND ? round_whole_units(s.EK_PRS_GES) : s.EK_PRS_GES;
+  const bool sales_block = run.kind != StatKind::Operator;
+  const bool purchase_block = run.kind != StatKind::Agency;
+  const Row sales_rows[] = {{"LST-PRS/BRUTTO  :", s.LST_PRS_GES}, {"-     AGT-PROV. :", s.AGT_PROV_GES},
+                            {"-     AGT-MWST  :", s.AGT_MWST_GES}, {"+          TAX  :", s.TAX_GES},
+                            {"+     ZUSCHLAG  :", surcharge},      {"+SERVICEGEBUEHR :", s.SG_GES},
+                            {"+VER.BEARB.GEB. :", s.ZUS_Y_GES},    {"+BURO.BEARB.GEB.:", s.ZUS_Z_GES},
+                            {"+      VERSICH. :", s.VERSICH_GES},  {"+   STORNO-GEB. :", s.ST_GEB_GES},
+                            {"+     PTA-GEB.  :", s.PTA_GEB_GES},  {"+ TRANSFER-PRS. :", s.TR_GEB_GES},
+                            {"-       RABATT  :", s.RABATT_GES}};
+  const Row sales_total = {"=       VK-PRS  :", s.VK_PRS_GES};
+  const Row purchase_rows[] = {{"LST-PRS/BRUTTO  :", s.LST_PRS_GES}, {"-     VER-PROV. :", s.VER_PROV_GES},
+                               {"-     VER-MWST  :", s.VER_MWST_GES}, {"+          TAX  :", s.TAX_GES},
+                               {"+     ZUSCHLAG  :", surcharge},      {"+VER.BEARB.GEB. :", s.ZUS_Y_GES},
+                               {"+     PTA-GEB.  :", s.PTA_GEB_GES},  {"+  TRANS.-PRS.  :", s.TR_GEB_GES}};
+  const Row purchase_total = {"=       EK-PRS  :", purchase};
+  const Row balance = {"=        SALDO  :", s.VK_PRS_GES - purchase};
+
+  // One column for every amount of the printout, so that they stay aligned
+  // however large one of them is.
+  std::vector<Row> shown;
+  if (sales_block) {
+    shown.insert(shown.end(), std::begin(sales_rows), std::end(sales_rows));
+    shown.push_back(sales_total);
   }
+  if (purchase_block) {
+    shown.insert(shown.end(), std::begin(purchase_rows), std::end(purchase_rows));
+    shown.push_back(purchase_total);
+  }
+  if (run.kind == StatKind::General) shown.push_back(balance);
+  const Column column = column_for(shown);
+
+  if (sales_block) block(job, column, "VK-PRS", sales_rows, sales_total);
   if (run.kind == StatKind::Agency && run.commission_note && !agency_variant(st)) {
     const Cents vat = contained_vat(s.AGT_PROV_GES, st.g.P_MWST);
     if (vat > 0) {
       const int row = job.row() + 2;
       job.at(row, 0, "Die Agenturprovision enthaelt (" + text::str_trimmed(st.g.P_MWST, 2) + "%) MwSt.=");
-      job.at(row, 45, to_units(vat), "9999.99");
+      job.at(row, 45, text::amount_text(to_units(vat), "9999.99"));
     }
   }
-  const Cents purchase = st.g.P_RND ? round_whole_units(s.EK_PRS_GES) : s.EK_PRS_GES;
-  if (run.kind != StatKind::Agency) {
-    const Row rows[] = {{"LST-PRS/BRUTTO  :", s.LST_PRS_GES}, {"-     VER-PROV. :", s.VER_PROV_GES},
-                        {"-     VER-MWST  :", s.VER_MWST_GES}, {"+          TAX  :", s.TAX_GES},
-                        {"+     ZUSCHLAG  :", surcharge},      {"+VER.BEARB.GEB. :", s.ZUS_Y_GES},
-                        {"+     PTA-GEB.  :", s.PTA_GEB_GES},  {"+  TRANS.-PRS.  :", s.TR_GEB_GES}};
-    block(job, "EK-PRS", rows, {"=       EK-PRS  :", purchase});
-  }
+  if (purchase_block) block(job, column, "EK-PRS", purchase_rows, purchase_total);
   if (run.kind == StatKind::General) {
-    job.at(job.row() + 4, 0, kRule + "  VK-PRS - EK-PRS");
-    amount_row(job, "=        SALDO  :", s.VK_PRS_GES - purchase);
-    rule(job);
+    job.at(job.row() + 4, 0, column.rule + "  VK-PRS - EK-PRS");
+    amount_row(job, column, balance);
+    rule(job, column);
   } else {
     passengerlist::PZ_D(job, t.counts);
   }

@@ -448,6 +448,33 @@ DATUM: von: 01.07.26 bis: 31.07.26
       -----------------------------------------------------------------------------------------------------------------------------[FF])");
 }
 
+// Price totals of a large list: the column widens for them, its rules
+// with it, and no total turns into stars.
+TEST_F(ListLayouts, PriceTotalsTooLargeForThePictureWidenTheColumn) {
+  const Fields prices = {{"LST_PRS", "9000000"}, {"NETTO", "8100000"}, {"EK_PRS", "8000000"},
+                         {"VK_PRS", "9500000"},  {"TAX_1", "40"}};
+  add_lines(st(), {merged(pax(1, "Adler", "A01", prices), legs("20260701")),
+                   merged(pax(2, "Berg", "A01", prices), legs("20260701"))});
+  lines_to_tmpb(st());
+  open_layout_tables(st());
+  ListPrint o;
+  o.P_MENU = 1;
+  o.X_DAT_VON = o.X_DAT_BIS = *text::Date::from_ymd(2026, 7, 1);
+  o.PS = true;
+  const std::string text = printed(st(), o);
+  const std::string block = text.substr(text.find("      -----------------------\n"));
+  EXPECT_EQ(block.substr(0, block.find("\n\n")), R"(      -----------------------
+      EK-PRS   :16,000,000.00
+      BRUTTO   :18,000,000.00
+      NETTO    :16,200,000.00
+      AGT-PROV : 1,800,000.00
+      TAX      :        80.00
+      ZUSCHLAG :         0.00
+      VERSICH. :         0.00
+      VK-PRS   :19,000,000.00
+      -----------------------)");
+}
+
 TEST(ListRules, TotalsOnlyForDatedTrips) {
   const text::Date d1 = *text::Date::from_ymd(2026, 7, 1), d2 = *text::Date::from_ymd(2026, 7, 15);
   struct Case {

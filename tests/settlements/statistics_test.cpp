@@ -287,6 +287,38 @@ TEST(Statistics, OperatorPrintoutHasThePurchaseBlockOnly) {
   EXPECT_TRUE(has(out, "Anz.-GESAMT:            1")) << out;
 }
 
+// A tour operator's year: gross, sales and purchase totals above ten
+// millions (a few lines as large as a year's), the balance below. The
+// column widens for them on every row, its rules with it; never stars.
+TEST(Statistics, TotalsOfALargeYearShowTheirValues) {
+  StatStation s("");
+  const auto list_price = [](double list) { return [=](db::WorkArea& a) { a.set_num("LST_PRS", list); }; };
+  s.add("EINS", 8000000, 9000000, list_price(9000000));
+  s.add("ZWEI", 8000000, 9000000, list_price(9000000));
+  s.add("DREI", 0, 5234212.30, list_price(5234212.30));
+  // Commission of 7 x 9520.00, whose VAT is too large for its picture.
+  for (int i = 0; i < 7; ++i) s.add("PROV", 0, 0, [](db::WorkArea& a) { a.set_num("AGT_PROVX", 9520); });
+  s.cs.st.g.P_MWST = 19;
+  const auto fill = [](StatVars& x) { x.X_AGT_CODE = "020"; };
+  const std::string general = s.print(run_of(StatKind::General), fill);
+  for (const char* row : {"LST-PRS/BRUTTO  :23,234,212.30", "-     AGT-PROV. :    66,640.00",
+                          "+          TAX  :         0.00", "=       VK-PRS  :23,234,212.30",
+                          "=       EK-PRS  :16,000,000.00", "=        SALDO  : 7,234,212.30"})
+    EXPECT_TRUE(has(general, row)) << row << "\n" << general;
+  // The rules reach as far as the column: 17 + 13.
+  const std::string rule = "      " + std::string(30, '-');
+  EXPECT_TRUE(has(general, rule + "  VK-PRS\r\n")) << general;
+  EXPECT_TRUE(has(general, rule + "\r\n      =       VK-PRS  :23,234,212.30\r\n" + rule + "\r\n")) << general;
+  EXPECT_FALSE(has(general, "*")) << general;
+
+  // The commission's VAT: 66,640.00 / 119 x 19.
+  StatRun agency = run_of(StatKind::Agency, "020");
+  agency.commission_note = true;
+  const std::string out = s.print(agency, fill);
+  EXPECT_TRUE(has(out, "Die Agenturprovision enthaelt (19.00%) MwSt.=10640.00")) << out;
+  EXPECT_FALSE(has(out, "*")) << out;
+}
+
 TEST(Statistics, AgencyStatisticRefusedInVariantA) {
   StatStation s("{Down}{Enter}", "A");
   s.cs.st.areas.close_all();
