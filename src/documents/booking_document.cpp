@@ -20,6 +20,7 @@
 #include "documents/carrier_line.h"
 #include "documents/document_settings.h"
 #include "masterdata/masterdata.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -220,7 +221,13 @@ struct Printer {
       return;
     }
     if (!r.label.empty()) job.at(row, 0, text::padl(r.label, 56));
-    job.at(row, kAmountCol, r.amount, kMoney);
+    money_at(row, kAmountCol, r.amount, kMoney);
+  }
+  // An amount in `picture` from `col`; one too large for it grows to the
+  // left, so that it keeps its right edge and shows its value.
+  void money_at(int row, int col, double amount, std::string_view picture) {
+    const std::string t = text::amount_text(amount, picture);
+    job.at(row, col + static_cast<int>(picture.size()) - static_cast<int>(t.size()), t);
   }
 };
 
@@ -375,8 +382,8 @@ void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, ch
       if (req.STXG == 'P') l.STX_GEB = text::round_half_away(l.LST_PRS * req.STX_P / 100, 2);
     }
     if (priced)
-      p.job.at(row, kAmountCol,
-               merged && req.X_MENU != item::kCancellationInvoice ? l.LST_PRS + l.ZUSCHLAG[0] : l.LST_PRS, kMoney);
+      p.money_at(row, kAmountCol,
+                 merged && req.X_MENU != item::kCancellationInvoice ? l.LST_PRS + l.ZUSCHLAG[0] : l.LST_PRS, kMoney);
 
     if (!v_htl && !born.empty()) {
       p.condensed(16);
@@ -470,7 +477,7 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
     if (req.AP) {
       const int row = p.next();
       p.job.at(row, 0, "Die Agenturprovision enthaelt (" + text::str_trimmed(f.MWST, 2) + "%) MwSt.=");
-      p.job.at(row, 45, t.AGT_PROV_GES / (f.MWST + 100) * f.MWST, "9999.99");
+      p.job.at(row, 45, text::amount_text(t.AGT_PROV_GES / (f.MWST + 100) * f.MWST, "9999.99"));
     }
     if (f.kind != 'B') print_lines(p, texts.conditions, st.settings.get(kClosingTextSpacing) ? 5 : 2);
     const bool direct = f.DI_VER == "J";
@@ -484,11 +491,11 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
       if (menu == item::kCustomerInvoice && req.UT >= req.FD) {
         int row = p.next(2);
         p.job.at(row, 0, "Anzahlung :");
-        p.job.at(row, 14, req.ANZX, "99999.99");
+        p.money_at(row, 14, req.ANZX, "99999.99");
         p.job.at(row, 23, "EUR sofort zu zahlen");
         row = p.next();
         p.job.at(row, 0, "Restbetrag:");
-        p.job.at(row, 14, req.ANZR, "99999.99");
+        p.money_at(row, 14, req.ANZR, "99999.99");
         p.job.at(row, 23, "EUR faellig bis:" + text::to_dtoc(req.ANZD));
       } else {
         p.line(p.next(2), "Die Rechnung ist sofort faellig.");
@@ -650,7 +657,6 @@ void RECH_D(core::Station& st, print::PrintJob& job, const DocumentRequest& req)
   in.X_MENU = req.X_MENU;
   in.kind = kind;
   in.AK = req.AK;
-  in.R_B = req.R_B;
   in.merged = st.settings.get(kMergedSurchargeLayout);
   in.alt_labels = st.settings.get(kAlternativeChargeLabels);
   in.agt_rate = f.AGT_PROV;
@@ -669,7 +675,7 @@ void RECH_D(core::Station& st, print::PrintJob& job, const DocumentRequest& req)
     if (f.WAEHRUNG == "DEM" || f.WAEHRUNG == "EUR") job.at(job.row(), 68, f.WAEHRUNG);
     if (other.shown) {
       row = p.next();
-      job.at(row, kAmountCol, other.amount, kMoney);
+      p.money_at(row, kAmountCol, other.amount, kMoney);
       job.at(row, 68, other.currency);
     }
     if (f.DI_VER == "J") p.line(p.next(2), "< Zahlung: DIREKTINKASSO >");

@@ -80,7 +80,6 @@ struct TotalsInput {
   int X_MENU = item::kCustomerInvoice;
   char kind = 'P';  // the booking's BCH_ART
   char AK = 'K';
-  char R_B = 'X';
   bool merged = false;        // merged flight surcharge layout
   bool alt_labels = false;    // alternative charge labels
   double agt_rate = 0;        // AGT_PROV of the booking
@@ -95,7 +94,10 @@ struct TotalsBlock {
   double X_BETRAG = 0;
 };
 // The totals block of the document over the booking's sums (commission and
-// its VAT as the totals computed them for the addressee). Nothing for the
+// its VAT as the totals computed them for the addressee). Invoices,
+// confirmations, reminders and dunning letters end in "GESAMT =" with the
+// invoice amount (invoice_amount()), the record's amount; the registrations
+// to the customer and the operator show their own totals. Nothing for the
 // hotel registration, the ticket order and the flight registration.
 TotalsBlock totals_block(const InvoiceTotals& t, const TotalsInput& in);
 

@@ -12,6 +12,7 @@
 #include "documents/booking_document.h"
 #include "documents/document_settings.h"
 #include "documents/invoice_run.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -95,18 +96,19 @@ void deposit_box(DocumentRun& run, DocumentRequest& req) {
   const double rest = run.rec.RESTBETRAG;
   ui::Form f(con);
   f.say(18, 5, "Rechnungsbetrag :");
-  f.say(18, 23, text::transform(rest, "99999.99", 8, 2));
+  f.say(18, 23, text::amount_text(rest, "99999.99"));
   f.say(18, 34, "Anzahlung ....:");
-  f.get(18, 50, req.ANZX, "99999.99", 8, 2);
+  // Wide enough for a deposit of the whole amount of a group booking.
+  f.get(18, 50, req.ANZX, "9999999.99", 10, 2);
   f.say(19, 5, "Restanzahlung ..:");
-  f.say(19, 23, text::transform(req.ANZR, "99999.99", 8, 2));
+  f.say(19, 23, text::amount_text(req.ANZR, "99999.99"));
   f.say(19, 34, "Buchungsdatum ..:");
   f.say(19, 52, text::to_dtoc(run.head.BCH_DAT));
   f.say(20, 5, "Zu zahlen bis :");
   f.get(20, 23, req.ANZD);
   f.read();
   req.ANZR = text::round_half_away(rest - req.ANZX, 2);
-  con.write(19, 23, text::transform(req.ANZR, "99999.99", 8, 2));
+  con.write(19, 23, text::padr(text::amount_text(req.ANZR, "99999.99"), 10));
   core::WARN(st, "Bitte eine Taste druecken !");
 }
 

@@ -21,8 +21,6 @@ double cents(double x) { return text::round_half_away(x, 2); }
 std::string number(double x) { return std::string(text::alltrim(text::transform(x, "9999999", 7, 0))); }
 std::string rate(double x) { return text::str_trimmed(x, 2); }
 
-bool separate_tours(char kind) { return kind == 'C' || kind == 'B'; }
-
 }  // namespace
 
 DocumentTitle document_title(int menu_item, char r_b, double bch_nr, double mahn) {
@@ -104,15 +102,10 @@ TotalsBlock totals_block(const InvoiceTotals& t, const TotalsInput& in) {
       return b;  // registrations to the hotel, ticket order, flight registration: no amounts
   }
 
-  // The document amount. The service fee counts only for flight and rail
-  // bookings and the rebooking fee never, as the printed invoices always
-  // did (the stored invoice amount includes both).
-  const bool confirmation = in.R_B == 'B';
-  double amount = t.LST_PRS_GES + t.TAX_GES + t.ZUSCHLAG_GES - t.RABATT_GES + t.ST_GEB_GES + t.TR_GEB_GES +
-                  t.VERSICH_GES + t.PTA_GEB_GES;
-  if (!confirmation) amount -= t.AGT_PROV_GES + t.AGT_MWST_GES;
-  if (separate_tours(in.kind)) amount += t.SG_GES + t.TOURP1_GES + t.TOURP2_GES + t.MW_PRS_GES + t.BJ_PRS_GES;
-  b.X_BETRAG = cents(amount);
+  // The document amount is the invoice amount the invoice record stores,
+  // and every fee that makes it up has its row above "GESAMT =", so that
+  // the rows add up and the open amount below is the record's.
+  b.X_BETRAG = cents(invoice_amount(t, in.kind));
 
   row("", in.merged ? t.LST_PRS_GES + t.ZUSCHL_GES[0] : t.LST_PRS_GES);
   if_above("FLUGHAFENGEBUEHR +", t.TAX_GES);
@@ -142,8 +135,11 @@ TotalsBlock totals_block(const InvoiceTotals& t, const TotalsInput& in) {
   }
   if_above("TRANSFERPREIS +", t.TR_GEB_GES);
   if_above("STORNOGEBUEHR +", t.ST_GEB_GES);
+  if_above("UMBUCHUNGSGEBUEHR +", t.UB_GEB_GES);
   if_above("RABATT -", t.RABATT_GES);
-  if (agency && !confirmation) {
+  // A confirmation to the agency too: its deposits and open amount are
+  // those of the agency's invoice, which is net of the commission.
+  if (agency) {
     if_above(in.agt_mode == "P" ? "AGENTURPROVISION " + rate(in.agt_rate) + "% -" : "AGENTURPROVISION Fest -",
              t.AGT_PROV_GES);
     if_above("MwSt " + rate(in.vat_rate) + "% -", t.AGT_MWST_GES);

@@ -26,7 +26,23 @@ bool tours_separate(char kind) { return kind == 'C' || kind == 'B'; }
 
 double cents(double x) { return text::round_half_away(x, 2); }
 
+// The travel total: for a customer the gross, for an agency net of its
+// commission and the commission's VAT.
+double travel_total(const InvoiceTotals& t) {
+  return t.LST_PRS_GES + t.TAX_GES + t.ZUSCHLAG_GES + t.SG_GES - t.AGT_PROV_GES - t.AGT_MWST_GES - t.RABATT_GES +
+         t.UB_GEB_GES + t.ST_GEB_GES + t.TR_GEB_GES + t.PTA_GEB_GES;
+}
+
 }  // namespace
+
+double invoice_amount(const InvoiceTotals& t, char kind) {
+  // Tours, rental car and boat are their own sums only for flight and rail
+  // bookings (a package price holds them already). Imported lines ("S")
+  // are priced like the others: their invoice is the sum of their prices.
+  double amount = travel_total(t) + t.VERSICH_GES;
+  if (tours_separate(kind)) amount += t.TOURP1_GES + t.TOURP2_GES + t.MW_PRS_GES + t.BJ_PRS_GES;
+  return amount;
+}
 
 InvoiceLine invoice_line_of(db::WorkArea& a) {
   InvoiceLine l;
@@ -107,20 +123,8 @@ void close_totals(InvoiceTotals& t, const InvoiceLine& first, char kind, Address
   // Only the addressee's side carries commission VAT.
   t.AGT_MWST_GES = ak == Addressee::Agency && first.AGT_MW == "J" ? cents(t.AGT_PROV_GES * first.MWST / 100) : 0;
   t.VER_MWST_GES = ak == Addressee::Customer && first.VER_MW == "J" ? cents(t.VER_PROV_GES * first.MWST / 100) : 0;
-  t.RS_PRS_GES = cents(t.LST_PRS_GES + t.TAX_GES + t.ZUSCHLAG_GES + t.SG_GES - t.AGT_PROV_GES - t.AGT_MWST_GES -
-                       t.RABATT_GES + t.UB_GEB_GES + t.ST_GEB_GES + t.TR_GEB_GES + t.PTA_GEB_GES);
-  switch (kind) {
-    case 'P':
-    case 'H':
-      t.X_BETRAG = cents(t.RS_PRS_GES + t.VERSICH_GES);
-      break;
-    case 'C':
-    case 'B':
-      t.X_BETRAG = cents(t.RS_PRS_GES + t.VERSICH_GES + t.TOURP1_GES + t.TOURP2_GES + t.MW_PRS_GES + t.BJ_PRS_GES);
-      break;
-    default:
-      t.X_BETRAG = 0;
-  }
+  t.RS_PRS_GES = cents(travel_total(t));
+  t.X_BETRAG = cents(invoice_amount(t, kind));
 }
 
 InvoiceTotals invoice_totals(const std::vector<InvoiceLine>& lines, Addressee ak) {

@@ -56,9 +56,17 @@ void RECH_BER(InvoiceTotals& t, const InvoiceLine& line, char kind, Addressee ak
 
 // After the lines: the commission VAT at the booking's rate with the
 // booking's VAT flags (`first` is the booking's first line), the travel
-// total and the invoice amount (0 for kinds other than C, B, P, H).
-// Every total is rounded to cents.
+// total and the invoice amount. Every total is rounded to cents.
 void close_totals(InvoiceTotals& t, const InvoiceLine& first, char kind, Addressee ak);
+
+// The invoice amount over the sums (commission and its VAT as summed for
+// the addressee): list prices, taxes, surcharges, service and rebooking
+// fees, cancellation fee, transfer and PTA fee, less discount, commission
+// and its VAT, plus the insurance; for kinds "C" and "B" also the tours,
+// rental car and boat. It is the one amount of an invoice: the record
+// stores it, the invoice screen and the payment take it, and the printed
+// invoice, reminder and dunning letter show it as "GESAMT =".
+double invoice_amount(const InvoiceTotals& t, char kind);
 
 // The whole computation over a booking's lines (empty: all zero).
 InvoiceTotals invoice_totals(const std::vector<InvoiceLine>& lines, Addressee ak);

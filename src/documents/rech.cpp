@@ -22,6 +22,7 @@
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_ops.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -261,7 +262,7 @@ bool allowed(DocumentRun& run) {
 
 // ---- The invoice screen -------------------------------------------------------
 
-std::string money(double x) { return text::transform(x, "999999.99", 9, 2); }
+std::string money(double x) { return text::amount_text(x, "999999.99"); }
 
 void say(core::Station& st, int row, int col, std::string_view t) { st.console.write(row, col, t); }
 
@@ -283,7 +284,7 @@ void show_rest(DocumentRun& run) {
   const InvoiceRecord& r = run.rec;
   const bool credit = r.RESTBETRAG < 0 && r.ANZAHLNG_G > 0;
   say(st, 20, 1, credit ? " GUTSCHRIFT  :" : " RESTBETRAG  :");
-  say(st, 20, 17, money(r.RESTBETRAG));
+  say(st, 20, 17, text::padr(money(r.RESTBETRAG), 10));
 }
 
 void show_invoice_screen(DocumentRun& run) {

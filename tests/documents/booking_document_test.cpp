@@ -106,51 +106,57 @@ TEST(DocumentRules, TotalsByDocumentKindAndAddressee) {
   extras.ZUSCHLAG_GES = 62;
   extras.RABATT_GES = 20;
   extras.TR_GEB_GES = 15;
-  extras.UB_GEB_GES = 25;  // rebooking fee: neither listed nor added
+  extras.UB_GEB_GES = 25;
+  // The rows above "GESAMT =" add up to it, and it is the invoice amount
+  // the record stores: every fee listed is added, for every kind.
   const std::vector<Case> cases = {
-      // Package: the service fee is listed but not added: 1600+80+50+30.
+      // 1600 + 80 + 50 + 10 + 30.
       {"customer invoice",
        {2, 'P'},
        package_sums(),
        {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
-        "VERSICHERUNG +|30.00", "----------", "GESAMT =|1760.00"},
-       1760},
-      // Flight only: service fee and tours are added: 1760 + 10 + 45.
+        "VERSICHERUNG +|30.00", "----------", "GESAMT =|1770.00"},
+       1770},
+      // Flight only: the tours come on top: 1770 + 45.
       {"flight booking", {2, 'C'}, flight, {}, 1815},
-      // Agency, percentage mode: 1760 - 160 - 30.40.
+      {"imported booking", {2, 'S'}, package_sums(), {}, 1770},
+      // Agency, percentage mode: 1770 - 160 - 30.40.
       {"agency invoice",
-       {3, 'P', 'A', 'X', false, false, 10, "P", 19},
+       {3, 'P', 'A', false, false, 10, "P", 19},
        agency,
        {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
         "VERSICHERUNG +|30.00", "----------", "LST-PRS/BRUTTO =|1770.00", "AGENTURPROVISION 10.00% -|160.00",
-        "MwSt 19.00% -|30.40", "----------", "GESAMT =|1569.60"},
-       1569.60},
+        "MwSt 19.00% -|30.40", "----------", "GESAMT =|1579.60"},
+       1579.60},
       {"agency invoice, fixed commission",
-       {3, 'P', 'A', 'X', false, false, 10, "F", 19},
+       {3, 'P', 'A', false, false, 10, "F", 19},
        agency,
        {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
         "VERSICHERUNG +|30.00", "----------", "LST-PRS/BRUTTO =|1770.00", "AGENTURPROVISION Fest -|160.00",
-        "MwSt 19.00% -|30.40", "----------", "GESAMT =|1569.60"},
-       1569.60},
-      // A confirmation to the agency carries no commission.
-      {"agency confirmation",
-       {3, 'P', 'A', 'B', false, false, 10, "P", 19},
-       agency,
-       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "FLUGZUSCHLAG +|50.00", "SERVICE-GEBUEHR +|10.00",
-        "VERSICHERUNG +|30.00", "----------", "LST-PRS/BRUTTO =|1770.00", "----------", "GESAMT =|1760.00"},
-       1760},
-      {"merged surcharge, alternative labels",
-       {2, 'P', 'K', 'X', true, true},
+        "MwSt 19.00% -|30.40", "----------", "GESAMT =|1579.60"},
+       1579.60},
+      // 1650 + 80 + 12 + 10 + 30 + 15 + 25 - 20: the rebooking fee has its row.
+      {"merged surcharge, alternative labels, rebooking fee",
+       {2, 'P', 'K', true, true},
        extras,
        {"|1650.00", "FLUGHAFENGEBUEHR +|80.00", "TICKET SERVICE CHARGE +|12.00", "SERVICE-GEBUEHR +|10.00",
-        "DIVERSE +|30.00", "TRANSFERPREIS +|15.00", "RABATT -|20.00", "----------", "GESAMTBETRAG =|1767.00"},
-       1767},
+        "DIVERSE +|30.00", "TRANSFERPREIS +|15.00", "UMBUCHUNGSGEBUEHR +|25.00", "RABATT -|20.00", "----------",
+        "GESAMTBETRAG =|1802.00"},
+       1802},
+      {"reminder with a rebooking fee",
+       {9, 'C'},
+       extras,
+       {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "SERVICE CHARGE +|12.00", "FLUGZUSCHLAG +|50.00",
+        "SERVICE-GEBUEHR +|10.00", "VERSICHERUNG +|30.00", "TRANSFERPREIS +|15.00", "UMBUCHUNGSGEBUEHR +|25.00",
+        "RABATT -|20.00", "----------", "GESAMT =|1802.00"},
+       1802},
+      // The registrations keep their own totals (no deposits follow them).
       {"operator registration",
        {6, 'P'},
        extras,
        {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "SERVICE CHARGE +|12.00", "FLUGZUSCHLAG +|50.00",
         "SERVICE-GEBUEHR +|10.00", "VERSICHERUNG +|30.00", "----------", "GESAMT =|1772.00"},
-       1767},
+       1802},
       // 1600+80+62+10+30-20+15.
       {"customer registration",
        {5, 'P'},
@@ -158,7 +164,7 @@ TEST(DocumentRules, TotalsByDocumentKindAndAddressee) {
        {"|1600.00", "FLUGHAFENGEBUEHR +|80.00", "SERVICE CHARGE +|12.00", "FLUGZUSCHLAG +|50.00",
         "SERVICE-GEBUEHR +|10.00", "VERSICHERUNG +|30.00", "RABATT -|20.00", "TRANSFERPREIS +|15.00",
         "----------", "GESAMT =|1777.00"},
-       1767},
+       1802},
       {"ticket order", {12, 'P'}, package_sums(), {}, 0},
   };
   for (const Case& c : cases) {
@@ -199,7 +205,7 @@ TEST(DocumentRules, CancellationFee) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TotalsInput in{4, 'P', c.ak, 'X', false, false, 10, "P", 19, c.kind, 20};
+    TotalsInput in{4, 'P', c.ak, false, false, 10, "P", 19, c.kind, 20};
     const TotalsBlock b = totals_block(t, in);
     std::vector<std::string> want = {"|900.00", "FLUGHAFENGEBUEHR +|60.00", "ZUSCHLAG +|30.00", "----------",
                                      "LST-PRS/BRUTTO =|1000.00"};
@@ -330,7 +336,7 @@ Fields with(Fields f, const Fields& more) {
   return f;
 }
 
-// Hans: insurance 30; Erika: service fee 10 (listed, not added for a package).
+// Hans: insurance 30; Erika: service fee 10.
 std::vector<Fields> package_booking() {
   return {with(package_line(), {{"VERS_1", "REISERUECKTRITT"}, {"VERS_PRS_1", "30"}}),
           with(package_line(), {{"SEX", "MRS"}, {"VORNAME", "ERIKA"}, {"GEB_DAT", "19720304"}, {"SG_OW", "10"}})};
@@ -422,8 +428,8 @@ TEST(BookingDocument, CustomerInvoiceOfAPackageBooking) {
   req.rec.slots[0] = {300, *text::Date::from_ymd(2026, 3, 5), "BAR"};
   const auto doc = from(d.print(req), "Herrn");
   const std::string today = text::to_dtoc(d.st.today());
-  // Taxes 2 x 40, flight surcharge 2 x 25; the service fee of 10 is listed
-  // but not added (package): 1600 + 80 + 50 + 30 = 1760; less 300 paid.
+  // Taxes 2 x 40, flight surcharge 2 x 25, the service fee of 10 and the
+  // insurance: 1600 + 80 + 50 + 10 + 30 = 1770; less 300 paid.
   const std::vector<std::string> want = {
       "Herrn                                     KND-Nr.      : 4712",
       "HANS MEIER                                KND-Tel.     : 0221 4711",
@@ -458,10 +464,10 @@ TEST(BookingDocument, CustomerInvoiceOfAPackageBooking) {
       "                                       SERVICE-GEBUEHR +      10.00",
       "                                          VERSICHERUNG +      30.00",
       "                                                         ----------",
-      "                                                GESAMT =    1760.00",
+      "                                                GESAMT =    1770.00",
       "                              BAR 05.03.26 1.ANZAHLUNG -     300.00",
       "                                                         ----------",
-      "                                            RESTBETRAG :    1460.00 EUR",
+      "                                            RESTBETRAG :    1470.00 EUR",
       "",
       "Es gelten die Reisebedingungen des Veranstalters.",
   };
@@ -478,12 +484,12 @@ TEST(BookingDocument, CustomerInvoiceOfAPackageBooking) {
   // Without deposits: the deposit and the rest payment are due (no due
   // date set: the empty date counts as reached).
   req = customer_invoice();
-  req.ANZX = 294.50;  // 15 % of 1765 ... as the options worked it out
-  req.ANZR = 1465.50;
+  req.ANZX = 291;  // 15 % of the travel total 1740, and the insurance 30
+  req.ANZR = 1479;
   const auto open = d.print(req);
-  EXPECT_TRUE(has(open, "                                            RESTBETRAG :    1760.00 EUR")) << joined(open);
-  EXPECT_TRUE(has(open, "Anzahlung :     294.50 EUR sofort zu zahlen")) << joined(open);
-  EXPECT_TRUE(has(open, "Restbetrag:    1465.50 EUR faellig bis:  .  .  ")) << joined(open);
+  EXPECT_TRUE(has(open, "                                            RESTBETRAG :    1770.00 EUR")) << joined(open);
+  EXPECT_TRUE(has(open, "Anzahlung :     291.00 EUR sofort zu zahlen")) << joined(open);
+  EXPECT_TRUE(has(open, "Restbetrag:    1479.00 EUR faellig bis:  .  .  ")) << joined(open);
 }
 
 TEST(BookingDocument, DifferentRoomsPrintTheHotelPerPassenger) {
@@ -643,7 +649,7 @@ TEST(BookingDocument, CreditDirectCollectionAndReminder) {
     DocumentRequest req = customer_invoice();
     req.rec.slots[0] = {2000, *text::Date::from_ymd(2026, 3, 5), "BAR"};
     const auto doc = d.print(req);
-    EXPECT_TRUE(has(doc, total("GUTSCHRIFT :", "240.00") + " EUR")) << joined(doc);
+    EXPECT_TRUE(has(doc, total("GUTSCHRIFT :", "230.00") + " EUR")) << joined(doc);
   }
   {
     // Paid to the operator directly: no deposit rows, the note instead.
@@ -772,7 +778,7 @@ TEST(BookingDocument, LayoutSettings) {
   } cases[] = {
       {"merged surcharge layout", kMergedSurchargeLayout,
        {" 1 MR MEIER, HANS               02.01.70  OK      RT         825.00", total("", "1650.00"),
-        total("GESAMTBETRAG =", "1760.00"), total("OFFENER BETRAG =", "1760.00") + " EUR"},
+        total("GESAMTBETRAG =", "1770.00"), total("OFFENER BETRAG =", "1770.00") + " EUR"},
        {total("FLUGZUSCHLAG +", "50.00")}},
       {"alternative charge labels", kAlternativeChargeLabels, {total("DIVERSE +", "30.00")},
        {total("VERSICHERUNG +", "30.00")}},
@@ -890,7 +896,7 @@ TEST(BookingDocument, CustomerInvoiceToPdf) {
     text = squeezed(r.stdout_text);
   }
   for (const char* want : {"B E S T A E E T I G U N G - R E C H N U N G ( Nr.: 7 )", "2 MRS MÜLLER, ERIKA 04.03.72 OK RT 800.00",
-                           "GESAMT = 1760.00", "RESTBETRAG : 1760.00 EUR",
+                           "GESAMT = 1770.00", "RESTBETRAG : 1770.00 EUR",
                            "Sparkasse Koeln IBAN DE12 3705 0198 0000 0000 00", "Geschaeftsfuehrer: A. Sonne"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
@@ -912,15 +918,89 @@ TEST(DocumentsMenuPrintout, CustomerInvoiceShownOnTheScreen) {
   RECH(d.st, RechMode::Known, 7);
   const std::string spool = spool_of(d.st);
   for (const char* want : {"B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 7 )", "Rech.-Nr.    : 7",
-                           "GESAMT =    1760.00", "RESTBETRAG :    1760.00 EUR",
+                           "GESAMT =    1770.00", "RESTBETRAG :    1770.00 EUR",
                            // Edition "V1": 10 % of the travel total 1740 (with the service fee) + 30
-                           // insurance; the rest of the stored amount 1770 (service fee included).
+                           // insurance; the rest of the stored amount 1770: both make the total.
                            "Anzahlung :     204.00 EUR sofort zu zahlen", "Restbetrag:    1566.00 EUR faellig bis:"})
     EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;
   // The record written before the printout: counter 1, the lines stamped.
   EXPECT_EQ(masterdata::testing::rows_of(d.st, "RECH2026", {"BCH_NR", "RECH", "BETRAG"}),
             (std::vector<std::string>{"7|1|1770.00"}));
   EXPECT_FALSE(d.st.areas.area(15).used()) << "tables closed";
+}
+
+// The one amount of an invoice, from the invoice run through the payment
+// to the printed invoice and its reminder: booking 12 of agency 005, one
+// package passenger: fare 420, taxes 48.81, service fee 10, commission
+// fixed 40 with 19 % VAT: 478.81 - 40 - 7.60 = 431.21; with a rebooking
+// fee of 15 on top, 446.21. Paid in full through "Rechnung begleichen".
+TEST(DocumentsMenuPrintout, AgencyInvoicePaidInFullAndItsReminderShowTheStoredAmount) {
+  struct Case {
+    const char* name;
+    const char* rebooking;
+    const char* amount;
+  } cases[] = {{"service fee", "0", "431.21"}, {"service and rebooking fee", "15", "446.21"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Agentur-Rechnung, "Rechnung begleichen", "J", in cash: date, remark,
+    // the cash panel; the options: on the screen; the viewer left.
+    DocStation d("{Down}{Enter}{Left}{Enter}J{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}A{PgDn}{Timeout}{Esc}");
+    d.booking({with(package_line(), {{"BCH_NR", "12"}, {"AGT_CODE", "005"}, {"AGENTUR", "REISEWELT GMBH"},
+                                     {"LST_PRS", "420"}, {"TAX_1", "48.81"}, {"ZUSCHLAG", "0"}, {"SG_OW", "10"},
+                                     {"UMBCH_GEB", c.rebooking}, {"AGT_F_P", "F"}, {"AGT_PROVX", "40"},
+                                     {"AGT_MW", "J"}})});
+    RECH(d.st, RechMode::Known, 12);
+    // Taken and stored: the invoice amount, paid in full.
+    EXPECT_EQ(masterdata::testing::rows_of(d.st, "BAR_2026", {"EINNAHME"}), std::vector<std::string>{c.amount});
+    EXPECT_EQ(masterdata::testing::rows_of(d.st, "RECH2026", {"BETRAG", "ANZAHLNG_1", "RESTBETRAG"}),
+              std::vector<std::string>{std::string(c.amount) + "|" + c.amount + "|0.00"});
+    const auto invoice = lines_of(spool_of(d.st));
+    std::vector<std::string> rows = {total("LST-PRS/BRUTTO =", "478.81"), total("AGENTURPROVISION Fest -", "40.00"),
+                                     total("MwSt 19.00% -", "7.60"), total("GESAMT =", c.amount),
+                                     total("RESTBETRAG :", "0.00") + " EUR"};
+    if (std::string(c.rebooking) != "0") rows.push_back(total("UMBUCHUNGSGEBUEHR +", "15.00"));
+    for (const std::string& row : rows) EXPECT_TRUE(has(invoice, row)) << row << "\n" << joined(invoice);
+    EXPECT_EQ(joined(invoice).find("GUTSCHRIFT"), std::string::npos) << joined(invoice);
+
+    // The reminder to the agency: the same amount, nothing open.
+    d.cs->hs.type("{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Enter}A{PgDn}{Timeout}{Esc}");
+    RECH(d.st, RechMode::Known, 12);
+    const auto reminder = lines_of(spool_of(d.st));
+    EXPECT_TRUE(has(reminder, "E R I N N E R U N G")) << joined(reminder);
+    for (const std::string& row : rows) EXPECT_TRUE(has(reminder, row)) << row << "\n" << joined(reminder);
+    EXPECT_EQ(joined(reminder).find("GUTSCHRIFT"), std::string::npos) << joined(reminder);
+  }
+}
+
+// A customer invoice of 30 package passengers, fare 164.50 and service fee
+// 10 each: 5235.00. The deposit (10 %) and the rest payment make that
+// total; after a payment of 1000 the deposit row and the rest do.
+TEST(DocumentsMenuPrintout, CustomerInvoiceDepositAndRestMakeTheTotal) {
+  // Kunden-Rechnung, "Weiter"; the options on the screen; the deposit box
+  // and its message; the customer taken; the viewer left.
+  const std::string print = "A{PgDn}{PgDn}{Enter}{Enter}{Timeout}{Esc}";
+  DocStation d("{Enter}{Enter}" + print);
+  std::vector<Fields> lines;
+  for (int i = 0; i < 30; ++i)
+    lines.push_back(with(package_line(), {{"VORNAME", "GAST " + std::to_string(i + 1)}, {"TAX_1", "0"},
+                                          {"ZUSCHLAG", "0"}, {"LST_PRS", "164.50"}, {"SG_OW", "10"}}));
+  d.booking(lines);
+  RECH(d.st, RechMode::Known, 7);
+  std::string spool = spool_of(d.st);
+  for (const char* want : {"SERVICE-GEBUEHR +     300.00", "GESAMT =    5235.00", "RESTBETRAG :    5235.00 EUR",
+                           "Anzahlung :     523.50 EUR sofort zu zahlen", "Restbetrag:    4711.50 EUR faellig bis:"})
+    EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;
+  EXPECT_EQ(masterdata::testing::rows_of(d.st, "RECH2026", {"BETRAG"}), std::vector<std::string>{"5235.00"});
+
+  // "Rechnung begleichen", "J", 1000 in cash.
+  d.cs->hs.type("{Enter}{Left}{Enter}J{Enter}{Enter}{Enter}1000{Enter}{Enter}{Enter}{Enter}" + print);
+  RECH(d.st, RechMode::Known, 7);
+  spool = spool_of(d.st);
+  const std::string paid = "BAR " + text::to_dtoc(d.st.today()) + " 1.ANZAHLUNG -    1000.00";
+  for (const std::string& want : {std::string("GESAMT =    5235.00"), paid, std::string("RESTBETRAG :    4235.00 EUR")})
+    EXPECT_NE(spool.find(want), std::string::npos) << want << "\n" << spool;
+  EXPECT_EQ(masterdata::testing::rows_of(d.st, "RECH2026", {"BETRAG", "ANZAHLNG_G", "RESTBETRAG"}),
+            std::vector<std::string>{"5235.00|1000.00|4235.00"});
 }
 
 TEST(DocumentsMenuPrintout, CancellationInvoiceAsksItsQuestions) {

@@ -62,8 +62,9 @@ TEST(InvoiceTotals, PerKindAndAddressee) {
       // VAT 11.93; the travel total is net of both. The stored 99 is ignored.
       {"P agency", {full('P')}, Addressee::Agency, 640 - 62.80 - 11.93, 640 - 62.80 - 11.93 + 15, 62.80, 11.93, 0,
        0},
-      // An imported kind has no invoice amount.
-      {"S customer", {full('S')}, Addressee::Customer, 640, 0, 0, 0, 33, 6.27},
+      // An imported line is invoiced as a package line is: what its prices
+      // add up to, which is also what its printed invoice shows.
+      {"S customer", {full('S')}, Addressee::Customer, 640, 655, 0, 0, 33, 6.27},
       {"no lines", {}, Addressee::Customer, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {

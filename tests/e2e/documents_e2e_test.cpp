@@ -1,7 +1,8 @@
 // A clerk in a real terminal prints the customer invoice of a booking of
 // the own agency from PASLIST "Rechnung": finds the booking, goes past the
 // invoice screen, shows the invoice on the screen and reads its title, its
-// passengers and its total.
+// passengers and its total, the same as the invoice screen's and the
+// stored one.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ TEST(DocumentsE2E, CustomerInvoiceFromPaslistOnTheScreen) {
   mdt::Fields second = line;
   second["SEX"] = "MRS";
   second["VORNAME"] = "ERIKA";
+  second["SG_OW"] = "10";  // a service fee: in the screen's, the stored and the printed total alike
   pelora::documents::testing::add_lines(st, {line, second});
   st.areas.close_all();
   const std::filesystem::path root = st.paths.root();
@@ -60,7 +62,7 @@ TEST(DocumentsE2E, CustomerInvoiceFromPaslistOnTheScreen) {
   ASSERT_TRUE(wait_for(t, "MEIER")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Info   Rechnung begleichen   Weiter   Ausgang")) << dump(t.screen());
-  EXPECT_TRUE(wait_for(t, " GESAMT .....:    1680.00")) << dump(t.screen());
+  EXPECT_TRUE(wait_for(t, " GESAMT .....:    1690.00")) << dump(t.screen());
   t.key("Enter");
   // The output options: on the screen, the rest as offered.
   ASSERT_TRUE(wait_for(t, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:")) << dump(t.screen());
@@ -86,11 +88,11 @@ TEST(DocumentsE2E, CustomerInvoiceFromPaslistOnTheScreen) {
   };
   EXPECT_TRUE(page_to("B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 7 )")) << dump(t.screen());
   EXPECT_TRUE(page_to("MRS MEIER, ERIKA")) << dump(t.screen());
-  EXPECT_TRUE(page_to("GESAMT =    1680.00")) << dump(t.screen());
+  EXPECT_TRUE(page_to("GESAMT =    1690.00")) << dump(t.screen());
   t.key("Escape");
   settle();
   ASSERT_TRUE(wait_for(t, "Rechnungen fuer Agenturen, Kunden")) << dump(t.screen());
-  EXPECT_EQ(mdt::rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), std::vector<std::string>{"7|1680.00"});
+  EXPECT_EQ(mdt::rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), std::vector<std::string>{"7|1690.00"});
 }
 
 }  // namespace
