@@ -64,7 +64,17 @@ bool write_whole(core::Station& st, const std::filesystem::path& folder, std::st
   return true;
 }
 
-std::string in_quotes(std::string_view v) { return "\"" + std::string(text::rtrim(v)) + "\""; }
+// A value as a field of the delimited text: in double quotes, trailing
+// blanks removed, a quote inside doubled (RFC 4180), so that every reader
+// of the file gets the stored value back.
+std::string in_quotes(std::string_view v) {
+  std::string out = "\"";
+  for (char c : text::rtrim(v)) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
 
 }  // namespace
 

@@ -112,9 +112,9 @@ struct MasterHooks {
   // Turns a value typed in "Aendern" into the one stored (SZ on a name).
   std::function<std::string(core::Station&, std::string_view field, std::string_view value)>
       edit_value;
-  // Why a value typed in "Aendern" is not stored ("": it is); the message is
-  // shown and the field keeps its stored value (a hotel code that price
-  // sheets still carry).
+  // Why a value typed in "Aendern" is not stored ("": it is); the field
+  // keeps its stored value and the message is shown once the record is
+  // written and released (a hotel code that price sheets still carry).
   std::function<std::string(core::Station&, db::WorkArea&, std::string_view field,
                             std::string_view value)>
       refuse_change;
@@ -174,7 +174,8 @@ struct MasterDef {
   int code_digits = 3;          // 0: a number field
   int code_order = 1;  // the order in which codes are sorted
   // Codes typed at insertion instead of drawn: the code is asked first and
-  // refused with `duplicate_code` when a record has it already.
+  // refused with `duplicate_code` when a record has it already; "Aendern"
+  // (EditKind::Variables) refuses a change to such a code the same way.
   bool code_typed = false;
   std::string_view duplicate_code;  // "HOTEL-CODE schon vergeben ! Bitte korrigieren !"
   // "VERANST": a record is stored only with it; unique on insert unless

@@ -188,7 +188,8 @@ class MasterScreen {
   void change();
   void edit_form();
   void edit_direct();
-  void edit_copies();
+  // Returns the refusals to show once the record is written and released.
+  std::vector<std::string> edit_copies();
   void insert();
   void insert_typed_code();
   void insert_typed();
@@ -360,13 +361,16 @@ void MasterScreen::change() {
 void MasterScreen::edit_form() {
   db::WorkArea& a = area();
   con_.set_cursor_shape(console::CursorShape::normal);
+  std::vector<std::string> refusals;
   if (def_.edit == EditKind::Direct)
     edit_direct();
   else
-    edit_copies();
+    refusals = edit_copies();
   con_.set_cursor_shape(console::CursorShape::hidden);
   make_durable(st_);
   a.unlock();
+  // Told only now: no lock is held while a message waits for its key.
+  for (const std::string& why : refusals) core::WARN(st_, why);
   if (def_.order_after_edit > 0) a.set_order(def_.order_after_edit);
 }
 
@@ -406,7 +410,7 @@ void MasterScreen::edit_direct() {
   if (a.recno() != recno) a.go_to(recno);
 }
 
-void MasterScreen::edit_copies() {
+std::vector<std::string> MasterScreen::edit_copies() {
   db::WorkArea& a = area();
   a.set_order(0);
   const std::uint32_t recno = a.recno();
@@ -432,6 +436,27 @@ void MasterScreen::edit_copies() {
       if (const int i = values.index(field); i >= 0) offered[static_cast<std::size_t>(i)] = true;
     });
   if (a.recno() != recno) a.go_to(recno);
+  std::vector<std::string> refusals;
+  // A typed code names one record, as at insertion: a change to a code that
+  // another record holds is refused. Looked up and written under the file
+  // lock (given up with the record's lock after the write), so that no
+  // insertion or change at another station takes the code in between.
+  const int code_at = def_.code_typed ? values.index(def_.code_field) : -1;
+  if (code_at >= 0 && offered[static_cast<std::size_t>(code_at)]) {
+    const std::size_t c = static_cast<std::size_t>(code_at);
+    const std::string code = text::padr(values.text(def_.code_field), values.desc(c).width);
+    if (code != a.text(def_.code_field)) {
+      std::string why;
+      if (!a.flock(kLockRetries))
+        why = core::kOpenErrorText;
+      else if (key_taken(st_, def_, def_.code_order, code, recno))
+        why = def_.duplicate_code;
+      if (!why.empty()) {
+        refusals.push_back(why);
+        offered[c] = false;
+      }
+    }
+  }
   for (std::size_t i = 0; i < def_.items.size(); ++i) {
     if (!offered[i]) continue;
     expr::Value v = values.value(i);
@@ -439,14 +464,14 @@ void MasterScreen::edit_copies() {
     if (v.is_text() && def_.hooks.edit_value)
       v = expr::Value(def_.hooks.edit_value(st_, def_.items[i].field, v.text()));
     if (v.is_text() && def_.hooks.refuse_change) {
-      if (const std::string why = def_.hooks.refuse_change(st_, a, def_.items[i].field, v.text());
-          !why.empty()) {
-        core::WARN(st_, why);
+      if (std::string why = def_.hooks.refuse_change(st_, a, def_.items[i].field, v.text()); !why.empty()) {
+        refusals.push_back(std::move(why));
         continue;
       }
     }
     a.put(def_.items[i].field, v);
   }
+  return refusals;
 }
 
 // ---- Eingeben ------------------------------------------------------------------------------------

@@ -12,10 +12,11 @@
 namespace pelora::passengerlist {
 
 // Edits cell.AKTFELD of the current record of the current work area over
-// the cell, with cell.AKTPICT, under the record's lock (one attempt).
-// Nothing (no edit at all) when the column is not one plain field of the
-// area, the area is at its end, or the lock is refused. The lock is
-// released and the write made durable before this returns.
+// the cell, with cell.AKTPICT, under the record's lock (hold_line: one
+// attempt, the user told when it is refused). Nothing (no edit at all)
+// when the column is not one plain field of the area, the area is at its
+// end, or the lock is refused. The lock (unless a caller holds the line)
+// is released and the write made durable before this returns.
 std::optional<ui::ReadResult> edit_in_place(core::Station& st, const Cell& cell);
 
 }  // namespace pelora::passengerlist

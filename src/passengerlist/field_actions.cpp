@@ -1,7 +1,8 @@
 // Small editors of single fields of a passenger line, started from the
 // browses' key handlers: the raw cell edit (shared by every browse of the
 // system), operator and agency through their pickers, booking data in
-// place, note, hotels, incoming agency and the ticket fields.
+// place, note, hotels, incoming agency and the ticket fields. Each holds
+// the line from loading what it shows to its last write (line_hold.h).
 
 #include <initializer_list>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "masterdata/masterdata.h"
 #include "platform/ui/menu.h"
 #include "passengerlist/cell_edit.h"
+#include "passengerlist/line_hold.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
@@ -32,10 +34,10 @@ std::optional<ui::ReadResult> edit_in_place(core::Station& st, const Cell& cell)
   // callers are meant to send only plain fields, so anything else is
   // refused here rather than written into a field it happens to start with.
   if (!a.used() || a.eof() || a.field_index(name) < 0) return std::nullopt;
-  db::RecordLock lock(a);
+  std::optional<db::RecordLock> lock = hold_line(st, a);
   if (!lock) return std::nullopt;
   const ui::ReadResult r = cell.grid.edit_cell(core::record_binding(a, name), cell.AKTPICT);
-  lock.release();
+  lock->release();
   if (r.updated) db::durable_commit(st.areas);
   return r;
 }
@@ -53,8 +55,9 @@ constexpr std::string_view kAgencySettled = "Agentur-Abrechnung erstellt ! Aende
 
 std::string trimmed(db::WorkArea& a, std::string_view f) { return std::string(text::alltrim(a.text(f))); }
 
-// Writes `fields` into record `recno` of `a` under its lock (one attempt);
-// false, with nothing written, when the lock is refused.
+// Writes `fields` into record `recno` of `a` under its lock (one attempt;
+// inside an editor's hold_line the line is held already); false, with
+// nothing written, when the lock is refused.
 bool write_line(core::Station& st, db::WorkArea& a, std::uint32_t recno,
                 std::initializer_list<std::pair<std::string_view, expr::Value>> fields) {
   db::RecordLock lock(a, recno);
@@ -127,7 +130,8 @@ void change_party(core::Station& st, db::WorkArea& line, std::uint32_t recno, co
 
 void P_VER(core::Station& st) {
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
+  const std::optional<db::RecordLock> held = hold_line(st, line);
+  if (!held) return;
   if (line.num("ABR_V_NR") > 0) {
     core::WARN(st, kOperatorSettled);
     return;
@@ -139,7 +143,8 @@ void P_VER(core::Station& st) {
 
 void P_AGT(core::Station& st) {
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
+  const std::optional<db::RecordLock> held = hold_line(st, line);
+  if (!held) return;
   const bool paid = trimmed(line, "BEZ_KND") == "+" && !st.settings.get(kAgencyChangeOnPaidLines);
   if (line.num("ABR_A_NR") > 0 || paid) {
     core::WARN(st, kAgencySettled);
@@ -153,7 +158,8 @@ void P_AGT(core::Station& st) {
 void P_AEND(core::Station& st, const Cell& cell) {
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
+  const std::optional<db::RecordLock> held = hold_line(st, line);
+  if (!held) return;
   const std::uint32_t recno = line.recno();
   const expr::Value bch_nr = line.get("BCH_NR");
   const expr::Value bch_bem = line.get("BCH_BEM");
@@ -175,7 +181,8 @@ void P_NOTIZ(core::Station& st) {
   core::KB(st);
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
+  const std::optional<db::RecordLock> held = hold_line(st, line);
+  if (!held) return;
   const std::uint32_t recno = line.recno();
   std::string note(line.text("NOTIZ"));
   window_input(st, 10, 4, 12, 73, " NOTIZ:", 12, note, "@XS60");
@@ -185,7 +192,8 @@ void P_NOTIZ(core::Station& st) {
 void P_HTL(core::Station& st, int slot) {
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
+  const std::optional<db::RecordLock> held = hold_line(st, line);
+  if (!held) return;
   const std::uint32_t recno = line.recno();
   const std::string code_f = slot == 2 ? "HTL_CODE_2" : "HTL_CODE";
   const std::string name_f = slot == 2 ? "HOTEL_2" : "HOTEL";
@@ -201,6 +209,7 @@ void P_HTL(core::Station& st, int slot) {
     const std::optional<Picked> p = pick(st, masterdata::TB_HTL, "HTL_CODE", "HOTEL", "", "");
     if (p && write_line(st, line, recno, {{code_f, p->code}, {name_f, p->name}})) core::TON(st, 2);
   } else if (choice == 2) {
+    line.go_to(recno);
     std::string code(line.text(code_f)), name(line.text(name_f));
     {
       core::ScreenGuard guard(st);
@@ -224,7 +233,8 @@ void P_HTL(core::Station& st, int slot) {
 void P_AGT_I(core::Station& st) {
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
+  const std::optional<db::RecordLock> held = hold_line(st, line);
+  if (!held) return;
   const std::uint32_t recno = line.recno();
   int choice = 0;
   {
@@ -270,7 +280,8 @@ void P_TX_BEM(core::Station& st) {
   core::KB(st);
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
+  const std::optional<db::RecordLock> held = hold_line(st, line);
+  if (!held) return;
   const std::uint32_t recno = line.recno();
   std::string remark(line.text("TIX_BEM"));
   const bool nl = text::alltrim(st.g.P_LANG) == "NL";

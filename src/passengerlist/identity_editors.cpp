@@ -1,6 +1,8 @@
 // The identity editors of a passenger line: name and birth data (carried
 // into the passenger's own customer record) and the ticket number with the
-// fare basis of each coupon.
+// fare basis of each coupon. Both hold the line from loading to their last
+// write (line_hold.h): the note the name editor shows is written back with
+// the name, and must be the one stored.
 
 #include <array>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/passenger_line.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "passengerlist/line_hold.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/scoped_lock.h"
@@ -97,6 +100,8 @@ void P_NAME(core::Station& st) {
   st.areas.select(kLineArea);
   db::WorkArea& pl = st.areas.area(kLineArea);
   pl.set_order(0);
+  std::optional<db::RecordLock> held = hold_line(st, pl);
+  if (!held) return;
   const std::uint32_t recno = pl.recno();
   Identity x{field_text(pl, "SEX"), field_text(pl, "NAME"), field_text(pl, "VORNAME"),
              field_text(pl, "ID"), field_text(pl, "NOTIZ"), pl.date("GEB_DAT")};
@@ -116,17 +121,15 @@ void P_NAME(core::Station& st) {
     form.read();  // Esc keeps what was typed so far, as Enter does
     x.NAME = core::SZ(st, x.NAME);
     x.VORNAME = core::SZ(st, x.VORNAME);
-    db::RecordLock lock(pl, recno, db::WaitPolicy::once());
-    if (lock) {
-      lock.go();
-      pl.set_text("SEX", x.SEX);
-      pl.set_text("NAME", x.NAME);
-      pl.set_text("VORNAME", x.VORNAME);
-      pl.set_date("GEB_DAT", x.GEB_DAT);
-      pl.set_text("ID", x.ID);
-      pl.set_text("NOTIZ", x.NOTIZ);
-    }
+    held->go();
+    pl.set_text("SEX", x.SEX);
+    pl.set_text("NAME", x.NAME);
+    pl.set_text("VORNAME", x.VORNAME);
+    pl.set_date("GEB_DAT", x.GEB_DAT);
+    pl.set_text("ID", x.ID);
+    pl.set_text("NOTIZ", x.NOTIZ);
   }
+  held.reset();  // written; the customer is another table's record
   update_customer(st, knd_nr, x);
   st.areas.select(kLineArea);
   pl.go_to(recno);
@@ -137,7 +140,8 @@ void P_TIX(core::Station& st) {
   core::TON(st, 3);
   st.areas.select(kLineArea);
   db::WorkArea& pl = st.areas.area(kLineArea);
-  const std::uint32_t recno = pl.recno();
+  std::optional<db::RecordLock> held = hold_line(st, pl);
+  if (!held) return;
   std::string ticket = core::SZ(st, pl.text("E_TIX_NR"));
   std::array<std::string, 8> fare_basis;
   for (std::size_t i = 0; i < kFareBasisRows.size(); ++i)
@@ -156,15 +160,11 @@ void P_TIX(core::Station& st) {
     form.display();
   }
   pl.set_order(0);
-  pl.go_to(recno);
-  {
-    // Also after Esc: then the number as it was.
-    db::RecordLock lock(pl, recno, db::WaitPolicy::once());
-    if (lock) {
-      lock.go();
-      pl.set_text("E_TIX_NR", ticket);
-    }
-  }
+  held->go();
+  // Also after Esc: then the number as it was. Stored before the fare
+  // basis is asked.
+  pl.set_text("E_TIX_NR", ticket);
+  pl.commit();
   if (text::is_blank(ticket) || !fare_basis_airline(pl)) return;
 
   const bool dutch = text::alltrim(st.g.P_LANG) == "NL";
@@ -183,9 +183,7 @@ void P_TIX(core::Station& st) {
     form.get(row, 27, fare_basis[i], "@!");
   }
   form.read();
-  db::RecordLock lock(pl, recno, db::WaitPolicy::once());
-  if (!lock) return;
-  lock.go();
+  held->go();
   for (std::size_t i = 0; i < kFareBasisRows.size(); ++i)
     pl.set_text(std::string(kFareBasisRows[i].prefix) + "TIX_FB", fare_basis[i]);
 }

@@ -17,6 +17,7 @@
 #include "core/permissions.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "passengerlist/line_hold.h"
 #include "passengerlist/passengerlist.h"
 #include "passengerlist/seat_areas.h"
 #include "platform/console/keys.h"
@@ -181,8 +182,9 @@ std::string request_mark(std::string_view mark, char leg) {
 
 // The checks of a chosen flight: blocked, full (refused in V1/V2), the
 // supervisor's request question on the outbound and return leg. True when
-// the change is accepted; `mark` then holds the request mark to write.
-bool accept_chosen(core::Station& st, db::WorkArea& a, const LegName& leg, std::string& mark) {
+// the change is accepted; `on_request` is set when the leg is booked on
+// request.
+bool accept_chosen(core::Station& st, db::WorkArea& a, const LegName& leg, bool& on_request) {
   if (!text::is_blank(a.text("FLG_BEM"))) {
     core::WARN(st, "Flug nicht freigegeben !");
     return false;
@@ -199,7 +201,7 @@ bool accept_chosen(core::Station& st, db::WorkArea& a, const LegName& leg, std::
         core::FRAGE(st, "Soll die Buchung als REQUEST vermerkt werden ? (J/N) :", expr::Value(" "), "!");
     if (a2.is_text() && text::alltrim(a2.text()) == "J") {
       accepted = true;
-      mark = request_mark(mark, leg.letter);
+      on_request = true;
     }
   }
   return accepted;
@@ -236,7 +238,7 @@ std::optional<NewFlight> extra_flight(core::Station& st, SeatAreas& seats, const
 // Steps 2 to 9 of a move: the search, the allotment selection, the chooser
 // or the extra flight, and the checks. nullopt: no change.
 std::optional<NewFlight> choose_flight(core::Station& st, SeatAreas& seats, const LegName& leg,
-                                       const products::SeatLeg& old, std::string& mark) {
+                                       const products::SeatLeg& old, bool& on_request) {
   db::WorkArea& pl = st.areas.area(kLineArea);
   LegSearch s;
   s.X_LINE_AGT = text::padr(pl.text("AGT_CODE"), 3);
@@ -284,7 +286,7 @@ std::optional<NewFlight> choose_flight(core::Station& st, SeatAreas& seats, cons
   const bool chosen = products::FLG_LST(st);
   st.areas.select(kLineArea);
   if (!chosen) return std::nullopt;
-  if (!accept_chosen(st, *area, leg, mark)) return std::nullopt;
+  if (!accept_chosen(st, *area, leg, on_request)) return std::nullopt;
   return flight_of(*area);
 }
 
@@ -368,8 +370,8 @@ bool P_HR_AEX(core::Station& st, char letter) {
   if (!seats.ok()) return false;
   const products::SeatLine before = products::seat_line_of(pl);
   const products::SeatLeg old = before.legs[static_cast<std::size_t>(leg->index)];
-  std::string mark(pl.text("BCH_BEM"));
-  const std::optional<NewFlight> f = choose_flight(st, seats, *leg, old, mark);
+  bool on_request = false;
+  const std::optional<NewFlight> f = choose_flight(st, seats, *leg, old, on_request);
   st.areas.select(kLineArea);
   pl.go_to(recno);
   if (!f) return false;
@@ -379,7 +381,9 @@ bool P_HR_AEX(core::Station& st, char letter) {
       [&](products::SeatTables& t, const products::SeatLine& line) { products::move_leg(t, line, leg->index, to); },
       [&](db::WorkArea& w) {
         write_flight(w, *leg, *f);
-        w.set_text("BCH_BEM", mark);
+        // The mark as stored now (another station may have changed it while
+        // the flight was chosen), with this leg's request added.
+        if (on_request) w.set_text("BCH_BEM", request_mark(w.text("BCH_BEM"), leg->letter));
       });
 }
 
@@ -557,9 +561,8 @@ void free_baggage_window(core::Station& st, const std::array<std::string, 8>& co
 void P_FG(core::Station& st) {
   st.areas.select(kLineArea);
   db::WorkArea& pl = st.areas.area(kLineArea);
-  db::RecordLock lock(pl, pl.recno(), db::WaitPolicy::once());
+  std::optional<db::RecordLock> lock = hold_line(st, pl);
   if (!lock) return;
-  lock.go();
   std::array<std::string, 8> codes, fg;
   for (std::size_t i = 0; i < 8; ++i) {
     const std::string p(core::kLegPrefixes[i]);
@@ -567,7 +570,7 @@ void P_FG(core::Station& st) {
     fg[i] = std::string(pl.text(p + "FG"));
   }
   free_baggage_window(st, codes, fg);
-  lock.go();
+  lock->go();
   for (std::size_t i = 0; i < 8; ++i)
     if (!text::is_blank(codes[i])) pl.set_text(std::string(core::kLegPrefixes[i]) + "FG", fg[i]);
 }

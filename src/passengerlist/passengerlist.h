@@ -93,6 +93,14 @@ void P_FG(core::Station& st);
 void P_FGX(core::Station& st, const std::array<std::string, 8>& airline_codes,
            std::array<std::string, 8>& free_baggage);
 
+// ---- Editors of one line -----------------------------------------------------------
+// The editors below (and P_NAME, P_TIX, P_FG above) hold the line from
+// loading what they show to their last write: while one station has an
+// editor of a line open, another station's editor of that line says
+// "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !" and opens
+// nothing (line_hold.h). The leg changes take the line's lock when they
+// write and re-read it then.
+
 // ---- In-place edits of the cell under a browse's cursor -----------------------------
 
 // The cell under a browse's cursor as a key handler names it for the
@@ -111,8 +119,9 @@ Cell current_cell(ui::Browse& grid);
 // AKTFELD is edited with the picture AKTPICT over the cell; no checks of
 // any kind. AKTFELD must name one plain field of that area: a column that
 // shows a computed expression ("TAX_1+TAX_2") is never edited (nothing
-// happens), nor is anything edited without the lock or at the end of the
-// table. True when a changed value was written (the caller redraws).
+// happens), nor is anything edited at the end of the table or without the
+// lock (the user is told the record is in use). True when a changed value
+// was written (the caller redraws).
 bool P_AENDX(core::Station& st, const Cell& cell);
 
 // ---- Field actions on the current record of the current work area ---------------------

@@ -2,8 +2,8 @@
 // column, the price window and the windows over parts of the price set.
 // Each holds the line's record lock from loading the price set to writing
 // it back, so two stations never interleave their changes of one line: the
-// second is refused (silently, like every refused lock of these editors)
-// while the first is editing.
+// second is told that the line is in use and gets no window while the
+// first is editing.
 
 #include <array>
 #include <string>
@@ -39,7 +39,7 @@ template <class Window>
 void window_editor(core::Station& st, Window window) {
   core::KB(st);
   core::TON(st, 3);
-  std::optional<HeldLine> held = hold_line(st.areas.current());
+  std::optional<HeldLine> held = hold_prices(st, st.areas.current());
   if (!held) return;
   LinePrices& x = held->prices;
   {
@@ -76,7 +76,7 @@ void after_price_edit(core::Station& st, db::WorkArea& line, const LinePrices& b
 void P_PRS(core::Station& st, const Cell& cell) {
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
-  std::optional<HeldLine> held = hold_line(line);
+  std::optional<HeldLine> held = hold_prices(st, line);
   if (!held) return;
   const LinePrices& before = held->prices;
   if (!edit_in_place(st, cell)) return;
@@ -260,10 +260,10 @@ void P_PDF(core::Station& st) {
 void P_PRS_X(core::Station& st) {
   core::KB(st);
   db::WorkArea& line = st.areas.current();
-  if (line.eof()) return;
-  // Held elsewhere, the window is only shown.
-  std::optional<HeldLine> held = hold_line(line);
-  const LinePrices before = held ? held->prices : load_prices(line);
+  // Held elsewhere: the user is told, no window.
+  std::optional<HeldLine> held = hold_prices(st, line);
+  if (!held) return;
+  const LinePrices before = held->prices;
   LinePrices x = before;
   core::ScreenGuard guard(st);
   frame(st, 2, 20, 23, 66);
@@ -364,14 +364,10 @@ void P_PRS_X(core::Station& st) {
   {
     ui::Form f(st.console);
     fill(f, x);
-    if (held) {
-      f.read();
-      held->lock.go();
-      after_price_edit(st, line, before, x);
-      held.reset();  // not held while the stored values are looked at
-    } else {
-      f.display();
-    }
+    f.read();
+    held->lock.go();
+    after_price_edit(st, line, before, x);
+    held.reset();  // not held while the stored values are looked at
   }
   // The stored values, until two more keys are pressed.
   if (!line.eof()) {

@@ -7,29 +7,29 @@
 #include <utility>
 
 #include "bookings/bookings.h"
+#include "passengerlist/line_hold.h"
 #include "passengerlist/price_set.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/ui/form.h"
 
 namespace pelora::passengerlist {
 
-// A line held for an edit of its prices: its record lock from loading the
-// price set to writing it back, so that two stations never interleave
-// their changes of one line; the second is refused while it is held.
+// A line held for an edit of its prices (see line_hold.h): its record
+// lock from loading the price set to writing it back, so that two stations
+// never interleave their changes of one line.
 struct HeldLine {
   db::RecordLock lock;
   LinePrices prices;
 };
 
 // The current line of `line` held and its price set loaded under the lock;
-// nothing at the end of the table or while another station holds the line.
-inline std::optional<HeldLine> hold_line(db::WorkArea& line) {
-  if (line.eof()) return std::nullopt;
-  db::RecordLock lock(line);
+// nothing at the end of the table, nor while another station holds the
+// line (the user is told).
+inline std::optional<HeldLine> hold_prices(core::Station& st, db::WorkArea& line) {
+  std::optional<db::RecordLock> lock = hold_line(st, line);
   if (!lock) return std::nullopt;
-  lock.go();
   LinePrices prices = load_prices(line);
-  return HeldLine{std::move(lock), std::move(prices)};
+  return HeldLine{std::move(*lock), std::move(prices)};
 }
 
 inline ui::FieldBinding money_binding(bookings::Money& m, int width = 7) {

@@ -159,7 +159,7 @@ void P_LEIST(core::Station& st) {
   core::TON(st, 3);
   db::WorkArea& line = st.areas.current();
   // Held from loading to writing back, as in the price editors.
-  std::optional<HeldLine> held = hold_line(line);
+  std::optional<HeldLine> held = hold_prices(st, line);
   if (!held) return;
   db::RecordLock& lock = held->lock;
   LinePrices& x = held->prices;

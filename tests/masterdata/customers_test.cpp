@@ -226,6 +226,29 @@ TEST(CustomerExport, TheSpreadsheetWayAlsoWritesTheCsvAndBothReadBack) {
   EXPECT_FALSE(std::filesystem::exists(drive / "PLR_KND" / ".PLR_KND2.XLSX.tmp"));
 }
 
+// A quote or a comma inside a value: every reader gets the stored value
+// back, from the text files as from the spreadsheet.
+TEST(CustomerExport, QuotesAndCommasInsideAValueReadBackAsStored) {
+  auto cs = testing::station("{Down*7}{Enter}{Enter}{Enter}{Esc}");  // CSV-Datei
+  const std::filesystem::path drive = cs->st.paths.root() / "drive_c";
+  std::filesystem::create_directories(drive / "PLR_KND");
+  cs->st.paths.map_drive('C', drive);
+  testing::add_records(cs->st, "KND",
+                       {{{"KND_NR", "1"}, {"NAME", "OTT"}, {"STRASSE", "HAUPTSTR. \"5\""},
+                         {"ORT", "BAD \"X\", OST"}, {"EMAIL", "\"\""}}});
+  KND(cs->st);
+  EXPECT_EQ(cs->hs.backend.keys_left(), 0u);
+  const std::string row = "\"\",\"OTT\",\"\",\"HAUPTSTR. \"\"5\"\"\",\"\",\"BAD \"\"X\"\", OST\",\"\",\"\",\"\"\"\"\"\"\r\n";
+  const std::string txt = file_bytes(drive / "PLR_KND" / "PLR_KND2.TXT");
+  EXPECT_EQ(txt.substr(txt.size() - row.size()), row);
+  const std::string head = "ANREDE|NAME|VORNAME|STRASSE|PLZ|ORT|MOBIL|TELEFON|EMAIL\n";
+  const std::string stored = "|OTT||HAUPTSTR. \"5\"||BAD \"X\", OST|||\"\"\n";
+  for (const char* file : {"PLR_KND2.TXT", "PLR_KND2.CSV", "PLR_KND2.XLSX"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(read_back(drive / "PLR_KND" / file), head + stored);
+  }
+}
+
 TEST(CustomerExport, AnUnmappedDriveIsNamed) {
   auto cs = testing::station("{Down*6}{Enter}{Enter}");
   testing::add_records(cs->st, "KND", {{{"KND_NR", "1"}, {"NAME", "OTT"}, {"MOBIL", "0171"}}});

@@ -162,5 +162,41 @@ TEST(HotelScreen, ACodeChangeIsRefusedWhileAPriceSheetCarriesTheOldCode) {
   }
 }
 
+// A code names one hotel, and its price sheets with it: a change to the
+// code of another hotel is refused as an insertion is, after the record
+// (the other values typed with it) is written and released.
+TEST(HotelScreen, ACodeChangeToAnotherHotelsCodeIsRefused) {
+  struct Case {
+    const char* code;      // typed over PMI002's code
+    const char* message;   // shown at the end ("" : none)
+    const char* stored;    // PMI002's record afterwards
+  } cases[] = {
+      {"PMI001", "HOTEL-CODE schon vergeben ! Bitte korrigieren !", "PMI002|ALCUDIA NUEVO"},
+      {"PMI003", "", "PMI003|ALCUDIA NUEVO"},
+      {"PMI002", "", "PMI002|ALCUDIA NUEVO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    // Suchen, Enter on ALCUDIA MAR (PMI002, first by name), Aendern: the
+    // code, then the name; the edit loop and the screen left with Esc.
+    auto cs = testing::station("{Enter}{PgDn}{Enter}{Down}{Enter}{Ctrl+Y}" + std::string(c.code) +
+                               "{Enter}{Ctrl+Y}ALCUDIA NUEVO{PgDn}" + (*c.message ? "" : "{Esc}{Esc}"));
+    cs->st.g.P_VERSION = "V3";
+    add_records(cs->st, "HTL",
+                {{{"HTL_CODE", "PMI001"}, {"HOTEL", "PALMA BEACH"}}, {{"HTL_CODE", "PMI002"}, {"HOTEL", "ALCUDIA MAR"}}});
+    add_records(cs->st, "HTL_KP", {{{"HTL_CODE", "PMI001"}}});
+    if (*c.message) {
+      EXPECT_THROW(HTL(cs->st), console::ScriptExhausted);  // the message waits for its key
+      EXPECT_SCREEN_CONTAINS(cs->hs, c.message);
+    } else {
+      HTL(cs->st);
+      EXPECT_EQ(cs->hs.backend.keys_left(), 0u);
+    }
+    EXPECT_EQ(rows_of(cs->st, "HTL", {"HTL_CODE", "HOTEL"}),
+              (std::vector<std::string>{"PMI001|PALMA BEACH", c.stored}));
+    EXPECT_EQ(rows_of(cs->st, "HTL_KP", {"HTL_CODE"}), (std::vector<std::string>{"PMI001"}));
+  }
+}
+
 }  // namespace
 }  // namespace pelora::masterdata

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "cell_browse.h"
 #include "editor_fixture.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/text/strings.h"
@@ -304,6 +305,26 @@ TEST(LegLocks, ALockedCounterOrLineChangesNothing) {
   held.release();
   P_HR_OPX(s.st(), 'H');
   EXPECT_EQ(s.allotment_left(kJul6, kOut), 6);
+}
+
+// A leg change writes the line's leg, not the rest of the line as it was
+// when the change began: a request mark another station saved while the
+// new flight was being chosen stays.
+TEST(LegLocks, AMarkSavedElsewhereWhileTheFlightIsChosenStays) {
+  EditorStation a;
+  flights(a);
+  a.add_line(kJul6, kJul20, {{"BCH_BEM", "OK"}});
+  const std::uint32_t recno = a.pl().recno();
+  EditorStation b(a, "V1");
+  b.pl().go_to(recno);
+  a.cs->hs.console.bind_hot_key(console::key::kF11, [&] {
+    b.cs->hs.type("{Enter}{Ctrl+Y}REQ-R{Enter}");
+    testing::browse_cells(b, {{"BEM", "BCH_BEM", "@!"}}, [&](const Cell& c) { P_AEND(b.st(), c); });
+  });
+  EXPECT_TRUE(a.run("130726{F11}{PgDn}{Enter}{Enter}{Enter}", [&] { EXPECT_TRUE(P_HR_AEX(a.st(), 'H')); }));
+  a.pl().go_to(recno);
+  EXPECT_EQ(a.pl().date("H_ABFLGDAT"), kJul13);
+  EXPECT_EQ(a.field("BCH_BEM"), "REQ-R");
 }
 
 TEST(LegSwapAndBaggage, SwapKeepsSeatsAndBaggageStays) {

@@ -220,7 +220,11 @@ TEST(PriceLocks, ALockedLineIsNotEditedAndKeepsItsPrices) {
   OtherPl other(s, s.pl().recno());
   db::RecordLock held(other.pl());
   ASSERT_TRUE(held);
-  EXPECT_TRUE(s.run("10{Enter}", [&] { P_TAX(s.st()); }));  // no window: the keys stay unread
+  // The message takes a key; no window: the rest stays unread.
+  EXPECT_TRUE(s.run("{F12}{Enter}10{Enter}", [&] { P_TAX(s.st()); }));
+  ASSERT_TRUE(s.seen);
+  EXPECT_SCREEN_CONTAINS(*s.seen, "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !");
+  EXPECT_EQ(s.cs->hs.backend.keys_left(), 3u);
   held.release();
   EXPECT_DOUBLE_EQ(num(s, "TAX_1"), 0);
   EXPECT_DOUBLE_EQ(num(s, "VK_PRS"), 1);
@@ -290,6 +294,35 @@ TEST(PriceLocks, SecondStationAtTheKeysIsRefusedWhileTheFirstEdits) {
       EXPECT_DOUBLE_EQ(num(a, "EK_PRS"), 150.5);
     }
   }
+}
+
+// The price window (Ctrl+F5) open at the first station: the second
+// station's Ctrl+F5 on the line says that the line is in use and opens no
+// window; the first one's prices are stored. With the line free the
+// second's window opens and stores what is typed there.
+TEST(PriceLocks, PriceWindowOfASecondStationSaysTheLineIsInUse) {
+  EditorStation a;
+  a.add_line(d(2026, 7, 6), d(2026, 7, 20), flight_line());
+  EditorStation b(a, "V1");
+  b.pl().go_bottom();
+  bool b_done = false;
+  a.cs->hs.console.bind_hot_key(console::key::kF11, [&] {
+    // F12 looks at the message, Enter closes it; a window would read more.
+    b_done = b.run("{F12}{Enter}", [&] { testing::press(b, Layout::T1, console::key::kCtrlF5, ""); });
+  });
+  // The list price, then (F11) the second station; Esc ends the inputs,
+  // two keys close the window of the stored values.
+  EXPECT_TRUE(a.run("200{F11}{Enter}{Esc}{Enter}{Enter}",
+                    [&] { testing::press(a, Layout::T1, console::key::kCtrlF5, ""); }));
+  EXPECT_TRUE(b_done);
+  ASSERT_TRUE(b.seen);
+  EXPECT_SCREEN_CONTAINS(*b.seen, "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !");
+  EXPECT_FALSE(b.seen->contains("LST-PRS"));
+  EXPECT_DOUBLE_EQ(num(a, "LST_PRS"), 200);
+  EXPECT_DOUBLE_EQ(num(a, "VK_PRS"), 190);
+
+  EXPECT_TRUE(b.run("300{Enter}{Esc}{Enter}{Enter}", [&] { testing::press(b, Layout::T1, console::key::kCtrlF5, ""); }));
+  EXPECT_DOUBLE_EQ(num(b, "LST_PRS"), 300);
 }
 
 // Two stations type taxes into one line again and again, each its own
