@@ -2,6 +2,7 @@
 
 #include "app/entries.h"
 #include "app/main_menu.h"
+#include "bookings/booking_driver.h"
 #include "bookings/bookings.h"
 #include "bookings/install.h"
 #include "cashbooks/install.h"
@@ -51,6 +52,7 @@ void assemble(core::Station& st) {
   st.settings.declare(reg.settings());
   st.hooks.main_menu = PELORA_X;
   st.hooks.prepare_year = core::prepare_data_files;
+  st.hooks.finish_commits = [](core::Station& s) { bookings::finish_stopped_commits(s); };
   st.hooks.settings_menu = core::settings_from_login;
   st.hooks.reorg = reorg_rules();
 }

@@ -4,6 +4,7 @@
 
 #include "bookings/booking_driver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -77,11 +78,18 @@ bool open_booking_tables(core::Station& st, char kind) {
 // Gives back the seats the lines still to go took when they were entered
 // (outbound and return leg, as booking took them). Each line is marked as
 // done right after its seats, so that a station stopped here never gives
-// the same seats back twice: the marked lines count as settled.
+// the same seats back twice: the marked lines count as settled. A number
+// and an owed invoice that a stopped commit wrote go first: none of these
+// lines is in the list, so the table owes no invoice.
 void give_back_work_seats(core::Station& st, db::WorkArea& work, int from) {
   products::SeatTables t{st.areas.area(31), &st.areas.area(32)};
   db::FileLock lock(work, db::WaitPolicy::retries(5));
   if (!lock) return;
+  work.go_to(1);
+  if (work.num("RECH_NR") != 0) {
+    work.set_num("RECH_NR", 0);
+    work.commit();
+  }
   for (std::uint32_t r = static_cast<std::uint32_t>(from) + 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
     products::book_seats(t, products::seat_line_of(work), -1);
@@ -113,42 +121,66 @@ CommitResult commit_booking(core::Station& st) {
   }
 }
 
-// What the work table still holds from a run that did not end: offered to
-// finish or to discard. False when the clerk left the question with Esc:
-// booking entry ends and the work table stays as it is.
+// The invoice record a committed booking owes, written and the work
+// table's mark cleared (see commit.h). An existing record is kept when no
+// line was appended now: it was written by the stopped commit itself, or
+// by a document run since, and stays that run's.
+bool settle_invoice(core::Station& st, std::int64_t number, bool keep_existing) {
+  return settle_owed_invoice(st.areas.area(kWorkArea), [&] {
+    return documents::write_booking_invoice(st, static_cast<double>(number), keep_existing) !=
+           documents::InvoiceWrite::Failed;
+  });
+}
+
+}  // namespace
+
+CommitResult store_booking(core::Station& st) {
+  const CommitResult r = commit_booking(st);
+  if (r.status == CommitStatus::Stored) settle_invoice(st, r.number, r.appended == 0);
+  return r;
+}
+
+namespace {
+
+// What the work table still holds from a run that did not end. A commit
+// that reached the list is finished (a booking is in the list with all its
+// lines and its invoice record, or not at all); lines no commit reached are
+// offered to store or to discard. False when booking entry is to end: the
+// clerk left the question with Esc (the work table stays as it is), the
+// list stayed locked, the stored booking was shown, or the booking is in
+// another year's list (it is finished from there).
 bool settle_booking_lines(core::Station& st) {
-  if (open_work_table(st, WorkTableStart::Keep) == nullptr) return false;
   db::WorkArea& work = st.areas.area(kWorkArea);
-  const WorkTableState s = inspect_work_table(st.areas.area(kPlArea), work);
-  if (s.lines == 0 || s.all_in_list()) {
-    st.areas.close(kWorkArea);
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  const WorkTableState s = inspect_work_table(pl, work);
+  if (s.lines == 0 || (s.all_in_list() && !s.invoice_owed)) return true;  // nothing, or a stored booking
+  const bool committed = s.in_list > 0;
+  if (committed && !booking_in_list(pl, work, s.number)) {
+    core::WARN(st, std::string(kUnfinished));
+    return false;
+  }
+  if (s.all_in_list()) {
+    if (s.invoice_owed) settle_invoice(st, s.number, true);
     return true;
   }
   core::WARN(st, std::string(kUnfinished) + " (" + std::to_string(s.lines - s.in_list) + ")");
   std::string answer = "S";
-  for (;;) {
+  while (!committed) {
     const expr::Value v = core::FRAGE(st, kFinishQuestion, expr::Value(answer), "!");
-    if (st.console.last_key() == key::kEsc) {
-      st.areas.close(kWorkArea);
-      return false;
-    }
+    if (st.console.last_key() == key::kEsc) return false;
     answer = std::string(text::rtrim(v.text()));
     if (answer == "S" || answer == "V") break;
   }
-  if (answer == "S") {
-    const CommitResult r = commit_booking(st);
-    if (r.status == CommitStatus::LockRefused) {
-      st.areas.close(kWorkArea);
-      return false;
-    }
-    if (r.appended > 0) {
-      after_commit(st, r.number);
-      return false;  // the tables are closed: start again from the menu
-    }
-  } else {
+  if (answer == "V") {
     give_back_work_seats(st, work, s.in_list);
+    return true;
   }
-  st.areas.close(kWorkArea);
+  const CommitResult r = store_booking(st);
+  if (r.status == CommitStatus::LockRefused) return false;
+  if (r.appended > 0) {
+    after_commit(st, r.number);
+    return false;  // the tables are closed: start again from the menu
+  }
   return true;
 }
 
@@ -415,7 +447,7 @@ void run_screen(BookingRun& run) {
         break;
       }
       case Entry::Ende: {
-        const CommitResult r = commit_booking(st);
+        const CommitResult r = store_booking(st);
         if (r.status == CommitStatus::LockRefused) break;  // the clerk gave up waiting; the lines stay
         run.appended = r.appended;
         run.x.X_BCH_NR = static_cast<double>(r.number);
@@ -492,13 +524,13 @@ void hotel_allotments(BookingRun& run) {
   }
 }
 
-// After a commit that appended lines: the saved message, the invoice
-// record and the documents question.
+// After a commit that appended lines (its invoice record written with it):
+// the saved message and the documents question. The work table is given up
+// first: the booking is the list's now.
 void after_commit(core::Station& st, std::int64_t number) {
   st.areas.close_all();
   st.console.clear_typeahead();
   core::WARN(st, std::string(kSaved) + std::to_string(number));
-  documents::RECH(st, documents::RechMode::Silent, static_cast<double>(number));
   const expr::Value answer = core::FRAGE(st, kDocumentsQuestion, expr::Value(std::string("J")), "!");
   const bool escaped = st.console.last_key() == key::kEsc;
   if (!escaped && text::rtrim(answer.text()) == "J")
@@ -512,12 +544,55 @@ bool settle_work_table(core::Station& st) {
   if (open_work_table(st, WorkTableStart::Keep) == nullptr) return false;
   // Lines an import left behind took no seats and hold no booking of the
   // clerk's: they are never offered as an unfinished booking.
-  if (holds_import_lines(st.areas.area(kWorkArea))) {
-    const bool go_on = settle_import_lines(st);
-    st.areas.close(kWorkArea);
-    return go_on;
-  }
+  if (holds_import_lines(st.areas.area(kWorkArea))) return settle_import_lines(st);
   return settle_booking_lines(st);
+}
+
+void finish_stopped_commits(core::Station& st) {
+  const auto dir = st.path_of(st.g.P_TMP);
+  if (!dir) return;
+  std::error_code ec;
+  std::vector<std::filesystem::path> tables;
+  for (const auto& e : std::filesystem::directory_iterator(*dir, ec)) {
+    const std::string name = e.path().filename().string();
+    // BCHX_<n>.DBF: the work tables of booking entry, one per user.
+    if (name.size() > 9 && name.starts_with("BCHX_") && name.ends_with(".DBF") &&
+        name.find_first_not_of("0123456789", 5) == name.size() - 4)
+      tables.push_back(e.path());
+  }
+  if (tables.empty()) return;
+  st.areas.close_all();
+  if (core::open_table(st, {"PL_"}, false) == nullptr) return;
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& work = st.areas.area(kWorkArea);
+  std::sort(tables.begin(), tables.end());
+  for (const std::filesystem::path& path : tables) {
+    // Held by a live station (booking, importing, copying): it is that
+    // station's; nothing of it is touched.
+    if (!work.open(path, db::OpenMode::Exclusive, "BCHX")) continue;
+    // Only a commit of booking entry leaves the owed mark on the first line,
+    // and it leaves it from before its first append until the invoice
+    // record is written: a table without it needs no look (an import's
+    // table may be large).
+    work.go_to(1);
+    if (work.eof() || work.num("RECH_NR") == 0) {
+      st.areas.close(kWorkArea);
+      continue;
+    }
+    const WorkTableState s = inspect_work_table(pl, work);
+    if (s.in_list > 0 && (!s.all_in_list() || s.invoice_owed) && booking_in_list(pl, work, s.number)) {
+      int appended = 0;
+      bool listed = s.all_in_list();
+      if (!listed) {
+        const CommitResult r = commit_work_table(pl, work, db::WaitPolicy::retries(20, 100));
+        listed = r.status != CommitStatus::LockRefused;
+        appended = r.appended;
+      }
+      if (listed) settle_invoice(st, s.number, appended == 0);
+    }
+    st.areas.close(kWorkArea);
+  }
+  st.areas.close_all();
 }
 
 StartSettings start_settings(const core::Station& st) {

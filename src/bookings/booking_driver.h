@@ -1,15 +1,17 @@
 #pragma once
-// Booking entry: BCH opens the tables, settles what the station's work
-// table BCHX_<n> still holds from a stopped run, sets the booking's start
-// values, asks the direct-collection question and runs one of the three
-// booking screens with their row-1 menu; "Ende" commits the work table
-// into the passenger list. Afterwards the hotel room allotments, the saved
-// message, the invoice record and the documents question.
+// Booking entry: BCH opens the tables, takes the station's work table
+// BCHX_<n> for the whole entry and settles what it still holds from a
+// stopped run, sets the booking's start values, asks the direct-collection
+// question and runs one of the three booking screens with their row-1
+// menu; "Ende" commits the work table into the passenger list together
+// with the booking's invoice record. Afterwards the hotel room allotments,
+// the saved message and the documents question.
 
 #include <functional>
 #include <string>
 
 #include "bookings/booking_vars.h"
+#include "bookings/commit.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -72,11 +74,30 @@ struct BookingRun {
 };
 
 // The start guard of booking entry and the import over what the station's
-// work table still holds (areas 1, 31 and 32 open): an unfinished booking
-// is offered to store or discard, an unfinished transfer of imported lines
-// is finished. False when the screen is to end (Esc, or the passenger list
-// stayed locked); the work table is closed afterwards.
+// work table still holds (areas 1, 31 and 32 open): the work table is
+// taken (open_work_table: not while another station of the same user
+// holds it), a commit that a stopped station left is finished with its
+// invoice record, lines no commit reached are offered to store or discard,
+// an unfinished transfer of imported lines is finished. True when the
+// screen goes on: the work table then stays open in area 2, this
+// station's. False when it is to end (Esc, the table held elsewhere, the
+// passenger list stayed locked, a booking stored and shown).
 bool settle_work_table(core::Station& st);
+
+// The commit of booking entry in work areas 1 (passenger list) and 2 (the
+// work table): the lines into the list (a list another station holds is
+// waited for as the clerk wants), then the booking's invoice record, both
+// before the clerk is told anything. An invoice record that cannot be
+// written now stays owed: the next login of any station writes it.
+CommitResult store_booking(core::Station& st);
+
+// What stopped stations left half committed, finished at every login: the
+// work table of each user that no live station holds is looked at against
+// the working year's passenger list; a commit that reached the list gets
+// the rest of its lines (waiting up to two seconds for the list's lock) and
+// its invoice record. Lines no commit reached are left for their user's
+// next booking entry. Closes all tables.
+void finish_stopped_commits(core::Station& st);
 
 // The booking entry of the booking menu.
 void BCH(core::Station& st, char kind, char screen);

@@ -189,11 +189,42 @@ void sync_prices(BookingVars& x) {
   p.X_VERS_P_3 = Money::units(x.insurances.X_VERS_P_3);
 }
 
+namespace {
+
+// Whether two tables lay out their records alike (a work table made from
+// the passenger list's structure before a change of that structure is not).
+bool same_structure(const db::WorkArea& a, const db::WorkArea& b) {
+  const std::vector<db::FieldDesc>& fa = a.fields();
+  const std::vector<db::FieldDesc>& fb = b.fields();
+  if (fa.size() != fb.size()) return false;
+  for (std::size_t i = 0; i < fa.size(); ++i)
+    if (fa[i].name != fb[i].name || fa[i].type != fb[i].type || fa[i].width != fb[i].width ||
+        fa[i].decimals != fb[i].decimals)
+      return false;
+  return true;
+}
+
+// Opens the work table exclusively in its area. A station that holds it
+// (one that is booking, importing or copying under this user) is waited for
+// a moment: a login of another station looks at it briefly.
+db::OpenResult open_exclusively(core::Station& st) {
+  db::OpenResult r;
+  for (int attempt = 0;; ++attempt) {
+    r = core::try_open_table(st, {"BCHX_", kWorkArea, db::OpenMode::Exclusive, false});
+    if (r.status != db::OpenStatus::InUse || attempt == 10) return r;
+    st.areas.clock().sleep_ms(100);
+  }
+}
+
+}  // namespace
+
 db::WorkArea* open_work_table(core::Station& st, WorkTableStart start) {
   const int before = st.areas.selected();
-  const auto done = [&](db::WorkArea* w) {
+  const auto done = [&](db::WorkArea* w, bool elsewhere = false) {
+    if (!w) st.areas.close(kWorkArea);
     st.areas.select(before);
-    if (!w) core::NF(st);
+    if (elsewhere) core::WARN(st, kBookingElsewhere);
+    else if (!w) core::NF(st);
     return w;
   };
   const core::TableDef* def = core::find_table("BCHX_");
@@ -201,17 +232,37 @@ db::WorkArea* open_work_table(core::Station& st, WorkTableStart start) {
   const auto path = file ? st.path_of(st.g.P_TMP + *file) : std::nullopt;
   db::WorkArea& pl = st.areas.area(1);
   if (!path || !pl.used()) return done(nullptr);
-  st.areas.close(kWorkArea);
+  db::WorkArea& work = st.areas.area(kWorkArea);
   std::error_code ec;
-  if (start == WorkTableStart::Fresh || !std::filesystem::exists(*path, ec)) {
-    try {
-      std::filesystem::create_directories(path->parent_path(), ec);
-      db::copy_structure(pl, *path);
-    } catch (const db::DbError&) {
-      return done(nullptr);
+  const bool held = work.used() && work.exclusive() && std::filesystem::equivalent(work.table_path(), *path, ec);
+  if (!held) {
+    st.areas.close(kWorkArea);
+    if (!std::filesystem::exists(*path, ec)) {
+      try {
+        std::filesystem::create_directories(path->parent_path(), ec);
+        db::copy_structure(pl, *path);
+      } catch (const db::DbError&) {
+        // Made by a station of the same user at this moment, or not at all.
+      }
     }
+    const db::OpenResult r = open_exclusively(st);
+    if (!r) return done(nullptr, r.status == db::OpenStatus::InUse);
   }
-  return done(core::open_table(st, {"BCHX_", kWorkArea, db::OpenMode::Shared, false}, false));
+  if (start == WorkTableStart::Keep) return done(&work);
+  // Emptied in place while this station holds it, so that no other station
+  // can take it in between; a table of another structure is made again.
+  if (same_structure(pl, work)) {
+    work.zap();
+    return done(&work);
+  }
+  st.areas.close(kWorkArea);
+  try {
+    db::copy_structure(pl, *path);
+  } catch (const db::DbError&) {
+    return done(nullptr);
+  }
+  const db::OpenResult r = open_exclusively(st);
+  return done(r ? &work : nullptr, r.status == db::OpenStatus::InUse);
 }
 
 int append_work_lines(core::Station& st, db::WorkArea& work, const BookingVars& x, int count,

@@ -172,16 +172,26 @@ void sync_prices(BookingVars& x);
 
 inline constexpr int kWorkArea = 2;
 
+// Told to a station whose user's work table another station holds.
+inline constexpr std::string_view kBookingElsewhere = "Dieser Benutzer bucht an einem anderen Arbeitsplatz !";
+
 enum class WorkTableStart {
-  Fresh,  // replace the file by an empty copy of the passenger list's structure
-  Keep,   // open the file as it is (made empty when there is none yet)
+  Fresh,  // made empty (a new copy of the passenger list's structure when that changed)
+  Keep,   // as it is (made empty when there is none yet)
 };
 
-// Opens the user's work table BCHX_<n> (in the work directory P_TMP) shared
-// in work area 2, without index. The structure is copied from the
-// passenger list, which must be open in work area 1. Shows the open-error
-// message and returns nullptr when it cannot be made or opened. The work
-// area that was selected before stays selected.
+// Opens the user's work table BCHX_<n> (in the work directory P_TMP)
+// exclusively in work area 2, without index, or takes it as it is when
+// this station holds it there already. The structure is copied from the
+// passenger list, which must be open in work area 1.
+//
+// The open is the station's hold on what the table holds: a booking being
+// typed, an import under review, a copy being added. It lasts until the
+// area is closed, and a station that is stopped loses it with its process,
+// so a table that can be opened is one no live station works in. When
+// another station of the same user holds it, kBookingElsewhere is shown;
+// when it cannot be made or opened, the open-error message. Both return
+// nullptr. The work area that was selected before stays selected.
 db::WorkArea* open_work_table(core::Station& st, WorkTableStart start);
 
 // Appends `count` identical lines made from the booking's variables to the

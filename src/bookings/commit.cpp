@@ -80,7 +80,11 @@ int append_lines(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::ui
   for (std::size_t i = first; i < lines.size(); ++i) {
     work.go_to(lines[i]);
     if (!pl.append_from_record(work)) throw db::DbError("append refused under the file lock: " + pl.table_name());
-    pl.recall();  // the deletion mark is the work table's bookkeeping, never the line's
+    // The deletion mark and the owed invoice are the work table's
+    // bookkeeping, never the line's: a line gets its invoice number when
+    // the invoice record is written.
+    pl.recall();
+    pl.set_num("RECH_NR", 0);
     pl.commit();
     work.go_to(lines[i]);
     work.delete_record();
@@ -182,6 +186,10 @@ WorkTableState inspect_work_table(db::WorkArea& pl, db::WorkArea& work) {
   WorkTableState s;
   const std::vector<std::uint32_t> lines = work_lines(work);
   s.lines = static_cast<int>(lines.size());
+  if (!lines.empty()) {
+    work.go_to(lines.front());
+    s.invoice_owed = work.num("RECH_NR") != 0;
+  }
   for (std::uint32_t r : lines) {
     work.go_to(r);
     if (!work.deleted()) break;
@@ -235,11 +243,14 @@ CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
     work.go_to(lines[i]);
     if (!work.deleted()) work.delete_record();
   }
-  // 1. The number on every line still to go, on disk before the first append.
+  // 1. The number on every line still to go and the owed invoice on the
+  // first, on disk before the first append.
   for (std::size_t i = static_cast<std::size_t>(state.in_list); i < lines.size(); ++i) {
     work.go_to(lines[i]);
     work.set_num("BCH_NR", static_cast<double>(number));
   }
+  work.go_to(lines.front());
+  work.set_num("RECH_NR", static_cast<double>(number));
   work.commit();
   work.sync_written();
   // 2. and 3.
@@ -251,6 +262,29 @@ CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
   return result;
 }
 
+bool settle_owed_invoice(db::WorkArea& work, const std::function<bool()>& write) {
+  if (!write()) return false;
+  {
+    db::RecordLock lock(work, 1, db::WaitPolicy::retries(5));
+    if (!lock) return false;
+    lock.go();
+    work.set_num("RECH_NR", 0);
+  }
+  db::durable_commit(work.owner());
+  return true;
+}
+
+bool booking_in_list(db::WorkArea& pl, db::WorkArea& work, std::int64_t number) {
+  const std::vector<std::uint32_t> listed = list_lines(pl, number);
+  for (std::uint32_t r : work_lines(work)) {
+    work.go_to(r);
+    for (std::uint32_t l : listed) {
+      pl.go_to(l);
+      if (same_line(pl, work)) return true;
+    }
+  }
+  return false;
+}
 
 CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy) {
   CommitResult result;

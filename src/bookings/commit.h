@@ -1,21 +1,28 @@
 #pragma once
 // The commit of a booking: the lines of the station's work table BCHX_<n>
-// get one booking number and move into the passenger list, and the state
-// of a work table that a stopped station left behind.
+// get one booking number and move into the passenger list, the booking's
+// invoice record is written, and the state of a work table that a stopped
+// station left behind.
 //
 // The number is drawn under the file lock of the passenger list, and the
 // lock is held until the last line is appended, so two stations never
 // share a number. The work table records how far a commit got, so that a
 // station killed at any point loses no booking and duplicates none:
-//  1. under the passenger-list lock every work line gets the number
-//     (written and flushed before the first append);
-//  2. each line is appended to the passenger list and, once that append
-//     is committed, marked deleted in the work table ("in the list");
-//  3. the passenger list and the work table pass the durable commit point.
+//  1. under the passenger-list lock every work line gets the number, and
+//     the first line the mark "invoice record owed" (its RECH_NR holds the
+//     number), written and flushed before the first append;
+//  2. each line is appended to the passenger list (without that mark) and,
+//     once that append is committed, marked deleted in the work table ("in
+//     the list");
+//  3. the passenger list and the work table pass the durable commit point;
+//  4. the invoice record is written and made durable, then the mark is
+//     cleared.
 // A line marked deleted is in the list. Of the unmarked lines only the
 // first can be in the list too (killed between its append and its mark);
 // it is recognised by its identity fields among the list's lines of that
-// number.
+// number. Lines all in the list with the mark still set are a booking
+// whose invoice record may be missing: it is written when it is, and the
+// mark cleared (finish_stopped_commits, booking entry's start).
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +39,7 @@ struct WorkTableState {
   int lines = 0;          // lines of the work table
   int in_list = 0;        // of them, already in the passenger list (a leading run)
   std::int64_t number = 0;  // the number the lines carry (0: no commit reached them)
+  bool invoice_owed = false;  // a commit of booking entry has not written the invoice record yet
   bool all_in_list() const { return in_list == lines; }
 };
 
@@ -59,6 +67,18 @@ struct CommitResult {
 // number is drawn only when none of them reached the list. The area's
 // order is natural (0) afterwards; `work` keeps its lines, marked.
 CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy);
+
+// Step 4 for a work table whose lines are all in the list: `write` writes
+// the booking's invoice record (true when the booking has one afterwards,
+// or needs none); then the owed mark is cleared and made durable. False
+// when `write` failed or the mark could not be cleared: it stays, and the
+// next look at the table tries again.
+bool settle_owed_invoice(db::WorkArea& work, const std::function<bool()>& write);
+
+// Whether the passenger list in `pl` holds the booking of this work table
+// (a line of its number with the identity of one of its lines): a table
+// committed into another year's list does not match this one.
+bool booking_in_list(db::WorkArea& pl, db::WorkArea& work, std::int64_t number);
 
 // The lines of a work table that already carry their booking number (a
 // copy made from a passenger line) appended as they are, under the

@@ -467,6 +467,11 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   if (st.hooks.prepare_year) st.hooks.prepare_year(st);
   st.areas.close_all();
   st.areas.select(1);
+  // A booking whose commit a stopped station left half done is finished
+  // before anyone works with the list: all its lines and its invoice record.
+  if (st.hooks.finish_commits) st.hooks.finish_commits(st);
+  st.areas.close_all();
+  st.areas.select(1);
 
   if (const auto built = program_file_date(st);
       built && st.today().day_number() - built->day_number() > kUpdateReminderDays)

@@ -60,6 +60,7 @@ struct Hooks {
   std::function<void(Station&)> main_menu;      // the main menu, until "ENDE"
   std::function<void(Station&)> settings_menu;  // the settings menu (with the frame redrawn)
   std::function<void(Station&)> prepare_year;   // missing indexes and cash books of the year
+  std::function<void(Station&)> finish_commits;  // bookings stopped stations left half committed
   ReorgRules reorg;  // the subsystems' rules the reorganisation applies
 };
 

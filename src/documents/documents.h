@@ -37,6 +37,24 @@ enum class RechMode {
 // booking has none) and stamps its lines, without any screen.
 void RECH(core::Station& st, RechMode mode = RechMode::Interactive, double bch_nr = 0);
 
+// What writing a booking's invoice record without a screen did.
+enum class InvoiceWrite {
+  Written,  // the record was written (appended, or an existing one updated)
+  Kept,     // the booking had its record, which stays as it is
+  Nothing,  // no active line of that number: no record is due
+  Failed,   // the invoice table could not be opened or locked: nothing written
+};
+
+// The invoice record of a booking as the silent mode writes it, and the
+// stamps of its lines, made durable; nothing is shown and no other table
+// is closed. REQUIRES: the passenger list open in work area 1 (its order
+// and position are put back). The invoice table is opened in its work area
+// and closed again. With `keep_existing`, a booking that has its record
+// keeps it unchanged (its lines are stamped from it); otherwise an existing
+// record takes the amount of the lines now stored, its issue counter and
+// deposits unchanged.
+InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing);
+
 // The deposits of a booking's invoice in a box, read-only, until a key is
 // pressed; nothing without an invoice record. Uses the invoice table in
 // work area 10 (opened and closed again when it is not open), whose order

@@ -443,26 +443,26 @@ db::WorkArea* work_copy(core::Station& st, db::WorkArea& pl) {
   return copy;
 }
 
-// The customer or agency invoice of one booking, both modes. True when the
-// run got as far as the output (the record written or nothing to write).
+// The customer or agency invoice of one booking (interactive; the silent
+// record is write_booking_invoice's). True when the run got as far as the
+// output (the record written or nothing to write).
 bool invoice_run(DocumentRun& run, double bch_nr) {
   core::Station& st = run.st;
-  const bool silent = run.mode == RechMode::Silent;
   if (!core::open_tables(st, {{"RECH"}, {"PL_"}})) return false;
   db::WorkArea& rech = st.areas.area(kRechArea);
   db::WorkArea& pl = st.areas.area(kPlArea);
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   if (!find_booking(run, pl, bch_nr) || !allowed(run)) return false;
-  if (!silent && st.console.last_key() == key::kEsc) return false;
+  if (st.console.last_key() == key::kEsc) return false;
 
-  db::WorkArea* copy = nullptr;
-  if (!silent && (copy = work_copy(st, pl)) == nullptr) return false;
+  db::WorkArea* copy = work_copy(st, pl);
+  if (copy == nullptr) return false;
   collect_lines(run, pl, copy);
   if (!run.lines.empty()) {
     run.totals = invoice_totals(run.lines, run.AK);
     load_record(run, rech);
     run.X_RECH = run.rec.RECH;
-    if (!silent) {
+    {
       core::ScreenGuard guard(st);
       show_invoice_screen(run);
       if (invoice_bar(run) == BarChoice::Leave) return false;
@@ -598,28 +598,70 @@ int documents_menu(core::Station& st) {
 
 }  // namespace
 
+InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing) {
+  db::WorkArea& pl = st.areas.area(kPlArea);
+  if (!pl.used()) return InvoiceWrite::Failed;
+  const int selected = st.areas.selected();
+  const int order = pl.order();
+  const std::uint32_t here = pl.eof() ? 0 : pl.recno();
+  db::WorkArea* rech = core::open_table(st, {"RECH"}, false);
+  InvoiceWrite result = InvoiceWrite::Failed;
+  if (rech != nullptr) {
+    DocumentRun run(st);
+    run.mode = RechMode::Silent;
+    run.X_MENU = kCustomerInvoice;
+    run.RA = std::string(kMenu[kCustomerInvoice - 1].title);
+    run.RB = std::string(kMenu[kCustomerInvoice - 1].rb);
+    run.AK = Addressee::Customer;
+    run.AKX = static_cast<char>(run.AK);
+    pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+    result = InvoiceWrite::Nothing;
+    if (find_booking(run, pl, bch_nr) && allowed(run)) {
+      collect_lines(run, pl, nullptr);
+      load_record(run, *rech);
+      if (!run.lines.empty() && run.rec_recno && keep_existing) {
+        result = InvoiceWrite::Kept;
+      } else if (!run.lines.empty()) {
+        run.totals = invoice_totals(run.lines, run.AK);
+        run.X_RECH = run.rec.RECH;
+        result = write_record(run, *rech) ? InvoiceWrite::Written : InvoiceWrite::Failed;
+      }
+      // The lines carry the invoice number only once the record exists.
+      if (result != InvoiceWrite::Failed)
+        stamp_booking_lines(pl, run.head.BCH_NR, run.rec_recno ? &run.rec : nullptr);
+    }
+    db::durable_commit(st.areas);
+    st.areas.close(rech->number());
+  }
+  pl.set_order(order);
+  if (here != 0) pl.go_to(here);
+  st.areas.select(selected);
+  return result;
+}
+
 void RECH(core::Station& st, RechMode mode, double bch_nr) {
+  if (mode == RechMode::Silent) {
+    if (core::open_table(st, {"PL_"}) != nullptr && write_booking_invoice(st, bch_nr, false) == InvoiceWrite::Failed)
+      core::NF(st);
+    return st.areas.close_all();
+  }
   DocumentRun run(st);
   run.mode = mode;
-  if (mode == RechMode::Silent) {
-    run.X_MENU = kCustomerInvoice;
-  } else {
-    run.X_MENU = documents_menu(st);
-    if (run.X_MENU == 0) return;
-    if (run.X_MENU == kInvoiceList) return invoice_list(st);
-    if (run.X_MENU == kVoucher) {
-      voucher_run(run, bch_nr);
-      return st.areas.close_all();
-    }
-    if (run.X_MENU == kAgencyInvoice && !operator_edition(st)) return;
+  run.X_MENU = documents_menu(st);
+  if (run.X_MENU == 0) return;
+  if (run.X_MENU == kInvoiceList) return invoice_list(st);
+  if (run.X_MENU == kVoucher) {
+    voucher_run(run, bch_nr);
+    return st.areas.close_all();
   }
+  if (run.X_MENU == kAgencyInvoice && !operator_edition(st)) return;
   run.RA = std::string(kMenu[run.X_MENU - 1].title);
   run.RB = std::string(kMenu[run.X_MENU - 1].rb);
   const bool invoice = run.X_MENU == kCustomerInvoice || run.X_MENU == kAgencyInvoice;
   run.AK = run.X_MENU == kAgencyInvoice ? Addressee::Agency : Addressee::Customer;
   run.AKX = static_cast<char>(run.AK);
   const bool done = invoice ? invoice_run(run, bch_nr) : document_run(run, bch_nr);
-  if (mode != RechMode::Silent && done) print_document(run);
+  if (done) print_document(run);
   st.areas.close_all();
 }
 

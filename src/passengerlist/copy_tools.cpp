@@ -47,14 +47,20 @@ std::string named(db::WorkArea& a) {
   return "Flugdaten von " + part("NAME") + ", " + part("VORNAME");
 }
 
-// The work table from a former booking entry still holds lines that are not
-// in the list.
-bool unfinished_booking(core::Station& st) {
+// Takes this user's work table for the copy (held until it is closed):
+// nullptr, with the message shown, while another station of the user holds
+// it, or while it holds a booking of booking entry that is not completely
+// stored (lines not in the list, or its invoice record still owed).
+db::WorkArea* take_work_table(core::Station& st) {
   db::WorkArea* work = bookings::open_work_table(st, bookings::WorkTableStart::Keep);
-  if (work == nullptr) return false;
+  if (work == nullptr) return nullptr;
   const bookings::WorkTableState s = bookings::inspect_work_table(st.areas.area(kListArea), *work);
-  st.areas.close(bookings::kWorkArea);
-  return s.lines > 0 && !s.all_in_list();
+  if ((s.lines > 0 && !s.all_in_list()) || s.invoice_owed) {
+    st.areas.close(bookings::kWorkArea);
+    core::WARN(st, kUnfinished);
+    return nullptr;
+  }
+  return work;
 }
 
 // Leaves this user's work table empty, so that booking entry finds nothing
@@ -98,15 +104,18 @@ void P_BCH_UB(core::Station& st) {
     core::WARN(st, kOnlyActive);
     return;
   }
-  if (unfinished_booking(st)) {
-    core::WARN(st, kUnfinished);
-    return;
-  }
   const std::uint32_t source = pl.recno();
+  if (take_work_table(st) == nullptr) return;
+  st.areas.select(kListArea);
+  pl.go_to(source);
   CopyForm f;
   f.date = st.today();
   f.ver_bch_nr = std::string(pl.text("VER_BCH_NR"));
-  if (!read_copy_form(st, f)) return;  // Esc: no question, nothing appended
+  if (!read_copy_form(st, f)) {  // Esc: no question, nothing appended
+    st.areas.close(bookings::kWorkArea);
+    st.areas.select(kListArea);
+    return;
+  }
 
   db::WorkArea* work = bookings::open_work_table(st, bookings::WorkTableStart::Fresh);
   if (work == nullptr) return;

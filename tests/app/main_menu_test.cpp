@@ -10,6 +10,9 @@
 
 #include "app/assembly.h"
 #include "app_fixture.h"
+#include "bookings/bookings.h"
+#include "core/globals.h"
+#include "core/tables.h"
 #include "core/settings_menu.h"
 #include "core/startup.h"
 #include "core/toolkit.h"
@@ -394,6 +397,45 @@ TEST(ProgramTest, LoginRunsTheMainMenuAndEndeGoesBackToTheLogin) {
   assemble(cs.st);
   EXPECT_EQ(core::PELORA(cs.st), 0);
   EXPECT_EQ(cs.hs.backend.keys_left(), 0u);
+}
+
+// A station of the first user was stopped right after the lines of its
+// booking reached the list, before the invoice record: the next login of
+// any station writes it.
+TEST(ProgramTest, LoginFinishesTheCommitAStoppedStationLeft) {
+  CoreStation office;
+  core::testing::install_sample(office.st);
+  const auto invoices = [&] {
+    core::testing::OtherStation o(office.st.data_dir());
+    EXPECT_TRUE(o.areas.use(1, "RECH2026", db::OpenMode::Shared));
+    return o.areas.area(1).lastrec();
+  };
+  {
+    CoreStation stopped(office, "");
+    core::Globals& g = stopped.st.g;
+    g.P_JAHR = "2026";
+    g.P_BC_NR = 1;
+    core::set_year_names(g);
+    core::set_user_names(g);
+    ASSERT_NE(core::open_table(stopped.st, {"PL_"}), nullptr);
+    db::WorkArea* work = bookings::open_work_table(stopped.st, bookings::WorkTableStart::Fresh);
+    ASSERT_NE(work, nullptr);
+    ASSERT_TRUE(work->append_blank());
+    work->set_text("NAME", "MEIER");
+    work->set_text("BCH_ART", "C");
+    work->set_num("LST_PRS", 300);
+    work->commit();
+    const bookings::CommitResult r =
+        bookings::commit_work_table(stopped.st.areas.area(1), *work, db::WaitPolicy::once());
+    ASSERT_EQ(r.status, bookings::CommitStatus::Stored);
+  }
+  ASSERT_EQ(invoices(), 0u);
+  // Log in as another station, "N" to the option question, ENDE, Esc at
+  // the prompt and a key for the backup reminder.
+  CoreStation cs(office, "geheim1{Enter}{Enter}{Esc}{Enter}{Esc}x");
+  assemble(cs.st);
+  EXPECT_EQ(core::PELORA(cs.st), 0);
+  EXPECT_EQ(invoices(), 1u);
 }
 
 TEST(ProgramTest, AfterEndeNoHotKeyRunsAndEveryKeyBelongsToTheCodeOrEndsThePause) {

@@ -1,12 +1,13 @@
 // Booking entry from its start to the committed lines: the last booking
 // number, the direct-collection answer on every line, the row-1 menu with
 // its steps, the commit and what follows it, the Esc paths, an empty
-// booking, a work table left by a stopped station, and a passenger list
-// another station holds.
+// booking, a work table left by a stopped station, a second station of
+// the same user, and a passenger list another station holds.
 
 #include "bookings/booking_driver.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/console/headless_backend.h"
 #include "products/products.h"
 #include "support/files.h"
+#include "support/processes.h"
 
 namespace pelora::bookings {
 namespace {
@@ -262,6 +264,97 @@ TEST(BookingEntry, StoppedStationsBookingIsFinishedOrDiscarded) {
     leave_work_line(cs->st, false);
     EXPECT_TRUE(run_bch(cs->st, 'C', 'S'));
     EXPECT_EQ(work_names(cs->st), (std::vector<std::string>{"UEBRIG"}));
+  }
+}
+
+// A commit stopped after the first of two lines reached the list: the
+// next booking entry finishes it without asking (a booking is in the list
+// whole or not at all), under the number it had, with its invoice record.
+TEST(BookingEntry, StoppedCommitThatReachedTheListIsFinished) {
+  auto cs = booking_station("{Enter}{Enter}{F12}{Enter}N{Enter}");
+  Shot shot(*cs);
+  core::Station& st = cs->st;
+  documents::testing::add_lines(st, {{{"BCH_NR", "4"}, {"NAME", "VORHER"}}});
+  ASSERT_NE(core::open_table(st, {"PL_"}), nullptr);
+  ASSERT_NE(open_work_table(st, WorkTableStart::Fresh), nullptr);
+  db::WorkArea& work = st.areas.area(2);
+  for (const char* name : {"ANTON", "BERTA"}) {
+    ASSERT_TRUE(work.append_blank());
+    work.set_text("NAME", name);
+    work.set_text("SEX", "MR");
+    work.set_text("BCH_ART", "C");
+    work.set_num("LST_PRS", 100);
+    work.set_num("BCH_NR", 5);
+    work.commit();
+  }
+  work.go_to(1);
+  work.set_num("RECH_NR", 5);  // the invoice the commit owes
+  work.delete_record();        // ANTON is in the list
+  work.commit();
+  st.areas.close_all();
+  documents::testing::add_lines(st, {{{"BCH_NR", "5"}, {"NAME", "ANTON"}, {"SEX", "MR"}, {"BCH_ART", "C"},
+                                      {"LST_PRS", "100"}}});
+  EXPECT_TRUE(run_bch(st, 'C', 'S'));
+  ASSERT_TRUE(shot.seen);
+  EXPECT_SCREEN_CONTAINS(*shot.seen, "Buchung gespeichert !  Buchungsnummer: 5");
+  EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR", "NAME", "RECH_NR"}),
+            (std::vector<std::string>{"4|VORHER|0", "5|ANTON|5", "5|BERTA|5"}));
+  EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), (std::vector<std::string>{"5|200.00"}));
+}
+
+// Stations A and B of the same user. While A types a booking, B's booking
+// entry is refused with a message and touches nothing of it; A then stores
+// its booking as usual. Once a typing station is gone (killed), B is
+// offered what it left.
+TEST(BookingEntry, ABookingBelongsToItsStationWhileThatStationLives) {
+  auto base = booking_station("");
+  // A: one passenger, then it waits for the parent ('g': go on) inside the
+  // passenger step; then "Ende", the saved message, no documents.
+  const auto station_a = [&](pelora::testing::Pipe& typing, pelora::testing::Pipe& go_on) {
+    return pelora::testing::spawn([&] {
+      auto a = masterdata::testing::station_on(
+          *base, std::string("{Enter}{Enter}") + std::string(kParties) +
+                     "{Right}{Right}{Right}{Right}{Enter}{Esc}{Enter}{Enter}N{Enter}");
+      a->st.g.P_MWST = 19;
+      BCH(a->st, 'C', 'S', [&](BookingRun& run) {
+        run.passenger_step = [&](core::Station& s, BookingVars& x) {
+          one_line(s, x);
+          typing.send();
+          go_on.wait();
+        };
+      });
+      return a->hs.backend.keys_left() == 0 ? 0 : 4;
+    });
+  };
+  {
+    pelora::testing::Pipe typing, go_on;
+    const pid_t a = station_a(typing, go_on);
+    ASSERT_EQ(typing.wait(), 'x');
+    auto b = masterdata::testing::station_on(*base, "{Enter}{F12}{Enter}");
+    Shot shot(*b);
+    EXPECT_TRUE(run_bch(b->st, 'C', 'S'));
+    ASSERT_TRUE(shot.seen);
+    EXPECT_SCREEN_CONTAINS(*shot.seen, "Dieser Benutzer bucht an einem anderen Arbeitsplatz !");
+    EXPECT_FALSE(b->st.areas.area(1).used());
+    go_on.send();
+    EXPECT_EQ(pelora::testing::exit_code(a), 0);
+    EXPECT_EQ(rows_of(b->st, "PL_2026", {"BCH_NR", "NAME"}), (std::vector<std::string>{"1|MEIER"}));
+    EXPECT_EQ(rows_of(b->st, "RECH2026", {"BCH_NR"}), (std::vector<std::string>{"1"}));
+  }
+  {
+    pelora::testing::Pipe typing, go_on;
+    const pid_t a = station_a(typing, go_on);
+    ASSERT_EQ(typing.wait(), 'x');
+    ::kill(a, SIGKILL);
+    ASSERT_EQ(pelora::testing::exit_code(a), -SIGKILL);
+    // The last number, the unfinished booking, "S"; saved, no documents.
+    auto b = masterdata::testing::station_on(*base, "{Enter}{F12}{Enter}S{Enter}{Enter}N{Enter}");
+    Shot shot(*b);
+    EXPECT_TRUE(run_bch(b->st, 'C', 'S'));
+    ASSERT_TRUE(shot.seen);
+    EXPECT_SCREEN_CONTAINS(*shot.seen, "Die letzte Buchung dieses Arbeitsplatzes ist nicht vollstaendig gespeichert");
+    EXPECT_EQ(rows_of(b->st, "PL_2026", {"BCH_NR", "NAME"}), (std::vector<std::string>{"1|MEIER", "2|MEIER"}));
+    EXPECT_EQ(rows_of(b->st, "RECH2026", {"BCH_NR"}), (std::vector<std::string>{"1", "2"}));
   }
 }
 

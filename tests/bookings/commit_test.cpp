@@ -1,10 +1,12 @@
 // The commit of a booking: numbers under the passenger-list lock, the
 // lines moved whole, a station stopped at any step of the commit losing
-// and duplicating nothing, and four stations committing at once.
+// and duplicating nothing, the invoice record as part of booking entry's
+// commit, and four stations committing at once.
 
 #include "bookings/commit.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <map>
@@ -15,6 +17,7 @@
 #include "../documents/booking_fixture.h"
 #include "../masterdata/masterdata_fixture.h"
 #include "../products/flight_fixture.h"
+#include "bookings/booking_driver.h"
 #include "bookings/booking_vars.h"
 #include "core/tables.h"
 #include "platform/db/ntx.h"
@@ -51,6 +54,24 @@ void add_work_line(db::WorkArea& work, std::string_view name, std::string_view s
   work.set_num("LST_PRS", 100);
   work.commit();
   work.unlock();
+}
+
+// A station of user 1 as booking entry has it: the passenger list in area
+// 1, the work table as it is in area 2 (held by this station).
+std::unique_ptr<core::testing::CoreStation> entry_station(const core::testing::CoreStation& base) {
+  auto cs = masterdata::testing::station_on(base);
+  EXPECT_NE(core::open_table(cs->st, {"PL_"}), nullptr);
+  EXPECT_NE(open_work_table(cs->st, WorkTableStart::Keep), nullptr);
+  return cs;
+}
+
+// A logged-in station of another user: its login finishes what stopped
+// stations left.
+void next_login(const core::testing::CoreStation& base) {
+  auto cs = masterdata::testing::station_on(base);
+  cs->st.g.P_BC_NR = 2;
+  core::set_user_names(cs->st.g);
+  finish_stopped_commits(cs->st);
 }
 
 // A line appended straight to the list, as a commit appends one of
@@ -167,6 +188,116 @@ TEST(Commit, FinishingAStoppedCommit) {
     EXPECT_EQ(list(st).size(), 4u + (c.other_took_5 ? 1u : 0u));
     EXPECT_TRUE(inspect_work_table(pl_of(*cs), work).all_in_list());
   }
+}
+
+// Kills this process at the n-th crash point of a table (every record
+// written to the list, the work table or the invoice table has one before
+// its write, one after it and one per index after that).
+int g_crash_countdown = 0;
+void crash_count_down(db::CrashPoint) {
+  if (--g_crash_countdown == 0) ::raise(SIGKILL);
+}
+
+// Booking entry's commit of a booking of two lines (each took its outbound
+// seat when it was typed) killed at its n-th crash point, for every n, then
+// another station logs in: the booking is in the list with both lines and
+// its invoice record, or not in the list at all with its lines waiting in
+// the work table; the seats are taken once either way.
+TEST(Commit, KilledAnywhereLeavesNoBookingOrAWholeOneWithItsInvoice) {
+  const products::FlightId flight{"XQ", "0100", "DUS", "AYT", ""};
+  const text::Date day = *text::Date::from_ymd(2026, 7, 1);
+  int whole = 0, none = 0;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 500) << "the commit never got to its end";
+    SCOPED_TRACE("killed at crash point " + std::to_string(n));
+    auto base = masterdata::testing::station();
+    {
+      products::testing::FlightStore flights(base->st.data_dir());
+      flights.add_flight(day, flight, 100, 100);
+      flights.areas.close_all();
+    }
+    {
+      auto cs = entry_station(*base);
+      core::Station& st = cs->st;
+      ASSERT_TRUE(core::open_tables(st, {{"FLGKONT"}, {"FLGKONTA"}}, false));
+      products::SeatTables seats{st.areas.area(31), &st.areas.area(32)};
+      db::WorkArea& work = st.areas.area(2);
+      for (const char* name : {"ANTON", "BERTA"}) {
+        add_work_line(work, name);
+        work.set_date("H_ABFLGDAT", day);
+        work.set_text("H_FLG_CODE", flight.code);
+        work.set_text("H_FLG_NR", flight.nr);
+        work.set_text("H_VON", flight.von);
+        work.set_text("H_NACH", flight.nach);
+        work.commit();
+        ASSERT_TRUE(products::book_seats(seats, products::seat_line_of(work)).ok());
+        work.unlock();
+      }
+      st.areas.close_all();
+    }
+    const pid_t pid = pelora::testing::spawn([&] {
+      auto cs = entry_station(*base);
+      core::Station& st = cs->st;
+      for (int area : {1, 2, 10}) st.areas.area(area).set_crash_hook(&crash_count_down);
+      g_crash_countdown = n;
+      return store_booking(st).status == CommitStatus::Stored ? 0 : 3;
+    });
+    const int code = pelora::testing::exit_code(pid);
+    ASSERT_TRUE(code == 0 || code == -SIGKILL) << code;
+    next_login(*base);
+
+    core::Station& st = base->st;
+    const std::vector<std::string> lines = rows_of(st, "PL_2026", {"BCH_NR", "NAME", "RECH_NR"});
+    const std::vector<std::string> invoices = rows_of(st, "RECH2026", {"BCH_NR", "RECH", "BETRAG"});
+    if (lines.empty()) {
+      ++none;
+      EXPECT_TRUE(invoices.empty());
+      auto owner = entry_station(*base);
+      const WorkTableState s = inspect_work_table(owner->st.areas.area(1), owner->st.areas.area(2));
+      EXPECT_EQ(s.lines, 2);
+      EXPECT_EQ(s.in_list, 0);
+    } else {
+      ++whole;
+      EXPECT_EQ(lines, (std::vector<std::string>{"1|ANTON|1", "1|BERTA|1"}));
+      EXPECT_EQ(invoices, (std::vector<std::string>{"1|2|200.00"}));
+      db::WorkArea* pl = core::open_table(st, {"PL_"});
+      ASSERT_NE(pl, nullptr);
+      EXPECT_EQ(testing::index_disagreement(*pl), "");
+      st.areas.close_all();
+    }
+    EXPECT_EQ(rows_of(st, "FLGKONT", {"KONT_R"}), (std::vector<std::string>{"98"}));
+    // The next login finds nothing more to do.
+    next_login(*base);
+    EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR", "NAME", "RECH_NR"}), lines);
+    EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "RECH", "BETRAG"}), invoices);
+    if (code == 0) break;
+  }
+  EXPECT_GT(none, 0);
+  EXPECT_GT(whole, 10);
+}
+
+// The invoice list deletes invoices: a booking stored whole does not get
+// its deleted invoice back at the next login, though its lines stay in the
+// work table until the next booking.
+TEST(Commit, ADeletedInvoiceIsNotWrittenAgain) {
+  auto base = masterdata::testing::station();
+  {
+    auto cs = entry_station(*base);
+    add_work_line(cs->st.areas.area(2), "MEIER");
+    EXPECT_EQ(store_booking(cs->st).number, 1);
+  }
+  ASSERT_EQ(rows_of(base->st, "RECH2026", {"BCH_NR"}), (std::vector<std::string>{"1"}));
+  {
+    core::testing::OtherStation other(base->st.data_dir());
+    ASSERT_TRUE(other.areas.use(1, "RECH2026", db::OpenMode::Exclusive));
+    ASSERT_TRUE(other.areas.set_index(1, {"RECH2026"}));
+    other.areas.area(1).go_top();
+    other.areas.area(1).delete_record();
+    other.areas.area(1).pack();
+    other.areas.close_all();
+  }
+  next_login(*base);
+  EXPECT_TRUE(rows_of(base->st, "RECH2026", {"BCH_NR"}).empty());
 }
 
 // Four stations commit bookings of two lines at once, each line having

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -332,8 +333,14 @@ TEST(PassengerLine, RequestRefusedDropsTheLineWithoutSeat) {
 TEST(PassengerLine, LinesThatCannotBeWrittenGiveTheirSeatsBack) {
   Package b('C', 5);
   // Another open holds the work table's file lock: no line can be appended.
+  // (Booking entry holds its work table alone; a shared open here reaches
+  // the refusal all the same.)
+  const std::filesystem::path work = b.work().table_path();
+  b.st().areas.close(kWorkArea);
+  ASSERT_TRUE(b.st().areas.use_file(kWorkArea, work, db::OpenMode::Shared, "BCHX"));
+  b.st().areas.select(1);
   core::testing::OtherStation other(b.st().data_dir());
-  ASSERT_TRUE(other.areas.use_file(1, b.work().table_path(), db::OpenMode::Shared, "W"));
+  ASSERT_TRUE(other.areas.use_file(1, work, db::OpenMode::Shared, "W"));
   ASSERT_TRUE(other.areas.area(1).flock());
   ASSERT_TRUE(b.passenger("MR{Enter}NONAME{Enter}{Enter}" + flight_keys() + "2{Enter}"));
   EXPECT_FALSE(b.x.SP_OK);
