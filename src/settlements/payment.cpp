@@ -187,18 +187,28 @@ bool settlement_run(SettlementScreen& s) {
   const bool agency = s.side == Side::Agency;
   db::WorkArea& pl = st.areas.area(1);
   const std::uint32_t recno = pl.recno();
+  // A run that ends unpaid leaves the screen as the collectors left it: the
+  // next run, F7 and the printout start from every collected credit and
+  // price difference again, and what a later run declines is neither
+  // deducted nor stamped.
+  auto unpaid = [&s] {
+    s.take_credits = s.take_diffs = true;
+    s.totals.RCK_GES = s.credits.total;
+    s.totals.PDF_GES = s.diffs.total;
+    return false;
+  };
   if (agency) {
     amount_box_run(s);
     pl.go_to(recno);
-    if (!core::ask_yes_no(st, "Abrechnung jetzt bezahlen (J/N) ?", true)) return false;
+    if (!core::ask_yes_no(st, "Abrechnung jetzt bezahlen (J/N) ?", true)) return unpaid();
   } else {
-    s.take_credits = s.take_diffs = true;
+    unpaid();
   }
   const std::optional<PostResult> r = pay(s);
   st.areas.select(1);
   if (!r) {
     pl.go_to(recno);
-    return false;
+    return unpaid();
   }
   s.number() = static_cast<double>(r->number);
   s.posted = r->account_written;

@@ -582,8 +582,10 @@ Cents amount_box_run(SettlementScreen& s) {
   const bool direct = text::alltrim(s.direct_answer()) == "J";
   AmountBox a;
   a.amount = settlement_base(s.totals.sums, s.side, direct);
-  a.price_diffs = s.totals.PDF_GES;
-  a.credits = s.totals.RCK_GES;
+  // What the collectors found, whatever an earlier run on this screen was
+  // told: a run that ended unpaid leaves nothing behind.
+  a.price_diffs = s.diffs.total;
+  a.credits = s.credits.total;
   a.round_whole = st.g.P_RND;
 
   core::ScreenGuard g(st);
@@ -597,8 +599,8 @@ Cents amount_box_run(SettlementScreen& s) {
   form.read();
   s.take_diffs = diffs == "J";
   s.take_credits = credits == "J";
-  if (!s.take_diffs) s.totals.PDF_GES = 0;
-  if (!s.take_credits) s.totals.RCK_GES = 0;
+  s.totals.PDF_GES = s.take_diffs ? a.price_diffs : 0;
+  s.totals.RCK_GES = s.take_credits ? a.credits : 0;
   const Cents pay = final_amount(a.amount, s.totals.PDF_GES, s.totals.RCK_GES, a.round_whole);
   core::FARBE(st, box.role);
   st.console.write(kAmountPayRow, kAmountValueCol, box_amount(pay));

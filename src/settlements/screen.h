@@ -88,17 +88,21 @@ void calculate_area(core::Station& st, Side side, SettlementTotals& totals, bool
 Cents current_amount(SettlementScreen& s);
 
 // The agency amount box of a settlement run: the amount (the
-// direct-collection amount for a direct-collection screen), the collected
-// price differences and credits, the two questions, and the amount to pay.
-// The answers are kept on the screen; an answer other than "J" sets its
-// total to 0. Returns the final amount, rounded once.
+// direct-collection amount for a direct-collection screen), the price
+// differences and credits the collectors found (never what an earlier run
+// was told), the two questions, and the amount to pay. The answers are kept
+// on the screen for this run: an answer other than "J" sets its total to 0
+// and keeps its slots from being stamped. Returns the final amount, rounded
+// once.
 Cents amount_box_run(SettlementScreen& s);
 
 // The settlement run of Alt+F7 once the screen's checks passed: on the
 // agency side the amount box and "Abrechnung jetzt bezahlen", then the
 // payment of the side; after a recorded payment the collected credits and
-// price differences are stamped, the browse shows the new settlement and
-// its number is shown. True when the settlement was paid.
+// price differences the run deducted are stamped, the browse shows the new
+// settlement and its number is shown. True when the settlement was paid; a
+// run that ends unpaid puts the answers back to "J" and the totals to what
+// the collectors found.
 bool settlement_run(SettlementScreen& s);
 
 // The old-settlements list of a side (ABRA_ALT / ABRV_ALT) with its later

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "core/codes.h"
 #include "core/form_vars.h"
@@ -484,6 +486,53 @@ TEST(SettlementScreensPayment, NewSettlementPaidThroughTheScreen) {
   EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     6");
   EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       6") << "the credit taken is stamped";
   EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       6");
+}
+
+// Agency 013: two lines of 300.00 and 332.40, the first with an open
+// credit of 25.00. The "GUTHABEN beruecksichtigen" answer of the run that
+// is paid decides alone: the credit is deducted (607.40) and stamped with
+// the settlement, or neither (632.40) and it stays open; an earlier run on
+// the same screen that was declined and not paid changes nothing.
+TEST(SettlementScreensPayment, CreditIsStampedExactlyWhenThePaidRunDeductsIt) {
+  constexpr std::string_view kForm = "{Enter}013{PgDn}  ";  // form, the two collector boxes
+  // Totals box, amount box with "N" to the credits and its key, not paid.
+  constexpr std::string_view kDeclinedUnpaid = "{Alt+F7} J{Enter}N{Enter} N{Enter}";
+  auto paid_run = [](std::string_view credits, std::string_view receipt) {
+    return "{Alt+F7} J{Enter}" + std::string(credits) + "{Enter} "  // totals box, amount box, its key
+           "{Enter} J{Enter}{Enter}"                                 // "jetzt bezahlen", calculator box, "bezahlt", Bar
+           "{Enter}" + std::string(receipt) + "{Enter}{Enter}{Enter}"  // date, receipt, credit, remark
+           "{Enter}{Enter}{Enter}";                                 // receipt number, note, "Kasse :"
+  };
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* amount;
+    int slot;  // the agency settlement number of the credit slot
+  } cases[] = {
+      {"declined, not paid, then taken and paid", std::string(kForm) + std::string(kDeclinedUnpaid) + paid_run("J", "607.40"),
+       "607.40", 6},
+      {"declined and paid", std::string(kForm) + paid_run("N", "632.40"), "632.40", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SettlementStation s(k.script);
+    ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+    for (const auto& [name, price, credit] : {std::tuple{"GUTHABEN", 300.00, 25.00}, std::tuple{"OHNE", 332.40, 0.0}})
+      s.line([&](db::WorkArea& a) {
+        a.set_text("AGT_CODE", "013");
+        a.set_text("NAME", name);
+        a.set_num("VK_PRS", price);
+        a.set_num("RCKERST1", credit);
+      });
+    s.cs.st.areas.close_all();
+    EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(s.screen(), "Agentur-Abrechnungsnummer: 6");
+    s.cs.st.areas.close_all();
+    EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "BETRAG"}), (std::vector<std::string>{"5|23.80", std::string("6|") + k.amount}));
+    EXPECT_EQ(s.rows("A0132026", {"BETRAG"}), (std::vector<std::string>{k.amount}));
+    EXPECT_EQ(s.field_of("GUTHABEN", "ABR_A_NR"), "     6");
+    EXPECT_EQ(std::atoi(s.field_of("GUTHABEN", "RCK_ANR1").c_str()), k.slot);
+  }
 }
 
 // The old-settlements list: F6 pays settlement 5 later; in a new list Del
