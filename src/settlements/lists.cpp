@@ -170,11 +170,15 @@ void add_operator_line(OperatorListTotals& t, const Line& l, bool percentage, bo
   const Cents share = l.DI_VER ? l.VK_PRS - l.EK_PRS : l.VER_PROVX;
   t.VER_PROV += share;
   t.NETTO += l.LST_PRS - share - vat;
-  if (round_whole) t.NETTO = round_whole_units(t.NETTO);
+  t.EK_LINES += l.EK_PRS;
+  if (round_whole) {
+    t.NETTO = round_whole_units(t.NETTO);
+    t.EK_LINES = round_whole_units(t.EK_LINES);
+  }
 }
 
 void finish(OperatorListTotals& t, bool round_whole) {
-  t.EK_PRS = t.NETTO + t.TAX + t.ZUSCHLAG + t.TRANS_PRS + t.PTA_GEB;
+  t.EK_PRS = t.EK_LINES;
   if (round_whole) t.EK_PRS = round_whole_units(t.EK_PRS);
 }
 

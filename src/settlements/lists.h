@@ -85,13 +85,17 @@ std::vector<BreakdownRow> agency_accounting_breakdown(const Totals& t, Cents amo
 // operator's share and the operator VAT (of percentage-commission lines
 // only): the share is the commission on a plain line and the sales price
 // less the purchase price on a direct-collection line. The purchase total
-// is the net total with taxes, surcharges, transfer prices and PTA fees
-// added back, which for a plain line gives its purchase price again.
+// is the sum of the lines' purchase prices, the column the list prints:
+// adding taxes, surcharges, transfer prices and PTA fees back to the net
+// would count the office handling fee, the service fees and the transfer,
+// which a purchase price never holds, as bought.
 struct OperatorListTotals {
   Cents LST_PRS = 0, TAX = 0, ZUSCHLAG = 0, TRANS_PRS = 0, PTA_GEB = 0, VK_PRS = 0;
   Cents VER_PROV = 0, VER_MWST = 0;
-  Cents NETTO = 0;  // brought to whole units after each line with P_RND
-  Cents EK_PRS = 0;  // set by finish()
+  // Both brought to whole units after each line with P_RND.
+  Cents NETTO = 0;
+  Cents EK_LINES = 0;  // sum of the lines' EK_PRS
+  Cents EK_PRS = 0;    // set by finish(): EK_LINES
 };
 // `percentage`: the line's commission mode F_P is "P".
 void add_operator_line(OperatorListTotals& t, const Line& line, bool percentage, bool round_whole);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "list_station.h"
+#include "support/files.h"
 #include "platform/print/print_job.h"
 #include "platform/sys/process.h"
 #include "settlements/list_common.h"
@@ -27,10 +28,9 @@ TEST(OperatorAccountingTotals, NetIsListPriceLessCommissionAndVat) {
   // One line of kind "C", percentage mode: list price 460.00, operator
   // commission 15 % of it = 69.00 (taxes and surcharges not commissioned),
   // operator VAT 0, TAX_3 53.00, ZUSCHLAG 21.00. Its purchase price is
-  // 460.00 - 69.00 + 53.00 + 21.00 = 465.00. Net 460.00 - 69.00 - 0 = 391.00,
-  // purchase total 391.00 + 53.00 + 21.00 = 465.00 = the line's purchase
-  // price; adding the purchase price as net would give 539.00 and a margin
-  // 74.00 too low.
+  // 460.00 - 69.00 + 53.00 + 21.00 = 465.00. Net 460.00 - 69.00 - 0 = 391.00;
+  // adding the purchase price as net would give 539.00. The purchase total
+  // is the line's purchase price, 465.00.
   Line plain;
   plain.LST_PRS = c(460);
   plain.VER_PROVX = c(69);
@@ -251,6 +251,76 @@ TEST(AccountingPrintouts, OperatorTotalsByTheNetRule) {
   EXPECT_NE(out.find(lists::right("= NETTO:", 68) + "     391.00"), std::string::npos) << out;
   EXPECT_NE(out.find(lists::right("= EK-PRS:", 68) + "     465.00"), std::string::npos) << out;
   EXPECT_NE(out.find(lists::right("= SALDO:", 68) + "      69.00"), std::string::npos) << out;
+}
+
+// The line of a printout that holds `label`; empty when none does.
+std::string line_with(const std::string& out, std::string_view label) {
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = out.rfind('\n', at) + 1;  // npos + 1 = 0
+  return out.substr(begin, out.find('\n', at) - begin);
+}
+
+// Two lines of operator V09 and agency 019 with purchase prices 258.00 and
+// 348.00; the second holds an office handling fee and a service fee, which
+// no purchase price contains. Both lists, printed from their screens with
+// F9 to the printer, total the purchase prices as the lines carry them
+// (606.00) and show the margin of the 617.40 sales prices (11.40).
+TEST(AccountingPrintouts, PurchaseTotalIsTheSumOfTheLinesPurchasePrices) {
+  struct Case {
+    const char* what;
+    std::string script;
+    void (*run)(core::Station&);
+    std::vector<std::pair<const char*, const char*>> lines;  // label, amount on its line
+  } cases[] = {
+      {"operator", "X{Enter}V09{PgDn}{F9}{PgDn}{Enter}{Esc}", ABRV_BH,
+       {{" SUMME:", "606.00"}, {"= EK-PRS:", "606.00"}, {"- EK-PRS:", "606.00"}, {"= SALDO:", "11.40"}}},
+      {"agency", "X{Enter}019{PgDn}{Enter}{F9}{PgDn}{Enter}{Esc}", ABRA_BH,
+       {{"= ENDSUMME:", "617.40"}, {"- EK-PRS:", "606.00"}, {"= SALDO:", "11.40"}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ListStation s(k.script);
+    ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+    s.line([](db::WorkArea& a) {
+      a.set_text("NAME", "ERSTE");
+      a.set_text("AGT_CODE", "019");
+      a.set_text("VER_CODE", "V09");
+      a.set_text("BCH_ART", "C");
+      a.set_num("BCH_NR", 401);
+      a.set_text("F_P", "P");
+      a.set_num("LST_PRS", 250);
+      a.set_num("VER_PROVX", 25);
+      a.set_num("TAX_3", 33);
+      a.set_num("EK_PRS", 258);
+      a.set_num("VK_PRS", 250.96);
+    });
+    s.line([](db::WorkArea& a) {
+      a.set_text("NAME", "ZWEITE");
+      a.set_text("AGT_CODE", "019");
+      a.set_text("VER_CODE", "V09");
+      a.set_text("BCH_ART", "C");
+      a.set_num("BCH_NR", 402);
+      a.set_text("F_P", "P");
+      a.set_num("LST_PRS", 300);
+      a.set_num("VER_PROVX", 32);
+      a.set_num("TAX_3", 60);
+      a.set_num("ZUSCHLAG", 20);
+      a.set_num("ZUSCHLAG_5", 5);
+      a.set_num("SG_RT", 10);
+      a.set_num("EK_PRS", 348);
+      a.set_num("AGT_PROVX", 24);
+      a.set_num("AGT_MWST", 4.56);
+      a.set_num("VK_PRS", 366.44);
+    });
+    const std::filesystem::path printer = s.cs.hs.root.path() / "spool.txt";
+    s.cs.st.g.P_DOSPRN = printer.string();
+    s.cs.st.g.P_KD = "N";
+    k.run(s.cs.st);
+    const std::string out = pelora::testing::file_bytes(printer);
+    for (const auto& [label, amount] : k.lines)
+      EXPECT_NE(line_with(out, label).find(amount), std::string::npos) << label << "\n" << out;
+  }
 }
 
 }  // namespace
