@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/output.h"
 #include "core/permissions.h"
+#include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
 #include "platform/text/number.h"
@@ -226,9 +227,11 @@ core::BrowseKeys list_keys(ListState& l) {
   core::Station& st = l.st;
   db::WorkArea& a = l.rows;
   core::BrowseKeys keys;
-  keys.on(key::kCtrlF10, [&st](ui::Browse&, int) {
-    if (core::may(st, Right::RawCellEdit)) core::not_available(st);  // the raw cell editor
-    return ui::Browse::kContinue;
+  keys.on(key::kCtrlF10, [&st, &a](ui::Browse& g, int) {
+    if (!core::may(st, Right::RawCellEdit)) return ui::Browse::kContinue;
+    st.areas.select(a.number());
+    return passengerlist::P_AENDX(st, passengerlist::current_cell(g)) ? ui::Browse::kRefresh
+                                                                     : ui::Browse::kContinue;
   });
   keys.on(key::kDel, [&l, &a](ui::Browse&, int) {
     if (a.eof() || !core::may(l.st, Right::InvoicePayments)) return ui::Browse::kContinue;

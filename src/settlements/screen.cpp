@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bookings/bookings.h"
 #include "core/core.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
@@ -403,8 +404,9 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
   });
   if (mode1)
     on(key::kCtrlF8, [&st](ui::Browse&, int) {
-      core::not_available(st);  // GEFUNDEN
-      return ui::Browse::kContinue;
+      st.areas.select(1);
+      bookings::GEFUNDEN(st, 1);
+      return ui::Browse::kRefresh;
     });
   on(key::kCtrlF5, [&s, &pl](ui::Browse&, int) {
     const core::LineStatus status = core::line_status(pl.text("BEMERKUNG"));

@@ -126,6 +126,35 @@ TEST(SettlementScreens, OldSettlementShowsItsLinesAndWhatItTook) {
   EXPECT_SCREEN_LACKS(screen, "MEIER");
 }
 
+// Ctrl+F8 in a new settlement: the booking window of the current line, in
+// info mode (no "[Enter] : Akzeptieren" help).
+TEST(SettlementScreens, CtrlF8ShowsTheBookingWindowOfTheLine) {
+  SettlementStation s(std::string(kNewA01) + "{Down}{Ctrl+F8}");
+  EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+  const auto screen = s.screen();
+  EXPECT_SCREEN_CONTAINS(screen, "EK-PRS   :");
+  EXPECT_SCREEN_CONTAINS(screen, "SCHULZ");
+  EXPECT_SCREEN_LACKS(screen, "Akzeptieren");
+  EXPECT_SCREEN_LACKS(screen, "noch nicht verfuegbar");
+}
+
+// Ctrl+F10 in the old-settlements list: the raw edit of the cell under the
+// cursor (here the amount of settlement 5), for the raw-edit user only.
+TEST(SettlementScreens, CtrlF10EditsASettlementCellForTheRawEditUserOnly) {
+  for (const auto& [user, amount] : {std::pair{"KORAX", "30"}, std::pair{"ANNA", "23.80"}}) {
+    SCOPED_TRACE(user);
+    SettlementStation s(
+        "{Down}{Down}{Enter}"                      // "Alte Abrech. (Resultat)"
+        "{Enter}{Enter}{Enter}"                    // filter form left empty
+        "{Right}{Right}{Right}{Ctrl+F10}30{Enter}"  // ABR-BETRAG
+        "{Esc}");
+    s.cs.st.g.P_BENUTZER = user;
+    ABR_MENU(s.cs.st, Side::Agency);
+    EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "BETRAG"}), (std::vector<std::string>{std::string("5|") + amount}));
+    EXPECT_SCREEN_LACKS(s.screen(), "noch nicht verfuegbar");
+  }
+}
+
 TEST(SettlementScreens, UnknownOldSettlementFindsNothing) {
   SettlementStation s("{Down}{Enter}77{Enter}  ");
   EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
