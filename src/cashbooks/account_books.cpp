@@ -3,7 +3,6 @@
 // key handler DB_BHX), their columns (BH_X_DEC), the balance line of the
 // cash and bank books (BHSUM), the remarks viewer and the entry forms.
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -247,7 +246,7 @@ class AccountBook {
     db::WorkArea& a = s_.area();
     if (a.eof()) return;
     const double vat = contained_vat(a.num("EINNAHME"), a.num("AUSGABE"), a.num("MWST_S"));
-    if (std::abs(a.num("MWST_1") - vat) < 0.005) return;
+    if (Money::units(a.num("MWST_1")) == Money::units(vat)) return;
     {
       db::RecordLock lock(a, a.recno(), db::WaitPolicy::once());
       if (!lock) return;
@@ -456,8 +455,9 @@ int AccountBook::new_row() {
       complete = form.rest();
     }
   }
-  const double sum = x.X_EINNAHME + x.X_AUSGABE + x.X_GUTSCHRIFT + x.X_BETRAG;
-  if (!complete || x.X_DATUM.empty() || text::is_blank(x.X_CODE) || text::is_blank(x.X_ART) || sum == 0)
+  const Money sum = Money::units(x.X_EINNAHME) + Money::units(x.X_AUSGABE) + Money::units(x.X_GUTSCHRIFT) +
+                    Money::units(x.X_BETRAG);
+  if (!complete || x.X_DATUM.empty() || text::is_blank(x.X_CODE) || text::is_blank(x.X_ART) || sum.zero())
     return Browse::kRefresh;
   x.X_ART = text::upper(x.X_ART);
   s_.X_FILTER.clear();

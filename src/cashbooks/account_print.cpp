@@ -61,7 +61,7 @@ class KeepPosition {
 // ---- The book list ----------------------------------------------------------------------
 
 struct Totals {
-  double betrag = 0, in = 0, out = 0, credit = 0;
+  Money betrag, in, out, credit;
 };
 
 class BookList {
@@ -110,13 +110,13 @@ class BookList {
     if (carry) {
       const int row = job_.row() + 1;
       job_.at(row, 15, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON));
-      job_.at(row, 61, t.in, kAmount);
-      job_.at(row, 72, t.out, kAmount);
+      job_.at(row, 61, t.in.stored(), kAmount);
+      job_.at(row, 72, t.out.stored(), kAmount);
     }
     db::WorkArea& pl = st_.areas.area(1);
     const bool names = a_ && st_.settings.get(kPassengerName);
     const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
-    double commission = 0;
+    Money commission;
     int page = 1;
     const db::FieldRef f_betrag = a.field("BETRAG"), f_in = a.field("EINNAHME"), f_out = a.field("AUSGABE"),
                        f_credit = a.field("GUTSCHRIFT"), f_datum = a.field("DATUM"), f_code = a.field("CODE"),
@@ -151,11 +151,11 @@ class BookList {
         job_.at(row, 112, cut(a.text(f_receipt), 8));
         job_.at(row, 122, cut(a.text(f_cheque), 9));
       }
-      t.betrag += betrag;
-      t.in += in;
-      t.out += out;
-      t.credit += credit;
-      if (own_) commission += a.num(f_prov);
+      t.betrag += Money::units(betrag);
+      t.in += Money::units(in);
+      t.out += Money::units(out);
+      t.credit += Money::units(credit);
+      if (own_) commission += Money::units(a.num(f_prov));
       if (blank) job_.at(job_.row() + 1, 0, "");
       if (paper_ && job_.row() > kLastRow) {
         total_line("GESAMT:", t);
@@ -174,22 +174,21 @@ class BookList {
     if (a_) {
       int row = job_.row() + 1;
       job_.at(row, 59, "-");
-      job_.at(row, 61, t.out, kAmount);
+      job_.at(row, 61, t.out.stored(), kAmount);
       job_.at(++row, 61, "----------");
       // With its sign: payments above receipts are an overdraft, not money.
       job_.at(++row, 53, "SALDO =");
-      job_.at(row, 61, t.in - t.out, kAmount);
+      job_.at(row, 61, (t.in - t.out).stored(), kAmount);
     }
     if (X_MENU_ == 5) ABRA_KXD(st_, a, job_);
     if (X_MENU_ == 6) ABRV_KXD(st_, a, job_);
     if (own_ && ans_.commission) {
       const int row = job_.row() + 4;
       job_.at(row, 0, "Agenturprovision:");
-      job_.at(row, 17, commission, "99999.99");
+      job_.at(row, 17, commission.stored(), "99999.99");
       if (ans_.vat) {
-        const double rate = st_.g.P_MWST;
         job_.at(row + 1, 0, "Mehrwertsteuer  :");
-        job_.at(row + 1, 17, commission / (rate + 100) * rate, "99999.99");
+        job_.at(row + 1, 17, contained_vat(commission, Rate::percent(st_.g.P_MWST)).stored(), "99999.99");
       }
     }
     if (s_.X_B) s_.set_filter();
@@ -235,14 +234,14 @@ class BookList {
 
   void amounts(int row, const Totals& t) {
     if (a_) {
-      job_.at(row, 61, t.in, kAmount);
-      job_.at(row, 72, t.out, kAmount);
-      job_.at(row, 83, t.credit, kAmount);
+      job_.at(row, 61, t.in.stored(), kAmount);
+      job_.at(row, 72, t.out.stored(), kAmount);
+      job_.at(row, 83, t.credit.stored(), kAmount);
     } else {
-      job_.at(row, 61, t.betrag, kAmount);
-      job_.at(row, 72, t.in, kAmount);
-      job_.at(row, 83, t.out, kAmount);
-      job_.at(row, 94, t.credit, kAmount);
+      job_.at(row, 61, t.betrag.stored(), kAmount);
+      job_.at(row, 72, t.in.stored(), kAmount);
+      job_.at(row, 83, t.out.stored(), kAmount);
+      job_.at(row, 94, t.credit.stored(), kAmount);
     }
   }
 
@@ -280,7 +279,7 @@ class CashReport {
       job_.set_margin(6);
     }
     // The balance of every row before the from-date, whatever the filter.
-    double opening = 0;
+    Money opening;
     if (!s_.f.X_DAT_VON.empty()) {
       const RangeSums r = range_sums(a, s_.f.X_DAT_VON, s_.f.X_DAT_BIS);
       opening = r.before_in - r.before_out;
@@ -297,21 +296,21 @@ class CashReport {
     job_.at(title_row + 1, 0, std::string(41, '-'));
     heading();
     job_.at(job_.row() + 1, 21, "Kassenbestand des Vortages");
-    job_.at(job_.row(), 94, opening, kAmount);
+    job_.at(job_.row(), 94, opening.stored(), kAmount);
     s_.set_filter();
-    double in = opening, out = 0;
+    Money in = opening, out;
     int page = 1;
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
-      in += a.num("EINNAHME");
-      out += a.num("AUSGABE");
+      in += Money::units(a.num("EINNAHME"));
+      out += Money::units(a.num("AUSGABE"));
       job_.at(row, 0, a.date("DATUM"));
       job_.at(row, 10, cut(a.text("BELEG_NR"), 10));
       job_.at(row, 21, cut(a.text("ART"), 50));
       job_.at(row, 72, a.num("EINNAHME"), kAmount);
       job_.at(row, 83, a.num("AUSGABE"), kAmount);
-      job_.at(row, 94, in - out, kAmount);
+      job_.at(row, 94, (in - out).stored(), kAmount);
       if (paper_ && job_.row() > kLastRow) {
         job_.at(job_.row() + 1, 0, std::string(102, '-'));
         three(job_.row() + 1, "GESAMT:", in, out);
@@ -329,11 +328,11 @@ class CashReport {
     three(job_.row() + 1, "SUMME:", in, out);
     int row = job_.row() + 1;
     job_.at(row, 0, text::padl("- AUSGABEN:", 70));
-    job_.at(row, 72, out, kAmount);
+    job_.at(row, 72, out.stored(), kAmount);
     job_.at(++row, 72, "----------");
     // With its sign: a shortfall is no stock of cash.
     job_.at(++row, 0, text::padl("= KASSENBESTAND:", 70));
-    job_.at(row, 72, in - out, kAmount);
+    job_.at(row, 72, (in - out).stored(), kAmount);
     job_.at(row + 8, 63, "Unterschrift ____________________________");
     if (paper_) {
       core::CPI(st_, job_, 10);
@@ -351,11 +350,11 @@ class CashReport {
     job_.at(row + 1, 0, std::string(104, '-'));
   }
 
-  void three(int row, std::string_view label, double in, double out) {
+  void three(int row, std::string_view label, Money in, Money out) {
     job_.at(row, 0, text::padl(label, 70));
-    job_.at(row, 72, in, kAmount);
-    job_.at(row, 83, out, kAmount);
-    job_.at(row, 94, in - out, kAmount);
+    job_.at(row, 72, in.stored(), kAmount);
+    job_.at(row, 83, out.stored(), kAmount);
+    job_.at(row, 94, (in - out).stored(), kAmount);
   }
 
   BookScreen& s_;

@@ -24,7 +24,7 @@ constexpr int kInCol = 76, kOutCol = 88, kFlagCol = 101, kBalanceCol = 105;
 constexpr int kLastRow = 55;
 
 struct Totals {
-  double in = 0, out = 0;
+  Money in, out;
 };
 
 class BookPrint {
@@ -91,9 +91,9 @@ class BookPrint {
       job_.at(row, kInCol, ein, kAmount);
       job_.at(row, kOutCol, aus, kAmount);
       job_.at(row, kFlagCol, a.text(bez));
-      if (balance_) job_.at(row, kBalanceCol, ein - aus, kAmount);
-      t.in += ein;
-      t.out += aus;
+      if (balance_) job_.at(row, kBalanceCol, (Money::units(ein) - Money::units(aus)).stored(), kAmount);
+      t.in += Money::units(ein);
+      t.out += Money::units(aus);
       if (paper_ && job_.row() > kLastRow) {
         total_line("GESAMT:", t);
         job_.eject();
@@ -110,7 +110,7 @@ class BookPrint {
     total_line("GESAMT:", t);
     const int saldo_row = job_.row() + 2;
     job_.at(saldo_row, 0, text::padl("SALDO:", 74));
-    job_.at(saldo_row, kInCol, t.in - t.out, kAmount);
+    job_.at(saldo_row, kInCol, (t.in - t.out).stored(), kAmount);
     if (s_.X_B) s_.set_filter();
     if (paper_) {
       core::CPI(st_, job_, 10);
@@ -138,9 +138,9 @@ class BookPrint {
   }
 
   void amounts(int row, const Totals& t) {
-    job_.at(row, kInCol, t.in, kAmount);
-    job_.at(row, kOutCol, t.out, kAmount);
-    if (balance_) job_.at(row, kBalanceCol, t.in - t.out, kAmount);
+    job_.at(row, kInCol, t.in.stored(), kAmount);
+    job_.at(row, kOutCol, t.out.stored(), kAmount);
+    if (balance_) job_.at(row, kBalanceCol, (t.in - t.out).stored(), kAmount);
   }
 
   void total_line(std::string_view label, const Totals& t) {

@@ -4,7 +4,6 @@
 
 #include "cashbooks/book_screen.h"
 
-#include <cmath>
 #include <string>
 
 #include "core/core.h"
@@ -28,8 +27,6 @@ namespace bt = book_screen_text;
 constexpr int kFilterRow = 6;
 constexpr int kKeyRow = 23;
 constexpr int kNameRow = 3;
-
-double cents(double x) { return std::round(x * 100.0) / 100.0; }
 
 // The parts of the filter in their order; only filled inputs count.
 constexpr core::FilterPart kFilterParts[] = {
@@ -61,8 +58,9 @@ bool dates_only(const FilterVars& f) {
 }
 
 double contained_vat(double receipt, double payment, double rate) {
-  if (receipt > 0 && rate > 0) return cents(receipt / (100 + rate) * rate);
-  if (payment > 0 && rate > 0) return cents(payment / (100 + rate) * rate);
+  if (!(rate > 0)) return 0;
+  if (receipt > 0) return contained_vat(Money::units(receipt), Rate::percent(rate)).stored();
+  if (payment > 0) return contained_vat(Money::units(payment), Rate::percent(rate)).stored();
   return 0;
 }
 
@@ -76,11 +74,11 @@ RangeSums range_sums(db::WorkArea& book, text::Date from, text::Date to) {
     if (book.deleted()) continue;
     const text::Date d = book.date(datum);
     if (d < from) {
-      s.before_in += book.num(in);
-      s.before_out += book.num(out);
+      s.before_in += Money::units(book.num(in));
+      s.before_out += Money::units(book.num(out));
     } else if (d <= to) {
-      s.in += book.num(in);
-      s.out += book.num(out);
+      s.in += Money::units(book.num(in));
+      s.out += Money::units(book.num(out));
     }
   }
   book.set_filter(filter);
@@ -95,7 +93,7 @@ BalanceLine balance_line(db::WorkArea& book, text::Date today) {
   const bool at_end = book.eof();
   book.for_each([&] {
     if (book.deleted()) return true;
-    const double net = book.num(in) - book.num(out);
+    const Money net = Money::units(book.num(in)) - Money::units(book.num(out));
     const text::Date d = book.date(datum);
     b.total += net;
     if (!d.empty() && d.month() == today.month()) b.month += net;
@@ -107,8 +105,7 @@ BalanceLine balance_line(db::WorkArea& book, text::Date today) {
 }
 
 std::string balance_text(const BalanceLine& b) {
-  auto plain = [](double x) { return std::string(text::alltrim(text::str(cents(x), 12, 2))); };
-  return "SALDO (Gesamt/Monat/Tag): " + plain(b.total) + " / " + plain(b.month) + " / " + plain(b.day);
+  return "SALDO (Gesamt/Monat/Tag): " + b.total.plain() + " / " + b.month.plain() + " / " + b.day.plain();
 }
 
 // ---- The frame ------------------------------------------------------------------------
@@ -207,12 +204,12 @@ void BookScreen::BH_SUM_X() {
   st.console.box(10, 3, 18, 75, console::Line::single, attr, true);
   constexpr std::string_view kPic = "9,999,999.99";
   using text::transform;
-  auto values = [&](int row, double in, double out) {
-    st.console.write(row, 16, transform(in, kPic), attr);
-    st.console.write(row, 41, transform(out, kPic), attr);
-    st.console.write(row, 62, transform(in - out, kPic), attr);
+  auto values = [&](int row, Money in, Money out) {
+    st.console.write(row, 16, transform(in.stored(), kPic), attr);
+    st.console.write(row, 41, transform(out.stored(), kPic), attr);
+    st.console.write(row, 62, transform((in - out).stored(), kPic), attr);
   };
-  auto labelled = [&](int row, double in, double out) {
+  auto labelled = [&](int row, Money in, Money out) {
     st.console.write(row, 4, " EINNAHMEN:", attr);
     st.console.write(row, 31, "AUSGABEN:", attr);
     st.console.write(row, 55, "SALDO:", attr);

@@ -63,21 +63,23 @@ bool dates_only(const FilterVars& f);
 
 // ---- Rules -------------------------------------------------------------------------
 
-// The VAT contained in a row: from the receipt when it and the rate are
-// above zero, else from the payment likewise, else 0; rounded to cents.
+// The VAT contained in a row, from its field values to the value of its
+// VAT field: from the receipt when it and the rate are above zero, else
+// from the payment likewise, else 0; amount x rate / (100 + rate) rounded
+// once to the cent (100.47 at 20 % holds 16.75).
 double contained_vat(double receipt, double payment, double rate);
 
 // Receipts and payments of a period and of the rows before it.
 struct RangeSums {
-  double before_in = 0, before_out = 0, in = 0, out = 0;
+  Money before_in, before_out, in, out;
 };
 // Over every row of the book (no filter), marked rows left out.
 RangeSums range_sums(db::WorkArea& book, text::Date from, text::Date to);
 
 // The balance line of the cash and bank books.
 struct BalanceLine {
-  double total = 0, month = 0, day = 0;
-  bool negative() const { return total < 0 || month < 0 || day < 0; }
+  Money total, month, day;
+  bool negative() const { return total.negative() || month.negative() || day.negative(); }
 };
 // Over the rows the area shows, marked rows left out; the position is kept.
 BalanceLine balance_line(db::WorkArea& book, text::Date today);
@@ -212,10 +214,10 @@ std::string BHSUM(core::Station& st, db::WorkArea& book);
 // `book` over the rows its filter shows: in a box until a key (Ctrl+F7),
 // or printed from two rows below the job's row on (under the book's
 // printout). Each returns the balance.
-double ABRA_KX(core::Station& st, db::WorkArea& book);
-double ABRV_KX(core::Station& st, db::WorkArea& book);
-double ABRA_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job);
-double ABRV_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job);
+Money ABRA_KX(core::Station& st, db::WorkArea& book);
+Money ABRV_KX(core::Station& st, db::WorkArea& book);
+Money ABRA_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job);
+Money ABRV_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job);
 
 // The VAT amount of a row about to be appended: from the receipt, else from
 // the payment; with neither it keeps its value.

@@ -300,10 +300,10 @@ BookSums book_sums(db::WorkArea& book) {
   const bool at_end = book.eof();
   book.for_each([&] {
     if (!book.deleted()) {
-      s.BETRAG += book.num(betrag);
-      s.EINNAHME += book.num(einnahme);
-      s.AUSGABE += book.num(ausgabe);
-      s.GUTSCHRIFT += book.num(gutschrift);
+      s.BETRAG += Money::units(book.num(betrag));
+      s.EINNAHME += Money::units(book.num(einnahme));
+      s.AUSGABE += Money::units(book.num(ausgabe));
+      s.GUTSCHRIFT += Money::units(book.num(gutschrift));
     }
     return true;
   });
@@ -311,7 +311,7 @@ BookSums book_sums(db::WorkArea& book) {
   return s;
 }
 
-double agency_balance(const BookSums& s) { return s.BETRAG - s.EINNAHME - s.GUTSCHRIFT + s.AUSGABE; }
-double operator_balance(const BookSums& s) { return s.BETRAG - s.AUSGABE - s.GUTSCHRIFT + s.EINNAHME; }
+Money agency_balance(const BookSums& s) { return s.BETRAG - s.EINNAHME - s.GUTSCHRIFT + s.AUSGABE; }
+Money operator_balance(const BookSums& s) { return s.BETRAG - s.AUSGABE - s.GUTSCHRIFT + s.EINNAHME; }
 
 }  // namespace pelora::cashbooks

@@ -23,8 +23,12 @@
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
+#include "platform/text/money.h"
 
 namespace pelora::cashbooks {
+
+using text::Money;
+using text::Rate;
 
 // ---- Books -------------------------------------------------------------------------
 // A book is a table of the structure of the template KX named prefix + year
@@ -105,15 +109,15 @@ void KASSE_SEL(core::Station& st, int area);
 // applies), never counting a row marked deleted: such a row is on its way
 // out (a transfer's source waiting for the pack) and counted elsewhere.
 struct BookSums {
-  double BETRAG = 0, EINNAHME = 0, AUSGABE = 0, GUTSCHRIFT = 0;
+  Money BETRAG, EINNAHME, AUSGABE, GUTSCHRIFT;
 };
 // The position of the area is kept.
 BookSums book_sums(db::WorkArea& book);
 // Account balance of an agency: BETRAG - EINNAHME - GUTSCHRIFT + AUSGABE;
 // of an operator: BETRAG - AUSGABE - GUTSCHRIFT + EINNAHME. Positive is
 // shown "[ SOLL ]", negative "[ HABEN ]".
-double agency_balance(const BookSums& s);
-double operator_balance(const BookSums& s);
+Money agency_balance(const BookSums& s);
+Money operator_balance(const BookSums& s);
 
 // The account balance rule of an agency or operator account (the
 // statement of the account books, the credit check, the settlements' account
@@ -121,18 +125,18 @@ double operator_balance(const BookSums& s);
 enum class AccountSide { Agency, Operator };
 struct AccountRow {
   std::string_view CODE;
-  double BETRAG = 0, EINNAHME = 0, AUSGABE = 0, GUTSCHRIFT = 0;
+  double BETRAG = 0, EINNAHME = 0, AUSGABE = 0, GUTSCHRIFT = 0;  // as the fields hold them
 };
 // Adds one row to the sums of an account. With own-agency accounting the
 // own agency's bookings on account "2050" are no receipts of an agency and
 // those on "2100" no payments to an operator, so they leave those sums.
 void add_account_row(BookSums& s, const AccountRow& r, AccountSide side, bool own_agency_accounting);
 // Agency: BETRAG - EINNAHME - GUTSCHRIFT + AUSGABE; operator: BETRAG -
-// AUSGABE - GUTSCHRIFT + EINNAHME; rounded to cents.
-double account_balance(const BookSums& s, AccountSide side);
+// AUSGABE - GUTSCHRIFT + EINNAHME.
+Money account_balance(const BookSums& s, AccountSide side);
 // "[ SOLL ]" when the party owes (positive), "[ HABEN ]" when it is owed
 // (negative), "" for a zero balance.
-std::string_view balance_label(double balance);
+std::string_view balance_label(Money balance);
 // The sums of the account over the rows the area shows (its filter
 // applies), marked rows left out, with the company's own-agency setting;
 // the position of the area is kept.
@@ -156,11 +160,11 @@ std::optional<BookSums> read_account_sums(core::Station& st, std::string_view pr
 // and the head of every printer page and the sums at the end.
 
 // One party of such a report: as its table holds it, and the report's
-// amount columns in cents.
+// amount columns.
 struct PartyRow {
   std::string code, name, vat_flag;  // AGT_CODE / VER_CODE, AGENTUR / VERANST, AGT_MW / VER_MW
-  std::int64_t limit = 0;            // AGT_LIM / VER_LIM
-  std::int64_t amounts[4] = {};
+  Money limit;                       // AGT_LIM / VER_LIM
+  Money amounts[4] = {};
 };
 // The parties with a code of the agency or operator table open in `party`,
 // in the order it is set to.
@@ -196,7 +200,7 @@ void browse_party_table(core::Station& st, int area, const PartyBrowse& b);
 // without a label is a rule. Until a key is pressed.
 struct TotalsLine {
   std::string_view label;
-  std::int64_t cents = 0;
+  Money amount;
 };
 void party_totals_box(core::Station& st, std::span<const TotalsLine> lines);
 

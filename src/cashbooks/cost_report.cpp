@@ -5,7 +5,6 @@
 
 #include "cashbooks/cost_report.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -35,15 +34,13 @@ constexpr int kPassengerArea = 1;
 
 bool agency(const CostQuery& q) { return q.side == AccountSide::Agency; }
 
-std::int64_t round_half_away(long double v) { return static_cast<std::int64_t>(std::llround(v)); }
-
 // A field of a raw record.
 struct Slice {
   int offset = -1, width = 0;
   std::string_view of(const char* r) const {
     return offset < 0 ? std::string_view() : std::string_view(r + offset, static_cast<std::size_t>(width));
   }
-  std::int64_t cents(const char* r) const { return offset < 0 ? 0 : db::parse_cents(of(r)); }
+  Money money(const char* r) const { return offset < 0 ? Money{} : Money::cents(db::parse_cents(of(r))); }
 };
 Slice slice(const db::WorkArea& a, std::string_view name) {
   const int i = a.field_index(name);
@@ -73,27 +70,27 @@ struct LineFields {
     return text::rtrim((side == AccountSide::Agency ? agt : ver).of(r));
   }
   void read(const char* r, CostLine& l) const {
-    l.NETTO = NETTO.cents(r);
-    l.TAX_1 = TAX_1.cents(r);
-    l.TAX_2 = TAX_2.cents(r);
-    l.TAX_3 = TAX_3.cents(r);
-    l.ZUSCHLAG = ZUSCHLAG.cents(r);
-    l.ZUSCHLAG_2 = ZUSCHLAG_2.cents(r);
-    l.ZUSCHLAG_3 = ZUSCHLAG_3.cents(r);
-    l.ZUSCHLAG_4 = ZUSCHLAG_4.cents(r);
-    l.ZUSCHLAG_5 = ZUSCHLAG_5.cents(r);
-    l.SG_OW = SG_OW.cents(r);
-    l.SG_RT = SG_RT.cents(r);
-    l.PTA_GEB = PTA_GEB.cents(r);
-    l.VERS_PRS_1 = VERS_PRS_1.cents(r);
-    l.VERS_PRS_2 = VERS_PRS_2.cents(r);
-    l.VERS_PRS_3 = VERS_PRS_3.cents(r);
-    l.AGT_PROVX = AGT_PROVX.cents(r);
-    l.AGT_MWST = AGT_MWST.cents(r);
-    l.RABATT = RABATT.cents(r);
-    l.LST_PRS = LST_PRS.cents(r);
-    l.VER_PROVX = VER_PROVX.cents(r);
-    l.VER_MWST = VER_MWST.cents(r);
+    l.NETTO = NETTO.money(r);
+    l.TAX_1 = TAX_1.money(r);
+    l.TAX_2 = TAX_2.money(r);
+    l.TAX_3 = TAX_3.money(r);
+    l.ZUSCHLAG = ZUSCHLAG.money(r);
+    l.ZUSCHLAG_2 = ZUSCHLAG_2.money(r);
+    l.ZUSCHLAG_3 = ZUSCHLAG_3.money(r);
+    l.ZUSCHLAG_4 = ZUSCHLAG_4.money(r);
+    l.ZUSCHLAG_5 = ZUSCHLAG_5.money(r);
+    l.SG_OW = SG_OW.money(r);
+    l.SG_RT = SG_RT.money(r);
+    l.PTA_GEB = PTA_GEB.money(r);
+    l.VERS_PRS_1 = VERS_PRS_1.money(r);
+    l.VERS_PRS_2 = VERS_PRS_2.money(r);
+    l.VERS_PRS_3 = VERS_PRS_3.money(r);
+    l.AGT_PROVX = AGT_PROVX.money(r);
+    l.AGT_MWST = AGT_MWST.money(r);
+    l.RABATT = RABATT.money(r);
+    l.LST_PRS = LST_PRS.money(r);
+    l.VER_PROVX = VER_PROVX.money(r);
+    l.VER_MWST = VER_MWST.money(r);
   }
 
   Slice status, outbound, ret, agt, ver;
@@ -128,12 +125,12 @@ void sum_books(core::Station& st, const CostQuery& q, std::vector<CostRow>& rows
     CostSums s;
     book.scan([&](const char* r, std::uint32_t) {
       // A row marked deleted is on its way out and counted nowhere.
-      if (r[0] == '*' || nr.cents(r) <= 0) return true;
+      if (r[0] == '*' || !nr.money(r).positive()) return true;
       const text::Date d = db::parse_date(datum.of(r));
       if (d.empty() || d < q.from || d > q.to) return true;
-      s.turnover += turnover.cents(r);
-      s.commission += prov.cents(r);
-      s.vat += vat.cents(r);
+      s.turnover += turnover.money(r);
+      s.commission += prov.money(r);
+      s.vat += vat.money(r);
       return true;
     });
     st.areas.close(kCostBookArea);
@@ -176,10 +173,10 @@ void own_agency_discount(core::Station& st, const CostQuery& q, db::WorkArea& pl
     if (r.code == own) row = &r;
   if (!row) return;
   const LineFields f(pl);
-  std::int64_t discount = 0;
+  Money discount;
   pl.scan([&](const char* r, std::uint32_t) {
     if (f.active(r) && f.party(r, AccountSide::Agency) == own && f.in_window(r, q.from, q.to))
-      discount += f.RABATT.cents(r);
+      discount += f.RABATT.money(r);
     return true;
   });
   row->sums.discount = discount;
@@ -191,7 +188,8 @@ bool write_rows(core::Station& st, const CostQuery& q, const std::vector<CostRow
   std::vector<PartyRow> out;
   out.reserve(rows.size());
   for (const CostRow& r : rows) {
-    PartyRow p{r.code, r.name, r.vat_flag, 0, {r.sums.turnover, r.sums.commission, r.sums.vat, a ? r.sums.discount : 0}};
+    PartyRow p{r.code, r.name, r.vat_flag, Money{},
+               {r.sums.turnover, r.sums.commission, r.sums.vat, a ? r.sums.discount : Money{}}};
     out.push_back(std::move(p));
   }
   const std::string_view fields[] = {"EINNAHME", a ? "AGT_PROV" : "VER_PROV", a ? "AGT_MWST" : "VER_MWST",
@@ -240,10 +238,10 @@ void DB_AV_K_R(core::Station& st, const CostQuery& q) {
 
 }  // namespace
 
-std::int64_t derived_vat(std::int64_t commission, AccountSide side, double rate) {
-  const long double c = static_cast<long double>(commission), r = rate;
-  if (side == AccountSide::Agency) return round_half_away(c / (r + 100.0L) * r);
-  return round_half_away(c * r / 100.0L);
+Money derived_vat(Money commission, AccountSide side, double rate) {
+  const Rate r = Rate::percent(rate);
+  if (side == AccountSide::Agency) return contained_vat(commission, r);
+  return percent_of(commission, r).rounded_cents();
 }
 
 void add_cost_line(CostSums& s, const CostLine& l, AccountSide side, bool derive_vat, double rate) {
@@ -291,10 +289,10 @@ CostSums cost_totals(core::Station& st) {
               agt_vat = slice(w, "AGT_MWST"), ver_vat = slice(w, "VER_MWST"), discount = slice(w, "RABATT");
   w.scan([&](const char* r, std::uint32_t) {
     // Only one side's columns are filled; the others hold zeros.
-    t.turnover += turnover.cents(r);
-    t.commission += agt_prov.cents(r) + ver_prov.cents(r);
-    t.vat += agt_vat.cents(r) + ver_vat.cents(r);
-    t.discount += discount.cents(r);
+    t.turnover += turnover.money(r);
+    t.commission += agt_prov.money(r) + ver_prov.money(r);
+    t.vat += agt_vat.money(r) + ver_vat.money(r);
+    t.discount += discount.money(r);
     return true;
   });
   return t;

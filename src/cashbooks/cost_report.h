@@ -23,23 +23,22 @@ inline constexpr int kCostWorkArea = 15;   // TMPA_<n>, exclusive
 inline constexpr int kCostPartyArea = 50;  // AGT or VER while the work table is built
 inline constexpr int kCostBookArea = 121;  // one party book at a time
 
-// Sums in cents.
 struct CostSums {
-  std::int64_t turnover = 0, commission = 0, vat = 0, discount = 0;
+  Money turnover, commission, vat, discount;
 };
 
-// The VAT of a commission at `rate` percent, in cents rounded half away
-// from zero: contained in an agency's commission (commission / (rate + 100)
-// x rate), added to an operator's (commission x rate / 100).
-std::int64_t derived_vat(std::int64_t commission, AccountSide side, double rate);
+// The VAT of a commission at `rate` percent, rounded once to the cent,
+// half away from zero: contained in an agency's commission (commission x
+// rate / (100 + rate)), added to an operator's (commission x rate / 100).
+Money derived_vat(Money commission, AccountSide side, double rate);
 
-// The amounts of one passenger line the report reads, in cents.
+// The amounts of one passenger line the report reads.
 struct CostLine {
-  std::int64_t NETTO = 0, TAX_1 = 0, TAX_2 = 0, TAX_3 = 0;
-  std::int64_t ZUSCHLAG = 0, ZUSCHLAG_2 = 0, ZUSCHLAG_3 = 0, ZUSCHLAG_4 = 0, ZUSCHLAG_5 = 0;
-  std::int64_t SG_OW = 0, SG_RT = 0, PTA_GEB = 0, VERS_PRS_1 = 0, VERS_PRS_2 = 0, VERS_PRS_3 = 0;
-  std::int64_t AGT_PROVX = 0, AGT_MWST = 0, RABATT = 0;
-  std::int64_t LST_PRS = 0, VER_PROVX = 0, VER_MWST = 0;
+  Money NETTO, TAX_1, TAX_2, TAX_3;
+  Money ZUSCHLAG, ZUSCHLAG_2, ZUSCHLAG_3, ZUSCHLAG_4, ZUSCHLAG_5;
+  Money SG_OW, SG_RT, PTA_GEB, VERS_PRS_1, VERS_PRS_2, VERS_PRS_3;
+  Money AGT_PROVX, AGT_MWST, RABATT;
+  Money LST_PRS, VER_PROVX, VER_MWST;
 };
 
 // Adds an active line inside the travel-date window to its party's sums.

@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,41 +46,8 @@ constexpr int kExportArea = 100, kExportLinesArea = 101;
 // The disk box.
 constexpr int kBoxTop = 13, kBoxLeft = 10, kBoxBottom = 18, kBoxRight = 47;
 
-// "1234.50", "-0.50", "0.00": two decimals, no blanks, never "-0.00". The
-// cents are written as digits: an export of a year's rows spends more on
-// printf than on anything else.
-void append_amount(std::string& out, double v) {
-  const double cents = std::round(v * 100.0);
-  if (cents == 0) {
-    out += "0.00";
-    return;
-  }
-  // Beyond this the cents no longer fit the digit path exactly.
-  if (!(std::fabs(cents) < 1e15)) {
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
-    out.append(buf, static_cast<std::size_t>(n));
-    return;
-  }
-  auto c = static_cast<std::int64_t>(cents);
-  if (c < 0) {
-    out += '-';
-    c = -c;
-  }
-  char buf[24];
-  char* const end = buf + sizeof buf;
-  char* p = end;
-  *--p = static_cast<char>('0' + c % 10);
-  c /= 10;
-  *--p = static_cast<char>('0' + c % 10);
-  c /= 10;
-  *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + c % 10);
-    c /= 10;
-  } while (c != 0);
-  out.append(p, end);
-}
+// "1234.50", "-0.50", "0.00": two decimals, no blanks, never "-0.00".
+void append_amount(std::string& out, double v) { ::pelora::text::Money::units(v).append_plain(out); }
 
 void append_trimmed(std::string& out, std::string_view s) { out += ::pelora::text::alltrim(s); }
 

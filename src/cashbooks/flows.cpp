@@ -257,10 +257,10 @@ bool write_carry_forward(core::Station& st, const BookId& target, int area, std:
     }
     b.set_date("DATUM", text::Date());
     b.set_text("ART", text);
-    b.set_num("BETRAG", amounts.BETRAG);
-    b.set_num("EINNAHME", amounts.EINNAHME);
-    b.set_num("AUSGABE", amounts.AUSGABE);
-    b.set_num("GUTSCHRIFT", amounts.GUTSCHRIFT);
+    b.set_num("BETRAG", amounts.BETRAG.stored());
+    b.set_num("EINNAHME", amounts.EINNAHME.stored());
+    b.set_num("AUSGABE", amounts.AUSGABE.stored());
+    b.set_num("GUTSCHRIFT", amounts.GUTSCHRIFT.stored());
     b.set_text("BEARBEITER", st.g.P_BENUTZER);
     b.commit();
   });
@@ -322,12 +322,12 @@ BookId next_month_book(const OpenBook& book) {
 bool month_close(core::Station& st, const OpenBook& book, int target_area) {
   db::WorkArea& a = st.areas.area(book.area);
   a.clear_filter();
-  double in = 0, out = 0;
+  Money in, out;
   const db::FieldRef art = a.field("ART"), ein = a.field("EINNAHME"), aus = a.field("AUSGABE");
   a.for_each([&] {
     if (!a.deleted() && a.text(art).find(kClosingText) == std::string_view::npos) {
-      in += a.num(ein);
-      out += a.num(aus);
+      in += Money::units(a.num(ein));
+      out += Money::units(a.num(aus));
     }
     return true;
   });

@@ -3,7 +3,6 @@
 // the totals box, the print questions and the printout with its page
 // breaks.
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +23,6 @@ namespace {
 
 namespace key = console::key;
 
-std::int64_t cents_of(double units) { return static_cast<std::int64_t>(std::llround(units * 100.0)); }
-double units(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
-
 }  // namespace
 
 std::vector<PartyRow> report_parties(db::WorkArea& t, AccountSide side) {
@@ -41,7 +37,7 @@ std::vector<PartyRow> report_parties(db::WorkArea& t, AccountSide side) {
     r.code = std::string(c);
     r.name = std::string(t.text(name));
     r.vat_flag = std::string(t.text(mw));
-    r.limit = cents_of(t.num(limit));
+    r.limit = Money::units(t.num(limit));
     rows.push_back(std::move(r));
   }
   return rows;
@@ -77,9 +73,9 @@ db::WorkArea* write_party_table(core::Station& st, const PartyTable& t, AccountS
     w->set_text(code, r.code);
     w->set_text(name, r.name);
     w->set_text(mw, r.vat_flag);
-    w->set_num(limit, units(r.limit));
+    w->set_num(limit, r.limit.stored());
     for (std::size_t i = 0; i < amounts.size() && i < std::size(r.amounts); ++i)
-      if (amounts[i]) w->set_num(*amounts[i], units(r.amounts[i]));
+      if (amounts[i]) w->set_num(*amounts[i], r.amounts[i].stored());
     w->commit();
   }
   bulk.finish();
@@ -119,7 +115,7 @@ void party_totals_box(core::Station& st, std::span<const TotalsLine> lines) {
     if (l.label.empty())
       st.console.write(row++, left + 1, std::string(right - left - 3, '-'), attr);
     else
-      st.console.write(row++, left + 1, std::string(l.label) + text::transform(units(l.cents), kAmount), attr);
+      st.console.write(row++, left + 1, std::string(l.label) + text::transform(l.amount.stored(), kAmount), attr);
   }
   st.console.wait_key();
 }
@@ -194,7 +190,7 @@ class PartyPrint {
     if (!letterhead_) job_.at(job_.row() + 2, 0, text::alltrim(st_.g.P_RB));
     if (!p_.range.empty()) job_.at(job_.row() + 2, 0, p_.range);
     heading();
-    sums_.assign(static_cast<std::size_t>(p_.cells - p_.first_summed), 0);
+    sums_.assign(static_cast<std::size_t>(p_.cells - p_.first_summed), Money{});
     int page = 1;
     PartyPrintLine line;
     for (w.go_top(); !w.eof(); w.skip()) {
@@ -204,7 +200,7 @@ class PartyPrint {
       job_.at(r, 4, text::rtrim(line.name));
       for (int i = 0; i < p_.cells; ++i) {
         job_.at(r, kCellColumns[i], line.cells[i], kCellPicture);
-        if (i >= p_.first_summed) sums_[static_cast<std::size_t>(i - p_.first_summed)] += cents_of(line.cells[i]);
+        if (i >= p_.first_summed) sums_[static_cast<std::size_t>(i - p_.first_summed)] += Money::units(line.cells[i]);
       }
       if (paper_ && job_.row() > kLastRow) {
         rule();
@@ -239,7 +235,7 @@ class PartyPrint {
   void rule() { job_.at(job_.row() + 1, 0, std::string(static_cast<std::size_t>(p_.rule), '-')); }
   void sums_at(int r) {
     for (std::size_t i = 0; i < sums_.size() && i < p_.sum_columns.size(); ++i)
-      job_.at(r, p_.sum_columns[i], units(sums_[i]), p_.sum_picture);
+      job_.at(r, p_.sum_columns[i], sums_[i].stored(), p_.sum_picture);
   }
   void sum_line(std::string_view label) {
     const int r = job_.row() + 1;
@@ -252,7 +248,7 @@ class PartyPrint {
   const PartyPrintout& p_;
   const bool paper_;
   bool letterhead_ = false;
-  std::vector<std::int64_t> sums_;
+  std::vector<Money> sums_;
 };
 
 }  // namespace

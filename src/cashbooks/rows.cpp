@@ -2,7 +2,6 @@
 // (UEBERNAHME), the append of a row from them (KASSE_REP, append_row), the
 // masking of card numbers on every write, and the totals box of a book.
 
-#include <cmath>
 #include <string>
 #include <variant>
 
@@ -127,8 +126,10 @@ void append_row(core::Station& st, db::WorkArea& book, const BookRow& x) {
 }
 
 void row_vat(BookRow& x) {
-  if (x.X_EINNAHME != 0) x.X_MWST_1 = x.X_EINNAHME / (100 + x.X_MWST_S) * x.X_MWST_S;
-  else if (x.X_AUSGABE != 0) x.X_MWST_1 = x.X_AUSGABE / (100 + x.X_MWST_S) * x.X_MWST_S;
+  const Money in = Money::units(x.X_EINNAHME), out = Money::units(x.X_AUSGABE);
+  const Rate rate = Rate::percent(x.X_MWST_S);
+  if (!in.zero()) x.X_MWST_1 = contained_vat(in, rate).stored();
+  else if (!out.zero()) x.X_MWST_1 = contained_vat(out, rate).stored();
 }
 
 bool KASSE_REP(core::Station& st, BookRow& x) {
@@ -156,13 +157,13 @@ void BH_SUMX(core::Station& st, int X_MENU) {
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   using ::pelora::text::transform;
   if (due_items) {
-    st.console.write(top + 1, left + 1, " GESAMT: " + transform(s.BETRAG, "9,999,999.99"), attr);
+    st.console.write(top + 1, left + 1, " GESAMT: " + transform(s.BETRAG.stored(), "9,999,999.99"), attr);
   } else {
     constexpr std::string_view kAmount = "99,999,999.99";
-    st.console.write(top + 1, left + 1, " EINNAHMEN: " + transform(s.EINNAHME, kAmount), attr);
-    st.console.write(top + 2, left + 1, "  AUSGABEN: " + transform(s.AUSGABE, kAmount), attr);
+    st.console.write(top + 1, left + 1, " EINNAHMEN: " + transform(s.EINNAHME.stored(), kAmount), attr);
+    st.console.write(top + 2, left + 1, "  AUSGABEN: " + transform(s.AUSGABE.stored(), kAmount), attr);
     st.console.write(top + 3, left + 1, std::string(26, '_'), attr);
-    st.console.write(top + 4, left + 1, "     SALDO: " + transform(s.EINNAHME - s.AUSGABE, kAmount), attr);
+    st.console.write(top + 4, left + 1, "     SALDO: " + transform((s.EINNAHME - s.AUSGABE).stored(), kAmount), attr);
   }
   st.console.wait_key();
 }

@@ -127,14 +127,14 @@ class SimpleBook {
   void totals() {
     core::Station& st = s_.st;
     db::WorkArea& a = s_.area();
-    double in = 0, out = 0;
+    Money in, out;
     const std::uint32_t recno = a.recno();
     const bool at_end = a.eof();
     const db::FieldRef art = a.field("ART"), ein = a.field("EINNAHME"), aus = a.field("AUSGABE");
     a.for_each([&] {
       if (!a.deleted() && a.text(art).find(kClosingText) == std::string_view::npos) {
-        in += a.num(ein);
-        out += a.num(aus);
+        in += Money::units(a.num(ein));
+        out += Money::units(a.num(aus));
       }
       return true;
     });
@@ -143,10 +143,10 @@ class SimpleBook {
     const console::Attr attr = st.console.colours().standard();
     st.console.box(12, 22, 18, 49, console::Line::single, attr, true);
     constexpr std::string_view kPic = "9,999,999.99";
-    st.console.write(13, 23, " EINNAHMEN : " + text::transform(in, kPic), attr);
-    st.console.write(14, 23, "  AUSGABEN : " + text::transform(out, kPic), attr);
+    st.console.write(13, 23, " EINNAHMEN : " + text::transform(in.stored(), kPic), attr);
+    st.console.write(14, 23, "  AUSGABEN : " + text::transform(out.stored(), kPic), attr);
     st.console.write(15, 23, std::string(26, '_'), attr);
-    st.console.write(16, 23, "    SALDO  : " + text::transform(in - out, kPic), attr);
+    st.console.write(16, 23, "    SALDO  : " + text::transform((in - out).stored(), kPic), attr);
     st.console.wait_key();
   }
 

@@ -2,7 +2,6 @@
 // statement box of the account books (Ctrl+F7) and the same statement
 // printed under the account-book printout.
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,6 @@
 
 namespace pelora::cashbooks {
 namespace {
-
-double cents(double v) { return std::round(v * 100) / 100; }
 
 // The code of the own agency's bookings that are not the agency's
 // receipts, and of those that are not payments to an operator.
@@ -45,7 +42,7 @@ constexpr StatementLines kPrintOperator{"   Bisherige Abrechnungsbetraege (BETRA
 constexpr std::string_view kValuePicture = "9,999,999.99";
 
 struct StatementValues {
-  double betrag, second, credits, fourth, balance;
+  Money betrag, second, credits, fourth, balance;
 };
 
 StatementValues values_of(const BookSums& s, AccountSide side) {
@@ -55,7 +52,7 @@ StatementValues values_of(const BookSums& s, AccountSide side) {
 }
 
 // The statement box; waits for a key. Returns the balance.
-double statement_box(core::Station& st, db::WorkArea& book, AccountSide side) {
+Money statement_box(core::Station& st, db::WorkArea& book, AccountSide side) {
   const StatementValues v = values_of(account_sums(st, book, side), side);
   const StatementLines& l = side == AccountSide::Agency ? kBoxAgency : kBoxOperator;
   constexpr int top = 11, left = 10, bottom = 19, right = 68, text_col = 11, value_col = 54;
@@ -64,9 +61,9 @@ double statement_box(core::Station& st, db::WorkArea& book, AccountSide side) {
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   const std::string rule(static_cast<std::size_t>(right - left - 1), '-');
-  auto line = [&](int row, std::string_view label, double value) {
+  auto line = [&](int row, std::string_view label, Money value) {
     st.console.write(row, text_col, label, attr);
-    st.console.write(row, value_col, text::transform(value, kValuePicture), attr);
+    st.console.write(row, value_col, text::transform(value.stored(), kValuePicture), attr);
   };
   line(top + 1, l.betrag, v.betrag);
   st.console.write(top + 2, text_col, rule, attr);
@@ -74,24 +71,24 @@ double statement_box(core::Station& st, db::WorkArea& book, AccountSide side) {
   line(top + 4, l.credits, v.credits);
   line(top + 5, l.fourth, v.fourth);
   st.console.write(top + 6, text_col, rule, attr);
-  line(top + 7, "  = Saldo ............................... :", std::abs(v.balance));
-  if (v.balance < 0) st.console.write(top + 7, 43, "[ HABEN ]", attr);
-  else if (v.balance > 0) st.console.write(top + 7, 44, "[ SOLL ]", attr);
+  line(top + 7, "  = Saldo ............................... :", abs(v.balance));
+  if (v.balance.negative()) st.console.write(top + 7, 43, "[ HABEN ]", attr);
+  else if (v.balance.positive()) st.console.write(top + 7, 44, "[ SOLL ]", attr);
   st.console.wait_key();
   return v.balance;
 }
 
 // The printed statement from two rows below the job's row on.
-double statement_print(core::Station& st, db::WorkArea& book, print::PrintJob& job, AccountSide side) {
+Money statement_print(core::Station& st, db::WorkArea& book, print::PrintJob& job, AccountSide side) {
   const StatementValues v = values_of(account_sums(st, book, side), side);
   const bool agency = side == AccountSide::Agency;
   const StatementLines& l = agency ? kPrintAgency : kPrintOperator;
   constexpr int value_col = 42;
   const std::string rule(54, '-');
-  auto line = [&](std::string_view label, double value) {
+  auto line = [&](std::string_view label, Money value) {
     const int row = job.row() + 1;
     job.at(row, 0, label);
-    job.at(row, value_col, value, kValuePicture);
+    job.at(row, value_col, value.stored(), kValuePicture);
   };
   job.at(job.row() + 2, 0, rule);
   line(l.betrag, v.betrag);
@@ -100,11 +97,11 @@ double statement_print(core::Station& st, db::WorkArea& book, print::PrintJob& j
   line(l.credits, v.credits);
   line(l.fourth, v.fourth);
   job.at(job.row() + 1, 0, rule);
-  const char* saldo = v.balance < 0    ? " = Saldo ......................[ HABEN ] :"
-                      : v.balance > 0  ? " = Saldo .......................[ SOLL ] :"
+  const char* saldo = v.balance.negative()   ? " = Saldo ......................[ HABEN ] :"
+                      : v.balance.positive() ? " = Saldo .......................[ SOLL ] :"
                       : agency         ? " = Saldo ............................... :"
                                        : " = Saldo  .............................. :";
-  line(saldo, std::abs(v.balance));
+  line(saldo, abs(v.balance));
   job.at(job.row() + 1, 0, rule);
   return v.balance;
 }
@@ -113,20 +110,20 @@ double statement_print(core::Station& st, db::WorkArea& book, print::PrintJob& j
 
 void add_account_row(BookSums& s, const AccountRow& r, AccountSide side, bool own_agency_accounting) {
   const std::string_view code = text::alltrim(r.CODE);
-  s.BETRAG += r.BETRAG;
-  s.GUTSCHRIFT += r.GUTSCHRIFT;
+  s.BETRAG += Money::units(r.BETRAG);
+  s.GUTSCHRIFT += Money::units(r.GUTSCHRIFT);
   const bool agency = side == AccountSide::Agency;
-  if (!(own_agency_accounting && agency && code == kOwnAgencyReceipts)) s.EINNAHME += r.EINNAHME;
-  if (!(own_agency_accounting && !agency && code == kOwnAgencyPayments)) s.AUSGABE += r.AUSGABE;
+  if (!(own_agency_accounting && agency && code == kOwnAgencyReceipts)) s.EINNAHME += Money::units(r.EINNAHME);
+  if (!(own_agency_accounting && !agency && code == kOwnAgencyPayments)) s.AUSGABE += Money::units(r.AUSGABE);
 }
 
-double account_balance(const BookSums& s, AccountSide side) {
-  return cents(side == AccountSide::Agency ? agency_balance(s) : operator_balance(s));
+Money account_balance(const BookSums& s, AccountSide side) {
+  return side == AccountSide::Agency ? agency_balance(s) : operator_balance(s);
 }
 
-std::string_view balance_label(double balance) {
-  const double b = cents(balance);
-  return b > 0 ? "[ SOLL ]" : b < 0 ? "[ HABEN ]" : "";
+std::string_view balance_label(Money balance) {
+  const Money b = balance.rounded_cents();
+  return b.positive() ? "[ SOLL ]" : b.negative() ? "[ HABEN ]" : "";
 }
 
 namespace {
@@ -176,12 +173,12 @@ BookSums account_sums(core::Station& st, const db::TableRead& book, std::string_
   });
 }
 
-double ABRA_KX(core::Station& st, db::WorkArea& book) { return statement_box(st, book, AccountSide::Agency); }
-double ABRV_KX(core::Station& st, db::WorkArea& book) { return statement_box(st, book, AccountSide::Operator); }
-double ABRA_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job) {
+Money ABRA_KX(core::Station& st, db::WorkArea& book) { return statement_box(st, book, AccountSide::Agency); }
+Money ABRV_KX(core::Station& st, db::WorkArea& book) { return statement_box(st, book, AccountSide::Operator); }
+Money ABRA_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job) {
   return statement_print(st, book, job, AccountSide::Agency);
 }
-double ABRV_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job) {
+Money ABRV_KXD(core::Station& st, db::WorkArea& book, print::PrintJob& job) {
   return statement_print(st, book, job, AccountSide::Operator);
 }
 

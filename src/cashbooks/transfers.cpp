@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,11 +32,7 @@ constexpr std::string_view kMagic = "PELORA TRANSFER 1";
 // Long enough for another station's row write or a short close.
 const db::WaitPolicy kWait = db::WaitPolicy::retries(50, 100);
 
-std::string amount(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", std::round(v * 100) / 100);
-  return buf;
-}
+std::string amount(double v) { return Money::units(v).plain(); }
 
 // A text as the field of `a` stores it, trailing blanks dropped.
 std::string stored(db::WorkArea& a, std::string_view field, std::string_view value) {

@@ -150,10 +150,10 @@ AccountBalance listed_account(core::Station& st, Side side, std::string_view cod
   }
   if (sums) {
     const cashbooks::BookSums& s = *sums;
-    b.earlier = to_cents(s.BETRAG);
-    b.credits = to_cents(s.GUTSCHRIFT);
-    b.paid = to_cents(agency ? s.EINNAHME : s.AUSGABE);
-    b.back = to_cents(agency ? s.AUSGABE : s.EINNAHME);
+    b.earlier = s.BETRAG.to_cents();
+    b.credits = s.GUTSCHRIFT.to_cents();
+    b.paid = (agency ? s.EINNAHME : s.AUSGABE).to_cents();
+    b.back = (agency ? s.AUSGABE : s.EINNAHME).to_cents();
   }
   st.areas.select(caller);
   return b;

@@ -21,7 +21,7 @@ using testing::PrintoutTest;
 class AccountPrintTest : public PrintoutTest {
  protected:
   void add(std::string_view prefix, text::Date d, std::string_view art, double betrag, double in, double out,
-           double credit = 0, double bch = 0) {
+           double credit = 0, double bch = 0, double commission = 0) {
     db::WorkArea& a = open(prefix, "2026", 130);
     ASSERT_TRUE(a.append_blank());
     a.set_date("DATUM", d);
@@ -32,6 +32,7 @@ class AccountPrintTest : public PrintoutTest {
     a.set_num("AUSGABE", out);
     a.set_num("GUTSCHRIFT", credit);
     a.set_num("BCH_NR", bch);
+    a.set_num("AGT_PROV", commission);
     a.commit();
     a.unlock();
     cs.st.areas.close_all();
@@ -96,6 +97,22 @@ TEST_F(AccountPrintTest, AnAgencyBookToPdfEndsWithTheStatementOfCtrlF7) {
   // No balance of layout A and no page break on a PDF.
   EXPECT_EQ(out.find("SALDO ="), std::string::npos);
   EXPECT_EQ(out.find("UEBERTRAG:"), std::string::npos);
+}
+
+// With own-agency accounting the agency's list ends with the commission
+// of its rows and the VAT it contains, rounded once: 100.47 at 20 % holds
+// 16.745, printed 16.75.
+TEST_F(AccountPrintTest, TheCommissionAndTheVatItContainsUnderAnAgencyList) {
+  cs.st.settings.put(kOwnAgencyAccounting, true);
+  cs.st.g.P_VERSION = "V1";
+  cs.st.g.P_MWST = 20;
+  add("A005", day(2026, 3, 1), "ABRECHNUNG 12", 1000, 0, 0, 0, 0, 60.00);
+  add("A005", day(2026, 3, 2), "ABRECHNUNG 13", 500, 0, 0, 0, 0, 40.47);
+  OpenBook b{5, "A005", "2026", kBookArea, "005", {"REISEN AM MEER", "SCHULZ", "EVA", "STRANDWEG 3", "26548", "NORDERNEY"}};
+  run(b, kAll + " {F9}P{Enter}J{Enter}N{Enter}J{Enter}J{Enter}");
+  const std::string out = pdf_text();
+  EXPECT_NE(line_of(out, "Agenturprovision:").find("100.47"), std::string::npos) << out;
+  EXPECT_NE(line_of(out, "Mehrwertsteuer").find("16.75"), std::string::npos) << out;
 }
 
 // The cash report of one day to PDF: that day beside the title, the

@@ -64,6 +64,8 @@ TEST(BookRules, ContainedVatFromReceiptElsePaymentWithARate) {
   };
   const Case cases[] = {
       {238, 0, 19, 38}, {0, 107, 7, 7}, {119, 53.5, 19, 19}, {238, 0, 0, 0}, {0, 0, 19, 0}, {-119, 0, 19, 0},
+      // Exactly half a cent, rounded up once: 100.47 / 120 x 20 = 16.745.
+      {100.47, 0, 20, 16.75}, {0, 100.47, 20, 16.75}, {0.03, 0, 20, 0.01}, {100.41, 0, 20, 16.74},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(contained_vat(c.receipt, c.payment, c.rate), c.vat) << c.receipt << " " << c.payment;

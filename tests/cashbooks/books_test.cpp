@@ -233,11 +233,11 @@ TEST_F(BookTest, SumsLeaveOutRowsMarkedDeleted) {
   a.go_to(2);
   const BookSums s = book_sums(a);
   EXPECT_EQ(a.recno(), 2u) << "position kept";
-  EXPECT_DOUBLE_EQ(s.BETRAG, 500);
-  EXPECT_DOUBLE_EQ(s.EINNAHME, 200);
-  EXPECT_DOUBLE_EQ(s.AUSGABE, 50);
-  EXPECT_DOUBLE_EQ(agency_balance(s), 350);
-  EXPECT_DOUBLE_EQ(operator_balance(s), 650);
+  EXPECT_EQ(s.BETRAG, Money::units(500));
+  EXPECT_EQ(s.EINNAHME, Money::units(200));
+  EXPECT_EQ(s.AUSGABE, Money::units(50));
+  EXPECT_EQ(agency_balance(s), Money::units(350));
+  EXPECT_EQ(operator_balance(s), Money::units(650));
 }
 
 // Two workstations open the same missing books at the same moment and each

@@ -23,46 +23,49 @@ namespace {
 
 using testing::day;
 
+Money c(std::int64_t cents) { return Money::cents(cents); }
+
 // The formulas of one line by travel date, with the numbers worked out by
 // hand.
 TEST(CostLineTest, TheTravelDateFormulasOfBothSides) {
   CostLine l;
-  l.NETTO = 80000;                              // 800.00
-  l.TAX_1 = 3000, l.TAX_2 = 1000, l.TAX_3 = 500;  // 45.00
-  l.ZUSCHLAG = 2000, l.ZUSCHLAG_2 = 100, l.ZUSCHLAG_3 = 200, l.ZUSCHLAG_4 = 300, l.ZUSCHLAG_5 = 400;  // 30.00
-  l.SG_OW = 1500, l.SG_RT = 2500, l.PTA_GEB = 700;    // 47.00
-  l.VERS_PRS_1 = 1900, l.VERS_PRS_2 = 100, l.VERS_PRS_3 = 0;  // 20.00
-  l.AGT_PROVX = 10000, l.AGT_MWST = 1900, l.RABATT = 2500;
-  l.LST_PRS = 100000, l.VER_PROVX = 12000, l.VER_MWST = 2280;
+  l.NETTO = c(80000);                                       // 800.00
+  l.TAX_1 = c(3000), l.TAX_2 = c(1000), l.TAX_3 = c(500);  // 45.00
+  l.ZUSCHLAG = c(2000), l.ZUSCHLAG_2 = c(100), l.ZUSCHLAG_3 = c(200), l.ZUSCHLAG_4 = c(300),
+  l.ZUSCHLAG_5 = c(400);                                     // 30.00
+  l.SG_OW = c(1500), l.SG_RT = c(2500), l.PTA_GEB = c(700);  // 47.00
+  l.VERS_PRS_1 = c(1900), l.VERS_PRS_2 = c(100), l.VERS_PRS_3 = c(0);  // 20.00
+  l.AGT_PROVX = c(10000), l.AGT_MWST = c(1900), l.RABATT = c(2500);
+  l.LST_PRS = c(100000), l.VER_PROVX = c(12000), l.VER_MWST = c(2280);
 
   CostSums a;
   add_cost_line(a, l, AccountSide::Agency, false, 19);
   // 800 + 45 + 30 + 47 + 20 - 19 - 25 = 898.00
-  EXPECT_EQ(a.turnover, 89800);
-  EXPECT_EQ(a.commission, 10000);
-  EXPECT_EQ(a.vat, 1900);
-  EXPECT_EQ(a.discount, 2500);
+  EXPECT_EQ(a.turnover, c(89800));
+  EXPECT_EQ(a.commission, c(10000));
+  EXPECT_EQ(a.vat, c(1900));
+  EXPECT_EQ(a.discount, c(2500));
   // Derived: 100.00 / 119 x 19 = 15.966.. -> 15.97, contained in the commission.
   CostSums ad;
   add_cost_line(ad, l, AccountSide::Agency, true, 19);
-  EXPECT_EQ(ad.vat, 1597);
-  EXPECT_EQ(ad.turnover, 89800);
+  EXPECT_EQ(ad.vat, c(1597));
+  EXPECT_EQ(ad.turnover, c(89800));
 
   CostSums v;
   add_cost_line(v, l, AccountSide::Operator, false, 19);
   // 1000 - 120 - 22.80 + 45 + surcharges 1-4 26 + fee 7 = 935.20; no
   // service charge, service fees or insurances on this side.
-  EXPECT_EQ(v.turnover, 93520);
-  EXPECT_EQ(v.commission, 12000);
-  EXPECT_EQ(v.vat, 2280);
-  EXPECT_EQ(v.discount, 0);
+  EXPECT_EQ(v.turnover, c(93520));
+  EXPECT_EQ(v.commission, c(12000));
+  EXPECT_EQ(v.vat, c(2280));
+  EXPECT_EQ(v.discount, c(0));
   // Derived at 7 %: 120.00 x 7 / 100 = 8.40, added to the commission.
   CostSums vd;
   add_cost_line(vd, l, AccountSide::Operator, true, 7);
-  EXPECT_EQ(vd.vat, 840);
+  EXPECT_EQ(vd.vat, c(840));
   // Lines add up.
   add_cost_line(v, l, AccountSide::Operator, false, 19);
-  EXPECT_EQ(v.turnover, 2 * 93520);
+  EXPECT_EQ(v.turnover, c(2 * 93520));
 }
 
 class CostReportTest : public testing::PrintoutTest {

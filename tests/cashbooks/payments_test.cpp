@@ -254,6 +254,35 @@ TEST_F(RowTest, AppendComputesTheVatOfAReceiptOrPaymentAndKeepsItForOtherRowsOfT
   EXPECT_EQ(a.lastrec(), 3u);
 }
 
+// The VAT amount stored in the row is the exact share rounded once, half
+// away from zero: 100.47 at 20 % holds 16.745 and stores 16.75.
+TEST_F(RowTest, AppendStoresTheContainedVatRoundedOnce) {
+  struct Case {
+    double receipt, payment, rate, vat;
+  };
+  const Case cases[] = {
+      {100.47, 0, 20, 16.75}, {0, 100.47, 20, 16.75}, {-100.47, 0, 20, -16.75}, {999.99, 0, 20, 166.67},
+      {0.03, 0, 20, 0.01},    {12.50, 0, 19, 2.00},   {0, 53.5, 7, 3.50},         {100.47, 0, 7, 6.57},
+  };
+  for (const Case& c : cases) {
+    BookRow x;
+    x.X_DATUM = day(2026, 5, 4);
+    x.X_CODE = "1000";
+    x.X_EINNAHME = c.receipt;
+    x.X_AUSGABE = c.payment;
+    x.X_MWST_S = c.rate;
+    ASSERT_TRUE(KASSE_REP(cs.st, x));
+  }
+  db::WorkArea& a = book();
+  a.set_order(0);
+  std::size_t i = 0;
+  for (a.go_top(); !a.eof(); a.skip(), ++i) {
+    ASSERT_LT(i, std::size(cases));
+    EXPECT_EQ(a.num("MWST_1"), cases[i].vat) << cases[i].receipt << " " << cases[i].payment << " @" << cases[i].rate;
+  }
+  EXPECT_EQ(i, std::size(cases));
+}
+
 TEST_F(RowTest, AppendNeedsDateAndAccount) {
   BookRow x;
   x.X_EINNAHME = 10;
@@ -357,7 +386,7 @@ TEST_F(RowTest, TwoStationsAppendingAtOnceKeepEveryRow) {
   ASSERT_TRUE(ok);
   ASSERT_TRUE(KASSE_OP(cs.st, "FPOS", "2026", kDueArea));
   const BookSums s = book_sums(book());
-  EXPECT_DOUBLE_EQ(s.EINNAHME, kRows * 1 + kRows * 2);
+  EXPECT_EQ(s.EINNAHME, Money::units(kRows * 1 + kRows * 2));
   EXPECT_EQ(book().lastrec(), 2u * kRows);
   cs.st.areas.close_all();
   EXPECT_NTX_OK(data() / "FPOS2026.DBF", data() / "FPOS2026.NTX");

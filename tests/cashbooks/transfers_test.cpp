@@ -53,7 +53,7 @@ TEST(AccountBalance, AgencyAndOperatorSidesWithTheOwnAgencyExclusions) {
   for (const Case& c : cases) {
     BookSums s;
     for (const AccountRow& r : c.rows) add_account_row(s, r, c.side, c.own);
-    EXPECT_DOUBLE_EQ(account_balance(s, c.side), c.balance) << c.what;
+    EXPECT_EQ(account_balance(s, c.side), Money::units(c.balance)) << c.what;
     EXPECT_EQ(balance_label(account_balance(s, c.side)), c.label) << c.what;
   }
 }

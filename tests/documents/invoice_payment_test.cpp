@@ -113,7 +113,7 @@ TEST(InvoicePayment, PartialPaymentsOfACustomerInvoiceInCashAndByTransfer) {
   EXPECT_EQ(book(st, "A0012026", {"BETRAG", "EINNAHME", "ZAHL_ART"}),
             (Rows{"500.00|200.00|BAR", "0.00|300.00|UEBERWEISUNG"}));
   ASSERT_TRUE(cashbooks::KASSE_OP(st, "A001", "2026", cashbooks::kBookArea));
-  EXPECT_DOUBLE_EQ(cashbooks::agency_balance(cashbooks::book_sums(st.areas.area(cashbooks::kBookArea))), 0);
+  EXPECT_EQ(cashbooks::agency_balance(cashbooks::book_sums(st.areas.area(cashbooks::kBookArea))), text::Money{});
   st.areas.close_all();
   EXPECT_EQ(slots(st), (Rows{"200.00|BAR|300.00|UEBERWEISUNG|0.00||500.00|0.00"}));
   EXPECT_EQ(flags(st), (Rows{"7|+", "7|+", "8|-"}));
