@@ -302,6 +302,29 @@ TEST(BookingEntry, StoppedCommitThatReachedTheListIsFinished) {
   EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), (std::vector<std::string>{"5|200.00"}));
 }
 
+// A station killed while "Buchung gespeichert !" waits for its key: the
+// booking is in the list with its invoice record already.
+TEST(BookingEntry, KilledAtTheSavedMessageTheBookingHasItsInvoice) {
+  auto base = booking_station("");
+  pelora::testing::Pipe shown;
+  const pid_t pid = pelora::testing::spawn([&] {
+    auto a = masterdata::testing::station_on(
+        *base, std::string("{Enter}{Enter}") + std::string(kParties) + "{Right}{Right}{Right}{Right}{Enter}{Esc}{Enter}{F12}");
+    a->st.g.P_MWST = 19;
+    a->hs.console.bind_hot_key(console::key::kF12, [&] {
+      shown.send(a->hs.screen().contains("Buchung gespeichert !  Buchungsnummer: 1") ? 's' : 'n');
+      for (;;) ::pause();
+    });
+    BCH(a->st, 'C', 'S', [](BookingRun& run) { run.passenger_step = one_line; });
+    return 3;
+  });
+  ASSERT_EQ(shown.wait(), 's');
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+  EXPECT_EQ(rows_of(base->st, "PL_2026", {"BCH_NR", "NAME", "RECH_NR"}), (std::vector<std::string>{"1|MEIER|1"}));
+  EXPECT_EQ(rows_of(base->st, "RECH2026", {"BCH_NR", "RECH", "BETRAG"}), (std::vector<std::string>{"1|2|250.00"}));
+}
+
 // Stations A and B of the same user. While A types a booking, B's booking
 // entry is refused with a message and touches nothing of it; A then stores
 // its booking as usual. Once a typing station is gone (killed), B is
