@@ -55,6 +55,7 @@ void assemble(core::Station& st) {
   st.hooks.finish_commits = [](core::Station& s) { bookings::finish_stopped_commits(s); };
   st.hooks.settings_menu = core::settings_from_login;
   st.hooks.reorg = reorg_rules();
+  passengerlist::install_hooks(st);
 }
 
 }  // namespace pelora::app

@@ -54,6 +54,16 @@ void Station::apply_directories() { areas.set_search_path({data_dir()}); }
 
 db::OpenResult Station::use(int area, std::string_view name, db::OpenMode mode,
                             std::string_view alias) {
+  if (hooks.before_open) {
+    // The hook is put aside while it runs: the opens it makes itself are
+    // plain ones.
+    struct PutBack {
+      Hooks& h;
+      std::function<db::OpenResult(Station&, std::string_view)> fn;
+      ~PutBack() { h.before_open = std::move(fn); }
+    } put_back{hooks, std::exchange(hooks.before_open, nullptr)};
+    if (db::OpenResult r = put_back.fn(*this, name); !r) return r;
+  }
   const bool has_dir = name.find_first_of("\\/:") != std::string_view::npos;
   std::filesystem::path dir = data_dir();
   db::OpenResult r;

@@ -61,6 +61,11 @@ struct Hooks {
   std::function<void(Station&)> settings_menu;  // the settings menu (with the frame redrawn)
   std::function<void(Station&)> prepare_year;   // missing indexes and cash books of the year
   std::function<void(Station&)> finish_commits;  // bookings stopped stations left half committed
+  // Asked before every open of a table by name (Station::use), with that
+  // name: the place to finish a move of lines between tables that a
+  // stopped station left half done, before anyone reads them. A failed
+  // result is the open's result; the hook's own opens do not call it.
+  std::function<db::OpenResult(Station&, std::string_view name)> before_open;
   ReorgRules reorg;  // the subsystems' rules the reorganisation applies
 };
 

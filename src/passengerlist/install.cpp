@@ -4,6 +4,7 @@
 #include "passengerlist/editor_settings.h"
 #include "passengerlist/menu.h"
 #include "passengerlist/passengerlist.h"
+#include "passengerlist/purge.h"
 #include "passengerlist/purged_list.h"
 
 namespace pelora::passengerlist {
@@ -21,5 +22,7 @@ void install(core::Registry& reg) {
   reg.setting(kSupervisorCodeForPurgedList.def());
   reg.report("RABATT_D", [](core::Station& st, print::PrintJob& job) { RABATT_D(st, job); });
 }
+
+void install_hooks(core::Station& st) { st.hooks.before_open = finish_interrupted_purge; }
 
 }  // namespace pelora::passengerlist

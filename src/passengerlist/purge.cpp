@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/passenger_line.h"
+#include "core/program_log.h"
 #include "passengerlist/line_journal.h"
 #include "passengerlist/purged_list.h"
 #include "passengerlist/restore.h"
@@ -145,8 +146,9 @@ std::uint32_t complete(core::Station& st, db::WorkArea& pl, db::WorkArea& purged
       pl.go_to(j.move[i].recno);
       if (show) show(j.move[i].recno);
       pl.delete_record();
+      pl.commit();
+      step(hook, PurgeStep::LineMarked);
     }
-    pl.commit();
     db::durable_commit(st.areas);
     step(hook, PurgeStep::LinesMarked);
     pl.pack();
@@ -192,27 +194,103 @@ std::optional<Journal> plan(db::WorkArea& pl, db::WorkArea& purged) {
   return j;
 }
 
-}  // namespace
-
-PurgeResult move_marked_lines(core::Station& st, db::WorkArea& pl, db::WorkArea& purged, const PurgeHook& hook,
-                              const std::function<void(std::uint32_t)>& show) {
+// Finishes what a stopped station left half done: a restore of purged
+// lines first (its lines must be in exactly one list before any line moves
+// again), then a purge. Returns the lines of that purge it moved.
+std::uint32_t finish_interrupted(core::Station& st, db::WorkArea& pl, db::WorkArea& purged, const PurgeHook& hook,
+                                 const std::function<void(std::uint32_t)>& show) {
   pl.set_order(0);
   purged.set_order(0);
-  PurgeResult result;
   const fs::path path = journal_path(purged);
   fs::path tmp = path;
   tmp += ".TMP";
-  // A restore of purged lines left unfinished goes first: its lines must be
-  // in exactly one list before any line moves again.
   bool locked = true;
   finish_restore(st, pl, purged, db::WaitPolicy::once(), locked);
   // A journal not yet renamed into place never started a move.
   if (sys::file_exists(tmp)) sys::delete_file(tmp);
+  std::uint32_t n = 0;
   if (sys::file_exists(path)) {
-    if (std::optional<Journal> earlier = read_journal(path))
-      result.recovered = complete(st, pl, purged, *earlier, hook, show);
+    if (std::optional<Journal> earlier = read_journal(path)) n = complete(st, pl, purged, *earlier, hook, show);
     sys::delete_file(path);
   }
+  return n;
+}
+
+// The year of a passenger list or purged list named by its file ("PL_2026",
+// "st_2026.dbf", with or without a directory); 0 for any other name.
+int list_year(std::string_view name) {
+  const std::size_t cut = name.find_last_of("\\/:");
+  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+  const std::string base = text::upper(name);
+  std::string_view b = base;
+  if (b.size() > 4 && b.substr(b.size() - 4) == ".DBF") b.remove_suffix(4);
+  if (b.size() != 7 || (b.substr(0, 3) != "PL_" && b.substr(0, 3) != "ST_")) return 0;
+  int year = 0;
+  for (char c : b.substr(3)) {
+    if (c < '0' || c > '9') return 0;
+    year = year * 10 + (c - '0');
+  }
+  return year;
+}
+
+}  // namespace
+
+db::OpenResult finish_interrupted_purge(core::Station& st, std::string_view name) {
+  const int year = list_year(name);
+  if (year == 0) return {};
+  // The lists the catalogue opens are those of the data directory.
+  if (name.find_first_of("\\/:") != std::string_view::npos) {
+    const std::optional<fs::path> p = st.path_of(name);
+    if (!p || p->parent_path() != st.data_dir()) return {};
+  }
+  std::optional<fs::path> journal = st.areas.resolve("ST_" + std::to_string(year));
+  if (!journal) return {};
+  journal->replace_extension(".JNL");
+  if (!sys::file_exists(*journal)) return {};
+
+  // The purging station holds both lists exclusively until its journal is
+  // gone, and those holds end with its process: when both can be had, no
+  // station is working on the move any more. Until it is finished no other
+  // open of either list is let through, so nobody sees or edits a line
+  // that is in both lists, or one marked for the move.
+  const int selected = st.areas.selected();
+  int areas[2] = {0, 0};
+  auto close = [&] {
+    for (int a : areas)
+      if (a != 0) st.areas.close(a);
+    st.areas.select(selected);
+  };
+  const std::string_view tables[2] = {"ST_", "PL_"};
+  const std::string_view aliases[2] = {"JNL_ST", "JNL_PL"};
+  for (int i = 0; i < 2; ++i) {
+    const int area = st.areas.free_area();
+    const db::OpenResult r =
+        area == 0 ? db::OpenResult{db::OpenStatus::InUse, std::string(name)}
+                  : core::try_open_table(st, {.table = tables[i], .area = area, .mode = db::OpenMode::Exclusive,
+                                              .alias = aliases[i], .year = year});
+    if (!r) {
+      close();
+      return r;
+    }
+    areas[i] = area;
+  }
+  try {
+    finish_interrupted(st, st.areas.area(areas[1]), st.areas.area(areas[0]), {}, {});
+  } catch (const db::DbError& e) {
+    // The journal stays for the next open; until then the lists stay shut.
+    core::log_failure(st, e.what());
+    close();
+    return {db::OpenStatus::IoError, std::string(name)};
+  }
+  close();
+  return {};
+}
+
+PurgeResult move_marked_lines(core::Station& st, db::WorkArea& pl, db::WorkArea& purged, const PurgeHook& hook,
+                              const std::function<void(std::uint32_t)>& show) {
+  PurgeResult result;
+  result.recovered = finish_interrupted(st, pl, purged, hook, show);
+  const fs::path path = journal_path(purged);
   if (std::optional<Journal> j = plan(pl, purged)) {
     write_journal(st, path, *j);
     step(hook, PurgeStep::JournalWritten);

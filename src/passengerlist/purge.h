@@ -8,11 +8,13 @@
 // record count), and then carried out in steps that can each be repeated:
 // copy the lines that are not yet copied, make the copies durable, read
 // them back and compare, and only then remove the lines from the
-// passenger list. A station killed at any step leaves the journal behind;
-// the next purge finishes that move before it looks for new lines, so
-// every line ends up in exactly one of the two lists. A line that another
-// station changed after the kill stays in the passenger list, and its copy
-// in the purged list is marked deleted.
+// passenger list. A station killed at any step leaves the journal behind.
+// The next open of either list, at any station (the login opens the
+// passenger list), finishes that move first (finish_interrupted_purge), and
+// so does the next purge before it looks for new lines: every line ends up
+// in exactly one of the two lists before anyone reads them. Should a line
+// have changed after the kill all the same, it stays in the passenger
+// list, and its copy in the purged list is marked deleted.
 //
 // Two kinds of marked line stay: lines that already carry the table's
 // delete mark (the year rollover's seed line, whose booking number the
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -33,6 +36,7 @@ enum class PurgeStep {
   JournalWritten,  // the journal is on disk, nothing copied
   LineCopied,      // one more line appended to the purged list
   CopiesVerified,  // every copy on disk and read back
+  LineMarked,      // one more line carries the delete mark
   LinesMarked,     // the lines carry the delete mark, not packed yet
   Packed,          // the passenger list is packed
   KeptMarked,      // the lines that stay deleted are marked again
@@ -53,6 +57,15 @@ struct PurgeResult {
 PurgeResult move_marked_lines(core::Station& st, db::WorkArea& pl, db::WorkArea& purged,
                               const PurgeHook& hook = {},
                               const std::function<void(std::uint32_t)>& show = {});
+
+// Finishes a purge that a stopped station left half done before a table
+// named `name` is opened, when it is a passenger list or purged list
+// ("PL_2026", "ST_2026") whose purged list has a journal beside it: the
+// station's hook before every open (core::Hooks::before_open). Needs both
+// lists exclusively for a moment; while another station holds either (the
+// purging station itself, as long as it lives) the result is InUse and the
+// open is refused, as it was while the purge ran. Anything else: Ok.
+db::OpenResult finish_interrupted_purge(core::Station& st, std::string_view name);
 
 // The menu item: the question, the exclusive opens, the move, the
 // messages. False when an open failed (the passenger-list menu then

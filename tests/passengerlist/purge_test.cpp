@@ -1,7 +1,8 @@
 // The purge of lines marked "LOESCHEN" into the purged-bookings list: the
 // lines that move and those that stay, the messages, the indexes of both
-// lists, the refusal while another station has the list open, and a kill
-// of the purging station at each step of the move.
+// lists, the refusal while another station has the list open, a kill of
+// the purging station at each step of the move, and the next open of
+// either list finishing a killed purge (but not a running one).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,8 +10,10 @@
 #include <map>
 #include <string>
 
+#include "passengerlist/install.h"
 #include "passengerlist/menu.h"
 #include "passengerlist/purge.h"
+#include "passengerlist/purged_list.h"
 #include "pl_station.h"
 #include "platform/console/headless_backend.h"
 #include "support/files.h"
@@ -212,6 +215,91 @@ TEST(PurgeCrashTest, KilledAtEachStepEveryLineEndsInExactlyOneList) {
     EXPECT_EQ(seek_name(s.st(), "ST_", 1, expr::Value(5)), "LETZTE") << what;
     EXPECT_EQ(seek_name(s.st(), "PL_", 2, expr::Value("WEG2")), "") << what;
   }
+}
+
+TEST(PurgeCrashTest, TheNextOpenOfEitherListFinishesAKilledPurge) {
+  struct Case {
+    const char* what;
+    PurgeStep step;
+    bool list_screen;  // the purged-list screen, else an open of the passenger list
+  };
+  const Case cases[] = {
+      {"killed while marking, passenger list opened", PurgeStep::LineMarked, false},
+      {"killed while marking, purged list opened", PurgeStep::LineMarked, true},
+      {"killed past marking, passenger list opened", PurgeStep::LinesMarked, false},
+      {"killed past marking, purged list opened", PurgeStep::LinesMarked, true},
+  };
+  const Names pl_after = {{"AKTIV", kLive}, {"STORNO", kLive}, {"SEED", kDeleted}};
+  const Names st_after = {{"WEG1", kLive}, {"WEG2", kLive}, {"LETZTE", kLive}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlStation s;
+    purge_fixture(s, true);
+    ASSERT_EQ(purge_killed_at(s, c.step, 1), -SIGKILL);
+    // What the kill leaves: the moving lines are in the purged list, and in
+    // the passenger list still live (all but the first) or marked deleted;
+    // the seed has lost its delete mark for the pack.
+    const bool marking = c.step == PurgeStep::LineMarked;
+    const Presence second = marking ? kLive : kDeleted;
+    ASSERT_EQ(names_in(s.st(), "PL_"), (Names{{"AKTIV", kLive},
+                                             {"WEG1", kDeleted},
+                                             {"STORNO", kLive},
+                                             {"WEG2", second},
+                                             {"LETZTE", second},
+                                             {"SEED", kLive}}));
+    ASSERT_EQ(names_in(s.st(), "ST_"), st_after);
+
+    PlStation next(s, "{Esc}{Enter}");  // Esc and "N" for the list screen
+    install_hooks(next.st());
+    if (c.list_screen) {
+      STOR_LST(next.st());
+      EXPECT_EQ(next.cs.hs.backend.keys_left(), 0u);
+    } else {
+      // The open itself sees the finished move: no line of it is left.
+      db::WorkArea* pl = core::open_table(next.st(), {"PL_"});
+      ASSERT_NE(pl, nullptr);
+      EXPECT_EQ(pl->lastrec(), 3u);
+      pl->set_order(2);
+      EXPECT_FALSE(pl->seek(expr::Value("WEG2"), db::SeekMode::Exact));
+    }
+    next.st().areas.close_all();
+    EXPECT_EQ(names_in(s.st(), "PL_"), pl_after);
+    EXPECT_EQ(names_in(s.st(), "ST_"), st_after);
+    EXPECT_EQ(seek_name(s.st(), "ST_", 1, expr::Value(5)), "LETZTE");
+    EXPECT_FALSE(std::filesystem::exists(s.st().data_dir() / "ST_2026.JNL"));
+  }
+}
+
+TEST(PurgeCrashTest, AnOpenWhileThePurgeRunsIsRefusedAndLeavesTheMoveToIt) {
+  PlStation s;
+  purge_fixture(s, true);
+  s.st().areas.close_all();
+  pelora::testing::Pipe marked, go_on;
+  const pid_t pid = pelora::testing::spawn([&] {
+    PlStation child(s, "");
+    core::Station& st = child.st();
+    if (!open_exclusive(st)) return 2;
+    move_marked_lines(st, st.areas.area(1), st.areas.area(3), [&](PurgeStep p) {
+      if (p != PurgeStep::LinesMarked) return;
+      marked.send();
+      go_on.wait();
+    });
+    return 0;
+  });
+  ASSERT_EQ(marked.wait(), 'x');
+  // The journal is there, but its station is alive and holds both lists.
+  ASSERT_TRUE(std::filesystem::exists(s.st().data_dir() / "ST_2026.JNL"));
+  PlStation other(s, "");
+  install_hooks(other.st());
+  EXPECT_EQ(core::try_open_table(other.st(), {"PL_"}).status, db::OpenStatus::InUse);
+  EXPECT_EQ(core::try_open_table(other.st(), {.table = "ST_", .mode = db::OpenMode::Exclusive}).status,
+            db::OpenStatus::InUse);
+  go_on.send();
+  EXPECT_EQ(pelora::testing::exit_code(pid), 0);
+  EXPECT_EQ(names_in(s.st(), "PL_"), (Names{{"AKTIV", kLive}, {"STORNO", kLive}, {"SEED", kDeleted}}));
+  EXPECT_EQ(names_in(s.st(), "ST_"), (Names{{"WEG1", kLive}, {"WEG2", kLive}, {"LETZTE", kLive}}));
+  // Done: the hook lets the next open through at once.
+  EXPECT_TRUE(core::try_open_table(other.st(), {"PL_"}));
 }
 
 TEST(PurgeCrashTest, LineChangedAfterTheKillStaysAndItsCopyIsTakenBack) {
