@@ -14,6 +14,7 @@
 #include "passengerlist/passengerlist.h"
 #include "passengerlist/restore.h"
 #include "platform/console/keys.h"
+#include "platform/db/dbf_header.h"
 #include "platform/db/durable.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -108,8 +109,9 @@ void toggle_delete(BrowseState& s) {
 }
 
 // Alt+F8: the restore mark. A purged entry gets an empty remark and the
-// delete mark; an entry marked for restore gets "LOESCHEN" again (and
-// keeps the delete mark, which the closing question then asks about).
+// delete mark; an entry marked for restore is purged again as it was:
+// "LOESCHEN" and no delete mark, so that taking the mark back never leaves
+// the entry for the closing pack.
 void toggle_restore_mark(BrowseState& s) {
   if (!s.st.g.P_SV || s.purged.eof()) return;
   db::RecordLock lock(s.purged);
@@ -121,6 +123,7 @@ void toggle_restore_mark(BrowseState& s) {
     if (!s.purged.deleted()) s.purged.delete_record();
   } else {
     s.purged.set_text(remark, "LOESCHEN");
+    if (s.purged.deleted()) s.purged.recall();
   }
 }
 
@@ -188,8 +191,11 @@ core::BrowseKeys purged_keys(BrowseState& s) {
   return keys;
 }
 
-// The closing question: with P_B20, the entries with the delete mark are
-// packed out of the list.
+// The closing question: with P_B20, the entries marked for removal (the
+// delete mark on a purged entry, "LOESCHEN") are packed out of the list.
+// An entry marked for restore (empty remark) carries the delete mark too,
+// for the restore; it is not removed for good, it stays marked for the
+// next restore.
 void close_with_pack(core::Station& st) {
   if (!st.g.B(20)) return;
   if (!core::ask_yes_no(st, kCloseQuestion)) return;
@@ -204,8 +210,13 @@ void close_with_pack(core::Station& st) {
   st.console.write(23, 2, kWait);
   st.console.flush();
   // An interrupted restore is finished by the open, so no entry the pack
-  // takes is still waiting for its copy in the passenger list.
-  purged->pack();
+  // takes is still waiting for its copy in the passenger list. One rewrite:
+  // a kill leaves the list before or after it.
+  const db::FieldDesc& remark = purged->field_desc(purged->field("BEMERKUNG"));
+  const auto at = static_cast<std::size_t>(remark.offset), width = static_cast<std::size_t>(remark.width);
+  purged->rewrite([at, width](char* record, std::uint32_t) {
+    return record[0] != db::kDeletedMark || text::is_blank(std::string_view(record + at, width));
+  });
   db::durable_commit(st.areas);
 }
 

@@ -127,15 +127,21 @@ TEST(PurgedList, MarksAndTheClosingQuestion) {
     const char* remark;
   };
   const Case cases[] = {
-      // Alt+F8 twice: "LOESCHEN" again, the delete mark stays and the
-      // closing pack takes the entry.
-      {"Alt+F8 twice, J", "{Alt+F8}{Alt+F8}{Esc}J{Enter}", true, true, false, {{"WEG3", kLive}}, "?"},
+      // Alt+F8 twice: purged as before, "LOESCHEN" without the delete
+      // mark, so the closing pack leaves the entry.
+      {"Alt+F8 twice, J", "{Alt+F8}{Alt+F8}{Esc}J{Enter}", true, true, false,
+       {{"WEG2", kLive}, {"WEG3", kLive}}, "LOESCHEN"},
       {"Alt+F8 twice, N", "{Alt+F8}{Alt+F8}{Esc}{Enter}", true, true, false,
-       {{"WEG2", kDeleted}, {"WEG3", kLive}}, "LOESCHEN"},
+       {{"WEG2", kLive}, {"WEG3", kLive}}, "LOESCHEN"},
+      // Marked for restore but not restored: the entry keeps waiting for the
+      // restore, the closing pack does not take it.
+      {"Alt+F8 once, J", "{Alt+F8}{Esc}J{Enter}", true, true, false, {{"WEG2", kDeleted}, {"WEG3", kLive}}, ""},
       // Without P_B20 no question is asked and nothing is removed.
-      {"Alt+F8 twice, no B20", "{Alt+F8}{Alt+F8}{Esc}", false, true, false,
-       {{"WEG2", kDeleted}, {"WEG3", kLive}}, "LOESCHEN"},
+      {"Alt+F8 twice, no B20", "{Alt+F8}{Alt+F8}{Esc}", false, true, false, {{"WEG2", kLive}, {"WEG3", kLive}},
+       "LOESCHEN"},
       {"Del, J", "{Del}{Esc}J{Enter}", true, false, false, {{"WEG3", kLive}}, "?"},
+      // The mark taken back and given again: removed.
+      {"Alt+F8 twice, Del, J", "{Alt+F8}{Alt+F8}{Del}{Esc}J{Enter}", true, true, false, {{"WEG3", kLive}}, "?"},
       {"Del without B20", "{Del}{Esc}", false, false, false, {{"WEG2", kLive}, {"WEG3", kLive}}, "LOESCHEN"},
       // The company setting: Del only for a supervisor with the code.
       {"setting, no supervisor", "{Del}{Esc}{Enter}", true, false, true, {{"WEG2", kLive}, {"WEG3", kLive}},
