@@ -149,14 +149,19 @@ void run_action(Station& st, Item item, const std::vector<std::string>& names) {
   }
   con.set_colours(colours);
   con.clear(18, 45, 20, 59);
-  if (!r.ok() && r.status != FileOpStatus::NothingToDo) {
+  // "Fertig !" only when everything asked for was done: a refusal, a file
+  // kept or nothing to do at all is where the action ends.
+  if (r.status == FileOpStatus::NothingToDo) {
+    WARN(st, at::kEmptyList);
+  } else if (!r.ok()) {
     WARN(st, reason(r));
     WARN(st, failed);
   } else if (!r.skipped.empty()) {
     WARN(st, kept_message(r.skipped));
     WARN(st, failed);
+  } else {
+    WARN(st, at::kDone);
   }
-  WARN(st, at::kDone);
   con.clear(23, 1, 23, 78);
 }
 

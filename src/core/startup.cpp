@@ -10,8 +10,10 @@
 #include "core/printers.h"
 #include "core/toolkit.h"
 #include "core/users.h"
+#include "core/year_rollover.h"
 #include "platform/console/frame.h"
 #include "platform/console/keys.h"
+#include "platform/db/file_mode.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -531,6 +533,11 @@ int PELORA(Station& st) {
     // on the data again (or by the next station to start, while another
     // is still logged in).
     finish_interrupted_restore(st);
+    // What stopped stations left in the data directory: the copies of a
+    // pack or an index build (a file another station is still writing
+    // carries its mark and stays) and the folders of stopped rollovers.
+    db::remove_abandoned_files(st.data_dir());
+    remove_rollover_leftovers(st);
     login_loop(st);
   } catch (const ProgramEnd& end) {
     st.areas.close_all();

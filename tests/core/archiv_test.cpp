@@ -10,11 +10,13 @@
 #include "core_fixture.h"
 #include "platform/console/console.h"
 #include "support/headless_station.h"
+#include "support/processes.h"
 
 namespace pelora::core {
 namespace {
 
 namespace fs = std::filesystem;
+namespace at = archiv_text;
 
 class ArchivScreenTest : public ::testing::Test {
  protected:
@@ -102,6 +104,54 @@ TEST_F(ArchivScreenTest, ArchiveYearQuestion) {
   EXPECT_SCREEN_LACKS(cs.hs, "AGT.DBF");
   EXPECT_TRUE(run(archive + "2024{Enter}{Enter}J{Enter}{Enter}"));
   EXPECT_FALSE(fs::exists(data() / "PL_2024.DBF"));
+  EXPECT_TRUE(fs::exists(arc() / "PL_2024.DBF"));
+}
+
+TEST_F(ArchivScreenTest, ARefusedOrPartialActionEndsOnItsRefusalNotOnFertig) {
+  ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  fs::copy_file(data() / "AGT.DBF", arc() / "PL_2024.DBF");
+  fs::copy_file(data() / "AGT.DBF", arc() / "ABRA2024.DBF");
+  fs::copy_file(data() / "AGT.DBF", data() / "PL_2024.DBF");
+  const std::string restore = "{Down}{Enter}{Enter}{Enter}584306{Enter}J{Enter}";
+  // The closing line is wider than the message box: it shows on two rows.
+  const std::string_view failed = "Einige Dateien koennen nicht zurueckgeholt werden!";
+  const std::string archive_restore = "{Down*3}{Enter}2024{Enter}{Enter}J{Enter}";
+  // Another station logged in, in a process of its own.
+  pelora::testing::Pipe in, out;
+  const pid_t logged_in = pelora::testing::spawn([&] {
+    testing::CoreStation other(cs, "");
+    const LoginPresence presence(other.st);
+    out.send();
+    in.wait();
+    return 0;
+  });
+  ASSERT_GT(logged_in, 0);
+  out.wait();
+  struct Case {
+    std::string_view what, keys, reason, failed;
+  } cases[] = {
+      {"restore while another station is logged in", restore, at::kWhyLoggedIn, failed},
+      {"restore of another year's backup", restore, "Die Datensicherung ist vom Jahr 2026 !", failed},
+      {"archive restore keeping a data file", archive_restore, "Vorhanden, nicht ueberschrieben: PL_2024.DBF", failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.what == cases[1].what) {
+      in.send();
+      ASSERT_EQ(pelora::testing::exit_code(logged_in), 0);
+      cs.st.g.P_JAHR = "2027";
+    } else if (c.what == cases[2].what) {
+      cs.st.g.P_JAHR = "2026";
+    }
+    EXPECT_FALSE(run(std::string(c.keys)));
+    EXPECT_SCREEN_CONTAINS(cs.hs, std::string(c.reason));
+    EXPECT_FALSE(run(std::string(c.keys) + "{Enter}"));
+    EXPECT_SCREEN_CONTAINS(cs.hs, std::string(c.failed));
+    // The refusal ends the action: no "Fertig !" waits for a key after it.
+    EXPECT_TRUE(run(std::string(c.keys) + "{Enter}{Enter}"));
+  }
+  // The archive restore moved what it could: the other file is back.
+  EXPECT_TRUE(fs::exists(data() / "ABRA2024.DBF"));
   EXPECT_TRUE(fs::exists(arc() / "PL_2024.DBF"));
 }
 
