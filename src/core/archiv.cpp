@@ -175,7 +175,7 @@ bool restore_code_matches(const Station& st, std::span<const int> keys) {
   return stored == kRestoreCode.default_value && code_bytes(keys) == stored;
 }
 
-void ARCHIV(Station& st) {
+void ARCHIV(Station& st, ArchivItems offered) {
   console::Console& con = st.console;
   if (!st.areas.resolve("DATEN")) {
     WARN(st, at::kNoListing);
@@ -187,12 +187,17 @@ void ARCHIV(Station& st) {
   listing->zap();
 
   FARBE(st, 5);
-  const std::vector<std::pair<std::string, std::string>> items = {
-      {std::string(at::kBackup), ""},      {std::string(at::kRestore), ""},
-      {std::string(31, '-'), ""},          {std::string(at::kArchive), ""},
-      {std::string(at::kArchiveRestore), ""}};
-  ui::Menu menu = ui::vertical_menu(con, ui::MenuBox{5, 46, 11, 78}, items, true);
-  const int choice = menu.run();
+  const bool all = offered == ArchivItems::All;
+  const std::vector<std::pair<std::string, std::string>> items =
+      all ? std::vector<std::pair<std::string, std::string>>{{std::string(at::kBackup), ""},
+                                                             {std::string(at::kRestore), ""},
+                                                             {std::string(31, '-'), ""},
+                                                             {std::string(at::kArchive), ""},
+                                                             {std::string(at::kArchiveRestore), ""}}
+          : std::vector<std::pair<std::string, std::string>>{{std::string(at::kRestore), ""}};
+  ui::Menu menu = ui::vertical_menu(con, all ? ui::MenuBox{5, 46, 11, 78} : ui::MenuBox{5, 46, 7, 78}, items, true);
+  int choice = menu.run();
+  if (!all && choice != 0) choice = static_cast<int>(Item::Restore);
   if (choice == 0) {
     FARBE(st, 1);
     for (int row = 5; row <= 21; ++row) con.clear(row, 1, row, 78);

@@ -38,6 +38,16 @@ class ArchivScreenTest : public ::testing::Test {
     }
   }
 
+  bool run_restore_only(std::string_view keys) {
+    cs.hs.type(keys);
+    try {
+      ARCHIV(cs.st, ArchivItems::RestoreOnly);
+      return true;
+    } catch (const console::ScriptExhausted&) {
+      return false;
+    }
+  }
+
   fs::path data() const { return cs.st.data_dir(); }
   fs::path bak() const { return *cs.st.path_of(cs.st.g.P_BAK); }
   fs::path arc() const { return *cs.st.path_of(cs.st.g.P_ARC); }
@@ -153,6 +163,22 @@ TEST_F(ArchivScreenTest, ARefusedOrPartialActionEndsOnItsRefusalNotOnFertig) {
   // The archive restore moved what it could: the other file is back.
   EXPECT_TRUE(fs::exists(data() / "ABRA2024.DBF"));
   EXPECT_TRUE(fs::exists(arc() / "PL_2024.DBF"));
+}
+
+TEST_F(ArchivScreenTest, AfterALoginWithoutPassengerListOnlyTheRestoreIsOffered) {
+  ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  fs::remove(data() / "PL_2026.DBF");
+  // Backing up or archiving a data directory without its passenger list
+  // would put the broken state over the sound backup.
+  EXPECT_FALSE(run_restore_only(""));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "Gesicherte Dateien zurueckholen");
+  EXPECT_SCREEN_LACKS(cs.hs, "Dateien sichern");
+  EXPECT_SCREEN_LACKS(cs.hs, "Dateien archivieren");
+  EXPECT_FALSE(run_restore_only("{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "[Dateien im Sicherheits-Verzeichnis]");
+  EXPECT_TRUE(run_restore_only("{Esc}"));
+  EXPECT_TRUE(run_restore_only("{Enter}{Enter}{Enter}584306{Enter}J{Enter}{Enter}"));
+  EXPECT_TRUE(fs::exists(data() / "PL_2026.DBF"));
 }
 
 TEST_F(ArchivScreenTest, MissingListingTable) {
