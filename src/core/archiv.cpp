@@ -149,14 +149,19 @@ void run_action(Station& st, Item item, const std::vector<std::string>& names) {
   }
   con.set_colours(colours);
   con.clear(18, 45, 20, 59);
-  if (!r.ok() && r.status != FileOpStatus::NothingToDo) {
+  // "Fertig !" only when everything asked for was done: a refusal, a file
+  // kept or nothing to do at all is where the action ends.
+  if (r.status == FileOpStatus::NothingToDo) {
+    WARN(st, at::kEmptyList);
+  } else if (!r.ok()) {
     WARN(st, reason(r));
     WARN(st, failed);
   } else if (!r.skipped.empty()) {
     WARN(st, kept_message(r.skipped));
     WARN(st, failed);
+  } else {
+    WARN(st, at::kDone);
   }
-  WARN(st, at::kDone);
   con.clear(23, 1, 23, 78);
 }
 
@@ -170,7 +175,7 @@ bool restore_code_matches(const Station& st, std::span<const int> keys) {
   return stored == kRestoreCode.default_value && code_bytes(keys) == stored;
 }
 
-void ARCHIV(Station& st) {
+void ARCHIV(Station& st, ArchivItems offered) {
   console::Console& con = st.console;
   if (!st.areas.resolve("DATEN")) {
     WARN(st, at::kNoListing);
@@ -182,12 +187,17 @@ void ARCHIV(Station& st) {
   listing->zap();
 
   FARBE(st, 5);
-  const std::vector<std::pair<std::string, std::string>> items = {
-      {std::string(at::kBackup), ""},      {std::string(at::kRestore), ""},
-      {std::string(31, '-'), ""},          {std::string(at::kArchive), ""},
-      {std::string(at::kArchiveRestore), ""}};
-  ui::Menu menu = ui::vertical_menu(con, ui::MenuBox{5, 46, 11, 78}, items, true);
-  const int choice = menu.run();
+  const bool all = offered == ArchivItems::All;
+  const std::vector<std::pair<std::string, std::string>> items =
+      all ? std::vector<std::pair<std::string, std::string>>{{std::string(at::kBackup), ""},
+                                                             {std::string(at::kRestore), ""},
+                                                             {std::string(31, '-'), ""},
+                                                             {std::string(at::kArchive), ""},
+                                                             {std::string(at::kArchiveRestore), ""}}
+          : std::vector<std::pair<std::string, std::string>>{{std::string(at::kRestore), ""}};
+  ui::Menu menu = ui::vertical_menu(con, all ? ui::MenuBox{5, 46, 11, 78} : ui::MenuBox{5, 46, 7, 78}, items, true);
+  int choice = menu.run();
+  if (!all && choice != 0) choice = static_cast<int>(Item::Restore);
   if (choice == 0) {
     FARBE(st, 1);
     for (int row = 5; row <= 21; ++row) con.clear(row, 1, row, 78);

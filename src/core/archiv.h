@@ -20,8 +20,15 @@ inline constexpr CodeSetting kRestoreCode{"restore code", "584306"};
 // Whether the typed keys are the restore code in force.
 bool restore_code_matches(const Station& st, std::span<const int> keys);
 
-// The screen; all tables closed before it returns.
-void ARCHIV(Station& st);
+// What the screen offers: all four items, or (at a login that found the
+// passenger list missing or damaged) only the restore of the backup, so
+// that a broken data directory is never backed up over a sound backup.
+enum class ArchivItems { All, RestoreOnly };
+
+// The screen; all tables closed before it returns. "Fertig !" ends only an
+// action that did all it was asked to; a refused or partial one ends on
+// its refusal.
+void ARCHIV(Station& st, ArchivItems items = ArchivItems::All);
 
 namespace archiv_text {
 inline constexpr std::string_view kNoListing = "DATEN.DBF wurde nicht gefunden !  Bitte eine Taste druecken !";

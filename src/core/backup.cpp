@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/db/durable.h"
+#include "platform/db/file_mode.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
@@ -309,7 +310,9 @@ bool is_backed_up_file(std::string_view name) {
   const std::string u = upper(name);
   if (u == kListingFile || u == kRestoreJournal || u == kManifestName) return false;
   if (is_backup_scratch(name) || ends_with_ci(name, kRestoreSuffix)) return false;
-  // The table store's temporary files ("<name>.tmp<pid>").
+  // The table store's temporary files: a pack's copy, an index being built
+  // ("<name>.<pid>.XXXXXX"), a file being replaced ("<name>.tmp<pid>").
+  if (db::is_temporary_name(name)) return false;
   const std::size_t tmp = u.rfind(".TMP");
   if (tmp != std::string::npos && tmp + 4 < u.size() &&
       std::all_of(u.begin() + static_cast<std::ptrdiff_t>(tmp + 4), u.end(),

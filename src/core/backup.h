@@ -76,7 +76,7 @@ bool is_backup_scratch(std::string_view name);
 
 // Whether a listed file takes part in backup and restore at all: not the
 // listing table, the journal, the manifest, nor a temporary file of these
-// operations.
+// operations or of the table store (a pack, an index build).
 bool is_backed_up_file(std::string_view name);
 
 enum class FileOpStatus {

@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/first_run.h"
+#include "core/program_log.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "core/year_rollover.h"
 #include "platform/console/console.h"
+#include "platform/db/dbf_file.h"
+#include "platform/db/durable.h"
 #include "platform/db/table_ops.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
@@ -174,10 +179,12 @@ bool build_indexes(Station& st, const TableDef& def, const NameArgs& args,
   const auto file = table_file_name(def, args);
   const int area = st.areas.free_area();
   const int selected = st.areas.selected();
-  if (!file || area == 0 || !st.use(area, *file, db::OpenMode::Exclusive)) {
+  const db::OpenResult r = file && area != 0 ? st.use(area, *file, db::OpenMode::Exclusive) : db::OpenResult{};
+  if (!file || area == 0 || !r) {
     if (area != 0) st.areas.close(area);
     st.areas.select(selected);
-    NF(st);
+    if (!r) NF(st, r);
+    else NF(st);
     return false;
   }
   try {
@@ -196,7 +203,87 @@ bool build_indexes(Station& st, const TableDef& def, const NameArgs& args,
   return true;
 }
 
+// The working year's tables that hold nothing of their own when the year
+// is made (the rollover leaves them empty): made again, empty, when missing.
+constexpr FixedIndexes kEmptyYearTables[] = {
+    {"ST_", "STORNOLISTE"},
+    {"VERS", "VERSICHERUNGEN"},
+};
+
+// Makes the missing table `def` of the year, empty, with its indexes. It is
+// built in a folder of its own under the rollover lock (so one station at a
+// time, and no half-built table is ever seen): the indexes take their names
+// first (replacing those of the table that went missing, which no longer
+// fit), the table last and only while its name is free. False when nothing
+// was made (another station is making it, or it appeared meanwhile).
+bool make_empty_table(Station& st, const TableDef& def, const NameArgs& args) {
+  const fs::path data = st.data_dir();
+  SetupLock lock(data, kRolloverLockFile);
+  if (!lock.lock(false)) return false;
+  const std::string file = *table_file_name(def, args);
+  if (st.areas.resolve(file)) return false;
+  const fs::path folder = data / std::string(kMissingTablesFolder);
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (sys::make_directories(folder)) return false;
+  const int area = st.areas.free_area();
+  const int selected = st.areas.selected();
+  if (area == 0) return false;
+  try {
+    const fs::path table = folder / file;
+    const TableDef* shape = def.structure_of.empty() ? nullptr : find_table(def.structure_of);
+    db::WorkArea* src = shape != nullptr && shape != &def
+                            ? open_table(st, {.table = shape->name, .area = area, .indexes = false}, false)
+                            : nullptr;
+    if (src != nullptr) {
+      db::copy_structure(*src, table);
+      st.areas.close(area);
+    } else {
+      db::DbfFile::create(table, to_field_specs(def.fields));
+    }
+    if (!st.areas.use_file(area, table, db::OpenMode::Exclusive)) throw db::DbError(file + ": cannot be opened");
+    std::vector<db::WorkArea::NewIndex> specs;
+    for (const IndexDef& ix : def.indexes) specs.push_back({folder / *index_file_name(ix, args), std::string(ix.key)});
+    if (!specs.empty()) st.areas.area(area).create_indexes(specs);
+    st.areas.close(area);
+    std::vector<fs::path> moved;
+    for (const db::WorkArea::NewIndex& ix : specs) {
+      if (const std::error_code e = sys::rename_file(ix.path, data / ix.path.filename(), true))
+        throw db::DbError(ix.path.filename().string() + ": " + e.message());
+      moved.push_back(data / ix.path.filename());
+    }
+    const std::error_code e = sys::rename_file(table, data / file, false);
+    if (!e) moved.push_back(data / file);
+    db::durable_commit(st.areas, moved);
+    fs::remove_all(folder, ec);
+    st.areas.select(selected);
+    return !e;
+  } catch (...) {
+    st.areas.close(area);
+    st.areas.select(selected);
+    fs::remove_all(folder, ec);
+    throw;
+  }
+}
+
 }  // namespace
+
+void make_missing_year_tables(Station& st) {
+  const NameArgs args = name_args(st);
+  for (const FixedIndexes& t : kEmptyYearTables) {
+    const TableDef* def = find_table(t.table);
+    const auto file = table_file_name(*def, args);
+    // A folder or anything else under the name is no table to replace:
+    // opening it says it is damaged.
+    if (!file || st.areas.resolve(*file) || fs::exists(fs::symlink_status(st.data_dir() / *file))) continue;
+    show_message(st, "Datei <" + std::string(t.label) + "> wird erzeugt/indiziert ! Bitte warten !");
+    const bool made = make_empty_table(st, *def, args);
+    clear_message_row(st);
+    if (!made) continue;
+    log_failure(st, *file + ": missing, made again empty");
+    WARN(st, std::string(st.say(kFileWord)) + *file + std::string(st.say(kMadeEmpty)));
+  }
+}
 
 bool build_missing_indexes(Station& st, std::string_view table, const NameArgs& args) {
   const TableDef* def = find_table(table);
@@ -210,6 +297,7 @@ bool build_missing_indexes(Station& st, std::string_view table, const NameArgs& 
 
 void PLRDAT_P(Station& st) {
   PreparationColours colours(st);
+  make_missing_year_tables(st);
   const NameArgs args = name_args(st);
   for (const YearIndex& y : year_indexes()) {
     const TableDef* def = find_table(y.table);
@@ -251,9 +339,12 @@ void PLRDAT_X(Station& st) {
         if (index_missing(st, def->indexes[0], args)) {
           const int area = st.areas.free_area();
           const int selected = st.areas.selected();
-          if (area != 0 && st.use(area, *file, st.areas.default_mode())) {
+          const db::OpenResult r = area != 0 ? st.use(area, *file, st.areas.default_mode()) : db::OpenResult{};
+          if (area != 0 && r) {
             st.areas.area(area).create_index(
                 st.areas.new_file_path(*index_file_name(def->indexes[0], args), ".NTX"), "DATUM");
+          } else if (!r) {
+            NF(st, r);
           } else {
             NF(st);
           }

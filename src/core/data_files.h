@@ -37,10 +37,19 @@ TemplateCopy copy_template(Station& st, std::string_view template_table, std::st
 // indexes are not built); true also when nothing was missing.
 bool build_missing_indexes(Station& st, std::string_view table, const NameArgs& args);
 
+// The working year's purged-bookings list and insurance table, which the
+// rollover makes empty, are made again empty (with their indexes) when
+// their file is missing, each with the message "Datei <file> fehlte, leer
+// angelegt !" and a line in the program's log. Run by PLRDAT_P first.
+void make_missing_year_tables(Station& st);
+inline constexpr Text3 kMadeEmpty{" fehlte, leer angelegt !", " ontbrak, leeg aangemaakt !",
+                                  " eksikti, bos olarak olusturuldu !"};
+
 // Builds every missing index of the working year's tables (passenger list,
 // purged list, invoices, settlements, insurances), one index file at a
 // time on an exclusive open, with its message on row 23. Stops after the
-// open-error message at the first table it cannot open.
+// open-error message at the first table it cannot open. Makes the missing
+// empty tables first (make_missing_year_tables).
 void PLRDAT_P(Station& st);
 // Builds the missing index groups of the master, flight-inventory, hotel and
 // accounts tables (a table with two indexes gets both when either is

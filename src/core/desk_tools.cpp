@@ -310,7 +310,7 @@ void raw_table_browser(Station& st) {
     if (!file) break;
     const db::OpenResult r = st.use(0, name, db::OpenMode::Exclusive);
     if (r.status != db::OpenStatus::Ok) {
-      NF(st);
+      NF(st, r);
       st.areas.close_all();
       continue;
     }

@@ -54,7 +54,7 @@ std::optional<std::string> read_file(const fs::path& p) {
 // after clearing what stations killed while saving left beside it. Returns
 // why it failed, empty on success; on failure the old text stays.
 std::string write_replacing(const fs::path& target, std::string_view bytes) {
-  db::remove_leftovers(target, false);
+  db::remove_leftovers(target);
   if (const std::error_code ec = sys::write_file_replacing(target, bytes))
     return target.filename().string() + ": " + ec.message();
   return {};

@@ -593,8 +593,8 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
     std::string server, port, protocol, user, password_stored, auth, from, bcc;
   } s;
   const int selected = st.areas.selected();
-  if (!st.use(kEinstellArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL")) {
-    NF(st);
+  if (const db::OpenResult r = st.use(kEinstellArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL"); !r) {
+    NF(st, r);
     st.areas.select(selected);
     restore();
     return false;

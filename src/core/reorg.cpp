@@ -271,7 +271,7 @@ bool open_for_item(Station& st, const std::vector<ItemTable>& tables) {
       if (r.status == db::OpenStatus::InUse)
         WARN(st, table_in_use_message(st, t.label));
       else
-        NF(st);
+        NF(st, r);
       return false;
     }
     opened.push_back(st.areas.selected());

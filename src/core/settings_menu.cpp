@@ -239,6 +239,8 @@ bool year_item(SettingsRun& r) {
     return true;
   }
   close_year_tables(st);
+  // A rollover stopped after its last rename left its folder behind.
+  remove_rollover_leftovers(st);
   switch_to(r, chosen);
   return true;
 }

@@ -3,15 +3,19 @@
 #include <cmath>
 #include <string>
 
+#include "core/archiv.h"
 #include "core/backup.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/first_run.h"
 #include "core/printers.h"
+#include "core/tables.h"
 #include "core/toolkit.h"
 #include "core/users.h"
+#include "core/year_rollover.h"
 #include "platform/console/frame.h"
 #include "platform/console/keys.h"
+#include "platform/db/file_mode.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -229,13 +233,13 @@ void AGT_NRX(Station& st) {
     st.areas.close(kCompanyArea);
     st.areas.select(selected);
   };
-  if (!st.use(kCompanyArea, "PLR", db::OpenMode::Shared, "PLR")) {
-    NF(st);
+  if (const db::OpenResult r = st.use(kCompanyArea, "PLR", db::OpenMode::Shared, "PLR"); !r) {
+    NF(st, r);
     done();
     return;
   }
-  if (!st.use(kAgencyArea, "AGT", db::OpenMode::Shared, "AGT")) {
-    NF(st);
+  if (const db::OpenResult r = st.use(kAgencyArea, "AGT", db::OpenMode::Shared, "AGT"); !r) {
+    NF(st, r);
     done();
     return;
   }
@@ -428,8 +432,8 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   g.P_BC = legacy_form(keys);
   draw_status_line(st);
 
-  if (!st.use(kPrinterArea, "DRUCKER", db::OpenMode::Shared, "DRUCKER")) {
-    NF(st);
+  if (const db::OpenResult r = st.use(kPrinterArea, "DRUCKER", db::OpenMode::Shared, "DRUCKER"); !r) {
+    NF(st, r);
     end_from_login(st);
   }
   load_printer_codes(st, st.areas.area(kPrinterArea), g.P_PRT);
@@ -445,10 +449,17 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
 
   st.areas.close_all();
   st.areas.select(1);
-  if (!st.use(1, g.P_PL, db::OpenMode::Shared)) {
-    NF(st);
+  if (const db::OpenResult pl = try_open_table(st, {.table = "PL_", .area = 1, .indexes = false}); !pl) {
+    NF(st, pl);
     st.areas.close_all();
     st.areas.select(1);
+    // A missing or damaged passenger list is mended from the backup: a
+    // supervisor gets to the restore, and to nothing else.
+    if (g.P_SV && (pl.status == db::OpenStatus::NotFound || pl.status == db::OpenStatus::BadTable))
+      ARCHIV(st, ArchivItems::RestoreOnly);
+    st.areas.close_all();
+    st.areas.select(1);
+    clear_status_line(st);
     return;
   }
   st.areas.close_all();
@@ -496,8 +507,8 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
       st.areas.close(st.areas.selected());
       continue;
     }
-    if (!st.use(st.areas.selected(), "EINSTELL", db::OpenMode::Shared, "EINSTELL")) {
-      NF(st);
+    if (const db::OpenResult r = st.use(st.areas.selected(), "EINSTELL", db::OpenMode::Shared, "EINSTELL"); !r) {
+      NF(st, r);
       TON(st, 4);
       end_after_failure(st);
     }
@@ -531,6 +542,11 @@ int PELORA(Station& st) {
     // on the data again (or by the next station to start, while another
     // is still logged in).
     finish_interrupted_restore(st);
+    // What stopped stations left in the data directory: the copies of a
+    // pack or an index build (a file another station is still writing
+    // carries its mark and stays) and the folders of stopped rollovers.
+    db::remove_abandoned_files(st.data_dir());
+    remove_rollover_leftovers(st);
     login_loop(st);
   } catch (const ProgramEnd& end) {
     st.areas.close_all();

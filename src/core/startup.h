@@ -66,7 +66,9 @@ std::uint32_t find_user(Station& st, std::span<const int> keys);
 // Logs the found user in: globals, printer codes, file names, frame, the
 // availability test of the passenger list, the year question, the update
 // reminder; then the main menu. Returns when the main menu is left or the
-// passenger list cannot be opened.
+// passenger list cannot be opened; when it is missing or damaged (not only
+// held elsewhere), a supervisor gets the restore of the backup ("Archiv"
+// with that item alone) first, and nobody gets the main menu.
 void login_user(Station& st, std::uint32_t recno, std::span<const int> keys);
 
 // P_SV, P_SVC and the permission flags from the user record `u` stands on.

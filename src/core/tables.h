@@ -30,9 +30,16 @@ struct TableOpen {
 NameArgs name_args(const Station& st);
 
 // Opens one table. On failure (no such catalogue name, missing file or
-// index, held exclusively elsewhere) shows the open-error message (NF) when
-// `show_error`, leaves the area closed and returns nullptr. The area opened
-// is selected.
+// index, held exclusively elsewhere, a file that is not the table or index
+// its name stands for) shows the open-error message naming the file and
+// what is wrong with it (NF) when `show_error`, leaves the area closed and
+// returns nullptr. The area opened is selected.
+//
+// A table is not the one its name stands for when a field of the catalogue
+// has another type in it or a field one of its index keys needs is missing
+// (fields the catalogue has and the file lacks are otherwise allowed, as in
+// tables of older installations); an index is not, when the fields of its
+// key are not those of the catalogue's key for it.
 db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error = true);
 
 // Like open_table without any message: the result says why an open failed
@@ -41,7 +48,7 @@ db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error = true
 db::OpenResult try_open_table(Station& st, const TableOpen& t);
 
 // Opens a set of tables, all or none: when one fails, those this call
-// opened are closed again, NF is shown once and the result is false. The
+// opened are closed again, NF is shown once for it and the result is false. The
 // last table opened stays selected.
 bool open_tables(Station& st, std::initializer_list<TableOpen> tables, bool show_error = true);
 

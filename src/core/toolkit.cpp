@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/program_log.h"
 #include "platform/console/keys.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
@@ -191,6 +192,33 @@ expr::Value FRAGE(Station& st, std::string_view prompt_text, const expr::Value& 
 }
 
 void NF(Station& st) { WARN(st, kOpenErrorText); }
+
+std::string open_error_text(const Station& st, const db::OpenResult& r) {
+  const std::string file = r.file.empty() ? std::string() : text::upper(r.file);
+  const std::string named = std::string(st.say(kFileWord)) + file;
+  switch (r.status) {
+    case db::OpenStatus::NotFound: return named + std::string(st.say(kFileMissing));
+    case db::OpenStatus::BadTable:
+    case db::OpenStatus::BadIndex: return named + std::string(st.say(kFileDamaged));
+    case db::OpenStatus::IoError:
+      return named + std::string(st.say(kFileRefused)) + " (" + short_reason(st, r.message) + ") !";
+    case db::OpenStatus::InUse:
+    case db::OpenStatus::AliasInUse:
+    case db::OpenStatus::Ok: break;
+  }
+  return file.empty() ? std::string(kOpenErrorText) : std::string(kOpenErrorText) + " (" + file + ")";
+}
+
+void NF(Station& st, const db::OpenResult& r) {
+  if (r) {
+    NF(st);
+    return;
+  }
+  // Another station's open is no fault; anything else the administrator
+  // looks up in the log.
+  if (r.status != db::OpenStatus::InUse) log_failure(st, "Datei nicht geoeffnet: " + r.message);
+  WARN(st, open_error_text(st, r));
+}
 
 std::optional<std::string> unwritable_reason(const std::filesystem::path& file) {
   if (::access(file.c_str(), R_OK | W_OK) == 0) return std::nullopt;

@@ -47,14 +47,31 @@ void WARNX(Station& st, std::string_view text);
 expr::Value FRAGE(Station& st, std::string_view prompt, const expr::Value& default_value,
                   std::string_view picture);
 
-// WARN("Offene Datei, Zugriff zur Zeit nicht moeglich !") after a failed open.
+// WARN("Offene Datei, Zugriff zur Zeit nicht moeglich !"): a table or a
+// lock held by another station.
 void NF(Station& st);
+// The message for the open that gave `r`, naming its file: "Datei <file>
+// fehlt !" when it is missing, "Datei <file> beschaedigt !" when it is no
+// valid table or index (or not the one its name stands for), the lock
+// message above with the file only when another station holds it, and for
+// a file the system refuses its reason. Except for a lock, the technical
+// reason goes into the program's log (core/program_log.h). NF(st) for a
+// result that did not fail.
+void NF(Station& st, const db::OpenResult& r);
+
+// The wording of the failed open `r` on its own: what NF(st, r) shows.
+std::string open_error_text(const Station& st, const db::OpenResult& r);
 
 // Why this account cannot write `file` (no right, read-only file system),
 // naming the file with its owner, group and rights; nullopt when it can, or
 // when the file is missing. The text fits the message box.
 std::optional<std::string> unwritable_reason(const std::filesystem::path& file);
 inline constexpr std::string_view kOpenErrorText = "Offene Datei, Zugriff zur Zeit nicht moeglich !";
+// The two parts around the file's name.
+inline constexpr Text3 kFileWord{"Datei ", "Bestand ", "Dosya "};
+inline constexpr Text3 kFileMissing{" fehlt !", " ontbreekt !", " eksik !"};
+inline constexpr Text3 kFileDamaged{" beschaedigt !", " beschadigd !", " bozuk !"};
+inline constexpr Text3 kFileRefused{" nicht zugaenglich", " niet toegankelijk", " erisilemiyor"};
 
 // ---- Tones and keyboard -------------------------------------------------------------
 

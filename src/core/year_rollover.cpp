@@ -1,5 +1,7 @@
 #include "core/year_rollover.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -62,7 +64,7 @@ double seed_of(const RolloverSeeds& s, Seed kind) {
   return 0;
 }
 
-// A table's file and its index files, the indexes first.
+// A table's file and its index files ("PL_2027.DBF", "PL_B2027.NTX" ...).
 struct TableFiles {
   std::string table;
   std::vector<std::string> indexes;
@@ -129,7 +131,7 @@ std::vector<fs::path> build_table(Station& st, const NewTable& t, const NameArgs
     }
     for (std::size_t i = 0; i < names.indexes.size(); ++i) {
       TON(st, 4);
-      const fs::path ix = folder / (names.indexes[i] + ".NTX");
+      const fs::path ix = folder / names.indexes[i];
       a.create_index(ix, def->indexes[i].key);
       written.push_back(ix);
     }
@@ -160,7 +162,7 @@ void move_in(Station& st, const NameArgs& args, const fs::path& folder, const Ro
   for (std::string_view name : kMoveOrder) {
     const TableFiles f = files_of(name, args);
     std::vector<std::pair<std::string, bool>> files;  // name, is the table
-    for (const std::string& ix : f.indexes) files.emplace_back(ix + ".NTX", false);
+    for (const std::string& ix : f.indexes) files.emplace_back(ix, false);
     files.emplace_back(f.table, true);
     for (const auto& [file, is_table] : files) {
       const fs::path from = folder / file;
@@ -179,6 +181,60 @@ void move_in(Station& st, const NameArgs& args, const fs::path& folder, const Ro
 }
 
 }  // namespace
+
+namespace {
+
+bool ends_with_ci(std::string_view s, std::string_view tail) {
+  if (s.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(s[s.size() - tail.size() + i])) !=
+        std::toupper(static_cast<unsigned char>(tail[i])))
+      return false;
+  return true;
+}
+
+// The year of a rollover build folder "JAHR<yyyy>.NEU"; 0 for any other name.
+int folder_year(std::string_view name) {
+  if (name.size() != 12 || name.substr(0, 4) != "JAHR" || name.substr(8) != ".NEU") return 0;
+  for (char c : name.substr(4, 4))
+    if (c < '0' || c > '9') return 0;
+  return std::atoi(std::string(name.substr(4, 4)).c_str());
+}
+
+}  // namespace
+
+int remove_rollover_leftovers(Station& st) {
+  const fs::path data = st.data_dir();
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  for (fs::directory_iterator it(data, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kind;
+    if (it->is_directory(kind) ? (folder_year(name) != 0 || name == kMissingTablesFolder)
+                               : ends_with_ci(name, ".NTX.NTX"))
+      candidates.push_back(it->path());
+  }
+  if (candidates.empty()) return 0;
+  // While a rollover (or the making of a missing table) runs, its folder
+  // is in use: then everything stays for the next start.
+  SetupLock lock(data, kRolloverLockFile);
+  if (!lock.lock(false)) return 0;
+  int removed = 0;
+  for (const fs::path& p : candidates) {
+    const std::string name = p.filename().string();
+    if (const int year = folder_year(name); year != 0) {
+      NameArgs args;
+      args.year = year;
+      // A ready folder of a year without its passenger list is a rollover
+      // stopped while renaming: the next rollover finishes it.
+      const bool year_there = st.areas.resolve(files_of("PL_", args).table).has_value();
+      if (!year_there && sys::file_exists(p / std::string(kReadyMark))) continue;
+    }
+    std::error_code rm;
+    if (fs::remove_all(p, rm) > 0 && !rm) ++removed;
+  }
+  return removed;
+}
 
 RolloverSeeds rollover_seeds(const LastNumbers& last, bool without_gap) {
   RolloverSeeds s;

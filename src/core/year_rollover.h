@@ -75,7 +75,19 @@ using RolloverCheckpoint = std::function<void(std::string_view step)>;
 RolloverResult roll_over(Station& st, int new_year, const RolloverCheckpoint& checkpoint = {});
 
 // The lock file and the build folder of a rollover in the data directory.
+// The same lock guards the folder in which a missing table of the working
+// year is made again (data_files.h).
 inline constexpr std::string_view kRolloverLockFile = "JAHRWECHSEL.LCK";
 std::string rollover_folder_name(int new_year);  // "JAHR2027.NEU"
+inline constexpr std::string_view kMissingTablesFolder = "FEHLT.NEU";
+
+// Removes from the data directory what stopped rollovers left there, when
+// no rollover runs: a build folder whose year's passenger list exists (its
+// files are all in) or that never got ready, the folder of a stopped making
+// of missing tables, and index files under the doubled name "*.NTX.NTX"
+// that rollovers of earlier versions moved in. A ready folder of a year
+// without its passenger list stays for the next rollover to finish.
+// Returns how many were removed; 0 also while a rollover runs.
+int remove_rollover_leftovers(Station& st);
 
 }  // namespace pelora::core

@@ -10,11 +10,13 @@
 #include "core_fixture.h"
 #include "platform/console/console.h"
 #include "support/headless_station.h"
+#include "support/processes.h"
 
 namespace pelora::core {
 namespace {
 
 namespace fs = std::filesystem;
+namespace at = archiv_text;
 
 class ArchivScreenTest : public ::testing::Test {
  protected:
@@ -30,6 +32,16 @@ class ArchivScreenTest : public ::testing::Test {
     cs.hs.type(keys);
     try {
       ARCHIV(cs.st);
+      return true;
+    } catch (const console::ScriptExhausted&) {
+      return false;
+    }
+  }
+
+  bool run_restore_only(std::string_view keys) {
+    cs.hs.type(keys);
+    try {
+      ARCHIV(cs.st, ArchivItems::RestoreOnly);
       return true;
     } catch (const console::ScriptExhausted&) {
       return false;
@@ -103,6 +115,70 @@ TEST_F(ArchivScreenTest, ArchiveYearQuestion) {
   EXPECT_TRUE(run(archive + "2024{Enter}{Enter}J{Enter}{Enter}"));
   EXPECT_FALSE(fs::exists(data() / "PL_2024.DBF"));
   EXPECT_TRUE(fs::exists(arc() / "PL_2024.DBF"));
+}
+
+TEST_F(ArchivScreenTest, ARefusedOrPartialActionEndsOnItsRefusalNotOnFertig) {
+  ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  fs::copy_file(data() / "AGT.DBF", arc() / "PL_2024.DBF");
+  fs::copy_file(data() / "AGT.DBF", arc() / "ABRA2024.DBF");
+  fs::copy_file(data() / "AGT.DBF", data() / "PL_2024.DBF");
+  const std::string restore = "{Down}{Enter}{Enter}{Enter}584306{Enter}J{Enter}";
+  // The closing line is wider than the message box: it shows on two rows.
+  const std::string_view failed = "Einige Dateien koennen nicht zurueckgeholt werden!";
+  const std::string archive_restore = "{Down*3}{Enter}2024{Enter}{Enter}J{Enter}";
+  // Another station logged in, in a process of its own.
+  pelora::testing::Pipe in, out;
+  const pid_t logged_in = pelora::testing::spawn([&] {
+    testing::CoreStation other(cs, "");
+    const LoginPresence presence(other.st);
+    out.send();
+    in.wait();
+    return 0;
+  });
+  ASSERT_GT(logged_in, 0);
+  out.wait();
+  struct Case {
+    std::string_view what, keys, reason, failed;
+  } cases[] = {
+      {"restore while another station is logged in", restore, at::kWhyLoggedIn, failed},
+      {"restore of another year's backup", restore, "Die Datensicherung ist vom Jahr 2026 !", failed},
+      {"archive restore keeping a data file", archive_restore, "Vorhanden, nicht ueberschrieben: PL_2024.DBF", failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.what == cases[1].what) {
+      in.send();
+      ASSERT_EQ(pelora::testing::exit_code(logged_in), 0);
+      cs.st.g.P_JAHR = "2027";
+    } else if (c.what == cases[2].what) {
+      cs.st.g.P_JAHR = "2026";
+    }
+    EXPECT_FALSE(run(std::string(c.keys)));
+    EXPECT_SCREEN_CONTAINS(cs.hs, std::string(c.reason));
+    EXPECT_FALSE(run(std::string(c.keys) + "{Enter}"));
+    EXPECT_SCREEN_CONTAINS(cs.hs, std::string(c.failed));
+    // The refusal ends the action: no "Fertig !" waits for a key after it.
+    EXPECT_TRUE(run(std::string(c.keys) + "{Enter}{Enter}"));
+  }
+  // The archive restore moved what it could: the other file is back.
+  EXPECT_TRUE(fs::exists(data() / "ABRA2024.DBF"));
+  EXPECT_TRUE(fs::exists(arc() / "PL_2024.DBF"));
+}
+
+TEST_F(ArchivScreenTest, AfterALoginWithoutPassengerListOnlyTheRestoreIsOffered) {
+  ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  fs::remove(data() / "PL_2026.DBF");
+  // Backing up or archiving a data directory without its passenger list
+  // would put the broken state over the sound backup.
+  EXPECT_FALSE(run_restore_only(""));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "Gesicherte Dateien zurueckholen");
+  EXPECT_SCREEN_LACKS(cs.hs, "Dateien sichern");
+  EXPECT_SCREEN_LACKS(cs.hs, "Dateien archivieren");
+  EXPECT_FALSE(run_restore_only("{Enter}"));
+  EXPECT_SCREEN_CONTAINS(cs.hs, "[Dateien im Sicherheits-Verzeichnis]");
+  EXPECT_TRUE(run_restore_only("{Esc}"));
+  EXPECT_TRUE(run_restore_only("{Enter}{Enter}{Enter}584306{Enter}J{Enter}{Enter}"));
+  EXPECT_TRUE(fs::exists(data() / "PL_2026.DBF"));
 }
 
 TEST_F(ArchivScreenTest, MissingListingTable) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,6 +12,9 @@
 #include "../platform/db/db_fixture.h"
 #include "core/catalogue.h"
 #include "core/globals.h"
+#include "core/program_log.h"
+#include "core/tables.h"
+#include "core/year_rollover.h"
 #include "core_fixture.h"
 #include "platform/console/backend.h"
 #include "platform/console/console.h"
@@ -36,8 +40,11 @@ class RecordingBackend final : public console::Backend {
   explicit RecordingBackend(sys::VirtualClock& clock) : inner_(clock) {}
   void present(const console::ScreenBuffer& s, const console::CursorState& c) override {
     inner_.present(s, c);
-    const std::string row = pelora::testing::ScreenText(s).trimmed(23);
+    const pelora::testing::ScreenText text(s);
+    const std::string row = text.trimmed(23);
     if (!row.empty() && (messages.empty() || messages.back() != row)) messages.push_back(row);
+    for (int r = 0; r < 25; ++r)
+      if (text.trimmed(r).find("leer angelegt") != std::string::npos) notices.push_back(text.trimmed(r));
   }
   std::optional<int> wait_key(std::int64_t max_ms) override { return inner_.wait_key(max_ms); }
   void drain_typeahead() override { inner_.drain_typeahead(); }
@@ -46,6 +53,7 @@ class RecordingBackend final : public console::Backend {
   std::size_t keys_left() const { return inner_.keys_left(); }
 
   std::vector<std::string> messages;
+  std::vector<std::string> notices;  // rows telling of a table made again
 
  private:
   console::HeadlessBackend inner_;
@@ -200,6 +208,47 @@ TEST_F(DataFilesTest, ATableInUseElsewhereEndsItsPartAfterTheOpenErrorMessage) {
   EXPECT_TRUE(fs::exists(data() / "PL_N2026.NTX") && fs::exists(data() / "RECH2026.NTX") &&
               fs::exists(data() / "VERANST.NTX") && fs::exists(data() / "KNDC.NTX") &&
               fs::exists(data() / "FPOS2026.DBF") && fs::exists(data() / "FPOS2026.NTX"));
+}
+
+TEST_F(DataFilesTest, AMissingPurgedListOrInsuranceTableIsMadeEmptyWithItsIndexesAndAMessage) {
+  // The purged list held lines: its index files, which stay, still name them.
+  fill("ST_", [](db::WorkArea& a, int i) { a.set_num("BCH_NR", 200 + i); });
+  fs::remove(data() / "ST_2026.DBF");
+  fs::remove(data() / "VERS2026.DBF");
+  const auto log_size = [&] {
+    return fs::exists(program_log_path(st)) ? fs::file_size(program_log_path(st)) : std::uintmax_t{0};
+  };
+  const std::uintmax_t log_before = log_size();
+  backend.type("{Enter}{Enter}");
+  prepare_data_files(st);
+  EXPECT_EQ(backend.keys_left(), 0u) << "one message each";
+  EXPECT_NE(std::find(backend.messages.begin(), backend.messages.end(),
+                      "    Datei <STORNOLISTE> wird erzeugt/indiziert ! Bitte warten !"),
+            backend.messages.end());
+  auto told = [&](std::string_view file) {
+    return std::any_of(backend.notices.begin(), backend.notices.end(), [&](const std::string& n) {
+      return n.find("Datei " + std::string(file) + " fehlte, leer angelegt !") != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(told("ST_2026.DBF"));
+  EXPECT_TRUE(told("VERS2026.DBF"));
+  EXPECT_GT(log_size(), log_before);
+  // Empty, shaped like the passenger list, and its indexes fit it.
+  testing::OtherStation o(data());
+  ASSERT_TRUE(o.areas.use(1, "ST_2026", db::OpenMode::Shared));
+  EXPECT_EQ(o.areas.area(1).lastrec(), 0u);
+  EXPECT_EQ(o.areas.area(1).field_count(), static_cast<int>(find_table("PL_")->fields.size()));
+  o.areas.close_all();
+  for (const char* k : {"B", "N", "T", "H", "R", "V", "O"})
+    EXPECT_NTX_OK(data() / "ST_2026.DBF", data() / ("ST_" + std::string(k) + "2026.NTX"));
+  EXPECT_NTX_OK(data() / "VERS2026.DBF", data() / "VERS2026.NTX");
+  ASSERT_NE(open_table(st, {.table = "ST_"}), nullptr);
+  st.areas.close_all();
+  EXPECT_FALSE(fs::exists(data() / std::string(kMissingTablesFolder)));
+  // Made once: the next preparation finds both.
+  backend.notices.clear();
+  prepare_data_files(st);
+  EXPECT_TRUE(backend.notices.empty());
 }
 
 TEST_F(DataFilesTest, ABookIsNeverCopiedOverOneThatExists) {

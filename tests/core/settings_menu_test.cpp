@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ std::vector<std::string> year_files(int year) {
   for (std::string_view t : {"PL_", "ST_", "RECH", "ABRA", "ABRV", "ABRS", "VERS"}) {
     const TableDef* def = find_table(t);
     files.push_back(*table_file_name(*def, args));
-    for (const IndexDef& ix : def->indexes) files.push_back(*index_file_name(ix, args) + ".NTX");
+    for (const IndexDef& ix : def->indexes) files.push_back(*index_file_name(ix, args));
   }
   return files;
 }
@@ -108,6 +109,13 @@ class SettingsTest : public ::testing::Test {
   }
 
   fs::path data() const { return office_->st.paths.root() / "PLRDAT"; }
+
+  // The names in the data directory, folders included.
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(data())) names.insert(e.path().filename().string());
+    return names;
+  }
 
   // A workstation logged in as user `recno` working in 2025.
   std::unique_ptr<CoreStation> station(std::string_view script, std::uint32_t recno = 1) {
@@ -229,10 +237,22 @@ TEST_F(SettingsTest, RolloverIntoTheNextYearSeedsIndexesStoresTheYearAndNumbersO
     for (const std::string& f : year_files(2025)) m[f] = file_bytes(data() / f);
     return m;
   }();
+  const std::set<std::string> before = entries();
   auto cs = station(std::string(kYear) + "{Home}2026{Enter}{Esc}");
   ASSERT_TRUE(run(*cs));
 
   expect_2026_seeded(5711);
+  // Nothing but the year's tables and indexes, the cash books the
+  // preparation makes for it and the rollover's lock file.
+  std::set<std::string> expected;
+  for (const std::string& f : year_files(2026)) expected.insert(f);
+  for (const char* book : {"BANK", "BAR_", "S_U_", "FPOS"})
+    for (const char* ext : {".DBF", ".NTX"}) expected.insert(book + std::string("2026") + ext);
+  expected.insert(std::string(kRolloverLockFile));
+  std::set<std::string> added;
+  for (const std::string& e : entries())
+    if (!before.contains(e)) added.insert(e);
+  EXPECT_EQ(added, expected);
   EXPECT_EQ(first_booking_2026(), 5712);
   EXPECT_EQ(every_user("JAHR"), (std::vector<std::string>{"2026", "2026"}));
   EXPECT_EQ(cs->st.g.P_JAHR, "2026");
@@ -388,6 +408,55 @@ TEST_F(SettingsTest, ARolloverKilledAtAnyStepLeavesTheOldYearAndTheNewOneWholeOr
   }
   EXPECT_EQ(kill_at, 7u + 1u + 26u);
   expect_2026_seeded(5711);
+}
+
+TEST_F(SettingsTest, WhatAKilledRolloverLeftGoesOnceTheYearIsThereButAReadyFolderWaitsForIt) {
+  const fs::path folder = data() / rollover_folder_name(2026);
+  // A rollover killed after `step`, as the year item runs it.
+  auto killed_after = [&](std::string_view step) {
+    const pid_t pid = pelora::testing::spawn([&] {
+      auto cs = station("");
+      if (!open_tables(cs->st, {{"PL_"}, {"ST_"}, {"RECH"}, {"ABRA"}, {"ABRV"}, {"ABRS"}, {"VERS"}})) return 1;
+      cs->st.areas.area(1).set_order(1);
+      roll_over(cs->st, 2026, [&](std::string_view passed) {
+        if (passed == step) ::raise(SIGKILL);
+      });
+      return 2;
+    });
+    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+    ASSERT_TRUE(fs::exists(folder));
+  };
+  auto start_station = [&] {
+    CoreStation cs(*office_, "{Esc}x");
+    EXPECT_EQ(PELORA(cs.st), 0);
+  };
+  auto forget_2026 = [&] {
+    fs::remove_all(folder);
+    for (const std::string& f : year_files(2026)) fs::remove(data() / f);
+  };
+  struct Case {
+    std::string_view step;
+    bool folder_stays;  // at the next start
+  } cases[] = {
+      {"built PL_", false},           // never ready: of no use
+      {"ready", true},                // ready, the year not yet in: the next rollover needs it
+      {"moved PL_2026.DBF", false},   // the year is in
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    killed_after(c.step);
+    start_station();
+    EXPECT_EQ(fs::exists(folder), c.folder_stays);
+    forget_2026();
+  }
+  // Killed after its last rename, the year is there: a station that then
+  // switches to it leaves no folder behind either.
+  killed_after("moved PL_2026.DBF");
+  auto next = station(std::string(kYear) + "{Home}2026{Enter}{Esc}", 2);
+  ASSERT_TRUE(run(*next));
+  EXPECT_EQ(next->st.g.P_JAHR, "2026");
+  expect_2026_seeded(5711);
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 // ---- The user's own settings -------------------------------------------------------------------

@@ -5,14 +5,19 @@
 #include <fstream>
 #include <functional>
 
+#include "core/backup.h"
 #include "core/catalogue.h"
 #include "core/codes.h"
 #include "core/first_run.h"
+#include "core/globals.h"
+#include "core/program_log.h"
+#include "core/tables.h"
 #include "core/toolkit.h"
 #include "core_fixture.h"
 #include "platform/db/dbf_file.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
 
 namespace pelora::core {
 namespace {
@@ -348,6 +353,105 @@ TEST_F(StartupTest, FailedOpensAtLogin) {
   ASSERT_TRUE(other.areas.use(1, "PL_2026", db::OpenMode::Exclusive));
   EXPECT_THROW(PELORA(shown->st), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(shown->hs, "Offene Datei, Zugriff zur Zeit nicht moeglich !");
+}
+
+// ---- Missing and damaged files ---------------------------------------------------------------
+
+std::string log_text(const Station& st) {
+  return fs::exists(program_log_path(st)) ? pelora::testing::file_bytes(program_log_path(st)) : std::string();
+}
+
+TEST_F(StartupTest, EveryBrokenFileIsNamedForWhatIsWrongWithItAndTheLogSaysWhy) {
+  const std::string table = pelora::testing::file_bytes(data() / "PL_2026.DBF");
+  const std::string index = pelora::testing::file_bytes(data() / "PL_B2026.NTX");
+  auto put = [&](const char* file, const std::string& bytes) {
+    std::ofstream(data() / file, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  struct Case {
+    std::string_view what;
+    std::function<void()> arrange;
+    std::string_view shown;
+    std::string_view file;  // what the log line names
+  } cases[] = {
+      {"missing", [&] { fs::remove(data() / "PL_2026.DBF"); }, "Datei PL_2026.DBF fehlt !", "PL_2026.DBF"},
+      {"garbled header", [&] { put("PL_2026.DBF", std::string(32, 'x') + table.substr(32)); },
+       "Datei PL_2026.DBF beschaedigt !", "PL_2026.DBF"},
+      {"empty file", [&] { put("PL_2026.DBF", ""); }, "Datei PL_2026.DBF beschaedigt !", "PL_2026.DBF"},
+      {"folder under the name",
+       [&] {
+         fs::remove(data() / "PL_2026.DBF");
+         fs::create_directory(data() / "PL_2026.DBF");
+       },
+       "Datei PL_2026.DBF beschaedigt !", "PL_2026.DBF"},
+      {"wrong field list", [&] { put("PL_2026.DBF", pelora::testing::file_bytes(data() / "AGT.DBF")); },
+       "Datei PL_2026.DBF beschaedigt !", "PL_2026.DBF"},
+      {"another index under the name", [&] { put("PL_B2026.NTX", pelora::testing::file_bytes(data() / "PL_N2026.NTX")); },
+       "Datei PL_B2026.NTX beschaedigt !", "PL_B2026.NTX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    auto cs = station("");
+    cs->st.g.P_JAHR = "2026";
+    const std::string log_before = log_text(cs->st);
+    EXPECT_THROW(open_table(cs->st, {.table = "PL_"}), ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(cs->hs, std::string(c.shown));
+    EXPECT_SCREEN_LACKS(cs->hs, "Offene Datei");
+    const std::string logged = log_text(cs->st).substr(log_before.size());
+    EXPECT_NE(logged.find(c.file), std::string::npos) << logged;
+    fs::remove_all(data() / "PL_2026.DBF");
+    put("PL_2026.DBF", table);
+    put("PL_B2026.NTX", index);
+  }
+  // Only a table another station holds is "in use", and that is no fault.
+  OtherStation other(data());
+  ASSERT_TRUE(other.areas.use(1, "PL_2026", db::OpenMode::Exclusive));
+  auto cs = station("");
+  cs->st.g.P_JAHR = "2026";
+  const std::string log_before = log_text(cs->st);
+  EXPECT_THROW(open_table(cs->st, {.table = "PL_"}), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(cs->hs, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (PL_2026.DBF)");
+  EXPECT_EQ(log_text(cs->st), log_before);
+}
+
+TEST_F(StartupTest, WithoutItsPassengerListOnlyASupervisorLogsInAndOnlyToTheRestore) {
+  edit_users([](db::WorkArea& u) {
+    ASSERT_TRUE(u.append_blank());
+    u.set_text("BENUTZER", "BERT");
+    u.set_text("BC_HASH", *hash_code(code_bytes("bert"), kCheapestHashCost));
+    u.set_text("JAHR", "2026");
+  });
+  keep_->st.g.P_JAHR = "2026";
+  set_year_names(keep_->st.g);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(data()))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  ASSERT_TRUE(backup_files(keep_->st, names).ok());
+  fs::remove(data() / "PL_2026.DBF");
+
+  // Any other user: the message, and the login prompt again.
+  auto bert = station("bert{Enter}");
+  EXPECT_THROW(PELORA(bert->st), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(bert->hs, "Datei PL_2026.DBF fehlt !");
+  StationOptions no_pause = testing::test_options();
+  no_pause.login_idle_s = 0;  // stop at the prompt, not at the pause screen
+  bert = station("bert{Enter}x", no_pause);
+  EXPECT_THROW(PELORA(bert->st), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(bert->hs, "Benutzer-Code ?");
+  EXPECT_TRUE(logins_.empty());
+
+  // The supervisor: after the message the restore, and nothing else.
+  auto anna = station("geheim1{Enter}x");
+  EXPECT_THROW(PELORA(anna->st), ScriptExhausted);
+  EXPECT_SCREEN_CONTAINS(anna->hs, "Gesicherte Dateien zurueckholen");
+  EXPECT_SCREEN_LACKS(anna->hs, "Dateien sichern");
+  EXPECT_TRUE(logins_.empty());
+  // Restored, the next login goes on to the main menu.
+  anna = station("geheim1{Enter}x{Enter}{Enter}{Enter}584306{Enter}J{Enter}{Enter}geheim1{Enter}");
+  EXPECT_THROW(PELORA(anna->st), ScriptExhausted);
+  EXPECT_TRUE(fs::exists(data() / "PL_2026.DBF"));
+  ASSERT_EQ(logins_.size(), 1u);
+  EXPECT_EQ(logins_[0].user, "ANNA");
 }
 
 TEST_F(StartupTest, CodeInTheOlderFormIsAcceptedAndHashedAtLogin) {

@@ -489,7 +489,8 @@ TEST(StoreCrash, EachKnownGapIsClosed) {
          pl.unlock();
          EXPECT_EQ(pl.count("alltrim(NAME) == \"AGAIN\""), 1u) << "listed once";
        }},
-      {"killed after a pack, before its reindex", true, db::OpenMode::Exclusive, 1,
+      // A pack passes two crash points: 1 its copy written, 2 the copy in place.
+      {"killed after a pack, before its reindex", true, db::OpenMode::Exclusive, 2,
        [](db::WorkArea& pl) { pl.pack(); },
        [&](db::WorkArea& pl) {
          EXPECT_EQ(pl.lastrec(), 50u);

@@ -226,7 +226,7 @@ OpenResult DbfFile::open(const std::filesystem::path& path, OpenMode mode,
   }
   OpenResult r;
   r.notice = std::move(f->repaired_);
-  if (mode == OpenMode::Exclusive) remove_leftovers(path, true);
+  if (mode == OpenMode::Exclusive) remove_leftovers(path);
   *out = std::move(f);
   return r;
 }

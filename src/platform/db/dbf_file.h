@@ -45,6 +45,9 @@ struct OpenResult {
 
   OpenStatus status = OpenStatus::Ok;
   std::string message;  // names the file; empty on success
+  // On failure: the name of the file it is about ("PL_2026.DBF",
+  // "PL_B2026.NTX"), for messages that name it; empty where unknown.
+  std::string file;
   // On success: what the open found wrong and put right (an exclusive open
   // repairing a header count larger than the file holds); else empty.
   std::string notice;

@@ -777,18 +777,25 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
   std::memcpy(h + ntx::kOffKeyExpr, info_.key_expr.data(), info_.key_expr.size());
   h[ntx::kOffUnique] = info_.unique ? 1 : 0;
 
-  // Into a temporary file next to the target, then renamed over it.
-  // The process id in the name tells a leftover of a stopped rebuild (see
-  // remove_leftovers()) from one still running.
-  std::string tmp = name + "." + std::to_string(::getpid()) + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
+  // Into a temporary file next to the target, then renamed over it. The
+  // file is marked as being written until it has the target's name (see
+  // file_mode.h); what a stopped rebuild left there goes first.
+  remove_leftovers(path);
+  std::filesystem::path tmp_path;
+  const int fd = create_marked_temp(path, &tmp_path);
   if (fd < 0) return fail(NtxCode::IoError, std::string("cannot create a temporary file: ") + std::strerror(errno));
+  const std::string tmp = tmp_path.string();
+  // A second descriptor of the same open keeps the mark while the first is
+  // closed, whose close reports a failed write.
+  const int mark = ::dup(fd);
   auto drop = [&](const std::string& what) {
     const int e = errno;
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
+    if (mark >= 0) ::close(mark);
     return fail(NtxCode::IoError, what + ": " + std::strerror(e));
   };
+  if (mark < 0) return drop("cannot keep the temporary file marked");
   if (!keep_mode_and_group(fd, path)) return drop("cannot set permissions");
   std::size_t done = 0;
   while (done < buf.size()) {
@@ -802,6 +809,7 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
   if (::close(fd) != 0) {
     const int e = errno;
     ::unlink(tmp.c_str());
+    ::close(mark);
     return fail(NtxCode::IoError, std::string("cannot write: ") + std::strerror(e));
   }
   int rename_errno = 0;
@@ -812,10 +820,10 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
     }
     return true;
   });
-  if (rename_errno != 0) {
-    ::unlink(tmp.c_str());
+  if (rename_errno != 0) ::unlink(tmp.c_str());
+  ::close(mark);
+  if (rename_errno != 0)
     return fail(NtxCode::IoError, std::string("cannot replace: ") + std::strerror(rename_errno));
-  }
   if (out != nullptr) return NtxIndex::open(path, false, out, cover);
   return {};
 }

@@ -159,7 +159,10 @@ OpenResult WorkArea::open(const fs::path& path, OpenMode mode, std::string alias
   close();
   std::unique_ptr<DbfFile> f;
   OpenResult r = DbfFile::open(path, mode, &f, &owner_.views());
-  if (!r) return r;
+  if (!r) {
+    r.file = path.filename().string();
+    return r;
+  }
   file_ = std::move(f);
   alias_ = field_name_key(alias.empty() ? path.stem().string() : alias);
   table_id_ = owner_.next_table_id();
@@ -1253,11 +1256,17 @@ std::string key_expr_of_broken(const fs::path& path) {
 }  // namespace
 
 OpenResult WorkArea::add_index(const fs::path& path) {
+  OpenResult r = attach_index(path);
+  if (!r && r.file.empty()) r.file = path.filename().string();
+  return r;
+}
+
+OpenResult WorkArea::attach_index(const fs::path& path) {
   require_open("SET INDEX");
   settle();
   // Nobody else has the table, so nobody rebuilds this index now: what a
   // stopped rebuild left behind can go.
-  if (file_->exclusive()) remove_leftovers(path, false);
+  if (file_->exclusive()) remove_leftovers(path);
   std::unique_ptr<NtxIndex> ntx;
   NtxStatus st = NtxIndex::open(path, false, &ntx, &file_->locks());
   std::string expr_text;
@@ -1537,12 +1546,28 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
   std::uint32_t count = file_->refresh_count();
   std::size_t len = file_->record_length();
   const TableHeader& h = file_->header();
-  fs::path tmp = file_->path();
-  tmp += ".pack";
-  // The packed copy is written beside the table; an open of the table that
-  // finds one left over by a stopped pack removes it.
-  std::FILE* out = std::fopen(tmp.c_str(), "wb");
-  if (out == nullptr) throw DbError(table_name() + ": cannot write the packed copy");
+  // The packed copy is written beside the table, marked as being written
+  // until it has taken the table's name (file_mode.h): what a stopped pack
+  // left there is removed by the next pack, the next exclusive open of the
+  // table or the next start of a station, and never by anyone while the
+  // pack runs.
+  fs::path tmp;
+  const int fd = create_marked_temp(file_->path(), &tmp);
+  if (fd < 0) throw DbError(table_name() + ": cannot write the packed copy");
+  // Keeps the mark after the stream below is closed.
+  struct Mark {
+    int fd;
+    ~Mark() {
+      if (fd >= 0) ::close(fd);
+    }
+  } mark{::dup(fd)};
+  std::FILE* out = ::fdopen(fd, "wb");
+  if (out == nullptr || mark.fd < 0) {
+    if (out != nullptr) std::fclose(out);
+    else ::close(fd);
+    std::remove(tmp.c_str());
+    throw DbError(table_name() + ": cannot write the packed copy");
+  }
   struct Closer {
     std::FILE*& f;
     const fs::path& tmp;
@@ -1586,6 +1611,7 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
   if (!ok) throw DbError(table_name() + ": cannot write the packed copy");
   std::fclose(out);
   out = nullptr;
+  crash_point(CrashPoint::CopyWritten);
   // From here until the rebuild the indexes point at the old record
   // numbers: marked, a stop in between has them rebuilt by the next user.
   mark_indexes_for_rebuild();

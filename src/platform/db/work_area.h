@@ -76,6 +76,7 @@ enum class CrashPoint {
   RecordWritten,  // the record is in the table, the keys not yet
   IndexChanged,   // one more index holds its new key
   TableReplaced,  // pack: the packed table has taken the name; zap: emptied
+  CopyWritten,    // pack: the packed copy is on disk beside the table, not yet in its place
 };
 
 enum class SeekMode {
@@ -400,6 +401,7 @@ class WorkArea {
   struct Index;
 
   void require_open(const char* what) const;
+  OpenResult attach_index(const std::filesystem::path& path);  // add_index without the file name
   void check_ref(const FieldRef& f) const;
   char* writable(const FieldRef& f);
   void ensure_loaded();

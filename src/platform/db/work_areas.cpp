@@ -201,9 +201,11 @@ OpenResult WorkAreas::use(int n, std::string_view name, OpenMode mode, std::stri
       area(n).close();
     }
     std::string file = with_ext(name, ".DBF");
+    OpenResult r{OpenStatus::NotFound, std::string(name) + ": table not found"};
     if (plain_name(name) && non_file_named(search_path_, file))
-      return {OpenStatus::BadTable, file + ": not a table file (a folder has that name)"};
-    return {OpenStatus::NotFound, std::string(name) + ": table not found"};
+      r = {OpenStatus::BadTable, file + ": not a table file (a folder has that name)"};
+    r.file = std::filesystem::path(file).filename().string();
+    return r;
   }
   return use_file(n, *path, mode, alias);
 }
@@ -228,7 +230,11 @@ OpenResult WorkAreas::set_index(int n, const std::vector<std::string>& names) {
   a.clear_indexes();
   for (const std::string& name : names) {
     std::optional<fs::path> p = resolve(name, ".NTX");
-    if (!p) return {OpenStatus::NotFound, name + ": index not found"};
+    if (!p) {
+      OpenResult missing{OpenStatus::NotFound, name + ": index not found"};
+      missing.file = std::filesystem::path(with_ext(name, ".NTX")).filename().string();
+      return missing;
+    }
     OpenResult r = a.add_index(*p);
     if (!r) return r;
   }

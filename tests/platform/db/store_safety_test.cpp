@@ -16,6 +16,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/durable.h"
+#include "platform/db/file_mode.h"
 #include "platform/db/ntx.h"
 #include "support/processes.h"
 
@@ -255,10 +256,17 @@ TEST_F(StoreSafetyTest, ExclusiveOpenRemovesLeftoversAndReportsARepairedHeader) 
   if (dead == 0) ::_exit(0);
   ::waitpid(dead, nullptr, 0);
   const std::string d = std::to_string(dead), me = std::to_string(::getpid());
-  const std::string gone[] = {"T.DBF.pack", "T.DBF.tmp" + d, "T_NAME.NTX." + d + ".a1B2c3"};
-  const std::string kept[] = {"T.DBF.tmp" + me, "T_NAME.NTX." + me + ".x9Y8z7", "T.DBF.bak"};
+  // A copy or index left unmarked is a stopped writer's, whatever process
+  // id its name holds (the id may be of another machine); one being written
+  // carries its writer's mark.
+  const std::string gone[] = {"T.DBF.pack", "T.DBF.tmp" + d, "T_NAME.NTX." + d + ".a1B2c3",
+                              "T_NAME.NTX." + me + ".q1W2e3"};
+  const std::string kept[] = {"T.DBF.tmp" + me, "T.DBF.bak"};
   for (const auto& n : gone) testing::write_file(dir / n, "x");
   for (const auto& n : kept) testing::write_file(dir / n, "x");
+  fs::path writing;
+  const int writer = create_marked_temp(dir / "T_NAME.NTX", &writing);
+  ASSERT_GE(writer, 0);
   // A header that counts two records more than the file holds.
   std::string t = testing::read_file(dir / "T.DBF");
   t[4] = static_cast<char>(t[4] + 2);
@@ -279,7 +287,67 @@ TEST_F(StoreSafetyTest, ExclusiveOpenRemovesLeftoversAndReportsARepairedHeader) 
   ASSERT_TRUE(s.areas.set_index(1, {"T_NAME"}));
   for (const auto& n : gone) EXPECT_FALSE(fs::exists(dir / n)) << n;
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+  EXPECT_TRUE(fs::exists(writing)) << "a file being written stays";
+  ::close(writer);
   EXPECT_EQ(s.areas.area(1).lastrec(), 3u);
+}
+
+TEST_F(StoreSafetyTest, WhatAKilledPackOrIndexBuildLeftGoesAtTheNextStartButNotWhatAWriterStillWrites) {
+  // A pack killed with its copy written, an index build killed while
+  // writing its file, and a build of another process still writing.
+  const pid_t pack = pelora::testing::spawn([&] {
+    Station s(dir.path());
+    WorkArea& a = open(s, OpenMode::Exclusive);
+    a.set_crash_hook([](CrashPoint p) {
+      if (p == CrashPoint::CopyWritten) ::raise(SIGKILL);
+    });
+    a.pack();
+    return 3;
+  });
+  ASSERT_EQ(pelora::testing::exit_code(pack), -SIGKILL);
+  const pid_t build = pelora::testing::spawn([&] {
+    fs::path p;
+    if (create_marked_temp(dir / "T_NR.NTX", &p) < 0) return 2;
+    ::raise(SIGKILL);
+    return 3;
+  });
+  ASSERT_EQ(pelora::testing::exit_code(build), -SIGKILL);
+  pelora::testing::Pipe ready, done;
+  const pid_t live = pelora::testing::spawn([&] {
+    fs::path p;
+    if (create_marked_temp(dir / "T_NAME.NTX", &p) < 0) return 2;
+    ready.send();
+    done.wait();
+    ::unlink(p.c_str());
+    return 0;
+  });
+  ASSERT_EQ(ready.wait(), 'x');
+  auto temporary = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (is_temporary_name(e.path().filename().string())) names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> left = temporary();
+  ASSERT_EQ(left.size(), 3u) << "the pack's copy, the killed build's file, the live build's file";
+  EXPECT_EQ(remove_abandoned_files(dir.path()), 2);
+  const std::set<std::string> after = temporary();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after.begin()->rfind("T_NAME.NTX.", 0), 0u) << *after.begin();
+  done.send();
+  EXPECT_EQ(pelora::testing::exit_code(live), 0);
+  // The table and its indexes are whole: the pack never took the name.
+  Station s(dir.path());
+  EXPECT_EQ(open(s).lastrec(), 3u);
+  expect_indexes_agree();
+}
+
+TEST(TemporaryNames, OnlyTheStoresOwnTemporaryNames) {
+  for (std::string_view n : {"PL_2026.DBF.pack", "PL_B2026.NTX.123.a1B2c3", "X.DBF.1.zzzzzz"})
+    EXPECT_TRUE(is_temporary_name(n)) << n;
+  for (std::string_view n : {"PL_2026.DBF", "PL_B2026.NTX", ".pack", "PL_B2026.NTX.12a.a1B2c3",
+                             "PL_B2026.NTX.123.a1B2c", "SICHERUNG.MAN", "A.B.C"})
+    EXPECT_FALSE(is_temporary_name(n)) << n;
 }
 
 TEST_F(StoreSafetyTest, MisleadingFilesAreNamedForWhatTheyAre) {
