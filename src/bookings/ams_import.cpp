@@ -632,7 +632,7 @@ void BCH_AMS(core::Station& st) {
       return;
     }
   }
-  st.console.clear(4, 1, 20, 78);
+  st.console.clear(5, 1, 20, 78);
   const std::string name = import_file_name(date, source_ext(st, run.source));
   st.console.write(3, 54, std::string(say(st, kFileLabel)) + name);
   const std::optional<std::filesystem::path> path =

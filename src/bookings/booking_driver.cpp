@@ -111,8 +111,12 @@ CommitResult commit_booking(core::Station& st) {
   for (;;) {
     CommitResult r = commit_work_table(pl, work, db::WaitPolicy::once());
     if (r.status != CommitStatus::LockRefused) return r;
-    core::WARNX(st, kWaitingForList);
-    r = commit_work_table(pl, work, core::key_cuts_pause(st, 10, 1000));
+    {
+      // The waiting message stays only as long as the wait.
+      core::ScreenGuard message(st, 21, 0, 23, 79);
+      core::WARNX(st, kWaitingForList);
+      r = commit_work_table(pl, work, core::key_cuts_pause(st, 10, 1000));
+    }
     if (r.status != CommitStatus::LockRefused) return r;
     if (!core::ask_yes_no(st, kRetryQuestion, true)) {
       core::WARN(st, kKeptMessage);

@@ -116,6 +116,14 @@ bool blocked(db::WorkArea& a, const PartyDef& d) {
   return !a.eof() && text::alltrim(a.text(d.block_field)) == "J";
 }
 
+// Blanks the code, name and commission of the row between their brackets;
+// the labels and brackets of the booking screen stay.
+void clear_party(core::Station& st, int row) {
+  st.console.clear(row, kCodeCol, row, kCodeCol + kCodeDigits - 1);
+  st.console.clear(row, kNameCol, row, kNameCol + kNameShown - 1);
+  st.console.clear(row, kProvCol, row, kProvCol + 4);
+}
+
 void show_party(core::Station& st, int row, std::string_view code, std::string_view name, double prov) {
   st.console.write(row, kCodeCol, text::padr(code, kCodeDigits));
   st.console.write(row, kNameCol, text::padr(text::upper(name), kNameShown).substr(0, kNameShown));
@@ -146,7 +154,11 @@ void take(core::Station& st, int row, const PartyDef& d, PartyVars& x, const Par
   show_party(st, row, v.code, v.name, v.prov);
   edit_commission(st, row, d, v.prov);
   v.chosen = true;
-  if (d.agency && x.X_AGT_LIM != 0) ABRA_OPK(st, x, s);
+  if (d.agency && x.X_AGT_LIM != 0) {
+    ABRA_OPK(st, x, s);
+    // A refused agency is not shown as if it were chosen.
+    if (!v.chosen) clear_party(st, row);
+  }
 }
 
 bool find_by_code(db::WorkArea& a, std::string_view code) {
@@ -218,7 +230,7 @@ void run_step(core::Station& st, int row, const PartyDef& d, PartyVars& x, const
   db::WorkArea& a = st.areas.area(d.area);
   for (;;) {
     st.areas.select(d.area);
-    st.console.clear(row, kCodeCol, row, kProvCol + 4);
+    clear_party(st, row);
     start_values(d, x);
 
     help(st, d.code_prompt);
@@ -262,7 +274,7 @@ void run_step(core::Station& st, int row, const PartyDef& d, PartyVars& x, const
     if (a.lastrec() == 0) continue;
     const masterdata::Pick p = d.picker(st);
     if (p == masterdata::Pick::Cancelled) {
-      st.console.clear(row, kCodeCol, row, kProvCol + 4);
+      clear_party(st, row);
       return;
     }
     if (blocked(a, d)) return;
@@ -343,7 +355,10 @@ void credit_box(core::Station& st, double limit, double balance, double open) {
   st.console.write(11, 11, "AGT-KASSE ................: " + text::transform(balance, "999999.99"), attr);
   st.console.write(12, 11, "OFFENE POSTEN (mindestens): " + text::transform(open, "999999.99"), attr);
   st.console.write(13, 10, std::string(61, '\xC4'), attr);
-  st.console.write(14, 11, "Offene Posten ueberschreiten das Agentur-Abrechnungslimit !  ", attr);
+  // The message with its two trailing blanks is one column wider than the
+  // room inside the box: it ends where the box does.
+  constexpr std::string_view kOver = "Offene Posten ueberschreiten das Agentur-Abrechnungslimit !  ";
+  st.console.write(14, 11, kOver.substr(0, 70 - 11 + 1), attr);
   core::TON(st, 4);
   st.console.wait_key();
   st.console.clear_typeahead();

@@ -154,7 +154,12 @@ class AccountBook {
     s_.handler = [this](Browse& g, int mode, int column) { return DB_BHX(g, mode, column); };
     s_.after_draw = [this] { draw_balance(); };
   }
-  void run() { s_.run(); }
+  void run() {
+    // The rule under the balance line carries the warning of a negative
+    // balance; it is whole again when the book closes.
+    const core::ScreenGuard rule(s_.st, kBalanceRow + 1, 0, kBalanceRow + 1, console::kCols - 1);
+    s_.run();
+  }
 
  private:
   int DB_BHX(Browse& grid, int mode, int column) {
@@ -228,15 +233,20 @@ class AccountBook {
     db::WorkArea& a = s_.area();
     if (!a.used()) return;
     const BalanceLine b = balance_line(a, st.today());
-    st.console.clear(kBalanceRow, 1, kBalanceRow + 1, 78);
+    st.console.clear(kBalanceRow, 1, kBalanceRow, 78);
     st.console.write(kBalanceRow, 2, balance_text(b));
-    // Shown beside the line rather than in a box: the line is drawn after
-    // every move, and a box would stop the browse at each one.
+    // Shown in the main frame's rule below the line rather than in a box:
+    // the line is drawn after every move, and a box would stop the browse
+    // at each one. The rule is drawn whole again while the balance is not
+    // negative.
+    const console::Colours colours = st.console.colours();
+    core::FARBE(st, 0);
+    st.console.hline(kBalanceRow + 1, 1, 78, console::Line::doubled, st.console.colours().standard());
     if (b.negative() && st.settings.get(kNegativeWarning)) {
       core::FARBE(st, 9);
-      st.console.write(kBalanceRow + 1, 2, st.say(kNegative));
-      core::FARBE(st, 1);
+      st.console.write(kBalanceRow + 1, 2, " " + std::string(st.say(kNegative)) + " ");
     }
+    st.console.set_colours(colours);
   }
 
   // The VAT amount of the current row from its rate; written (under the

@@ -135,7 +135,8 @@ class BookList {
         job_.at(row, 72, out, kAmount);
         job_.at(row, 83, credit, kAmount);
         job_.at(row, 94, cut(a.text(f_type), 8));
-        job_.at(row, 105, cut(a.text(f_receipt), 8));
+        // Under "BELEG-NR": from 105 its eighth character met the cheque number.
+        job_.at(row, 103, cut(a.text(f_receipt), 8));
         job_.at(row, 112, cut(a.text(f_cheque), 9));
         job_.at(row, 122, cut(a.text(f_bank), 10));
         const double bch = a.num(f_bch);
@@ -148,8 +149,11 @@ class BookList {
         job_.at(row, 83, out, kAmount);
         job_.at(row, 94, credit, kAmount);
         job_.at(row, 105, cut(a.text(f_type), 8));
-        job_.at(row, 112, cut(a.text(f_receipt), 8));
-        job_.at(row, 122, cut(a.text(f_cheque), 9));
+        // Under their headings: the receipt number at 112 covered the
+        // payment type's eighth character, the cheque number at 122 joined
+        // the receipt number's eighth.
+        job_.at(row, 114, cut(a.text(f_receipt), 8));
+        job_.at(row, 123, cut(a.text(f_cheque), 9));
       }
       t.betrag += Money::units(betrag);
       t.in += Money::units(in);

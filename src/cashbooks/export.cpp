@@ -214,6 +214,16 @@ std::error_code try_write(const std::filesystem::path& folder) {
   return {};
 }
 
+std::string free_space_text(std::uintmax_t bytes) {
+  constexpr std::size_t kRoom = 19;  // from the blank after the label's ":" to the box's line
+  const std::string digits = std::to_string(bytes);
+  // Up to ten digits "Bytes" stands where the box line has it.
+  if (digits.size() <= 10) return ::pelora::text::padl(digits, 11) + " Bytes  ";
+  std::string shown = " " + digits + " Bytes";
+  if (shown.size() > kRoom) shown = " " + std::to_string(bytes / (1024 * 1024)) + " MB";
+  return ::pelora::text::padr(shown, static_cast<int>(kRoom));
+}
+
 void EXP_DISK(core::Station& st) {
   const std::string folder = st.settings.get(kExportFolder);
   if (folder.empty()) {
@@ -244,8 +254,7 @@ void EXP_DISK(core::Station& st) {
     if (st.console.last_key() == console::key::kEsc) return;
   }
   const auto free = sys::free_disk_space(folder);
-  st.console.write(kBoxTop + 4, kBoxLeft + 18,
-                   ::pelora::text::padl(free ? std::to_string(*free) : std::string(), 12), attr);
+  if (free) st.console.write(kBoxTop + 4, kBoxLeft + 18, free_space_text(*free), attr);
   if (!core::ask_yes_no(st, st.say(kCopyQuestion))) return;
   const auto from = export_path(st);
   const std::error_code ec = from ? sys::copy_file_to(*from, std::filesystem::path(folder) / kExportFile)

@@ -75,6 +75,12 @@ FolderFault folder_fault(std::error_code ec);
 // be written there.
 std::error_code try_write(const std::filesystem::path& folder);
 
+// The free space of the export folder as the disk box shows it behind
+// "  Freier Platz. :", up to the box's right line (19 characters): the
+// bytes before "Bytes", always with a blank between; a number too long for
+// the box is shown in whole megabytes ("MB") instead.
+std::string free_space_text(std::uintmax_t bytes);
+
 // The accounting menu's "Daten-Export".
 void KAS_BERX(core::Station& st);
 // The copy to the export folder, after the export was written.

@@ -279,7 +279,7 @@ void INFO(Station& st) {
   c.flush();
   const int k = c.wait_key();
   FARBE(st, 1);
-  c.clear(6, 0, 21, 79);
+  c.clear(6, 1, 21, 78);
   if (k == key::kCtrlEnter) raw_table_browser(st);
 }
 

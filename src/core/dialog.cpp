@@ -31,6 +31,21 @@ ScreenGuard::~ScreenGuard() {
   }
 }
 
+// ---- FrameSides ---------------------------------------------------------------
+
+FrameSides::FrameSides(Station& st, int top, int bottom)
+    : console_(st.console),
+      left_(st.console.save(top, 0, bottom, 0)),
+      right_(st.console.save(top, console::kCols - 1, bottom, console::kCols - 1)) {}
+
+FrameSides::~FrameSides() {
+  try {
+    console_.restore(left_);
+    console_.restore(right_);
+  } catch (const std::exception&) {
+  }
+}
+
 // ---- SelectionGuard -------------------------------------------------------------
 
 SelectionGuard::SelectionGuard(db::WorkAreas& areas) : areas_(areas), area_(areas.selected()) {

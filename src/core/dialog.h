@@ -39,6 +39,22 @@ class ScreenGuard {
   console::CursorState cursor_;
 };
 
+// Keeps the main frame's side lines of rows top..bottom (columns 0 and 79)
+// and puts them back when it goes out of scope: for a form or grid box as
+// wide as the screen, which draws its own lines over them. Only the two
+// columns come back; what the box showed inside stays.
+class FrameSides {
+ public:
+  FrameSides(Station& st, int top, int bottom);
+  ~FrameSides();
+  FrameSides(const FrameSides&) = delete;
+  FrameSides& operator=(const FrameSides&) = delete;
+
+ private:
+  console::Console& console_;
+  console::SavedRegion left_, right_;
+};
+
 // Remembers the selected work area and, when a table is open there, its
 // record, order and filter; puts them back when it goes out of scope. A
 // window that closed or replaced the caller's table leaves only the area

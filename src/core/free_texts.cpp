@@ -296,6 +296,8 @@ std::string edit_text(Station& st, std::string_view content) {
 // key (Enter chooses; the table stands on the highlighted record).
 int TXTFUNC(Station& st, int col) {
   console::Console& con = st.console;
+  // The row may still hold the editor's help ("[Esc]:OK/Ende" further right).
+  con.clear(23, 1, 23, 78);
   con.write(23, 3, "[\x18]:Rueckwaerts  [\x19]:Vorwaerts  [Esc]:Ende  [Return]:OK/Ende");
   int last = 0;
   {
@@ -347,6 +349,8 @@ bool new_text(Station& st, TextSession& s) {
   f.get(23, 14, name, "!XXXXXXX");
   f.get(23, 38, info, "@X");
   f.read();
+  // The labels go with the input, whatever follows.
+  con.clear(23, 1, 23, 78);
   const std::string n = normal_name(name);
   if (n.empty()) return false;
   if (!valid_text_name(n)) {

@@ -294,18 +294,24 @@ void end_item(Station& st) {
 
 ProgressBox::ProgressBox(Station& st, int top, int left, int bottom, int right,
                          std::vector<std::string_view> labels)
-    : st_(st), top_(top), left_(left), labels_(std::move(labels)) {
+    : st_(st), top_(top), left_(left), right_(right), labels_(std::move(labels)) {
   FARBE(st, 7);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   for (std::size_t i = 0; i < labels_.size(); ++i)
-    st.console.write(top_ + 1 + static_cast<int>(i), left_ + 2, labels_[i]);
+    st.console.write(top_ + 1 + static_cast<int>(i), left_ + 1, labels_[i]);
   st.console.flush();
 }
 
 void ProgressBox::set(std::size_t i, std::string_view value) {
-  const int col = left_ + 2 + static_cast<int>(labels_[i].size()) + 1;
-  st_.console.write(top_ + 1 + static_cast<int>(i), col, value);
+  // Right behind its label, as the boxes are measured ("NR.:" at column 4
+  // of a box from column 3, its count from column 8).
+  const int col = left_ + 1 + static_cast<int>(labels_[i].size());
+  // Padded over the value before it (a shorter ticket number after a
+  // longer one) and cut at the box's right line.
+  const int room = std::max(0, right_ - col);
+  st_.console.write(top_ + 1 + static_cast<int>(i), col,
+                    text::padr(value, room).substr(0, static_cast<std::size_t>(room)));
 }
 
 void ProgressBox::set(std::size_t i, double number, int width) { set(i, number_text(number, width)); }
@@ -391,7 +397,13 @@ void REORG(Station& st) {
   layout.box = {5, 42, 17, 58};
   layout.colour_role = 5;
   layout.dashes_separate = true;
-  menu_loop(st, layout, items);
+  // Each item ends with its work area and message row cleared: its
+  // progress box and messages do not stay beside the menu.
+  menu_loop(st, layout, items, 1, [&st] {
+    FARBE(st, 1);
+    st.console.clear(5, 1, 21, 78);
+    st.console.clear(kMessageRow, 1, kMessageRow, 78);
+  });
   st.areas.close_all();
   st.areas.select(1);
 }

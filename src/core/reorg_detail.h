@@ -51,7 +51,7 @@ class ProgressBox {
 
  private:
   Station& st_;
-  int top_, left_;
+  int top_, left_, right_;
   std::vector<std::string_view> labels_;
 };
 

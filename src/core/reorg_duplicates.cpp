@@ -103,6 +103,8 @@ void browse_dnt(Station& st, int top, int right, std::span<const BrowseCol> cols
   db::WorkArea& dnt = st.areas.area(kDntArea);
   dnt.go_top();
   ScreenGuard guard(st);
+  // Over "Bitte warten !" of the scan.
+  st.console.clear(kMessageRow, 1, kMessageRow, 78);
   st.console.write(kMessageRow, 2, "[Esc]:Ende");
   FARBE(st, 8);
   st.console.box(top, 3, 21, right, console::Line::single, st.console.colours().standard(), true);

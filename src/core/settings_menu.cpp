@@ -569,6 +569,9 @@ void BILD(Station& st) {
   FARBE(st, 0);
   con.clear();
   console::draw_main_frame(con, con.colours().standard());
+  // The frame's clear took the status line with it.
+  draw_status_line(st);
+  FARBE(st, 0);
   con.write(1, 1, std::string(st.say(tx::kBar)) + text::to_dtoc(st.today()), con.colours().standard());
   FARBE(st, 1);
   con.write(3, 3, st.say(tx::kExtras), con.colours().standard());

@@ -203,6 +203,8 @@ constexpr int kFormCol = 2;
 
 // Filter form A; false after Esc.
 bool form_a(core::Station& st, int type, FilterA& x) {
+  // As wide as the screen, over the main frame's sides.
+  const core::FrameSides sides(st, 5, 13);
   core::FARBE(st, 12);
   st.console.box(5, 0, 13, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
@@ -251,6 +253,8 @@ bool form_a(core::Station& st, int type, FilterA& x) {
 }
 
 bool form_b(core::Station& st, FilterB& x) {
+  // As wide as the screen, over the main frame's sides.
+  const core::FrameSides sides(st, 5, 8);
   core::FARBE(st, 12);
   st.console.box(5, 0, 8, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
@@ -274,6 +278,7 @@ bool form_h(core::Station& st, FilterH& x) {
   db::WorkArea& htl = st.areas.current();
   x.X_HTL_CODE = text::padr(htl.text("HTL_CODE"), 8);
   x.X_HOTEL = text::padr(htl.text("HOTEL"), 30);
+  const core::FrameSides sides(st, 5, 7);
   core::FARBE(st, 12);
   st.console.box(5, 0, 7, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
@@ -384,7 +389,7 @@ void append_flight(db::WorkArea& source, db::WorkArea& tmpa, int order, const st
 }
 
 void message_row(core::Station& st, std::string_view text) {
-  st.console.clear(23, 0, 23, 79);
+  st.console.clear(23, 1, 23, 78);
   st.console.write(23, 1, text);
   st.console.flush();
 }
@@ -484,7 +489,7 @@ bool extract(Run& r, int type, db::WorkArea& tmpa) {
 bool preview(core::Station& st, db::WorkArea& tmpa) {
   core::FARBE(st, 3);
   st.console.box(5, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
-  st.console.clear(23, 0, 23, 79);
+  st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, "[F6]:Passagierzahl [F7]:Info [F9]:Drucken [Esc]:Ende");
   core::BrowseKeys keys;
   keys.on(key::kF6, [&st, &tmpa](ui::Browse&, int) {
@@ -504,7 +509,7 @@ bool preview(core::Station& st, db::WorkArea& tmpa) {
   spec.options.heading_separator = "-";
   spec.options.column_separator = "|";
   const int last = core::run_browse(st, tmpa, spec, keys);
-  st.console.clear(23, 0, 23, 79);
+  st.console.clear(23, 1, 23, 78);
   return last == key::kF9;
 }
 
@@ -625,7 +630,7 @@ bool run_list(Run& r, int type) {
   db::WorkArea* tmpa = fresh_tmpa(st, src);
   if (tmpa == nullptr) return false;
   if (!extract(r, type, *tmpa)) return false;
-  st.console.clear(23, 0, 23, 79);
+  st.console.clear(23, 1, 23, 78);
   if (tmpa->lastrec() == 0) {
     core::WARN(st, kEmptyList);
     return false;

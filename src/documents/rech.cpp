@@ -374,8 +374,9 @@ void RECH_INFO(core::Station& st) {
   };
   core::FARBE(st, 1);
   st.console.box(10, 3, 21, 60, console::Line::single, st.console.colours().standard(), true);
-  st.console.clear(23, 1, 23, 78);
-  say(st, 23, 2, "[Esc]:Ende");
+  // The key help in the window's bottom line: row 23 is the invoice
+  // screen's own frame.
+  say(st, 21, 5, "[Esc]:Ende");
   db::WorkArea& tmpa = st.areas.area(kTmpaArea);
   st.areas.select(kTmpaArea);
   tmpa.go_top();

@@ -51,6 +51,8 @@ bool one_of(std::string_view v, std::initializer_list<std::string_view> allowed)
 
 // Shows the filter form and reads it. False after Esc.
 bool filter_form(core::Station& st, FilterVars& f, const core::VarList& vars) {
+  // The form is as wide as the screen and covers the main frame's sides.
+  const core::FrameSides sides(st, kFormTop, kFormBottom);
   core::FARBE(st, 12);
   st.console.box(kFormTop, 0, kFormBottom, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(kFormTop, 2, "Filter:");

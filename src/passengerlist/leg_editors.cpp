@@ -246,9 +246,15 @@ std::optional<NewFlight> choose_flight(core::Station& st, SeatAreas& seats, cons
   search_box(st);
   if (!read_flight_row(st, s.x, false)) return std::nullopt;
 
-  ui::Menu menu = ui::vertical_menu(st.console, {7, 37, 11, 51},
-                                    {{"Schnell-Suche", ""}, {"Filter       ", ""}, {"Zusatz-Flug  ", ""}});
-  const int choice = menu.run();
+  int choice = 0;
+  {
+    // The menu stands over the search box; the extra flight's form is
+    // typed in that box, so the menu goes again once chosen.
+    core::ScreenGuard menu_area(st, 7, 37, 11, 51);
+    ui::Menu menu = ui::vertical_menu(st.console, {7, 37, 11, 51},
+                                      {{"Schnell-Suche", ""}, {"Filter       ", ""}, {"Zusatz-Flug  ", ""}});
+    choice = menu.run();
+  }
   if (choice == 0) return std::nullopt;
   if (choice == 3) return extra_flight(st, seats, old);
 

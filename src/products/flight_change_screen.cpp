@@ -475,6 +475,9 @@ void FLG_AEND(core::Station& st) {
     core::WARN(st, kNotOffered);
     return;
   }
+  // The selection box stands on the main frame's rule of row 4 as long as
+  // the screen runs; the rule is whole again when it ends.
+  const core::ScreenGuard rule(st, 4, 0, 4, console::kCols - 1);
   if (!selection_form(st, v)) return;
   st.areas.select(kLineArea);
   run_grid(st, v);

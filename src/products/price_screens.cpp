@@ -496,7 +496,10 @@ struct PriceRun {
 
 void run_price_screen(core::Station& st, const PriceScreenDef& def) {
   PriceRun run{st, def, PriceValues(core::find_table(def.table)->fields), {}, {}};
+  // The screen's own bar and title take row 3 whole: the main menu's
+  // sub-menu it was chosen from stays there until then.
   const auto title = [&] {
+    st.console.clear(kMenuRow, 1, kMenuRow, 78);
     const console::Colours colours = st.console.colours();
     core::FARBE(st, 2);
     st.console.write(kMenuRow, 79 - int(def.title.size()), def.title, st.console.colours().standard());

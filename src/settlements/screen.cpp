@@ -172,6 +172,8 @@ void clear_marks(SettlementScreen& s, db::WorkArea& pl) {
   if (s.x.X_MARK.empty()) return;
   db::FileLock lock(pl);
   if (!lock) return;
+  // The message stands on the grid box's bottom line while the marks go.
+  const core::ScreenGuard message_row(st, 21, 1, 21, 78);
   st.console.clear(21, 1, 21, 78);
   st.console.write(21, 2, "Markierungen werden entfernt ! Bitte warten !");
   st.console.flush();
@@ -617,6 +619,9 @@ void run_selection(core::Station& st, Side side, Mode mode) {
   const core::VarList vars = core::vars_of(s.x);
   db::WorkArea& pl = st.areas.area(1);
   core::CLSX(st);
+  // The filter form stays above the grid and is as wide as the screen: the
+  // main frame's sides under it come back when the screen ends.
+  const core::FrameSides sides(st, kFormTop, kFormBottom);
   {
     core::FilterScope filter(pl, st.vars, vars);
     s.filter = &filter;

@@ -205,6 +205,32 @@ TEST(BookingEntry, LastNumberMessageAndEscape) {
   }
 }
 
+// The operator and agency rows keep their brackets and labels around what
+// the steps write; an agency the credit check refuses is not left on its
+// row as if it were chosen, and the check's box keeps its right line.
+TEST(BookingEntry, PartyRowsKeepTheirLabelsAndARefusedAgencyIsNotShown) {
+  auto cs = booking_station(std::string("{Enter}{Enter}") + std::string(kParties) + "{F12}");
+  Shot chosen(*cs);
+  EXPECT_FALSE(run_bch(cs->st, 'C', 'S'));
+  ASSERT_TRUE(chosen.seen);
+  EXPECT_EQ(chosen.seen->text_at(3, 3, 50), "VERANST: [010] [ALPENSONNE        ]  PROV: [12.50]") << chosen.seen->dump();
+  EXPECT_EQ(chosen.seen->text_at(4, 3, 50), "AGENTUR: [001] [EIGENES BUERO     ]  PROV: [     ]") << chosen.seen->dump();
+
+  // Agency 005 with a limit of 100 and an unpaid line of 300: the box, a
+  // key, and the booking menu waits on "Agentur" again.
+  auto refused = booking_station("{Enter}{Enter}010{Enter}{Enter}005{Enter}{Enter}{F12}{Enter}{F12}");
+  add_records(refused->st, "AGT", {{{"AGT_CODE", "005"}, {"AGENTUR", "MEERBLICK"}, {"AGT_PROV", "9"}, {"AGT_LIM", "100"}}});
+  documents::testing::add_lines(refused->st, {{{"AGT_CODE", "005"}, {"NETTO", "300"}}});
+  std::vector<pelora::testing::ScreenText> shots;
+  refused->hs.console.bind_hot_key(console::key::kF12, [&] { shots.push_back(refused->hs.screen()); });
+  EXPECT_FALSE(run_bch(refused->st, 'C', 'S'));
+  ASSERT_EQ(shots.size(), 2u);
+  const pelora::testing::ScreenText& box = shots[0];
+  EXPECT_SCREEN_CONTAINS(box, "Offene Posten ueberschreiten das Agentur-Abrechnungslimit !");
+  for (int row = 10; row <= 14; ++row) EXPECT_EQ(box.text_at(row, 71, 1), "│") << row << "\n" << box.dump();
+  EXPECT_EQ(shots[1].text_at(4, 3, 50), "AGENTUR: [   ] [                  ]  PROV: [     ]") << shots[1].dump();
+}
+
 TEST(BookingEntry, DirectCollectionTakesOnlyJOrN) {
   // "X" is refused in the box; "J" is taken.
   auto cs = booking_station(std::string("{Enter}X{Enter}J{Enter}") + std::string(kParties) +
@@ -384,20 +410,24 @@ TEST(BookingEntry, ABookingBelongsToItsStationWhileThatStationLives) {
 TEST(BookingEntry, CommitWaitsForTheListOnlyAsLongAsTheClerkWants) {
   // "Ende" while another station holds the passenger list: the waiting
   // message, nine pauses of a second, then "N" to trying again: the
-  // booking stays in the work table.
+  // booking stays in the work table. Nothing of the waiting message is
+  // left on the screen after the message that says so.
   std::string keys = std::string("{Enter}{Enter}") + std::string(kParties) +
-                     "{Right}{Right}{Right}{Right}{Enter}{Esc}{Enter}";
+                     "{Right}{Right}{Right}{Right}{Enter}{F12}{Esc}{Enter}";
   for (int i = 0; i < 9; ++i) keys += "{Timeout}";
-  keys += "{F12}N{Enter}{Enter}";
+  keys += "{F12}N{Enter}{Enter}{F12}";
   auto cs = booking_station(keys);
-  Shot shot(*cs);
+  std::vector<pelora::testing::ScreenText> shots;
+  cs->hs.console.bind_hot_key(console::key::kF12, [&] { shots.push_back(cs->hs.screen()); });
   core::testing::OtherStation other(cs->st.data_dir());
   ASSERT_TRUE(other.areas.use(1, "PL_2026", db::OpenMode::Shared));
   ASSERT_TRUE(other.areas.area(1).flock());
   EXPECT_FALSE(run_bch(cs->st, 'C', 'S'));
   other.areas.close_all();
-  ASSERT_TRUE(shot.seen);
-  EXPECT_SCREEN_CONTAINS(*shot.seen, "Passagierliste gesperrt ! Nochmal versuchen (J/N) ?");
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_SCREEN_CONTAINS(shots[1], "Passagierliste gesperrt ! Nochmal versuchen (J/N) ?");
+  for (int row : {21, 22, 23})
+    EXPECT_EQ(shots[2].line(row), shots[0].line(row)) << row << "\n" << shots[2].dump();
   EXPECT_TRUE(rows_of(cs->st, "PL_2026", {"NAME"}).empty());
   EXPECT_EQ(work_names(cs->st), (std::vector<std::string>{"MEIER"}));
 }

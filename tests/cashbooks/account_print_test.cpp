@@ -115,6 +115,39 @@ TEST_F(AccountPrintTest, TheCommissionAndTheVatItContainsUnderAnAgencyList) {
   EXPECT_NE(line_of(out, "Mehrwertsteuer").find("16.75"), std::string::npos) << out;
 }
 
+// Payment type, receipt number and cheque number stand apart in both
+// layouts, each under its heading, however long they are.
+TEST_F(AccountPrintTest, PaymentTypeReceiptAndChequeNumberStandApart) {
+  struct Case {
+    const char* prefix;
+    OpenBook book;
+    std::string keys;
+  } cases[] = {
+      {"BAR_", cash(), kAll + "{F9}D{Enter}N{Enter}N{Enter}"},
+      {"A005", {5, "A005", "2026", kBookArea, "005", {"REISEN AM MEER", "", "", "", "", ""}},
+       kAll + " {F9}D{Enter}N{Enter}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    add(c.prefix, day(2026, 3, 1), "RATE 4711", 0, 600, 0);
+    {
+      db::WorkArea& a = open(c.prefix, "2026", 130);
+      a.go_top();
+      ASSERT_TRUE(a.rlock());
+      a.set_text("ZAHL_ART", "UEBERWEISUNG");
+      a.set_text("BELEG_NR", "B5678901");
+      a.set_text("SCHECK_NR", "S12345678");
+      a.commit();
+      a.unlock();
+      cs.st.areas.close_all();
+    }
+    to_printer();
+    run(c.book, c.keys);
+    const std::string out = printed();
+    EXPECT_NE(line_of(out, "RATE 4711").find("UEBERWEI B5678901 S12345678"), std::string::npos) << out;
+  }
+}
+
 // The cash report of one day to PDF: that day beside the title, the
 // balance of every earlier row as the day before's, a running balance,
 // and a shortfall printed with its sign.

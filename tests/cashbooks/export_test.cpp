@@ -72,6 +72,27 @@ TEST(ExportLineTest, DateRangeWithTheEmptyDateBeforeEveryDate) {
         << c.row.day_number() << " " << c.from.day_number() << " " << c.to.day_number();
 }
 
+// The free space behind "  Freier Platz. :" in the box: "Bytes" where the
+// box line has it up to ten digits, further right for longer numbers,
+// never joined to the digits and never past the box's right line.
+TEST(ExportLineTest, FreeSpaceInTheDiskBox) {
+  struct Case {
+    std::uintmax_t bytes;
+    const char* shown;
+  } cases[] = {
+      {0, "          0 Bytes  "},
+      {1457664, "    1457664 Bytes  "},
+      {9999999999, " 9999999999 Bytes  "},
+      {74496929792, " 74496929792 Bytes "},
+      {744969297920, " 744969297920 Bytes"},
+      {7449692979200, " 7104580 MB        "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(free_space_text(c.bytes), c.shown);
+  }
+}
+
 TEST(ExportLineTest, FolderFaultsByTheSystemsError) {
   const std::pair<int, FolderFault> cases[] = {
       {EROFS, FolderFault::WriteProtected}, {EACCES, FolderFault::WriteProtected},

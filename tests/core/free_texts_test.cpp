@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/startup.h"
 #include "core/tables.h"
 #include "core_fixture.h"
+#include "platform/console/keys.h"
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
@@ -213,6 +215,22 @@ TEST_F(FreeTexts, LoeschenDeletesRecordAndFileOnlyWhenConfirmedAndPacked) {
     EXPECT_EQ(o.areas.area(1).lastrec() == 1, c.record_stays);
     o.areas.close_all();
   }
+}
+
+// The picker after the editor: row 23 holds the picker's key help alone,
+// nothing of the editor's "[Esc]:OK/Ende".
+TEST_F(FreeTexts, ThePickerAfterTheEditorShowsOnlyItsOwnKeyHelp) {
+  add_records({{"BRIEF", "Brief"}});
+  put_file("BRIEF", "Sehr geehrte Damen und Herren");
+  // "Laden" BRIEF, the editor left with Esc, then "Loeschen" (right of
+  // "Speichern", where the highlight went); F12 looks at the picker.
+  std::optional<pelora::testing::ScreenText> shot;
+  cs.hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(cs.hs.screen()); });
+  EXPECT_FALSE(run(std::string(kLaden) + "{Enter}{Esc}{Right}{Enter}{F12}"));
+  ASSERT_TRUE(shot);
+  const pelora::testing::ScreenText& s = *shot;
+  EXPECT_NE(s.line(23).find("[Esc]:Ende  [Return]:OK/Ende"), std::string::npos) << s.dump();
+  EXPECT_EQ(s.line(23).find("[Esc]:OK/Ende"), std::string::npos) << s.dump();
 }
 
 // A text saved under the name of a record still marked from a refused

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "core/tables.h"
 #include "core_fixture.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "support/headless_station.h"
 #include "support/processes.h"
 
@@ -743,6 +745,43 @@ TEST_F(ReorgDuplicates, NoDuplicateTicketSaysSo) {
   run(kTickets);
   ASSERT_TRUE(ended_waiting);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Keine doppelte Ticketnummer ! Bitte eine Taste druecken !");
+}
+
+// While a duplicate list is shown the scan's box above it keeps its right
+// line and holds the last line's values alone (a short ticket number after
+// a long one), and row 23 has only the list's key help.
+TEST_F(ReorgDuplicates, TheScanBoxAndTheKeyRowOfTheDuplicateLists) {
+  append_lines(data(), "PL_2026",
+               {{{"BCH_NR", {}, 1}, {"E_TIX_NR", "2224567890"}, {"SEX", "MR"}, {"NAME", "MUELLER-LUEDENSCHEIDT"},
+                 {"VORNAME", "HANS-HEINRICH"}},
+                {{"BCH_NR", {}, 2}, {"E_TIX_NR", "2224567890"}, {"SEX", "MR"}, {"NAME", "MUELLER-LUEDENSCHEIDT"},
+                 {"VORNAME", "HANS-HEINRICH"}},
+                {{"BCH_NR", {}, 3}, {"E_TIX_NR", "222"}, {"SEX", "MRS"}, {"NAME", "ABEL"}, {"VORNAME", "EVA"}}},
+               true);
+  ASSERT_TRUE(build_missing_indexes(st(), "PL_", name_args(st())));
+  const std::string key_row = " [Esc]:Ende" + std::string(67, ' ');
+  // F12 looks at the screen while the list waits.
+  std::optional<pelora::testing::ScreenText> shot;
+  cs.hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(cs.hs.screen()); });
+
+  run(kTickets + "{F12}");
+  ASSERT_TRUE(ended_waiting);
+  ASSERT_TRUE(shot);
+  const pelora::testing::ScreenText tix = *shot;
+  EXPECT_EQ(tix.text_at(10, 4, 30), "TIX-NR ....:222" + std::string(15, ' ')) << tix.dump();
+  for (int row = 8; row <= 11; ++row) EXPECT_EQ(tix.text_at(row, 34, 1), "│") << row << "\n" << tix.dump();
+  EXPECT_EQ(tix.text_at(23, 1, 78), key_row) << tix.dump();
+
+  st().areas.close_all();
+  ended_waiting = false;
+  shot.reset();
+  run(std::string(kBookings) + "N{Enter}{F12}");
+  ASSERT_TRUE(ended_waiting);
+  ASSERT_TRUE(shot);
+  const pelora::testing::ScreenText bch = *shot;
+  for (int row = 8; row <= 12; ++row) EXPECT_EQ(bch.text_at(row, 40, 1), "│") << row << "\n" << bch.dump();
+  EXPECT_EQ(bch.text_at(10, 4, 36), "NAME ......:MRS ABEL, EVA" + std::string(11, ' ')) << bch.dump();
+  EXPECT_EQ(bch.text_at(23, 1, 78), key_row) << bch.dump();
 }
 
 // "Doppelt-BCH": one person with one operator booking on the same dates

@@ -235,6 +235,21 @@ TEST(DocumentsMenu, InvoiceScreenAfterTheSilentRecord) {
   EXPECT_EQ(invoices(st).front(), "7|7|2|535.00|0.00|535.00|ANNA|EUR") << "nothing written yet";
 }
 
+// "Info" on the bar: the booking's lines in a small grid with its key help.
+TEST(DocumentsMenu, TheInfoWindowShowsItsKeyHelp) {
+  auto cs = invoice_station("{Enter}{Home}{Enter}{F12}");
+  std::optional<pelora::testing::ScreenText> shot;
+  cs->hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(cs->hs.screen()); });
+  EXPECT_FALSE(run_rech(cs->st, RechMode::Known, 7).ended);
+  ASSERT_TRUE(shot);
+  EXPECT_SCREEN_CONTAINS(*shot, "RUECKFLUG");
+  EXPECT_EQ(shot->text_at(21, 3, 13), "└─[Esc]:Ende─") << shot->dump();
+  // The invoice screen's frame stays whole around the window.
+  std::string bottom = "╚";
+  for (int i = 0; i < 78; ++i) bottom += "═";
+  EXPECT_EQ(shot->line(23), bottom + "╝") << shot->dump();
+}
+
 TEST(DocumentsMenu, RefusalsAndAusgangWriteNothing) {
   struct Case {
     const char* keys;

@@ -185,6 +185,22 @@ TEST(LegMove, ExtraFlight) {
     EXPECT_EQ(s.flight_left(kJul13, kOut), 39);
     EXPECT_EQ(s.flights().count(), 4u);
   }
+  // The menu goes once chosen: the extra flight is typed in the search box
+  // alone, its header and lines whole.
+  {
+    EditorStation s;
+    flights(s);
+    s.add_line(kJul6, {});
+    EXPECT_FALSE(s.run("{PgDn}{Down}{Down}{Enter}{F12}", [&] { P_HR_AEX(s.st(), 'H'); }));
+    ASSERT_TRUE(s.seen);
+    EXPECT_SCREEN_LACKS(*s.seen, "Schnell-Suche");
+    EXPECT_SCREEN_LACKS(*s.seen, "Zusatz-Flug");
+    EXPECT_EQ(s.seen->text_at(7, 7, 68),
+              " DATUM     FLG-NR    VON  NACH  VIA  TAG   ABFLG  ANKNF   KONT(G/R) ") << s.seen->dump();
+    std::string bottom = "└";
+    for (int i = 0; i < 68; ++i) bottom += "─";
+    EXPECT_EQ(s.seen->text_at(10, 6, 70), bottom + "┘") << s.seen->dump();
+  }
   // "Filter" finding nothing offers the extra flight.
   {
     EditorStation s;

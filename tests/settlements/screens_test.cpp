@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "settlement_station.h"
 #include "core/globals.h"
 #include "core/tables.h"
+#include "platform/console/frame.h"
 #include "platform/console/headless_backend.h"
+#include "platform/console/keys.h"
 #include "settlements/screen.h"
 #include "settlements/settlements.h"
 
@@ -89,6 +92,27 @@ TEST(SettlementScreens, MarksAreClearedOnlyAfterYes) {
   ABR_MENU(s.cs.st, Side::Agency);
   EXPECT_EQ(s.field_of("MEIER", "ABR_A_MARK"), "        ");
   EXPECT_EQ(s.field_of("SCHULZ", "ABR_A_MARK"), "        ");
+}
+
+// Inside the main frame: the message of Ctrl+Backspace goes with the work
+// it announces, and once the screen is left the frame has its sides again
+// where the filter form, as wide as the screen, covered them.
+TEST(SettlementScreens, MarkMessageAndFilterFormLeaveNothingBehind) {
+  SettlementStation s(std::string(kNewA01) + "{Tab}{Enter}{Ctrl+BackSpace}J{Enter}{F12}{Esc}");
+  console::draw_main_frame(s.cs.hs.console, s.cs.hs.console.colours().standard());
+  std::optional<pelora::testing::ScreenText> shot;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(s.cs.hs.screen()); });
+  ABR_MENU(s.cs.st, Side::Agency);
+  ASSERT_TRUE(shot);
+  EXPECT_SCREEN_LACKS(*shot, "Markierungen werden entfernt");
+  std::string grid_bottom = "└";
+  for (int i = 0; i < 76; ++i) grid_bottom += "─";
+  EXPECT_EQ(shot->text_at(21, 1, 78), grid_bottom + "┘") << shot->dump();
+  const pelora::testing::ScreenText after = s.cs.hs.screen();
+  for (int row = 5; row <= 21; ++row) {
+    EXPECT_EQ(after.text_at(row, 0, 1), "║") << row << "\n" << after.dump();
+    EXPECT_EQ(after.text_at(row, 79, 1), "║") << row << "\n" << after.dump();
+  }
 }
 
 TEST(SettlementScreens, SettlementRunNeedsTheAgencyAndUnpaidLines) {

@@ -94,6 +94,7 @@ void HeadlessBackend::present(const ScreenBuffer& screen, const CursorState& cur
 std::optional<int> HeadlessBackend::wait_key(std::int64_t max_ms) {
   // A poll finds nothing: script keys are typed only when the program waits.
   if (max_ms == 0) return std::nullopt;
+  if (next_ == script_.size() && out_of_keys_) out_of_keys_();
   if (next_ < script_.size()) {
     const ScriptItem step = script_[next_++];
     if (step.kind == ScriptItem::Kind::key) {

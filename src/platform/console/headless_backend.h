@@ -16,9 +16,11 @@
 // buffer does not eat them.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console/backend.h"
@@ -66,6 +68,12 @@ class HeadlessBackend final : public Backend {
   // Keys of the script not yet read.
   std::size_t keys_left() const { return script_.size() - next_; }
 
+  // Called when the program waits for a key (with or without a time-out)
+  // and the script holds none: it may type more keys, from what the screen
+  // shows. Without keys typed the wait goes on as it would without it (a
+  // time-out runs out, a wait for ever throws ScriptExhausted).
+  void on_out_of_keys(std::function<void()> fn) { out_of_keys_ = std::move(fn); }
+
   // The screen as last presented, and the cursor.
   const ScreenBuffer& screen() const { return screen_; }
   const CursorState& cursor() const { return cursor_; }
@@ -85,6 +93,7 @@ class HeadlessBackend final : public Backend {
   std::vector<ScriptItem> script_;
   std::size_t next_ = 0;
   int idle_timeouts_ = 0;
+  std::function<void()> out_of_keys_;
   ScreenBuffer screen_;
   CursorState cursor_;
   std::vector<ToneEvent> tones_;
