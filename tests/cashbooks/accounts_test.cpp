@@ -117,7 +117,7 @@ TEST_F(ChartTest, ReindexBuildsTheCodeIndexAndUpperCasesTheTexts) {
     a.go_to(2);
     a.set_text("ART", "kasse klein");
     a.commit();
-    a.create_index(data() / "BH_CODES.NTX", "ART");  // a wrong index in its place
+    a.create_index(data() / "BH_CODES.NTX", "UPPER(CODE)");  // an index of another build in its place
   }
   run("{F10}{Esc}");
   EXPECT_EQ(chart(), (Lines{"1000 KASSE KLEIN", "1200 BANK", "4400 ERLOESE"}));

@@ -1019,14 +1019,14 @@ TEST(DocumentsMenuPrintout, CancellationInvoiceAsksItsQuestions) {
   EXPECT_TRUE(masterdata::testing::rows_of(d.st, "RECH2026", {"BCH_NR"}).empty()) << "nothing written";
 }
 
-// Failures: no work copy ends the printout with the open-error message;
+// Failures: no work copy ends the printout with the message naming it;
 // an addressee not found leaves the address empty; nothing is written.
 TEST(BookingDocument, OpenErrorAndAddresseeNotFound) {
   {
     DocStation d("");
     print::PrintJob job(print::Destination::Screen);
     EXPECT_THROW(RECH_D(d.st, job, customer_invoice()), console::ScriptExhausted);
-    EXPECT_SCREEN_CONTAINS(d.cs->hs, "Offene Datei, Zugriff zur Zeit nicht moeglich !");
+    EXPECT_SCREEN_CONTAINS(d.cs->hs, "Datei TMPA_1.DBF fehlt !");
     EXPECT_TRUE(job.text().empty());
   }
   DocStation d("");
