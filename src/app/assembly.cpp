@@ -8,9 +8,10 @@
 #include "cashbooks/install.h"
 #include "core/data_files.h"
 #include "core/install.h"
-#include "core/settings_menu.h"
+#include "office/settings_menu.h"
 #include "documents/install.h"
 #include "masterdata/install.h"
+#include "office/install.h"
 #include "passengerlist/install.h"
 #include "products/install.h"
 #include "products/products.h"
@@ -28,22 +29,12 @@ core::Registry program_registry() {
   cashbooks::install(reg);
   documents::install(reg);
   settlements::install(reg);
+  office::install(reg);
   // The booking menu is the program's own.
   reg.setting(kBookingMenuStartsOnImport.def());
   reg.setting(kDirectCampingBooking.def());
   reg.setting(kBookingPackageExchange.def());
   return reg;
-}
-
-core::ReorgRules reorg_rules() {
-  core::ReorgRules r;
-  r.reprice_line = bookings::LineRepricer{};
-  r.seat_totals = products::recount_totals;
-  r.take_seats = products::RecountTake{};
-  r.expand_series = [](core::Station& st, db::WorkArea& series) {
-    products::FKONTG_E(st, products::series_of(series));
-  };
-  return r;
 }
 
 void assemble(core::Station& st) {
@@ -53,8 +44,7 @@ void assemble(core::Station& st) {
   st.hooks.main_menu = PELORA_X;
   st.hooks.prepare_year = core::prepare_data_files;
   st.hooks.finish_commits = [](core::Station& s) { bookings::finish_stopped_commits(s); };
-  st.hooks.settings_menu = core::settings_from_login;
-  st.hooks.reorg = reorg_rules();
+  st.hooks.settings_menu = office::settings_from_login;
   passengerlist::install_hooks(st);
 }
 

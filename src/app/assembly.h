@@ -12,11 +12,6 @@ namespace pelora::app {
 // order of the subsystems).
 core::Registry program_registry();
 
-// The subsystems' rules the reorganisation applies (core/reorg_rules.h):
-// the price formula of bookings, the recount rule and the expansion of
-// flight series of products.
-core::ReorgRules reorg_rules();
-
 // Sets the station's hooks to the program's screens and puts the report
 // functions of the subsystems into the station's report registry.
 void assemble(core::Station& st);

@@ -378,4 +378,11 @@ struct TravelWindow {
   }
 };
 
+// "Bch.-Kasse" of the reorganisation, also the accounting menu's
+// "Buchungskasse" with "J": the "K" and "V" rows of the booking cash book
+// BH_<year> rebuilt from the passenger list, one pair per booking,
+// replacing the old ones in one step. False when a table could not be
+// opened or the list not locked.
+bool BCH_K_REORG(core::Station& st);
+
 }  // namespace pelora::cashbooks

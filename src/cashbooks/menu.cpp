@@ -14,7 +14,6 @@
 #include "cashbooks/texts.h"
 #include "core/core.h"
 #include "core/permissions.h"
-#include "core/reorg.h"
 #include "masterdata/masterdata.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -167,7 +166,7 @@ void choose(core::Station& st, BookChoice& c) {
     case 3: ask_free_book(st, c); break;
     case 4:
       // The rebuild of the booking book belongs to the reorganisation.
-      if (core::ask_yes_no(st, st.say(book_text::kRefreshQuestion))) core::BCH_K_REORG(st);
+      if (core::ask_yes_no(st, st.say(book_text::kRefreshQuestion))) BCH_K_REORG(st);
       c.KASSE = std::string(kBookingPrefix);
       break;
     case 5: pick_party(st, c, true); break;

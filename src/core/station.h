@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/reorg_rules.h"
 #include "core/reports.h"
 #include "core/settings.h"
 #include "core/texts.h"
@@ -66,7 +65,6 @@ struct Hooks {
   // stopped station left half done, before anyone reads them. A failed
   // result is the open's result; the hook's own opens do not call it.
   std::function<db::OpenResult(Station&, std::string_view name)> before_open;
-  ReorgRules reorg;  // the subsystems' rules the reorganisation applies
 };
 
 // Thrown to end the program from anywhere inside a run; the entry routine

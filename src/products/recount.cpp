@@ -7,8 +7,8 @@
 
 namespace pelora::products {
 
-core::SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments) {
-  core::SeatCounts c;
+SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments) {
+  SeatCounts c;
   auto totals = [](db::WorkArea& a, auto key_of, std::map<std::string, std::uint32_t, std::less<>>& at,
                    std::map<std::uint32_t, int>& left) {
     const db::FieldRef total = a.field("KONT_G");
@@ -42,7 +42,7 @@ void RecountTake::look_up(db::WorkArea& list) {
   table_id_ = list.table_id();
 }
 
-void RecountTake::operator()(db::WorkArea& list, core::SeatCounts& counts) {
+void RecountTake::operator()(db::WorkArea& list, SeatCounts& counts) {
   if (list.deleted()) return;
   if (list.table_id() != table_id_) look_up(list);
   // Only what the recount looks at is read: the other legs of line_ stay

@@ -27,12 +27,13 @@
 // recount repairs it, so it is kept.
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/reorg_rules.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
@@ -223,12 +224,23 @@ SeatReport add_seats(db::WorkArea& area, std::string_view key, int delta,
 
 // ---- The recount of the reorganisation -------------------------------------------
 
+// The seat counters of a recount, worked out in memory before any of them
+// is written: a recount cut short changes no counter, and running it again
+// gives the same result.
+struct SeatCounts {
+  // The record numbers of the dated flights (flight key, 24 characters) and
+  // of the agency allotments (allotment key, 27 characters).
+  std::map<std::string, std::uint32_t, std::less<>> flight_at, allotment_at;
+  // Seats left (KONT_R to be), by record number.
+  std::map<std::uint32_t, int> flight_left, allotment_left;
+};
+
 // The counters a recount starts from: every dated flight of `flights` and
 // every allotment of `allotments` at its total KONT_G, and each flight less
 // the totals of the agency allotments on it (seats given to agencies).
 // Deleted records are reset too but are not found by their keys. Both
 // areas are read in natural order; their position is not kept.
-core::SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments);
+SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments);
 
 // The seats the current line of `list` takes in a recount (SeatStep::Recount):
 // the outbound and the return leg when dated, on the line's agency's
@@ -241,7 +253,7 @@ core::SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments)
 // up again there).
 class RecountTake {
  public:
-  void operator()(db::WorkArea& list, core::SeatCounts& counts);
+  void operator()(db::WorkArea& list, SeatCounts& counts);
 
  private:
   struct LegFields {

@@ -13,7 +13,7 @@
 #include "bookings/bookings.h"
 #include "core/globals.h"
 #include "core/tables.h"
-#include "core/settings_menu.h"
+#include "office/settings_menu.h"
 #include "core/startup.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
@@ -482,7 +482,7 @@ TEST(ProgramTest, TheYearQuestionOpensTheSettingsInTheStillFrame) {
   EXPECT_EQ(cs.hs.screen().text_at(3, 3, 67),
             "Text  Fussnoten  Benutzer  Einstellung  Reorg.  Loeschliste  Archiv");
   for (int row = 6; row <= 11; ++row) {
-    const std::string_view item = core::settings_text::kMenu[row - 6];
+    const std::string_view item = office::settings_text::kMenu[row - 6];
     EXPECT_EQ(cs.hs.screen().text_at(row, 30, static_cast<int>(item.size())), item) << row;
   }
   EXPECT_EQ(cs.hs.screen().text_at(8, 45, 1), "►");

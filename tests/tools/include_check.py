@@ -5,7 +5,9 @@
   only the libraries listed before it (text, sys, expr, console, db, ui, print);
 - core/ includes no other subsystem and not the assembly;
 - a subsystem includes of another subsystem only its public header
-  (<sub>/<sub>.h), and never the assembly.
+  (<sub>/<sub>.h), and never the office features or the assembly;
+- office/ (the features above the subsystems) includes of a subsystem only
+  its public header, and never the assembly.
 
 Usage: include_check.py SRC_DIR      exit 1 and a list of offending lines
        include_check.py --self-test  plants a wrong include of each kind in a
@@ -38,9 +40,17 @@ def problems_of(rel, target):
         if tlib not in PLATFORM or PLATFORM.index(tlib) > PLATFORM.index(lib):
             return "platform/%s may only use the libraries before it" % lib
         return None
+    if top == "office":
+        if ttop == "app":
+            return "the office features never include the assembly"
+        if ttop in SUBSYSTEMS and ttop != "core" and target != "%s/%s.h" % (ttop, ttop):
+            return "only the public header %s/%s.h of a subsystem" % (ttop, ttop)
+        return None
     if top in SUBSYSTEMS:
         if ttop == "app":
             return "a subsystem never includes the assembly"
+        if ttop == "office":
+            return "a subsystem never includes the office features above it"
         if ttop in SUBSYSTEMS and ttop != top:
             if top == "core":
                 return "the core never includes another subsystem"
@@ -75,12 +85,17 @@ def self_test():
         "core/z.cpp": '#include "masterdata/masterdata.h"\n',
         "bookings/w.cpp": '#include "masterdata/picker_detail.h"\n',
         "products/v.cpp": '#include "app/entries.h"\n',
+        "core/u.cpp": '#include "office/reorg.h"\n',
+        "cashbooks/t.cpp": '#include "office/reorg.h"\n',
+        "office/s.cpp": '#include "bookings/price_formula.h"\n',
     }
     allowed = {
         "platform/ui/a.cpp": '#include "platform/db/work_area.h"\n#include "form.h"\n',
         "bookings/b.cpp": '#include "masterdata/masterdata.h"\n#include "core/station.h"\n'
                           '#include "bookings/booking_run.h"\n',
-        "app/c.cpp": '#include "masterdata/install.h"\n',
+        "app/c.cpp": '#include "masterdata/install.h"\n#include "office/install.h"\n',
+        "office/d.cpp": '#include "bookings/bookings.h"\n#include "core/station.h"\n'
+                        '#include "office/reorg.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for rel, text in list(planted.items()) + list(allowed.items()):

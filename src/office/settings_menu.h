@@ -15,22 +15,22 @@
 #include "core/station.h"
 #include "core/texts.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
 // The settings menu. Closes all tables on entry and on return.
-void EINSTELL(Station& st);
+void EINSTELL(core::Station& st);
 
 // The main frame with the main bar and the EXTRAS items as a still picture
 // (around the settings menu, and after the colour scheme changed).
-void BILD(Station& st);
+void BILD(core::Station& st);
 
 // Edits the printer record work area 8 (DRUCKER) stands on. The name can be
 // changed only by the user with the printer-name right.
-void PRT_CODE(Station& st);
+void PRT_CODE(core::Station& st);
 
 // The settings menu as the year question at login runs it: the frame
 // redrawn, then the menu.
-void settings_from_login(Station& st);
+void settings_from_login(core::Station& st);
 
 namespace settings_text {
 inline constexpr std::string_view kMenu[6] = {"Passagierliste", "Bildschirmfarben", "Drucker",
@@ -71,10 +71,10 @@ inline constexpr std::string_view kMailLabels[5] = {
     "From/Sender .:",
     "BCC .........:",
 };
-inline constexpr Text3 kBar{"KONTAKTE KONTINGENTE PREISE BUCHUNG PASLIST BCHHALT. EXTRAS ENDE * ",
+inline constexpr core::Text3 kBar{"KONTAKTE KONTINGENTE PREISE BUCHUNG PASLIST BCHHALT. EXTRAS ENDE * ",
                             "CONTACT. ALLOT PRIJS TICKET BOEKING PASLST BOEKHOUD. EXTRA EINDE * "};
-inline constexpr Text3 kExtras{"Text  Fussnoten  Benutzer  Einstellung  Reorg.  Loeschliste  Archiv",
+inline constexpr core::Text3 kExtras{"Text  Fussnoten  Benutzer  Einstellung  Reorg.  Loeschliste  Archiv",
                                "Tekst  Voetnoot  Gebruiker  Instelling  Reorg.  Storno-lst  Archief"};
 }  // namespace settings_text
 
-}  // namespace pelora::core
+}  // namespace pelora::office

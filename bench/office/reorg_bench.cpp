@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/assembly.h"
+#include "cashbooks/cashbooks.h"
 #include "core/globals.h"
-#include "core/reorg.h"
 #include "core/station.h"
+#include "office/reorg.h"
 #include "platform/db/durable.h"
 #include "support/office.h"
 
@@ -31,7 +31,6 @@ struct ReorgOffice : bench::Office {
     core::Station& st = station();
     st.g.P_VERSION = "V1";
     st.apply_directories();
-    st.hooks.reorg = app::reorg_rules();
     fill();
   }
 
@@ -92,7 +91,7 @@ struct ReorgOffice : bench::Office {
     db::durable_commit(areas);
     areas.close_all();
     // The indexes of the list, as a station finds them.
-    if (!core::reindex_step(station(), core::ReindexStep::PassengerList)) std::abort();
+    if (!office::reindex_step(station(), office::ReindexStep::PassengerList)) std::abort();
   }
 };
 
@@ -111,19 +110,19 @@ void run_item(benchmark::State& state, Item item) {
   }
 }
 
-void seat_recount(benchmark::State& state) { run_item(state, core::reorg_seats); }
+void seat_recount(benchmark::State& state) { run_item(state, office::reorg_seats); }
 BENCHMARK(seat_recount)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void prices(benchmark::State& state) { run_item(state, core::reorg_prices); }
+void prices(benchmark::State& state) { run_item(state, office::reorg_prices); }
 BENCHMARK(prices)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void booking_book(benchmark::State& state) { run_item(state, core::BCH_K_REORG); }
+void booking_book(benchmark::State& state) { run_item(state, cashbooks::BCH_K_REORG); }
 BENCHMARK(booking_book)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void passenger_list_indexes(benchmark::State& state) {
   ReorgOffice& o = office();
   for (auto _ : state)
-    if (!core::reindex_step(o.station(), core::ReindexStep::PassengerList)) std::abort();
+    if (!office::reindex_step(o.station(), office::ReindexStep::PassengerList)) std::abort();
 }
 BENCHMARK(passenger_list_indexes)->Unit(benchmark::kMillisecond)->Iterations(5);
 

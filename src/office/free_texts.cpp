@@ -1,4 +1,4 @@
-#include "core/free_texts.h"
+#include "office/free_texts.h"
 
 
 #include <algorithm>
@@ -27,7 +27,9 @@
 #include "platform/ui/form.h"
 #include "platform/ui/menu.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
 namespace {
 
 namespace fs = std::filesystem;
@@ -575,4 +577,4 @@ void TXT(Station& st) {
   st.areas.close_all();
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

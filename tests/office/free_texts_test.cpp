@@ -2,7 +2,7 @@
 // rule, the save under a temporary name by two stations at once, and a
 // text printed to PDF.
 
-#include "core/free_texts.h"
+#include "office/free_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "core/letterhead.h"
 #include "core/startup.h"
 #include "core/tables.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/console/keys.h"
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
@@ -26,6 +26,8 @@
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 using console::ScriptExhausted;

@@ -15,8 +15,8 @@
 #include "core/dialog.h"
 #include "core/letterhead.h"
 #include "core/output.h"
-#include "core/reorg.h"
-#include "core/reorg_detail.h"
+#include "office/reorg.h"
+#include "core/maintenance_item.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -26,9 +26,11 @@
 #include "platform/print/print_job.h"
 #include "platform/text/strings.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
-using namespace reorg_detail;
+using namespace core;
+
+using namespace core::maintenance;
 
 namespace {
 
@@ -340,4 +342,4 @@ void DBL_BCH_D(Station& st, print::PrintJob& job) {
              }});
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

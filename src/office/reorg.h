@@ -23,16 +23,16 @@ namespace pelora::print {
 class PrintJob;
 }
 
-namespace pelora::core {
+namespace pelora::office {
 
 // The reorganisation menu; all tables closed before and after.
-void REORG(Station& st);
+void REORG(core::Station& st);
 
 // The reindex sub-menu with its items and the automatic mode "Alles
 // (Autom.)", which runs the passenger list, the purged list, the flight
 // allotments, the invoices, the insurances and the contacts one after the
 // other (the settlement indexes are not part of it).
-void REORG_NTX(Station& st);
+void REORG_NTX(core::Station& st);
 
 // The steps of the reindex sub-menu, in menu order after "Alles (Autom.)".
 enum class ReindexStep {
@@ -51,66 +51,60 @@ enum class ReindexStep {
 // SZ and, for the passenger list, the flight days of its legs put right).
 // False after the message naming the table when it could not be opened
 // exclusively (nothing changed) or after NF when it is missing.
-bool reindex_step(Station& st, ReindexStep step);
+bool reindex_step(core::Station& st, ReindexStep step);
 
 // "Kontakte": the nine contact tables opened exclusively (all or none),
 // the agencies and operators without their records that have no code and
 // sorted by name (P_SRT 2) or code, every table's indexes rebuilt and the
 // names of customers and private addresses through SZ.
-void REORG_ADR(Station& st);
+void REORG_ADR(core::Station& st);
 
 // ---- The items over the passenger lines ----------------------------------------
 
 // Company settings of the paid-flag items (both off by default).
-inline constexpr Flag kPaidOnlyWhenSettledExactly{"paid only when settled exactly"};
-inline constexpr Flag kNoPaidFlagsFromAgencySettlements{"no paid flags from agency settlements"};
+inline constexpr core::Flag kPaidOnlyWhenSettledExactly{"paid only when settled exactly"};
+inline constexpr core::Flag kNoPaidFlagsFromAgencySettlements{"no paid flags from agency settlements"};
 
 // Each item returns false when one of its tables could not be opened (the
 // message shown, nothing changed): the reorganisation menu is left then.
 
-// "Preise": every line re-priced by the price formula (Station::hooks.reorg).
-bool reorg_prices(Station& st);
+// "Preise": every line re-priced by the price formula of the bookings.
+bool reorg_prices(core::Station& st);
 // "Rechnungen": the customer-paid flag BEZ_KND of the invoiced lines from
 // their invoice.
-bool reorg_invoice_flags(Station& st);
+bool reorg_invoice_flags(core::Station& st);
 // "Agt.-Abrech.": every line of an agency settlement marked paid (nothing in
 // variant "A" or with kNoPaidFlagsFromAgencySettlements).
-bool reorg_settlement_flags(Station& st);
+bool reorg_settlement_flags(core::Station& st);
 
 // "Fluege (Ges.)": after the question, the missing dated flights of every
 // series appended (beside working stations), then "Rechnungen".
-bool reorg_flights(Station& st);
+bool reorg_flights(core::Station& st);
 // "Flugkontingente": the seats left of every dated flight and agency
 // allotment recounted from the passenger list (and, when PL_ALT opens it,
 // last year's), all counters worked out before any is written.
-bool reorg_seats(Station& st);
-
-// "Bch.-Kasse" (also the accounting menu's "Buchungskasse" with "J"): the
-// "K" and "V" rows of the booking cash book BH_<year> rebuilt from the
-// passenger list, one pair per booking, replacing the old ones in one step.
-// False when a table could not be opened or the list not locked.
-bool BCH_K_REORG(Station& st);
+bool reorg_seats(core::Station& st);
 
 // "Doppelt-TIX": every line whose ticket number an earlier line in ticket
 // order has, listed in D_N_T, browsed and (on request) printed by DBL_TIX_D.
 // Reads the list on a shared open under its file lock.
-bool reorg_duplicate_tickets(Station& st);
+bool reorg_duplicate_tickets(core::Station& st);
 // "Doppelt-BCH": the lines that repeat the first line of their name, with
 // exactness "H" (person, operator booking, ticket, outbound and return
 // flight) or "N" (name, operator booking and dates), listed in D_N_T and
 // shown or printed by DBL_BCH_D.
-bool reorg_duplicate_bookings(Station& st);
+bool reorg_duplicate_bookings(core::Station& st);
 // "Dopp.-BCH entf.": on an exclusive open, the lines that repeat an earlier
 // line's operator booking number (never a blank one), name, first name and
 // sales price are shown; after the question they are given kind "X", marked
 // deleted and packed away.
-bool reorg_remove_duplicates(Station& st);
+bool reorg_remove_duplicates(core::Station& st);
 // The record numbers of those repeating lines, in natural order.
 std::vector<std::uint32_t> duplicate_lines(db::WorkArea& pl);
 
 // The printouts of D_N_T (work area 201).
-void DBL_TIX_D(Station& st, print::PrintJob& job);
-void DBL_BCH_D(Station& st, print::PrintJob& job);
+void DBL_TIX_D(core::Station& st, print::PrintJob& job);
+void DBL_BCH_D(core::Station& st, print::PrintJob& job);
 
 // What "Rechnungen" knows of a line ...
 struct PaidFlagLine {
@@ -133,9 +127,5 @@ bool paid_flag_from_invoice(const PaidFlagLine& line);
 // exactly nothing is left. Else '-'.
 char invoice_paid_flag(const InvoiceFacts& inv, bool settled_exactly);
 
-// The message shown when another station has the table open that an item
-// needs for itself: names the table by its label and asks for that
-// station to leave it.
-std::string table_in_use_message(const Station& st, std::string_view label);
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -1,4 +1,4 @@
-#include "core/reorg.h"
+#include "office/reorg.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,11 @@
 #include <vector>
 
 #include "../platform/db/db_fixture.h"
-#include "app/assembly.h"
 #include "core/catalogue.h"
 #include "core/data_files.h"
 #include "core/globals.h"
 #include "core/tables.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "support/headless_station.h"
@@ -30,6 +29,8 @@
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 
@@ -332,7 +333,6 @@ TEST_F(ReorgTest, PricesRecomputeTheLineAndKeepThePurchasePrice) {
                true);
   st().g.P_VERSION = "V1";
   st().g.P_RND = false;
-  st().hooks.reorg = app::reorg_rules();
   run("{Down}{Enter}{Enter}{Esc}");
   EXPECT_FALSE(ended_waiting);
   EXPECT_EQ(column(data(), "PL_2026", "VER_PROVX"), std::vector<std::string>{"10.01"});
@@ -403,7 +403,6 @@ TEST_F(ReorgTest, AgencySettlementsMarkTheirLinesPaid) {
 // Every item that rewrites the passenger list is refused while another
 // station has it open: the message names it and the lines are unchanged.
 TEST_F(ReorgTest, LineItemsAreRefusedWhileThePassengerListIsOpenElsewhere) {
-  st().hooks.reorg = app::reorg_rules();
   append_lines(data(), "PL_2026", {{{"ABR_A_NR", {}, 3}, {"BEZ_KND", "-"}, {"BCH_ART", "C"}, {"LST_PRS", {}, 10}}},
                true);
   st().g.P_VERSION = "V1";
@@ -489,7 +488,6 @@ TEST_F(ReorgTest, TheRecountTakesTheSeatsOfTheList) {
     o.areas.area(1).delete_record();
     o.areas.close_all();
   }
-  st().hooks.reorg = app::reorg_rules();
   const std::string kRecount = "{Down}{Down}{Down}{Down}{Down}{Down}{Enter}";
   run(kRecount + "{Enter}{Esc}");
   EXPECT_FALSE(ended_waiting);
@@ -521,7 +519,6 @@ TEST_F(ReorgTest, FlightsComeBackFromTheirSeriesAndThenTheInvoiceFlagsRun) {
                true);
   append_lines(data(), "RECH2026", {{{"BCH_NR", {}, 21}, {"BETRAG", {}, 100}, {"RESTBETRAG", {}, 0}}});
   append_lines(data(), "PL_2026", {{{"BCH_NR", {}, 21}, {"RECH_NR", {}, 1}, {"BEZ_KND", "-"}}}, true);
-  st().hooks.reorg = app::reorg_rules();
   // The question, the key message of the flights, the one of the invoices.
   run("{Down}{Down}{Down}{Down}{Down}{Enter}J{Enter}{Enter}{Enter}{Esc}");
   EXPECT_FALSE(ended_waiting);
@@ -605,7 +602,6 @@ int run_child(const testing::CoreStation& cs, std::string_view keys, long delay_
     testing::CoreStation child(cs, keys);
     child.st.g = cs.st.g;
     child.st.apply_directories();
-    child.st.hooks.reorg = app::reorg_rules();
     try {
       REORG(child.st);
     } catch (const console::ScriptExhausted&) {

@@ -1,7 +1,8 @@
 #pragma once
-// What the items of the reorganisation share (private to src/core/reorg*):
-// the all-or-nothing exclusive open that refuses naming the table another
-// station holds, the progress box and the closing of an item.
+// One item of table maintenance (the reorganisation's items, the rebuild of
+// the booking book): the all-or-nothing exclusive open that refuses naming
+// the table another station holds, the progress box and the closing of an
+// item.
 
 #include <string>
 #include <string_view>
@@ -10,10 +11,15 @@
 #include "core/station.h"
 #include "platform/db/work_area.h"
 
-namespace pelora::core::reorg_detail {
+namespace pelora::core::maintenance {
 
 inline constexpr int kMessageRow = 23, kMessageCol = 4;
 inline constexpr std::string_view kPressKey = "Bitte eine Taste druecken !";
+
+// The message shown when another station has the table open that an item
+// needs for itself: names the table by its label and asks for that
+// station to leave it.
+std::string table_in_use_message(const Station& st, std::string_view label);
 
 // One table an item needs.
 struct ItemTable {
@@ -55,4 +61,4 @@ class ProgressBox {
   std::vector<std::string_view> labels_;
 };
 
-}  // namespace pelora::core::reorg_detail
+}  // namespace pelora::core::maintenance

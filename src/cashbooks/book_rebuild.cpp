@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/data_files.h"
-#include "core/reorg.h"
-#include "core/reorg_detail.h"
+#include "cashbooks/cashbooks.h"
+#include "core/maintenance_item.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
@@ -22,17 +22,17 @@
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 
-namespace pelora::core {
+namespace pelora::cashbooks {
 
-using namespace reorg_detail;
+using namespace core;
+using namespace core::maintenance;
 
 namespace {
 
-constexpr int kBookArea = 20;
 constexpr std::string_view kBookLabel = "BUCHUNGSKASSE";
 
 // One row to be written.
-struct BookRow {
+struct RebuiltRow {
   text::Date datum;
   char code;  // 'V' cost, 'K' revenue
   double amount;
@@ -56,7 +56,7 @@ class Booking {
 
   // Adds the line `pl` reads now; the rows of the booking before it when
   // the line starts another one.
-  void add(db::WorkArea& pl, std::vector<BookRow>& rows) {
+  void add(db::WorkArea& pl, std::vector<RebuiltRow>& rows) {
     const double nr = pl.num(f_.bch_nr);
     if (open_ && nr != nr_) flush(rows);
     open_ = true;
@@ -76,7 +76,7 @@ class Booking {
     last_.name = pl.text(f_.name);
   }
 
-  void flush(std::vector<BookRow>& rows) {
+  void flush(std::vector<RebuiltRow>& rows) {
     if (!open_) return;
     const std::string art = "[" + last_.party + "]  " + std::string(text::rtrim(last_.bch_art)) + "#" +
                             std::to_string(static_cast<long long>(nr_)) + "   TX:" + last_.tix.substr(0, 2) +
@@ -154,7 +154,7 @@ bool BCH_K_REORG(Station& st) {
     NF(st);
     return false;
   }
-  std::vector<BookRow> rows;
+  std::vector<RebuiltRow> rows;
   {
     ProgressBox box(st, 7, 3, 10, 24, {"BCH-NR ....:", "NR. .......:"});
     Booking booking(pl, text::alltrim(st.g.P_VERSION) == "A");
@@ -186,7 +186,7 @@ bool BCH_K_REORG(Station& st) {
   const std::vector<db::WorkArea::NewIndex> indexes = detach_indexes(bh);
   // Written in large batches: the book is open exclusively.
   bh.begin_bulk_appends();
-  for (const BookRow& r : rows) {
+  for (const RebuiltRow& r : rows) {
     bh.append_blank();
     bh.set_date(datum, r.datum);
     bh.set_text(code_f, std::string_view(&r.code, 1));
@@ -212,4 +212,4 @@ bool BCH_K_REORG(Station& st) {
   return true;
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::cashbooks

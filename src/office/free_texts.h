@@ -22,22 +22,22 @@
 #include "platform/db/scoped_lock.h"
 #include "platform/print/print_job.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
 inline constexpr int kTextArea = 5;
 inline constexpr int kTextNameWidth = 8;
 
 namespace free_text {
-inline constexpr Text3 kNameExists{"Text mit dem selben Namen existiert schon !"};
-inline constexpr Text3 kNotFound{"TEXT nicht gefunden ! Bitte eine Taste druecken !"};
-inline constexpr Text3 kFileMissing{"Datei nicht gefunden ! Bitte eine Taste druecken !"};
-inline constexpr Text3 kDeleteQuestion{"Markierter Text wird geloescht !  Bestaetigung (J/N):"};
-inline constexpr Text3 kDirectoryEmpty{"Verzeichnis leer ! Bitte eine Taste druecken !"};
-inline constexpr Text3 kSorting{"Datei <TEXT> wird sortiert !"};
-inline constexpr Text3 kDone{"Fertig ! Bitte eine Taste druecken !"};
-inline constexpr Text3 kBadName{"Ungueltiger Text-Name (nur A-Z, 0-9, _) ! Bitte eine Taste druecken !"};
-inline constexpr Text3 kSkippedFiles{"Ohne Eintrag (kein gueltiger Text-Name):"};
-inline constexpr Text3 kNotSaved{"Text nicht gespeichert !"};
+inline constexpr core::Text3 kNameExists{"Text mit dem selben Namen existiert schon !"};
+inline constexpr core::Text3 kNotFound{"TEXT nicht gefunden ! Bitte eine Taste druecken !"};
+inline constexpr core::Text3 kFileMissing{"Datei nicht gefunden ! Bitte eine Taste druecken !"};
+inline constexpr core::Text3 kDeleteQuestion{"Markierter Text wird geloescht !  Bestaetigung (J/N):"};
+inline constexpr core::Text3 kDirectoryEmpty{"Verzeichnis leer ! Bitte eine Taste druecken !"};
+inline constexpr core::Text3 kSorting{"Datei <TEXT> wird sortiert !"};
+inline constexpr core::Text3 kDone{"Fertig ! Bitte eine Taste druecken !"};
+inline constexpr core::Text3 kBadName{"Ungueltiger Text-Name (nur A-Z, 0-9, _) ! Bitte eine Taste druecken !"};
+inline constexpr core::Text3 kSkippedFiles{"Ohne Eintrag (kein gueltiger Text-Name):"};
+inline constexpr core::Text3 kNotSaved{"Text nicht gespeichert !"};
 }  // namespace free_text
 
 // The text-name rule: 1-8 characters, each a letter, a digit or "_".
@@ -45,11 +45,11 @@ bool valid_text_name(std::string_view name);
 
 // The Linux path of the text file `name` in the text directory (the
 // existing file when one matches ignoring case). REQUIRES: valid_text_name.
-std::filesystem::path text_file_path(const Station& st, std::string_view name);
+std::filesystem::path text_file_path(const core::Station& st, std::string_view name);
 
 // Record number of the text `name` (compared in upper case) in the TXT
 // table open in area kTextArea; 0 when there is none.
-std::uint32_t find_text_record(Station& st, std::string_view name);
+std::uint32_t find_text_record(core::Station& st, std::string_view name);
 
 enum class TextSaveOutcome { Saved, BadName, LockRefused, WriteFailed };
 struct TextSaveResult {
@@ -64,7 +64,7 @@ struct TextSaveResult {
 // So two stations saving one new name leave one record, and a failure or a
 // killed station never leaves half a text under the name. The name is
 // upper-cased first; a name failing the rule writes nothing.
-TextSaveResult save_text(Station& st, std::string_view name, std::string_view info,
+TextSaveResult save_text(core::Station& st, std::string_view name, std::string_view info,
                          std::string_view content, const db::WaitPolicy& wait);
 
 // What "Reorg." did.
@@ -80,14 +80,14 @@ struct TextReorgResult {
 // by name through the shared safe sort and opened shared again in
 // kTextArea. The listing goes through the scratch table DATEN (area 7,
 // exclusive: InUse when another station lists with it).
-TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait);
+TextReorgResult reorganise_texts(core::Station& st, const db::WaitPolicy& wait);
 
 // The report of a free text: the letterhead (when KD is "J" or the output
 // is not the printer), six rows down, then the file's lines as stored.
-void TXT_D(Station& st, print::PrintJob& job, std::string_view name);
+void TXT_D(core::Station& st, print::PrintJob& job, std::string_view name);
 
 // EXTRAS > "Text": the editor's menu on row 3 ("Neu", "Laden", "Speichern",
 // "Loeschen", "Reorg.", "Drucken") until Esc; every table closed at the end.
-void TXT(Station& st);
+void TXT(core::Station& st);
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -7,16 +7,19 @@
 #include "core/dialog.h"
 #include "core/last_year.h"
 #include "core/registry.h"
-#include "core/reorg.h"
-#include "core/reorg_detail.h"
+#include "office/reorg.h"
+#include "core/maintenance_item.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
+#include "products/products.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
-using namespace reorg_detail;
+using namespace core;
+
+using namespace core::maintenance;
 
 namespace {
 
@@ -36,13 +39,14 @@ void write_left(db::WorkArea& a, const std::map<std::uint32_t, int>& left) {
 // The lines of one passenger list take their seats, shown in the box. The
 // lines are read where they lie in the table, not copied one by one: a
 // year's list is read whole.
-void take_seats_of(Station& st, db::WorkArea& list, SeatCounts& counts, ProgressBox& box) {
+void take_seats_of(db::WorkArea& list, products::SeatCounts& counts, ProgressBox& box) {
   const db::FieldRef bch_nr = list.field("BCH_NR");
+  products::RecountTake take;
   list.set_order(0);
   list.scan([&](const char*, std::uint32_t recno) {
     box.set(0, list.num(bch_nr));
     box.set(1, static_cast<double>(recno));
-    st.hooks.reorg.take_seats(list, counts);
+    take(list, counts);
     return true;
   });
 }
@@ -50,10 +54,6 @@ void take_seats_of(Station& st, db::WorkArea& list, SeatCounts& counts, Progress
 }  // namespace
 
 bool reorg_seats(Station& st) {
-  if (!st.hooks.reorg.seat_totals || !st.hooks.reorg.take_seats) {
-    not_available(st);
-    return true;
-  }
   show_wait(st);
   if (!open_for_item(st, {{.table = "PL_", .label = "PASSAGIERLISTE", .area = 1},
                           {.table = "FLGKONTA", .label = "AGENTUR-KONTINGENTE", .area = kAllotmentArea},
@@ -63,11 +63,11 @@ bool reorg_seats(Station& st) {
   db::WorkArea& allotments = st.areas.area(kAllotmentArea);
   // Every counter is worked out first and written at the end: a recount
   // cut short leaves counters that the next run puts right from scratch.
-  SeatCounts counts = st.hooks.reorg.seat_totals(flights, allotments);
+  products::SeatCounts counts = products::recount_totals(flights, allotments);
   {
     ProgressBox box(st, 7, 3, 10, 24, {"BCH-NR ....:", "NR. .......:"});
-    take_seats_of(st, st.areas.area(1), counts, box);
-    if (PL_ALT(st)) take_seats_of(st, st.areas.area(kLastYearArea), counts, box);
+    take_seats_of(st.areas.area(1), counts, box);
+    if (PL_ALT(st)) take_seats_of(st.areas.area(kLastYearArea), counts, box);
   }
   write_left(flights, counts.flight_left);
   write_left(allotments, counts.allotment_left);
@@ -77,10 +77,6 @@ bool reorg_seats(Station& st) {
 }
 
 bool reorg_flights(Station& st) {
-  if (!st.hooks.reorg.expand_series) {
-    not_available(st);
-    return true;
-  }
   if (!ask_yes_no(st, "Die geloeschten Fluege werden wieder zurueckgeholt! Bestaetigung (J/N) ?")) return true;
   // Beside working stations: the series are only read and the dated flights
   // only get appends, one series at a time under the file lock, so two
@@ -107,7 +103,7 @@ bool reorg_flights(Station& st) {
       ++refused;  // a later run adds its days
       return true;
     }
-    st.hooks.reorg.expand_series(st, series);
+    products::FKONTG_E(st, products::series_of(series));
     st.areas.select(kSeriesArea);
     return true;
   });
@@ -118,4 +114,4 @@ bool reorg_flights(Station& st) {
   return reorg_invoice_flags(st);
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

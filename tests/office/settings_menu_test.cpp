@@ -23,11 +23,11 @@
 #include "core/mail_secret.h"
 #include "core/permissions.h"
 #include "core/printers.h"
-#include "core/settings_menu.h"
+#include "office/settings_menu.h"
 #include "core/startup.h"
 #include "core/tables.h"
 #include "core/year_rollover.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/console/keys.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -36,6 +36,8 @@
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 using console::ScriptExhausted;

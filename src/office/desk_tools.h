@@ -12,7 +12,7 @@
 
 #include "core/station.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
 // ---- Calendar ---------------------------------------------------------------------------
 
@@ -30,7 +30,7 @@ std::vector<CalendarDay> month_layout(int year, int month);
 // The month name as the calendar shows it.
 std::string_view calendar_month_name(int month);
 
-void KALENDER(Station& st);
+void KALENDER(core::Station& st);
 
 // ---- Calculator -------------------------------------------------------------------------
 
@@ -39,7 +39,7 @@ void KALENDER(Station& st);
 // the result stays); "C" clears the result.
 double calculator_step(double result, char op, double number);
 
-void RECHNER(Station& st);
+void RECHNER(core::Station& st);
 
 // ---- System information and raw table browser ------------------------------------------
 
@@ -48,9 +48,9 @@ void RECHNER(Station& st);
 struct InfoLine {
   std::string label, value;
 };
-std::vector<InfoLine> info_lines(const Station& st);
+std::vector<InfoLine> info_lines(const core::Station& st);
 
-void INFO(Station& st);
+void INFO(core::Station& st);
 
 // Whether a typed table name may be opened by the raw table browser: one
 // to eight letters, digits or "_".
@@ -62,6 +62,6 @@ bool masked_field(std::string_view field_name);
 
 // The raw table browser (after Ctrl+Enter in INFO): only for a supervisor
 // who gives the supervisor code; tables of the data directory by plain name.
-void raw_table_browser(Station& st);
+void raw_table_browser(core::Station& st);
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -1,4 +1,4 @@
-#include "core/desk_tools.h"
+#include "office/desk_tools.h"
 
 #include <array>
 #include <cctype>
@@ -25,7 +25,9 @@
 #include "platform/ui/form.h"
 #include "platform/ui/table_browser.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
 namespace {
 
 namespace key = console::key;
@@ -330,4 +332,4 @@ void raw_table_browser(Station& st) {
   st.areas.close_all();
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

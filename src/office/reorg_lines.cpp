@@ -6,17 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "bookings/bookings.h"
 #include "core/registry.h"
-#include "core/reorg.h"
-#include "core/reorg_detail.h"
+#include "office/reorg.h"
+#include "core/maintenance_item.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
 #include "platform/expr/value.h"
 #include "platform/text/strings.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
-using namespace reorg_detail;
+using namespace core;
+
+using namespace core::maintenance;
 
 namespace {
 
@@ -61,20 +64,17 @@ bool paid_flag_from_invoice(const PaidFlagLine& line) {
 }
 
 bool reorg_prices(Station& st) {
-  if (!st.hooks.reorg.reprice_line) {
-    not_available(st);
-    return true;
-  }
   if (!open_for_item(st, {{.table = "PL_", .label = kPassengerList, .area = 1}})) return false;
   show_wait(st);
   db::WorkArea& pl = st.areas.area(1);
   LineProgress progress(st);
   const db::FieldRef bch_nr = pl.field("BCH_NR"), tix = pl.field("E_TIX_NR");
   int too_wide = 0;
+  bookings::LineRepricer reprice;
   pl.set_order(0);
   pl.for_each([&] {
     progress.show(pl, bch_nr, tix);
-    if (!st.hooks.reorg.reprice_line(st, pl)) ++too_wide;
+    if (!reprice(st, pl)) ++too_wide;
     return true;
   });
   pl.commit();
@@ -144,4 +144,4 @@ bool reorg_settlement_flags(Station& st) {
   return true;
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -9,15 +9,17 @@
 #include <string>
 
 #include "core/codes.h"
-#include "core/desk_tools.h"
+#include "office/desk_tools.h"
 #include "core/globals.h"
 #include "core/tables.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/console/headless_backend.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 using console::ScriptExhausted;

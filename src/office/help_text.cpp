@@ -1,4 +1,4 @@
-#include "core/help_text.h"
+#include "office/help_text.h"
 
 #include <filesystem>
 #include <string>
@@ -6,7 +6,9 @@
 #include "core/toolkit.h"
 #include "platform/ui/viewer.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
 
 void HILFE(Station& st) {
   console::Console& con = st.console;
@@ -30,4 +32,4 @@ void HILFE(Station& st) {
   con.set_cursor(cursor);
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -1,4 +1,4 @@
-#include "core/settings_menu.h"
+#include "office/settings_menu.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,7 +27,9 @@
 #include "platform/ui/form.h"
 #include "platform/ui/menu.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
 namespace {
 
 namespace tx = settings_text;
@@ -648,4 +650,4 @@ void settings_from_login(Station& st) {
   EINSTELL(st);
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

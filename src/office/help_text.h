@@ -6,13 +6,13 @@
 
 #include "core/station.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
 inline constexpr std::string_view kHelpFileName = "HILFE.TXT";
 
 // Shows the help text until Esc; a missing file shows an empty window.
 // Screen region, colours and cursor are put back. Unbinding F1 while the
 // window is open is the hot key's business.
-void HILFE(Station& st);
+void HILFE(core::Station& st);
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -1,0 +1,15 @@
+#pragma once
+// Registers what the office features contribute to the program: the desk
+// tools, help, the free texts, the settings entry and the reorganisation,
+// with their hot keys, report functions and company-setting keys. Called
+// once by the program's assembly (src/app).
+
+namespace pelora::core {
+class Registry;
+}
+
+namespace pelora::office {
+
+void install(core::Registry& reg);
+
+}  // namespace pelora::office
