@@ -13,7 +13,6 @@
 #include "core/batch.h"
 #include "core/core.h"
 #include "core/permissions.h"
-#include "documents/documents.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
@@ -185,7 +184,7 @@ class AccountBook {
     switch (k) {
       case key::kCtrlF8:
         if ((X_MENU_ == 7 || X_MENU_ == 8) && !a.eof() &&
-            text::alltrim(a.text("CODE")) == text::alltrim(st.settings.get(documents::kInvoicePaymentCode)))
+            text::alltrim(a.text("CODE")) == text::alltrim(st.settings.get(kInvoicePaymentCode)))
           K_INFO(st, a.num("BCH_NR"));
         return Browse::kRefresh;
       case key::kAltF8:

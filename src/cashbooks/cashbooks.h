@@ -378,6 +378,11 @@ struct TravelWindow {
   }
 };
 
+// Company setting: the account code of the invoice payment's cash-book
+// rows; the invoice payment writes them, the invoice deletion and the
+// account books find them by it.
+inline constexpr core::TextSetting kInvoicePaymentCode{"invoice payment account code", "RECH"};
+
 // "Bch.-Kasse" of the reorganisation, also the accounting menu's
 // "Buchungskasse" with "J": the "K" and "V" rows of the booking cash book
 // BH_<year> rebuilt from the passenger list, one pair per booking,

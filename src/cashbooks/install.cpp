@@ -15,6 +15,7 @@ void install(core::Registry& reg) {
                               kNegativeWarning, kCompactHeader, kCompanyLine, kRowBalance, kPassengerName})
     reg.setting(f.def());
   reg.setting(kExportFolder.def());
+  reg.setting(kInvoicePaymentCode.def());
 }
 
 }  // namespace pelora::cashbooks

@@ -260,11 +260,10 @@ int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* in
 // allowed in operator editions.
 inline constexpr core::Flag kCustomerInvoicesForAgencyBookings{"customer invoices for agency bookings"};
 
-// The invoice payment: the account code of its cash-book rows (the invoice
-// deletion and the account books find the rows by it), whether the
-// question "Wird die Rechnung beglichen" defaults to "J", and whether a
-// payment dated before today needs the supervisor code.
-inline constexpr core::TextSetting kInvoicePaymentCode{"invoice payment account code", "RECH"};
+// The invoice payment: whether the question "Wird die Rechnung beglichen"
+// defaults to "J", and whether a payment dated before today needs the
+// supervisor code. (The account code of its cash-book rows is the cash
+// books' kInvoicePaymentCode.)
 inline constexpr core::Flag kSettleInvoicesByDefault{"settle invoices by default"};
 inline constexpr core::Flag kBackDatedPaymentCheck{"back-dated payment check"};
 

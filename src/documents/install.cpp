@@ -12,7 +12,6 @@ namespace pelora::documents {
 
 void install(core::Registry& reg) {
   reg.setting(kCustomerInvoicesForAgencyBookings.def());
-  reg.setting(kInvoicePaymentCode.def());
   reg.setting(kSettleInvoicesByDefault.def());
   reg.setting(kBackDatedPaymentCheck.def());
   reg.setting(kAirportNamesInItineraries.def());

@@ -55,7 +55,7 @@ bool is_invoice_payment(std::string_view code, std::string_view art, std::string
 InvoiceDeletion delete_invoice(core::Station& st, double nr) {
   InvoiceDeletion out;
   const std::string year = st.g.P_JAHR;
-  const std::string code(text::alltrim(st.settings.get(kInvoicePaymentCode)));
+  const std::string code(text::alltrim(st.settings.get(cashbooks::kInvoicePaymentCode)));
   st.areas.close_all();
   auto refuse = [&](std::string_view what) {
     st.areas.close_all();

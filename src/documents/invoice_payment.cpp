@@ -188,7 +188,7 @@ bool charged_before(db::WorkArea& account, std::string_view code, std::string_vi
 bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
   core::Station& st = run.st;
   const BookingHead& h = run.head;
-  const std::string code = text::upper(text::alltrim(st.settings.get(kInvoicePaymentCode)));
+  const std::string code = text::upper(text::alltrim(st.settings.get(cashbooks::kInvoicePaymentCode)));
   const std::string tail = "BCH-NR:" + number_text(h.BCH_NR);
   const bool with_account = operator_edition(st);
   const int day_area = cashbooks::payment_book_area(x.X_ZA_MENU);

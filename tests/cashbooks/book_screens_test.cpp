@@ -486,7 +486,7 @@ TEST_F(ScreenTest, InvoiceInformationFollowsTheInvoicePaymentAccount) {
   a.unlock_record(a.recno());
   cs.st.areas.close_all();
   EXPECT_SCREEN_CONTAINS(run(cash(), kAll + "{Ctrl+F8}"), "Keine Info gefunden !");
-  cs.st.settings.put(documents::kInvoicePaymentCode.def(), "ZAHL");
+  cs.st.settings.put(kInvoicePaymentCode.def(), "ZAHL");
   EXPECT_FALSE(run(cash(), kAll + "{Ctrl+F8}").contains("Keine Info"));
 
   cs.st.g.P_AGT = "001";
