@@ -4,6 +4,7 @@
 #include "office/desk_tools.h"
 #include "office/free_texts.h"
 #include "office/help_text.h"
+#include "office/passenger_list_menu.h"
 #include "office/reorg.h"
 #include "office/settings_menu.h"
 #include "platform/console/keys.h"
@@ -21,6 +22,7 @@ void install(core::Registry& reg) {
   reg.entry("KALENDER", [](Station& st, const EntryArgs&) { KALENDER(st); });
   reg.entry("RECHNER", [](Station& st, const EntryArgs&) { RECHNER(st); });
   reg.entry("INFO", [](Station& st, const EntryArgs&) { INFO(st); });
+  reg.entry("PL", [](Station& st, const EntryArgs&) { PL(st); });
   reg.report("DBL_TIX_D", [](Station& st, print::PrintJob& job) { DBL_TIX_D(st, job); });
   reg.report("DBL_BCH_D", [](Station& st, print::PrintJob& job) { DBL_BCH_D(st, job); });
 
@@ -28,6 +30,7 @@ void install(core::Registry& reg) {
   reg.hot_key(key::kF2, "KALENDER");
   reg.hot_key(key::kAltF2, "RECHNER");
 
+  reg.setting(kDirectStandardList.def());
   reg.setting(kPaidOnlyWhenSettledExactly.def());
   reg.setting(kNoPaidFlagsFromAgencySettlements.def());
 }

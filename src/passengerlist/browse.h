@@ -56,8 +56,5 @@ std::string filter_text(const FilterVars& f);
 // The option date that stands for "any option date" (11.11.11).
 text::Date any_option_date();
 
-// The browse over the working year's passenger list; `with_filter` shows
-// the filter form first.
-void PL_T(core::Station& st, Layout layout, bool with_filter);
 
 }  // namespace pelora::passengerlist

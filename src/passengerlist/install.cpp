@@ -2,7 +2,6 @@
 
 #include "core/registry.h"
 #include "passengerlist/editor_settings.h"
-#include "passengerlist/menu.h"
 #include "passengerlist/passengerlist.h"
 #include "passengerlist/purge.h"
 #include "passengerlist/purged_list.h"
@@ -10,8 +9,6 @@
 namespace pelora::passengerlist {
 
 void install(core::Registry& reg) {
-  reg.entry("PL", [](core::Station& st, const core::EntryArgs&) { PL(st); });
-  reg.setting(kDirectStandardList.def());
   reg.setting(kAgencyChangeOnPaidLines.def());
   reg.setting(kSupervisorForCancel.def());
   reg.setting(kPaidFlagsEditable.def());

@@ -288,4 +288,13 @@ PassengerTally count_passengers(db::WorkArea& area);
 // left at its end: callers go back to their record.
 void P_PAS_Z(core::Station& st);
 
+// The browse over the working year's passenger list; `with_filter` shows
+// the filter form first.
+void PL_T(core::Station& st, Layout layout, bool with_filter);
+
+// The purge of the passenger-list menu: the question, the exclusive opens,
+// the move of the cancelled lines to the purged list, the messages. False
+// when an open failed (the menu then returns to the main menu).
+bool purge(core::Station& st);
+
 }  // namespace pelora::passengerlist

@@ -67,9 +67,5 @@ PurgeResult move_marked_lines(core::Station& st, db::WorkArea& pl, db::WorkArea&
 // open is refused, as it was while the purge ran. Anything else: Ok.
 db::OpenResult finish_interrupted_purge(core::Station& st, std::string_view name);
 
-// The menu item: the question, the exclusive opens, the move, the
-// messages. False when an open failed (the passenger-list menu then
-// returns to the main menu).
-bool purge(core::Station& st);
 
 }  // namespace pelora::passengerlist

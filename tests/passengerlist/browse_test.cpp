@@ -9,12 +9,15 @@
 
 #include "core/form_vars.h"
 #include "passengerlist/browse.h"
-#include "passengerlist/menu.h"
+#include "office/passenger_list_menu.h"
 #include "pl_station.h"
 #include "platform/console/headless_backend.h"
 
 namespace pelora::passengerlist {
 namespace {
+
+using office::PL;
+using office::kDirectStandardList;
 
 using testing::day;
 using testing::PlStation;

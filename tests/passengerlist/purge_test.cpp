@@ -11,7 +11,8 @@
 #include <string>
 
 #include "passengerlist/install.h"
-#include "passengerlist/menu.h"
+#include "office/passenger_list_menu.h"
+#include "passengerlist/passengerlist.h"
 #include "passengerlist/purge.h"
 #include "passengerlist/purged_list.h"
 #include "pl_station.h"
@@ -21,6 +22,9 @@
 
 namespace pelora::passengerlist {
 namespace {
+
+using office::PL;
+using office::kDirectStandardList;
 
 using testing::names_in;
 using testing::PlStation;

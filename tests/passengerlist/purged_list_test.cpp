@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/codes.h"
+#include "passengerlist/passengerlist.h"
 #include "passengerlist/purge.h"
 #include "passengerlist/purged_list.h"
 #include "passengerlist/restore.h"

@@ -5,17 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "office/passenger_list_menu.h"
+
 #include "core/core.h"
 #include "core/permissions.h"
 #include "documents/documents.h"
-#include "passengerlist/browse.h"
-#include "passengerlist/menu.h"
-#include "passengerlist/purge.h"
+#include "passengerlist/passengerlist.h"
 #include "platform/ui/menu.h"
 #include "products/products.h"
 #include "settlements/settlements.h"
 
-namespace pelora::passengerlist {
+namespace pelora::office {
+
+using passengerlist::Layout;
+using passengerlist::PL_T;
 namespace {
 
 // The layout choice, then the browse in the layout chosen; Esc returns.
@@ -53,7 +56,7 @@ void PL(core::Station& st) {
          return true;
        }},
       {"Loeschen", "Entfernung der geloeschten Buchungen aus der Passagierliste",
-       [&st] { return !core::may(st, Right::CancelBookings) || purge(st); }},
+       [&st] { return !core::may(st, Right::CancelBookings) || passengerlist::purge(st); }},
       {"Paslst(H/R)", "Passagierlisten (Hinflug / Rueckflug)",
        [&st] {
          documents::PL_HR(st);
@@ -93,4 +96,4 @@ void PL(core::Station& st) {
   st.areas.close_all();
 }
 
-}  // namespace pelora::passengerlist
+}  // namespace pelora::office

@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "core/station.h"
 
-namespace pelora::passengerlist {
+namespace pelora::office {
 
 // Opens the standard layout at once instead of offering the layout choice.
 inline constexpr core::Flag kDirectStandardList{"direct standard list"};
@@ -13,4 +13,4 @@ inline constexpr core::Flag kDirectStandardList{"direct standard list"};
 // table closed.
 void PL(core::Station& st);
 
-}  // namespace pelora::passengerlist
+}  // namespace pelora::office
