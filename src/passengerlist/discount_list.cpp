@@ -11,6 +11,7 @@
 #include "passengerlist/line_lists.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -90,10 +91,10 @@ struct Totals {
 void total_line(print::PrintJob& job, std::string_view label, const Totals& t) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 90));
-  job.at(row, 91, t.list, "999999.99");
-  job.at(row, 101, t.taxes, "99999.99");
-  job.at(row, 110, t.surcharges, "99999.99");
-  job.at(row, 119, t.discount, "99999.99");
+  job.amount(row, 91, t.list, "999999.99");
+  job.amount(row, 101, t.taxes, "99999.99");
+  job.amount(row, 110, t.surcharges, "99999.99");
+  job.amount(row, 119, t.discount, "99999.99");
 }
 
 constexpr std::string_view kHeader =
@@ -136,7 +137,7 @@ void P_RABATT(core::Station& st) {
     return;
   }
   st.console.write(5, 40, "RABATT (Gesamt) :");
-  st.console.write(5, 57, text::transform(total, "99999.99"));
+  st.console.write(5, 57, text::amount_text(total, "99999.99"));
   browse_work_list(st, "[ BUCHUNGEN MIT RABATT ]", DB_RBT(st), false);
 }
 
@@ -218,10 +219,10 @@ void RABATT_D(core::Station& st, print::PrintJob& job) {
     double surcharges = a.num("SG_OW") + a.num("SG_RT") + a.num("ZUSCHLAG");
     for (int i = 2; i <= 5; ++i) surcharges += a.num("ZUSCHLAG_" + std::to_string(i));
     const double discount = a.num("RABATT");
-    job.at(row, 91, list, "999999.99");
-    job.at(row, 101, taxes, "99999.99");
-    job.at(row, 110, surcharges, "99999.99");
-    job.at(row, 119, discount, "99999.99");
+    job.amount(row, 91, list, "999999.99");
+    job.amount(row, 101, taxes, "99999.99");
+    job.amount(row, 110, surcharges, "99999.99");
+    job.amount(row, 119, discount, "99999.99");
     job.at(row, 128, a.text("BEZ_KND").substr(0, 1));
     if (active(a.text("BEMERKUNG"))) {
       t.list += list;

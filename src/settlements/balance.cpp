@@ -2,6 +2,7 @@
 // book, shown in the Ctrl+F7 box and printed as the block of the settlement
 // printouts and open-item statements.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "masterdata/masterdata.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "settlements/boxes.h"
@@ -80,17 +82,26 @@ constexpr std::string_view kOpenItems = "   Offene Posten ...............:";
 constexpr std::string_view kSubtotal = " = Zwischensumme ...............:";
 constexpr std::string_view kBlockPicture = "9,999,999.99";
 constexpr int kBlockValueCol = 33, kBlockWidth = 45;
+// How wide the amounts may grow with their separators (billions); larger
+// ones lose the separators.
+constexpr int kBlockRoom = 16;
 
 void print_block(core::Station& st, print::PrintJob& job, Side side, const AccountBalance& b, bool numbered) {
   const BlockLabels& l = side == Side::Agency ? kAgencyBlock : kOperatorBlock;
   if (job.codes_enabled()) core::CPI(st, job, 17);
   job.set_margin(10);
+  const Money balance = b.balance();
+  // Large amounts widen the column (nothing follows it on its rows), the
+  // rules with it.
+  const double values[] = {b.earlier.stored(), b.current.stored(), b.subtotal().stored(), b.paid.stored(),
+                           b.credits.stored(),  b.back.stored(),    abs(balance).stored()};
+  const std::string picture = text::amount_column(kBlockPicture, values, kBlockRoom);
   auto line = [&](std::string_view label, Money value) {
     const int row = job.row() + 1;
     job.at(row, 0, label);
-    job.at(row, kBlockValueCol, value.stored(), kBlockPicture);
+    job.amount(row, kBlockValueCol, value.stored(), picture);
   };
-  const std::string rule(kBlockWidth, '-');
+  const std::string rule(std::max<std::size_t>(kBlockWidth, kBlockValueCol + picture.size()), '-');
   job.at(job.row() + 1, 0, rule);
   line(l.earlier, b.earlier);
   if (!numbered) {
@@ -100,7 +111,6 @@ void print_block(core::Station& st, print::PrintJob& job, Side side, const Accou
   line(l.paid, b.paid);
   line(l.credits, b.credits);
   line(l.back, b.back);
-  const Money balance = b.balance();
   line(balance.negative() ? l.haben : balance.positive() ? l.soll : l.zero, abs(balance));
   job.at(job.row() + 1, 0, rule);
 }

@@ -83,8 +83,8 @@ void heading(print::PrintJob& job, bool with_agency) {
 void sum_row(print::PrintJob& job, std::string_view label, Money purchase, Money sales) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 94));
-  job.at(row, 94, purchase.stored(), "9999999.99");
-  job.at(row, 106, sales.stored(), "9999999.99");
+  job.amount(row, 94, purchase.stored(), "9999999.99");
+  job.amount(row, 106, sales.stored(), "9999999.99");
 }
 
 }  // namespace
@@ -144,8 +144,8 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
     job.at(row, 85, text::alltrim(a.text("VER_CODE")));
     if (with_agency) job.at(row, 89, text::alltrim(a.text("AGT_CODE")));
     const Money ek = Money::units(a.num("EK_PRS")), vk = Money::units(a.num("VK_PRS"));
-    job.at(row, 94, ek.stored(), "9999999.99");
-    job.at(row, 106, vk.stored(), "9999999.99");
+    job.amount(row, 94, ek.stored(), "9999999.99");
+    job.amount(row, 106, vk.stored(), "9999999.99");
     job.at(row, 118, a.text("BEZ_VER").substr(0, 1));
     job.at(row, 120, a.text("BEZ_KND").substr(0, 1));
     purchase += ek;
@@ -155,7 +155,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
   sum_row(job, "SUMME:", purchase, sales);
   const int saldo_row = job.row() + 2;
   job.at(saldo_row, 0, right("= SALDO:", 94));
-  job.at(saldo_row, 106, (sales - purchase).stored(), "9999999.99");
+  job.amount(saldo_row, 106, (sales - purchase).stored(), "9999999.99");
   if (paper && job.row() > 52) job.eject();
   passengerlist::PZ_D(job, counts);
   if (paper) {

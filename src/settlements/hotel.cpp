@@ -180,9 +180,9 @@ std::string right(std::string_view s, int end) {
 void sum_line(print::PrintJob& job, std::string_view label, int label_end, const HotelTotals& t) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, label_end));
-  job.at(row, 82, t.sales.stored(), "999999.99");
-  job.at(row, 98, t.purchase.stored(), "999999.99");
-  job.at(row, 110, t.costs.stored(), "99999.99");
+  job.amount(row, 82, t.sales.stored(), "999999.99");
+  job.amount(row, 98, t.purchase.stored(), "999999.99");
+  job.amount(row, 110, t.costs.stored(), "99999.99");
 }
 
 core::BrowseKeys hotel_keys(core::Station& st, db::WorkArea& pl) {
@@ -355,10 +355,10 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job) {
     hotel.resize(20, ' ');
     job.at(row, 54, hotel);
     job.at(row, 75, std::string(text::alltrim(a->text("VERPF"))) + "/" + std::string(text::alltrim(a->text("ZIM_ART"))));
-    job.at(row, 82, a->num("HTL_PRS"), "999999.99");
+    job.amount(row, 82, a->num("HTL_PRS"), "999999.99");
     job.at(row, 94, a->text("BEZ_HTL").substr(0, 1));
-    job.at(row, 98, a->num("HTLEKPRS"), "999999.99");
-    job.at(row, 110, a->num("AGT_I_KOST"), "99999.99");
+    job.amount(row, 98, a->num("HTLEKPRS"), "999999.99");
+    job.amount(row, 110, a->num("AGT_I_KOST"), "99999.99");
     job.at(row, 120, a->text("BEZ_AGT_I").substr(0, 1));
     t.sales += Money::units(a->num("HTL_PRS"));
     t.purchase += Money::units(a->num("HTLEKPRS"));

@@ -239,16 +239,16 @@ void agency_line(Statement& s, int row, int n) {
   lists::print_leg(job, row, a, 'H', 49, 53, 61);
   lists::print_leg(job, row, a, 'R', 70, 74, 82);
   const Line l = lists::line_of(a);
-  job.at(row, 91, a.num("LST_PRS"), "999999.99");
-  job.at(row, 101, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "9999.99");
-  job.at(row, 109,
+  job.amount(row, 91, a.num("LST_PRS"), "999999.99");
+  job.amount(row, 101, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "9999.99");
+  job.amount(row, 109,
          (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
          "9999.99");
   if (s.own_agency)
     job.at(row, 117, a.num("AGT_PROV"), "999.99%");
   else
-    job.at(row, 117, a.num("AGT_MWST"), "9999.99");
-  job.at(row, 125, a.num("VK_PRS"), "999999.99");
+    job.amount(row, 117, a.num("AGT_MWST"), "9999.99");
+  job.amount(row, 125, a.num("VK_PRS"), "999999.99");
 }
 
 void operator_line(Statement& s, int row, int n) {
@@ -266,17 +266,17 @@ void operator_line(Statement& s, int row, int n) {
   lists::print_leg(job, row, a, 'R', -1, 56, 47);
   job.at(row, 65, text::alltrim(a.text("SEX")));
   job.at(row, 69, lists::name_of(a, 14));
-  job.at(row, 84, a.num("LST_PRS"), "999999.99");
+  job.amount(row, 84, a.num("LST_PRS"), "999999.99");
   const bool percentage = text::alltrim(a.text("F_P")) == "P";
   job.at(row, 94, percentage ? "P" : "F");
   const Line l = lists::line_of(a);
-  job.at(row, 95, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "99999.99");
-  job.at(row, 104, (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4).stored(), "99999.99");
+  job.amount(row, 95, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "99999.99");
+  job.amount(row, 104, (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4).stored(), "99999.99");
   if (s.own_agency)
     job.at(row, 113, a.num("VER_PROV"), "9999.99%");
   else
-    job.at(row, 113, percentage ? a.num("VER_MWST") : 0.0, "99999.99");
-  job.at(row, 122, a.num("EK_PRS"), "999999.99");
+    job.amount(row, 113, percentage ? a.num("VER_MWST") : 0.0, "99999.99");
+  job.amount(row, 122, a.num("EK_PRS"), "999999.99");
 }
 
 // The subtotal and sum rows of a side.
@@ -285,18 +285,18 @@ void sum_row(Statement& s, std::string_view label, const Totals& t, Money amount
   const int row = job.row() + 1;
   if (s.side == Side::Agency) {
     job.at(row, 0, right(label, label == "SUMME:" ? 90 : 88));
-    job.at(row, 91, t.LST_PRS_GES.stored(), "999999.99");
-    job.at(row, 101, t.TAX_GES.stored(), "9999.99");
-    job.at(row, 109, agency_surcharges(t).stored(), "9999.99");
-    if (!s.own_agency) job.at(row, 117, agency_vat(t).stored(), "9999.99");
-    job.at(row, 125, amount.stored(), "999999.99");
+    job.amount(row, 91, t.LST_PRS_GES.stored(), "999999.99");
+    job.amount(row, 101, t.TAX_GES.stored(), "9999.99");
+    job.amount(row, 109, agency_surcharges(t).stored(), "9999.99");
+    if (!s.own_agency) job.amount(row, 117, agency_vat(t).stored(), "9999.99");
+    job.amount(row, 125, amount.stored(), "999999.99");
   } else {
     job.at(row, 0, right(label, label == "SUMME:" ? 82 : 78));
-    job.at(row, 84, t.LST_PRS_GES.stored(), "999999.99");
-    job.at(row, 95, t.TAX_GES.stored(), "99999.99");
-    job.at(row, 104, (t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES).stored(), "99999.99");
-    if (!s.own_agency) job.at(row, 113, operator_vat(t).stored(), "99999.99");
-    job.at(row, 122, amount.stored(), "999999.99");
+    job.amount(row, 84, t.LST_PRS_GES.stored(), "999999.99");
+    job.amount(row, 95, t.TAX_GES.stored(), "99999.99");
+    job.amount(row, 104, (t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES).stored(), "99999.99");
+    if (!s.own_agency) job.amount(row, 113, operator_vat(t).stored(), "99999.99");
+    job.amount(row, 122, amount.stored(), "999999.99");
   }
 }
 
@@ -376,7 +376,7 @@ void statement(Statement& s, const std::string& code) {
     const int row = job.row() + 1;
     const int end = agency ? (r.label == "+ EXTRA SERVICE:" ? 84 : 90) : 82;
     job.at(row, 0, right(r.label, end));
-    job.at(row, agency ? 90 : 83, r.value.stored(), "9999999.99");
+    job.amount(row, agency ? 90 : 83, r.value.stored(), "9999999.99");
   }
   account_balance_block(st, job, s.side, code, amount);
   if (s.paper) {

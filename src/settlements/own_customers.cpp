@@ -115,12 +115,12 @@ Money surcharges(const Totals& t) { return t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_G
 // The columns of a line or of a sum row from list price to sales price.
 void amounts(print::PrintJob& job, int row, Money lst, Money tax, Money surcharge, Money insurance, Money discount,
              Money sales) {
-  job.at(row, 79, lst.stored(), "99999.99");
-  job.at(row, 88, tax.stored(), "99999.99");
-  job.at(row, 97, surcharge.stored(), "9999.99");
-  job.at(row, 105, insurance.stored(), "9999.99");
-  job.at(row, 113, discount.stored(), "9999.99");
-  job.at(row, 121, sales.stored(), "99999.99");
+  job.amount(row, 79, lst.stored(), "99999.99");
+  job.amount(row, 88, tax.stored(), "99999.99");
+  job.amount(row, 97, surcharge.stored(), "9999.99");
+  job.amount(row, 105, insurance.stored(), "9999.99");
+  job.amount(row, 113, discount.stored(), "9999.99");
+  job.amount(row, 121, sales.stored(), "99999.99");
 }
 
 void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Money sales) {
@@ -132,7 +132,7 @@ void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Mone
 void breakdown_row(print::PrintJob& job, std::string_view label, Money value) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 77));
-  job.at(row, 77, value.stored(), "9999999.99");
+  job.amount(row, 77, value.stored(), "9999999.99");
 }
 
 }  // namespace
@@ -307,7 +307,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
   if (const std::optional<CurrencyLine> c = currency_line(end, currency)) {
     job.at(job.row(), 88, c->from);
     const int row = job.row() + 1;
-    job.at(row, 77, c->amount.stored(), "9999999.99");
+    job.amount(row, 77, c->amount.stored(), "9999999.99");
     job.at(row, 88, c->to);
   }
   if (paper) {

@@ -10,6 +10,7 @@
 #include "documents/documents.h"
 #include "masterdata/masterdata.h"
 #include "platform/console/keys.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/strings.h"
 #include "settlements/payment_dialog.h"
 #include "settlements/posting.h"
@@ -78,7 +79,7 @@ bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Money amount, 
                           "Auszahlung ....:", "Gutschrift ....:", "Bemerkung .....:"};
   for (int i = 0; i < 7; ++i) label(head, 7 + i, kCol + 2, labels[i]);
   head.say(8, kValue, x.X_ZAHL_ART);
-  head.say(9, kValue, text::str(amount.stored(), 10, 2));
+  head.say(9, kValue, text::amount_text(amount.stored(), "9999999.99"));
   head.get(7, kValue, x.X_ZAHL_DAT, "@D");
   head.read();
   if (!back_dated_ok(s, x.X_ZAHL_DAT)) {

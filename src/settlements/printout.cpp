@@ -37,7 +37,7 @@ void ending_at(print::PrintJob& job, int row, int end, std::string_view label) {
 }
 
 void money(print::PrintJob& job, int row, int col, Money c, std::string_view picture) {
-  job.at(row, col, c.stored(), picture);
+  job.amount(row, col, c.stored(), picture);
 }
 
 // The addressee as its master record has it; empty when it is missing.
@@ -545,7 +545,7 @@ void Letter::commission_note(const Addressee& to) {
     const Money commission = t_.AGT_PROV_GES + t_.AGT_PR_DI_GES;
     const double rate = p_.vat_rate;
     job_.at(row, 0, "Die Agenturprovision enthaelt (" + text::str_trimmed(rate, 2) + "%) MwSt.=");
-    job_.at(row, 45, contained_vat(commission, text::Rate::percent(rate)).stored(), "9999.99");
+    job_.amount(row, 45, contained_vat(commission, text::Rate::percent(rate)).stored(), "9999.99");
   } else {
     if (p_.direct) return;
     // The sentence is longer than the amount's column: the amount follows it.

@@ -116,6 +116,21 @@ TEST(AccountBalance, BoxAndBlockShowTheSameBalance) {
             "           + Einzahlungen ................:        0.00\n"
             "           = Saldo .......................:        0.00\n"
             "          ---------------------------------------------\n");
+
+  // Amounts beyond the picture widen the column with its separators, the
+  // rules with it; nothing turns into stars.
+  print::PrintJob large(Destination::Screen);
+  ABRA_RD(st, large, "011", m(123456789012), false);
+  EXPECT_EQ(joined(lines_from(large.text(), "---")),
+            "          -------------------------------------------------\n"
+            "             Bisherige Abrechnungsbetraege:          500.00\n"
+            "             Offene Posten ...............:1,234,567,890.12\n"
+            "           = Zwischensumme ...............:1,234,568,390.12\n"
+            "           - Geleistete Zahlungen ........:          450.00\n"
+            "           - Gutschriften ................:           20.00\n"
+            "           + Auszahlungen ................:           10.00\n"
+            "           = Saldo ................[SOLL] :1,234,567,930.12\n"
+            "          -------------------------------------------------\n");
 }
 
 
