@@ -63,7 +63,7 @@ void write_line(db::WorkArea& w, const core::Station& st, const BookingVars& x, 
 
   w.set_text("AGT_CODE", x.party.X_AGT_CODE);
   w.set_text("AGENTUR", x.party.X_AGENTUR);
-  w.set_num("AGT_PROV", static_cast<double>(p.X_AGT_PROV.hundredths) / 100.0);
+  w.set_num("AGT_PROV", p.X_AGT_PROV.value());
   put_money(w, "AGT_PROVX", p.X_AGT_PX);
   w.set_text("AGT_TP", yes_no(p.X_AGT_TP));
   w.set_text("AGT_ZP", yes_no(p.X_AGT_ZP));
@@ -71,13 +71,13 @@ void write_line(db::WorkArea& w, const core::Station& st, const BookingVars& x, 
   put_money(w, "AGT_MWST", p.X_AGT_MWST);
   w.set_text("VER_CODE", x.party.X_VER_CODE);
   w.set_text("VERANST", x.party.X_VERANST);
-  w.set_num("VER_PROV", static_cast<double>(p.X_VER_PROV.hundredths) / 100.0);
+  w.set_num("VER_PROV", p.X_VER_PROV.value());
   put_money(w, "VER_PROVX", p.X_VER_PX);
   w.set_text("VER_TP", yes_no(p.X_VER_TP));
   w.set_text("VER_ZP", yes_no(p.X_VER_ZP));
   w.set_text("VER_MW", yes_no(p.X_VER_MW));
   put_money(w, "VER_MWST", p.X_VER_MWST);
-  w.set_num("MWST", static_cast<double>(p.X_MWST.hundredths) / 100.0);
+  w.set_num("MWST", p.X_MWST.value());
   w.set_text("WAEHRUNG", x.X_WAEHRUNG);
   w.set_text("DI_VER", x.X_DI_VER);
   w.set_text("DI_AGT", x.X_DI_AGT);

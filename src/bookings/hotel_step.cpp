@@ -102,7 +102,6 @@ SeasonPrices season_prices(db::WorkArea& sheet, char season) {
 
 Money hotel_price_rule(const SeasonPrices& p, int nights, std::string_view room_type, int extra_beds,
                        double child_reduction, std::string_view title) {
-  const auto times = [](Money m, int n) { return Money{m.raw * n}; };
   Money dbl;
   int units = 0;      // days or weeks the surcharges are counted in
   bool weeks = false;
@@ -110,21 +109,21 @@ Money hotel_price_rule(const SeasonPrices& p, int nights, std::string_view room_
     case 3: dbl = p.t3; units = 3; break;
     case 4: dbl = p.t4; units = 4; break;
     case 5: dbl = p.t4 + p.vt; units = 5; break;
-    case 6: dbl = p.t4 + times(p.vt, 2); units = 6; break;
+    case 6: dbl = p.t4 + p.vt * 2; units = 6; break;
     case 7: dbl = p.w1; units = 1; weeks = true; break;
     case 14: dbl = p.w2; units = 2; weeks = true; break;
     case 21: dbl = p.w2 + p.vw; units = 3; weeks = true; break;
     default: return Money{};
   }
   if (text::alltrim(title) == "CHD" && child_reduction == 0)
-    return times(weeks ? p.kfp_w : p.kfp_t, units);
+    return (weeks ? p.kfp_w : p.kfp_t) * units;
   const std::string_view type = text::alltrim(room_type);
   Money price;
   if (contained(type, "EZ 1PK"))
-    price = dbl + times(weeks ? p.ez_w : p.ez_t, units);
+    price = dbl + (weeks ? p.ez_w : p.ez_t) * units;
   else if (contained(type, "DZ 2PK"))
     price = dbl;
-  return price + times(weeks ? p.zb_w : p.zb_t, units * extra_beds);
+  return price + (weeks ? p.zb_w : p.zb_t) * (units * extra_beds);
 }
 
 Money H_PRS(db::WorkArea& sheet, char season, int nights, std::string_view room_type, int extra_beds,

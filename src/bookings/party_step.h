@@ -120,7 +120,7 @@ class CreditCheck {
 
   Money balance() const { return balance_; }
   Money open() const { return open_; }
-  bool exceeded() const { return open_.raw > limit_.raw; }
+  bool exceeded() const { return open_ > limit_; }
 
  private:
   std::string agt_code_;

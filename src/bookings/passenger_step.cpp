@@ -414,7 +414,7 @@ void pricing_form(core::Station& st, BookingVars& x) {
     f.read();
   }
   p.X_EK_PRS = Money::units(ek);
-  if (p.X_TRANS_PRS.raw > 0) x.services.X_TRANSFER = "+";
+  if (p.X_TRANS_PRS.positive()) x.services.X_TRANSFER = "+";
   core::WARN(st, "*");
 }
 

@@ -1,6 +1,5 @@
 #include "bookings/price_formula.h"
 
-#include <cmath>
 #include <iterator>
 #include <string_view>
 
@@ -9,46 +8,8 @@
 
 namespace pelora::bookings {
 
-namespace {
-
-// 128 bits for the rare product of a huge amount and a rate.
-__extension__ typedef __int128 Wide;
-
-// q = n / d rounded half away from zero. REQUIRES: d > 0.
-template <typename I>
-constexpr I div_half_away(I n, I d) {
-  I q = n / d;
-  I r = n % d;
-  if (r < 0) r = -r;
-  if (2 * r >= d) q += (n < 0 ? -1 : 1);
-  return q;
-}
-
-}  // namespace
-
 PriceRules price_rules(const core::Station& st) {
   return {text::alltrim(st.g.P_VERSION) == "A", st.g.P_RND, st.settings.get(kPurchasePriceAsTyped)};
-}
-
-Money Money::units(double v) { return cents(std::llround(v * 100.0)); }
-
-std::int64_t Money::to_cents() const { return div_half_away<std::int64_t>(raw, kPerCent); }
-
-Money Money::rounded_whole() const {
-  return Money{div_half_away<std::int64_t>(raw, kPerUnit) * kPerUnit};
-}
-
-Rate Rate::percent(double p) { return Rate{std::llround(p * 100.0)}; }
-
-Money percent_of(Money amount, Rate rate) {
-  // raw x hundredths / 100 (hundredths) / 100 (percent). The product of a
-  // price and a rate fits 64 bits; beyond that the slow path takes over.
-  std::int64_t p;
-  if (!__builtin_mul_overflow(amount.raw, rate.hundredths, &p)) {
-    return Money{div_half_away<std::int64_t>(p, 10'000)};
-  }
-  const Wide wide = static_cast<Wide>(amount.raw) * rate.hundredths;
-  return Money{static_cast<std::int64_t>(div_half_away<Wide>(wide, 10'000))};
 }
 
 void BCH_PRSX(PriceSet& x, const PriceRules& rules) {

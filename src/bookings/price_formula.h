@@ -20,44 +20,17 @@
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
+#include "platform/text/money.h"
 
 namespace pelora::bookings {
 
-// An exact decimal amount in units of 10^-10. Two-decimal inputs multiplied
-// by two-decimal rates (commission of an amount, VAT of a commission) stay
-// exact at this scale, so no intermediate value is ever rounded. Range:
-// about +-900 million units, far above the widest price field.
-struct Money {
-  static constexpr std::int64_t kPerUnit = 10'000'000'000;  // raw per unit
-  static constexpr std::int64_t kPerCent = kPerUnit / 100;
-
-  std::int64_t raw = 0;
-
-  // A value with two decimals (a field, a typed input); anything finer is
-  // rounded to the cent, half away from zero.
-  static Money units(double v);
-  static constexpr Money cents(std::int64_t c) { return Money{c * kPerCent}; }
-
-  // Rounded to the cent / to whole units, halves away from zero.
-  std::int64_t to_cents() const;
-  Money rounded_cents() const { return cents(to_cents()); }
-  Money rounded_whole() const;
-  // The stored (two-decimal) value as the tables and pictures take it.
-  double stored() const { return static_cast<double>(to_cents()) / 100.0; }
-
-  friend constexpr Money operator+(Money a, Money b) { return Money{a.raw + b.raw}; }
-  friend constexpr Money operator-(Money a, Money b) { return Money{a.raw - b.raw}; }
-  friend constexpr bool operator==(Money a, Money b) = default;
-};
-
-// A percentage with two decimals (fields N 5,2), held in hundredths.
-struct Rate {
-  std::int64_t hundredths = 0;
-  static Rate percent(double p);
-};
-
-// amount x rate / 100, exact (to 10^-10, half away from zero beyond).
-Money percent_of(Money amount, Rate rate);
+// Amounts and rates are the program's money type: exact decimals in
+// units of 10^-10, so a commission of a two-decimal amount at a
+// two-decimal rate, and the VAT of that commission, stay exact until the
+// result is stored.
+using text::Money;
+using text::percent_of;
+using text::Rate;
 
 // The price set of one line: the form variables BCH_PRSX reads and writes,
 // with their names. Flags are the "J"/"N" fields as booleans; modes and the

@@ -189,10 +189,10 @@ class BookList {
     if (own_ && ans_.commission) {
       const int row = job_.row() + 4;
       job_.at(row, 0, "Agenturprovision:");
-      job_.at(row, 17, commission.stored(), "99999.99");
+      job_.amount(row, 17, commission.stored(), "99999.99");
       if (ans_.vat) {
         job_.at(row + 1, 0, "Mehrwertsteuer  :");
-        job_.at(row + 1, 17, contained_vat(commission, Rate::percent(st_.g.P_MWST)).stored(), "99999.99");
+        job_.amount(row + 1, 17, contained_vat(commission, Rate::percent(st_.g.P_MWST)).stored(), "99999.99");
       }
     }
     if (s_.X_B) s_.set_filter();

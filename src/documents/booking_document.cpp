@@ -21,6 +21,7 @@
 #include "documents/document_settings.h"
 #include "masterdata/masterdata.h"
 #include "platform/text/amount_text.h"
+#include "platform/text/money.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -379,7 +380,8 @@ void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, ch
     InvoiceLine l = invoice_line_of(a);
     if (req.X_MENU == item::kCancellationInvoice) {
       if (req.STXG == 'F') l.STX_GEB = req.STX_F;
-      if (req.STXG == 'P') l.STX_GEB = text::round_half_away(l.LST_PRS * req.STX_P / 100, 2);
+      if (req.STXG == 'P')
+        l.STX_GEB = percent_of(text::Money::units(l.LST_PRS), text::Rate::percent(req.STX_P)).rounded_cents().stored();
     }
     if (priced)
       p.money_at(row, kAmountCol,
@@ -477,7 +479,8 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
     if (req.AP) {
       const int row = p.next();
       p.job.at(row, 0, "Die Agenturprovision enthaelt (" + text::str_trimmed(f.MWST, 2) + "%) MwSt.=");
-      p.job.at(row, 45, text::amount_text(t.AGT_PROV_GES / (f.MWST + 100) * f.MWST, "9999.99"));
+      const text::Money vat = contained_vat(t.AGT_PROV_GES, text::Rate::percent(f.MWST));
+      p.job.at(row, 45, text::amount_text(vat.stored(), "9999.99"));
     }
     if (f.kind != 'B') print_lines(p, texts.conditions, st.settings.get(kClosingTextSpacing) ? 5 : 2);
     const bool direct = f.DI_VER == "J";

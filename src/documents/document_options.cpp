@@ -13,6 +13,7 @@
 #include "documents/document_settings.h"
 #include "documents/invoice_run.h"
 #include "platform/text/amount_text.h"
+#include "platform/text/money.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -80,7 +81,7 @@ bool ask_options(DocumentRun& run, Options& o) {
     ask(12, kTicketOrId, o.TI, "!", "TI");
   }
   if (menu == item::kHotelRegistration) ask(14, kHotelOrIncoming, o.HI, "!", "HI");
-  if (menu == item::kAgencyInvoice && run.totals.AGT_MWST_GES == 0) ask(15, kCommissionVat, o.AP, "!", "JN");
+  if (menu == item::kAgencyInvoice && run.totals.AGT_MWST_GES.zero()) ask(15, kCommissionVat, o.AP, "!", "JN");
   const ui::ReadResult read = f.read();
   return !read.escaped && con.last_key() != key::kEsc;
 }
@@ -107,7 +108,7 @@ void deposit_box(DocumentRun& run, DocumentRequest& req) {
   f.say(20, 5, "Zu zahlen bis :");
   f.get(20, 23, req.ANZD);
   f.read();
-  req.ANZR = text::round_half_away(rest - req.ANZX, 2);
+  req.ANZR = (text::Money::units(rest) - text::Money::units(req.ANZX)).stored();
   con.write(19, 23, text::padr(text::amount_text(req.ANZR, "99999.99"), 10));
   core::WARN(st, "Bitte eine Taste druecken !");
 }
@@ -167,8 +168,10 @@ void print_document(DocumentRun& run) {
   req.STX_F = run.STX_F;
   req.STX_P = run.STX_P;
   // The deposit is due with the insurance in full.
-  req.ANZX = text::round_half_away(run.totals.RS_PRS_GES * o.AZ / 100 + run.totals.VERSICH_GES, 2);
-  req.ANZR = text::round_half_away(run.rec.RESTBETRAG - req.ANZX, 2);
+  const text::Money deposit =
+      (percent_of(run.totals.RS_PRS_GES, text::Rate::percent(o.AZ)) + run.totals.VERSICH_GES).rounded_cents();
+  req.ANZX = deposit.stored();
+  req.ANZR = (text::Money::units(run.rec.RESTBETRAG) - deposit).stored();
   req.ANZD = run.UT >= run.FD ? run.FD : text::Date();
   if (run.X_MENU == item::kCustomerInvoice) {
     deposit_box(run, req);

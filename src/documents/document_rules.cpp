@@ -3,11 +3,12 @@
 // and the other currency. Plain values in and out; booking_document.cpp
 // prints them.
 
-#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "documents/booking_document.h"
+#include "platform/text/money.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -16,7 +17,7 @@ namespace pelora::documents {
 
 namespace {
 
-double cents(double x) { return text::round_half_away(x, 2); }
+using text::Money;
 
 std::string number(double x) { return std::string(text::alltrim(text::transform(x, "9999999", 7, 0))); }
 std::string rate(double x) { return text::str_trimmed(x, 2); }
@@ -54,37 +55,42 @@ DocumentTitle document_title(int menu_item, char r_b, double bch_nr, double mahn
 
 TotalsBlock totals_block(const InvoiceTotals& t, const TotalsInput& in) {
   TotalsBlock b;
-  auto row = [&](std::string label, double amount) { b.rows.push_back({std::move(label), cents(amount)}); };
-  auto if_above = [&](std::string label, double amount) {
-    if (amount > 0) row(std::move(label), amount);
+  auto row = [&](std::string label, Money amount) {
+    b.rows.push_back({std::move(label), amount.rounded_cents().stored()});
+  };
+  auto if_above = [&](std::string label, Money amount) {
+    if (amount.positive()) row(std::move(label), amount);
   };
   auto dashes = [&] { b.rows.push_back({"", 0, true}); };
-  const double gross = t.LST_PRS_GES + t.TAX_GES + t.ZUSCHLAG_GES + t.SG_GES;
+  const Money gross = t.LST_PRS_GES + t.TAX_GES + t.ZUSCHLAG_GES + t.SG_GES;
   const bool agency = in.AK == 'A';
 
   if (in.X_MENU == item::kCancellationInvoice) {
-    b.X_BETRAG = cents(gross);
+    b.X_BETRAG = gross.rounded_cents().stored();
     if_above("", t.LST_PRS_GES);
     if_above("FLUGHAFENGEBUEHR +", t.TAX_GES);
     if_above("ZUSCHLAG +", t.ZUSCHLAG_GES);
     dashes();
     row("LST-PRS/BRUTTO =", gross);
-    const double fee = in.STXG == 'P' ? cents(gross * in.STX_P / 100) : in.STXG == 'F' ? cents(t.STX_GEB_GES) : 0;
-    if (fee > 0) {
+    const Money fee = in.STXG == 'P'   ? percent_of(gross, text::Rate::percent(in.STX_P)).rounded_cents()
+                      : in.STXG == 'F' ? t.STX_GEB_GES.rounded_cents()
+                                       : Money{};
+    if (fee.positive()) {
       const std::string label = in.STXG == 'P' ? "STORNOGEBUEHR " + rate(in.STX_P) + "% =" : "STORNOGEBUEHR =";
-      b.rows.push_back({label, fee, false, true});
-      b.X_BETRAG = fee;
+      b.rows.push_back({label, fee.stored(), false, true});
+      b.X_BETRAG = fee.stored();
       if (agency) {
         // The commission's VAT on the fee is charged whatever the agency's
         // VAT flag says: kept as the cancellation invoice always did it.
-        const double commission = cents(fee * in.agt_rate / 100);
-        const double vat = cents(commission * in.vat_rate / 100);
+        const Money commission = percent_of(fee, text::Rate::percent(in.agt_rate)).rounded_cents();
+        const Money vat = percent_of(commission, text::Rate::percent(in.vat_rate)).rounded_cents();
         row(in.agt_mode == "P" ? "AGENTURPROVISION " + rate(in.agt_rate) + "% -" : "AGENTURPROVISION Fest -",
             commission);
         row("MwSt " + rate(in.vat_rate) + "% -", vat);
-        b.X_BETRAG = cents(fee - commission - vat);
+        const Money amount = fee - commission - vat;
+        b.X_BETRAG = amount.stored();
         dashes();
-        row("GESAMT =", b.X_BETRAG);
+        row("GESAMT =", amount);
       }
     }
     return b;
@@ -105,7 +111,8 @@ TotalsBlock totals_block(const InvoiceTotals& t, const TotalsInput& in) {
   // The document amount is the invoice amount the invoice record stores,
   // and every fee that makes it up has its row above "GESAMT =", so that
   // the rows add up and the open amount below is the record's.
-  b.X_BETRAG = cents(invoice_amount(t, in.kind));
+  const Money amount = invoice_amount(t, in.kind).rounded_cents();
+  b.X_BETRAG = amount.stored();
 
   row("", in.merged ? t.LST_PRS_GES + t.ZUSCHL_GES[0] : t.LST_PRS_GES);
   if_above("FLUGHAFENGEBUEHR +", t.TAX_GES);
@@ -145,32 +152,34 @@ TotalsBlock totals_block(const InvoiceTotals& t, const TotalsInput& in) {
     if_above("MwSt " + rate(in.vat_rate) + "% -", t.AGT_MWST_GES);
   }
   dashes();
-  row(in.merged ? "GESAMTBETRAG =" : "GESAMT =", b.X_BETRAG);
+  row(in.merged ? "GESAMTBETRAG =" : "GESAMT =", amount);
   return b;
 }
 
 std::vector<TotalRow> deposit_rows(const InvoiceRecord& rec, double x_betrag, bool merged) {
   std::vector<TotalRow> rows;
-  const double paid = deposit_sum(rec);
-  const double open = cents(x_betrag - paid);
+  const Money paid = Money::units(deposit_sum(rec));
+  const Money open = Money::units(x_betrag) - paid;
   for (int n = 1; n <= kDepositSlots; ++n) {
     const DepositSlot& s = rec.slots[static_cast<std::size_t>(n - 1)];
     if (s.amount <= 0) continue;
     rows.push_back({std::string(text::alltrim(s.art)) + " " + text::to_dtoc(s.date) + " " + std::to_string(n) +
                         ".ANZAHLUNG -",
-                    cents(s.amount)});
+                    Money::units(s.amount).stored()});
   }
   rows.push_back({"", 0, true});
-  const bool credit = open < 0 && paid > 0;
-  rows.push_back({credit ? "GUTSCHRIFT :" : merged ? "OFFENER BETRAG =" : "RESTBETRAG :", std::fabs(open)});
+  const bool credit = open.negative() && paid.positive();
+  rows.push_back({credit ? "GUTSCHRIFT :" : merged ? "OFFENER BETRAG =" : "RESTBETRAG :", abs(open).stored()});
   return rows;
 }
 
 OtherCurrency other_currency(std::string_view currency, double amount, text::Date today) {
-  constexpr double kDemPerEur = 1.95583;
+  // 1.95583 DEM for a euro; converted amounts are rounded once to the cent.
+  constexpr std::int64_t kDem = 195'583, kEur = 100'000;
   const std::string c(text::alltrim(currency));
-  if (c == "DEM") return {true, cents(amount / kDemPerEur), "EUR"};
-  if (c == "EUR" && today < *text::Date::from_ymd(2002, 3, 1)) return {true, cents(amount * kDemPerEur), "DEM"};
+  const Money m = Money::units(amount);
+  if (c == "DEM") return {true, scaled(m, kEur, kDem).stored(), "EUR"};
+  if (c == "EUR" && today < *text::Date::from_ymd(2002, 3, 1)) return {true, scaled(m, kDem, kEur).stored(), "DEM"};
   return {};
 }
 

@@ -21,6 +21,7 @@
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/text/money.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -158,11 +159,16 @@ InvoiceRecord edit_deposits(core::Station& st, const InvoiceRecord& r, SlotEdit 
 
 // ---- The list ------------------------------------------------------------------------
 
+// The amounts as wide as the grid allows with the receipt number still in
+// view: the rest as wide as its field (N 10,2), which its heading is
+// anyway, the amount and the deposits up to 999,999.99.
+constexpr std::string_view kListAmount = "999999.99", kListRest = "9999999.99";
+
 constexpr core::BrowseCol kColumns[] = {
     {"BCH-NR", "BCH_NR", "9999999"},       {"RECH-DAT", "RECH_DAT"},
     {"RECH-NR", "RECH_NR", "9999999"},     {"RECH", "RECH", "99"},
-    {"BETRAG", "BETRAG", "99999.99"},      {"ANZAHLUNG", "ANZAHLNG_G", "99999.99"},
-    {"RESTBETRAG", "RESTBETRAG", "99999.99"}, {"BELEG-NR", "BELEG_NR", "@!"},
+    {"BETRAG", "BETRAG", kListAmount},     {"ANZAHLUNG", "ANZAHLNG_G", kListAmount},
+    {"RESTBETRAG", "RESTBETRAG", kListRest}, {"BELEG-NR", "BELEG_NR", "@!"},
     {"BEMERKUNG", "BEMERKUNG", "@!S26"},   {"WAEHRUNG", "WAEHRUNG", "@!"},
     {"BEARBEITER", "BEARBEITER", "@!S10"},
 };
@@ -494,12 +500,12 @@ void RECH_ALD(core::Station& st, print::PrintJob& job) {
            "----------------------------------------");
   };
   constexpr std::string_view kSum = "9999999999.99";
-  double amount = 0, deposits = 0, rest = 0;
+  text::Money amount, deposits, rest;
   auto sums = [&](int row, std::string_view label, std::size_t width) {
     job.at(row, 0, right(label, width));
-    job.at(row, 29, amount, kSum);
-    job.at(row, 44, deposits, kSum);
-    job.at(row, 59, rest, kSum);
+    job.amount(row, 29, amount.stored(), kSum);
+    job.amount(row, 44, deposits.stored(), kSum);
+    job.amount(row, 59, rest.stored(), kSum);
   };
   heading(3);
   const std::string dashes(124, '-');
@@ -535,9 +541,9 @@ void RECH_ALD(core::Station& st, print::PrintJob& job) {
       break;
     }
     job.at(row, 84, text::upper(text::padr(r.BEMERKUNG, 40)));
-    amount += r.BETRAG;
-    deposits += r.ANZAHLNG_G;
-    rest += r.RESTBETRAG;
+    amount += text::Money::units(r.BETRAG);
+    deposits += text::Money::units(r.ANZAHLNG_G);
+    rest += text::Money::units(r.RESTBETRAG);
   }
   if (at_end) {
     a.go_bottom();

@@ -16,6 +16,7 @@
 #include "core/users.h"
 #include "documents/invoice_run.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/text/money.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -81,8 +82,8 @@ bool may_pay(DocumentRun& run, db::WorkArea& pl) {
     else if (s.DI_VER) refusal = kDirectCollection;
     else if (run.head.ABR_A_NR != 0) refusal = kSettlementMade;
   } else {
-    const double deposits = deposit_sum(run.rec);
-    if (run.totals.X_BETRAG - deposits <= 0 && deposits > 0) refusal = kPaidInvoice;
+    const text::Money deposits = text::Money::units(deposit_sum(run.rec));
+    if (!(run.totals.X_BETRAG - deposits).positive() && deposits.positive()) refusal = kPaidInvoice;
     else if (s.DI_KND) refusal = kDirectCollection;
   }
   if (refusal.empty() &&
@@ -97,13 +98,13 @@ bool may_pay(DocumentRun& run, db::WorkArea& pl) {
 
 // The amount the deposit slot of an agency invoice receives: the invoice
 // amount less the slots before the lowest empty one.
-double agency_slot_amount(const InvoiceRecord& r, double invoice_amount) {
-  double before = 0;
+double agency_slot_amount(const InvoiceRecord& r, text::Money invoice_amount) {
+  text::Money before;
   for (const DepositSlot& d : r.slots) {
     if (d.amount == 0) break;
-    before += d.amount;
+    before += text::Money::units(d.amount);
   }
-  return invoice_amount - before;
+  return (invoice_amount - before).stored();
 }
 
 // The box of date, amount and remark. False when the payment is dropped
@@ -111,8 +112,8 @@ double agency_slot_amount(const InvoiceRecord& r, double invoice_amount) {
 bool payment_form(DocumentRun& run, cashbooks::PaymentVars& x) {
   core::Station& st = run.st;
   const bool agency = run.AK == Addressee::Agency;
-  const double invoice_amount = run.totals.X_BETRAG;
-  const double rest = invoice_amount - deposit_sum(run.rec);
+  const double invoice_amount = run.totals.X_BETRAG.stored();
+  const double rest = (run.totals.X_BETRAG - text::Money::units(deposit_sum(run.rec))).stored();
   constexpr int kTop = 7, kLeft = 10, kBottom = 13, kRight = 70, kValue = 28;
 
   core::ScreenGuard guard(st, kTop, kLeft, kBottom, kRight);
@@ -213,7 +214,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
   row.X_CODE = code;
   row.X_AGT_CODE = h.AGT_CODE;
   row.X_BCH_NR = row.X_RECH_NR = h.BCH_NR;
-  row.X_BETRAG = run.totals.X_BETRAG;
+  row.X_BETRAG = run.totals.X_BETRAG.stored();
   row.X_EINNAHME = x.X_EINNAHME;
   row.X_ZAHL_ART = x.X_ZAHL_ART;
   row.X_BELEG_NR = x.X_BELEG_NR, row.X_SCHECK_NR = x.X_SCHECK_NR;

@@ -1,8 +1,9 @@
 #include <string>
 
-#include "documents/documents.h"
 #include "core/passenger_line.h"
+#include "documents/documents.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/text/money.h"
 #include "platform/text/number.h"
 #include "platform/text/strings.h"
 
@@ -15,21 +16,21 @@ std::string slot_field(std::string_view stem, int n) { return std::string(stem) 
 }  // namespace
 
 double deposit_sum(const InvoiceRecord& r) {
-  double sum = 0;
-  for (const DepositSlot& s : r.slots) sum += s.amount;
-  return text::round_half_away(sum, 2);
+  text::Money sum;
+  for (const DepositSlot& s : r.slots) sum += text::Money::units(s.amount);
+  return sum.stored();
 }
 
 void recompute_rest(InvoiceRecord& r) {
   r.ANZAHLNG_G = deposit_sum(r);
-  r.RESTBETRAG = text::round_half_away(r.BETRAG - r.ANZAHLNG_G, 2);
+  r.RESTBETRAG = (text::Money::units(r.BETRAG) - text::Money::units(r.ANZAHLNG_G)).stored();
 }
 
 int add_deposit(InvoiceRecord& r, double amount, text::Date date, std::string_view art) {
   for (int i = 0; i < kDepositSlots; ++i) {
     DepositSlot& s = r.slots[static_cast<std::size_t>(i)];
     if (s.amount != 0) continue;
-    s.amount = text::round_half_away(amount, 2);
+    s.amount = text::Money::units(amount).stored();
     s.date = date;
     s.art = std::string(art);
     recompute_rest(r);

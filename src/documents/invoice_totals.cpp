@@ -1,11 +1,14 @@
 #include "documents/invoice_totals.h"
 
-#include "platform/text/number.h"
 #include "platform/text/strings.h"
 
 namespace pelora::documents {
 
 namespace {
+
+using text::Money;
+
+Money m(double field) { return Money::units(field); }
 
 std::string flag(db::WorkArea& a, std::string_view name) { return std::string(text::rtrim(a.text(name))); }
 
@@ -13,33 +16,32 @@ std::string flag(db::WorkArea& a, std::string_view name) { return std::string(te
 // list price, the taxes (when the party takes commission on them) and the
 // surcharges 1-4 with the PTA fee (when it takes it on surcharges);
 // otherwise the amount stored on the line.
-double commission(const InvoiceLine& l, std::string_view mode, std::string_view tp, std::string_view zp,
-                  double rate, double stored) {
-  if (mode != "P") return stored;
-  double base = l.LST_PRS;
-  if (tp == "J") base += l.TAX_1 + l.TAX_2 + l.TAX_3;
-  if (zp == "J") base += l.ZUSCHLAG[0] + l.ZUSCHLAG[1] + l.ZUSCHLAG[2] + l.ZUSCHLAG[3] + l.PTA_GEB;
-  return base * rate / 100;
+// Exact: the sum is rounded once, in close_totals().
+Money commission(const InvoiceLine& l, std::string_view mode, std::string_view tp, std::string_view zp,
+                 double rate, double stored) {
+  if (mode != "P") return m(stored);
+  Money base = m(l.LST_PRS);
+  if (tp == "J") base += m(l.TAX_1) + m(l.TAX_2) + m(l.TAX_3);
+  if (zp == "J") base += m(l.ZUSCHLAG[0]) + m(l.ZUSCHLAG[1]) + m(l.ZUSCHLAG[2]) + m(l.ZUSCHLAG[3]) + m(l.PTA_GEB);
+  return percent_of(base, text::Rate::percent(rate));
 }
 
 bool tours_separate(char kind) { return kind == 'C' || kind == 'B'; }
 
-double cents(double x) { return text::round_half_away(x, 2); }
-
 // The travel total: for a customer the gross, for an agency net of its
 // commission and the commission's VAT.
-double travel_total(const InvoiceTotals& t) {
+Money travel_total(const InvoiceTotals& t) {
   return t.LST_PRS_GES + t.TAX_GES + t.ZUSCHLAG_GES + t.SG_GES - t.AGT_PROV_GES - t.AGT_MWST_GES - t.RABATT_GES +
          t.UB_GEB_GES + t.ST_GEB_GES + t.TR_GEB_GES + t.PTA_GEB_GES;
 }
 
 }  // namespace
 
-double invoice_amount(const InvoiceTotals& t, char kind) {
+Money invoice_amount(const InvoiceTotals& t, char kind) {
   // Tours, rental car and boat are their own sums only for flight and rail
   // bookings (a package price holds them already). Imported lines ("S")
   // are priced like the others: their invoice is the sum of their prices.
-  double amount = travel_total(t) + t.VERSICH_GES;
+  Money amount = travel_total(t) + t.VERSICH_GES;
   if (tours_separate(kind)) amount += t.TOURP1_GES + t.TOURP2_GES + t.MW_PRS_GES + t.BJ_PRS_GES;
   return amount;
 }
@@ -87,26 +89,26 @@ InvoiceLine invoice_line_of(db::WorkArea& a) {
 }
 
 void RECH_BER(InvoiceTotals& t, const InvoiceLine& l, char kind, Addressee ak) {
-  t.LST_PRS_GES += l.LST_PRS;
-  t.TAX_GES += l.TAX_1 + l.TAX_2 + l.TAX_3;
+  t.LST_PRS_GES += m(l.LST_PRS);
+  t.TAX_GES += m(l.TAX_1) + m(l.TAX_2) + m(l.TAX_3);
   for (int i = 0; i < 5; ++i) {
-    t.ZUSCHL_GES[i] += l.ZUSCHLAG[i];
-    t.ZUSCHLAG_GES += l.ZUSCHLAG[i];
+    t.ZUSCHL_GES[i] += m(l.ZUSCHLAG[i]);
+    t.ZUSCHLAG_GES += m(l.ZUSCHLAG[i]);
   }
-  t.SG_GES += l.SG_OW + l.SG_RT;
-  t.PTA_GEB_GES += l.PTA_GEB;
-  t.VERSICH_GES += l.VERS_PRS[0] + l.VERS_PRS[1] + l.VERS_PRS[2];
-  t.RABATT_GES += l.RABATT;
-  t.ST_GEB_GES += l.STORNO_GEB;
-  t.TR_GEB_GES += l.TRANS_PRS;
-  t.UB_GEB_GES += l.UMBCH_GEB;
+  t.SG_GES += m(l.SG_OW) + m(l.SG_RT);
+  t.PTA_GEB_GES += m(l.PTA_GEB);
+  t.VERSICH_GES += m(l.VERS_PRS[0]) + m(l.VERS_PRS[1]) + m(l.VERS_PRS[2]);
+  t.RABATT_GES += m(l.RABATT);
+  t.ST_GEB_GES += m(l.STORNO_GEB);
+  t.TR_GEB_GES += m(l.TRANS_PRS);
+  t.UB_GEB_GES += m(l.UMBCH_GEB);
   if (tours_separate(kind)) {
-    t.TOURP1_GES += l.TOUR_PRS_1;
-    t.TOURP2_GES += l.TOUR_PRS_2;
-    t.MW_PRS_GES += l.MW_PRS;
-    t.BJ_PRS_GES += l.BJ_PRS;
+    t.TOURP1_GES += m(l.TOUR_PRS_1);
+    t.TOURP2_GES += m(l.TOUR_PRS_2);
+    t.MW_PRS_GES += m(l.MW_PRS);
+    t.BJ_PRS_GES += m(l.BJ_PRS);
   }
-  t.STX_GEB_GES += l.STX_GEB;
+  t.STX_GEB_GES += m(l.STX_GEB);
   if (ak == Addressee::Agency)
     t.AGT_PROV_GES += commission(l, l.AGT_F_P, l.AGT_TP, l.AGT_ZP, l.AGT_PROV, l.AGT_PROVX);
   else
@@ -114,17 +116,20 @@ void RECH_BER(InvoiceTotals& t, const InvoiceLine& l, char kind, Addressee ak) {
 }
 
 void close_totals(InvoiceTotals& t, const InvoiceLine& first, char kind, Addressee ak) {
-  double* sums[] = {&t.LST_PRS_GES, &t.TAX_GES,    &t.ZUSCHLAG_GES, &t.SG_GES,     &t.PTA_GEB_GES,
-                    &t.VERSICH_GES, &t.RABATT_GES, &t.UB_GEB_GES,   &t.ST_GEB_GES, &t.TR_GEB_GES,
-                    &t.TOURP1_GES,  &t.TOURP2_GES, &t.MW_PRS_GES,   &t.BJ_PRS_GES, &t.STX_GEB_GES,
-                    &t.AGT_PROV_GES, &t.VER_PROV_GES};
-  for (double* s : sums) *s = cents(*s);
-  for (double& z : t.ZUSCHL_GES) z = cents(z);
+  Money* sums[] = {&t.LST_PRS_GES, &t.TAX_GES,    &t.ZUSCHLAG_GES, &t.SG_GES,     &t.PTA_GEB_GES,
+                   &t.VERSICH_GES, &t.RABATT_GES, &t.UB_GEB_GES,   &t.ST_GEB_GES, &t.TR_GEB_GES,
+                   &t.TOURP1_GES,  &t.TOURP2_GES, &t.MW_PRS_GES,   &t.BJ_PRS_GES, &t.STX_GEB_GES,
+                   &t.AGT_PROV_GES, &t.VER_PROV_GES};
+  for (Money* s : sums) *s = s->rounded_cents();
+  for (Money& z : t.ZUSCHL_GES) z = z.rounded_cents();
   // Only the addressee's side carries commission VAT.
-  t.AGT_MWST_GES = ak == Addressee::Agency && first.AGT_MW == "J" ? cents(t.AGT_PROV_GES * first.MWST / 100) : 0;
-  t.VER_MWST_GES = ak == Addressee::Customer && first.VER_MW == "J" ? cents(t.VER_PROV_GES * first.MWST / 100) : 0;
-  t.RS_PRS_GES = cents(travel_total(t));
-  t.X_BETRAG = cents(invoice_amount(t, kind));
+  const text::Rate vat = text::Rate::percent(first.MWST);
+  t.AGT_MWST_GES =
+      ak == Addressee::Agency && first.AGT_MW == "J" ? percent_of(t.AGT_PROV_GES, vat).rounded_cents() : Money{};
+  t.VER_MWST_GES =
+      ak == Addressee::Customer && first.VER_MW == "J" ? percent_of(t.VER_PROV_GES, vat).rounded_cents() : Money{};
+  t.RS_PRS_GES = travel_total(t).rounded_cents();
+  t.X_BETRAG = invoice_amount(t, kind).rounded_cents();
 }
 
 InvoiceTotals invoice_totals(const std::vector<InvoiceLine>& lines, Addressee ak) {

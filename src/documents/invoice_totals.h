@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/work_area.h"
+#include "platform/text/money.h"
 
 namespace pelora::documents {
 
@@ -37,16 +38,18 @@ struct InvoiceLine {
 // Reads the current record of a passenger list (or a copy of its structure).
 InvoiceLine invoice_line_of(db::WorkArea& area);
 
+// Sums in the program's money type: exact until close_totals() rounds
+// each once to the cent.
 struct InvoiceTotals {
-  double LST_PRS_GES = 0, TAX_GES = 0, ZUSCHLAG_GES = 0;
-  double ZUSCHL_GES[5] = {0, 0, 0, 0, 0};  // ZUSCHL1_GES .. ZUSCHL5_GES
-  double SG_GES = 0, PTA_GEB_GES = 0, VERSICH_GES = 0, RABATT_GES = 0;
-  double UB_GEB_GES = 0, ST_GEB_GES = 0, TR_GEB_GES = 0;
-  double TOURP1_GES = 0, TOURP2_GES = 0, MW_PRS_GES = 0, BJ_PRS_GES = 0;
-  double STX_GEB_GES = 0;
-  double AGT_PROV_GES = 0, AGT_MWST_GES = 0, VER_PROV_GES = 0, VER_MWST_GES = 0;
-  double RS_PRS_GES = 0;
-  double X_BETRAG = 0;  // the invoice amount
+  text::Money LST_PRS_GES, TAX_GES, ZUSCHLAG_GES;
+  text::Money ZUSCHL_GES[5];  // ZUSCHL1_GES .. ZUSCHL5_GES
+  text::Money SG_GES, PTA_GEB_GES, VERSICH_GES, RABATT_GES;
+  text::Money UB_GEB_GES, ST_GEB_GES, TR_GEB_GES;
+  text::Money TOURP1_GES, TOURP2_GES, MW_PRS_GES, BJ_PRS_GES;
+  text::Money STX_GEB_GES;
+  text::Money AGT_PROV_GES, AGT_MWST_GES, VER_PROV_GES, VER_MWST_GES;
+  text::Money RS_PRS_GES;
+  text::Money X_BETRAG;  // the invoice amount
 };
 
 // Adds one line. `kind` is the booking's kind (its first line's BCH_ART):
@@ -66,7 +69,7 @@ void close_totals(InvoiceTotals& t, const InvoiceLine& first, char kind, Address
 // rental car and boat. It is the one amount of an invoice: the record
 // stores it, the invoice screen and the payment take it, and the printed
 // invoice, reminder and dunning letter show it as "GESAMT =".
-double invoice_amount(const InvoiceTotals& t, char kind);
+text::Money invoice_amount(const InvoiceTotals& t, char kind);
 
 // The whole computation over a booking's lines (empty: all zero).
 InvoiceTotals invoice_totals(const std::vector<InvoiceLine>& lines, Addressee ak);

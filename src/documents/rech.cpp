@@ -170,7 +170,7 @@ bool write_record(DocumentRun& run, db::WorkArea& rech) {
   }
   r.RECH_NR = run.head.BCH_NR;
   r.BCH_NR = run.head.BCH_NR;
-  r.BETRAG = run.totals.X_BETRAG;
+  r.BETRAG = run.totals.X_BETRAG.stored();
   recompute_rest(r);
   r.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
   r.WAEHRUNG = run.head.WAEHRUNG;
@@ -296,13 +296,13 @@ void show_invoice_screen(DocumentRun& run) {
   core::FARBE(st, 1);
   st.console.box(1, 0, 23, 79, console::Line::doubled, st.console.colours().standard());
   const std::pair<std::string_view, double> left[] = {
-      {" Brutto .....:", t.LST_PRS_GES},
-      {" Tax ........:", t.TAX_GES},
-      {" Zuschlag ...:", t.ZUSCHLAG_GES + t.SG_GES},
-      {" Versicherung:", t.VERSICH_GES},
-      {edition_a ? " Veranst-Prov:" : " Agentur-Prov:", edition_a ? t.VER_PROV_GES : t.AGT_PROV_GES},
-      {" MwSt .......:", edition_a ? t.VER_MWST_GES : t.AGT_MWST_GES},
-      {" Rabatt .....:", t.RABATT_GES},
+      {" Brutto .....:", t.LST_PRS_GES.stored()},
+      {" Tax ........:", t.TAX_GES.stored()},
+      {" Zuschlag ...:", (t.ZUSCHLAG_GES + t.SG_GES).stored()},
+      {" Versicherung:", t.VERSICH_GES.stored()},
+      {edition_a ? " Veranst-Prov:" : " Agentur-Prov:", (edition_a ? t.VER_PROV_GES : t.AGT_PROV_GES).stored()},
+      {" MwSt .......:", (edition_a ? t.VER_MWST_GES : t.AGT_MWST_GES).stored()},
+      {" Rabatt .....:", t.RABATT_GES.stored()},
   };
   int row = 3;
   for (const auto& [label, value] : left) {
@@ -312,7 +312,7 @@ void show_invoice_screen(DocumentRun& run) {
   }
   say(st, row++, 1, std::string(26, '-'));
   say(st, row, 1, " GESAMT .....:");
-  say(st, row, 17, money(t.X_BETRAG));
+  say(st, row, 17, money(t.X_BETRAG.stored()));
   const int total_row = row;
 
   const std::string customer = text::upper(text::rtrim(

@@ -3,7 +3,6 @@
 // with their printouts DBL_TIX_D and DBL_BCH_D, and the removal of
 // duplicate lines ("Dopp.-BCH entf.").
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,10 +19,11 @@
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
-#include "platform/db/durable.h"
 #include "platform/console/keys.h"
+#include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/print/print_job.h"
+#include "platform/text/money.h"
 #include "platform/text/strings.h"
 
 namespace pelora::office {
@@ -254,7 +254,7 @@ std::vector<std::uint32_t> duplicate_lines(db::WorkArea& pl) {
     // may be one traveller on two trips: never a duplicate.
     if (ver_bch.empty()) return true;
     const auto key = std::tuple(ver_bch, std::string(pl.text("NAME")), std::string(pl.text("VORNAME")),
-                                std::llround(pl.num("VK_PRS") * 100.0));
+                                text::Money::units(pl.num("VK_PRS")).to_cents());
     if (!first.emplace(key, pl.recno()).second) repeats.push_back(pl.recno());
     return true;
   });

@@ -2,7 +2,6 @@
 // the prices ("Preise") and the customer-paid flags from the invoices
 // ("Rechnungen") and from agency settlements ("Agt.-Abrech.").
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
 #include "platform/expr/value.h"
+#include "platform/text/money.h"
 #include "platform/text/strings.h"
 
 namespace pelora::office {
@@ -55,7 +55,7 @@ class LineProgress {
 char invoice_paid_flag(const InvoiceFacts& inv, bool settled_exactly) {
   if (!inv.found || !(inv.betrag > 0)) return '-';
   // Amounts are stored with two decimals: compare in cents.
-  const long long rest = std::llround(inv.restbetrag * 100.0);
+  const std::int64_t rest = text::Money::units(inv.restbetrag).to_cents();
   return (settled_exactly ? rest == 0 : rest <= 0) ? '+' : '-';
 }
 

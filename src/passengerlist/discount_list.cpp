@@ -11,6 +11,8 @@
 #include "passengerlist/line_lists.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
+#include "platform/text/amount_text.h"
+#include "platform/text/money.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -84,16 +86,16 @@ std::string right(std::string_view label, std::size_t width) {
 }
 
 struct Totals {
-  double list = 0, taxes = 0, surcharges = 0, discount = 0;
+  text::Money list, taxes, surcharges, discount;
 };
 
 void total_line(print::PrintJob& job, std::string_view label, const Totals& t) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 90));
-  job.at(row, 91, t.list, "999999.99");
-  job.at(row, 101, t.taxes, "99999.99");
-  job.at(row, 110, t.surcharges, "99999.99");
-  job.at(row, 119, t.discount, "99999.99");
+  job.amount(row, 91, t.list.stored(), "999999.99");
+  job.amount(row, 101, t.taxes.stored(), "99999.99");
+  job.amount(row, 110, t.surcharges.stored(), "99999.99");
+  job.amount(row, 119, t.discount.stored(), "99999.99");
 }
 
 constexpr std::string_view kHeader =
@@ -119,7 +121,7 @@ void P_RABATT(core::Station& st) {
   db::WorkArea& pl = st.areas.area(1);
   db::WorkArea& work = st.areas.area(kWorkListArea);
   const db::FieldRef booked = pl.field("BCH_DAT"), status = pl.field("BEMERKUNG"), discount = pl.field("RABATT");
-  double total = 0;
+  text::Money total;
   for (pl.go_top(); !pl.eof(); pl.skip()) {
     const text::Date d = pl.date(booked);
     if (!r.X_DAT_VON.empty() && d < r.X_DAT_VON) continue;
@@ -129,14 +131,14 @@ void P_RABATT(core::Station& st) {
     work.append_from_record(pl);
     work.unlock();
     // Cancelled lines are listed, but their discount is not granted.
-    if (active(s)) total += pl.num(discount);
+    if (active(s)) total += text::Money::units(pl.num(discount));
   }
   if (work.lastrec() == 0) {
     no_entry(st);
     return;
   }
   st.console.write(5, 40, "RABATT (Gesamt) :");
-  st.console.write(5, 57, text::transform(total, "99999.99"));
+  st.console.write(5, 57, text::amount_text(total.stored(), "99999.99"));
   browse_work_list(st, "[ BUCHUNGEN MIT RABATT ]", DB_RBT(st), false);
 }
 
@@ -213,15 +215,16 @@ void RABATT_D(core::Station& st, print::PrintJob& job) {
     job.at(row, 41, a.num("BCH_NR"), "9999999");
     print_leg(job, a, "H_", 49);
     print_leg(job, a, "R_", 70);
-    const double list = a.num("LST_PRS");
-    const double taxes = a.num("TAX_1") + a.num("TAX_2") + a.num("TAX_3");
-    double surcharges = a.num("SG_OW") + a.num("SG_RT") + a.num("ZUSCHLAG");
-    for (int i = 2; i <= 5; ++i) surcharges += a.num("ZUSCHLAG_" + std::to_string(i));
-    const double discount = a.num("RABATT");
-    job.at(row, 91, list, "999999.99");
-    job.at(row, 101, taxes, "99999.99");
-    job.at(row, 110, surcharges, "99999.99");
-    job.at(row, 119, discount, "99999.99");
+    auto m = [&a](const std::string& field) { return text::Money::units(a.num(field)); };
+    const text::Money list = m("LST_PRS");
+    const text::Money taxes = m("TAX_1") + m("TAX_2") + m("TAX_3");
+    text::Money surcharges = m("SG_OW") + m("SG_RT") + m("ZUSCHLAG");
+    for (int i = 2; i <= 5; ++i) surcharges += m("ZUSCHLAG_" + std::to_string(i));
+    const text::Money discount = m("RABATT");
+    job.amount(row, 91, list.stored(), "999999.99");
+    job.amount(row, 101, taxes.stored(), "99999.99");
+    job.amount(row, 110, surcharges.stored(), "99999.99");
+    job.amount(row, 119, discount.stored(), "99999.99");
     job.at(row, 128, a.text("BEZ_KND").substr(0, 1));
     if (active(a.text("BEMERKUNG"))) {
       t.list += list;

@@ -116,7 +116,7 @@ void P_ZUSCHL(core::Station& st) {
       ++row;
     }
     f.read();
-    if (x.X_TRANS_PRS.raw > 0) x.X_TRANSFER = "+";
+    if (x.X_TRANS_PRS.positive()) x.X_TRANSFER = "+";
   });
 }
 

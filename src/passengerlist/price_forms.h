@@ -47,7 +47,7 @@ inline ui::FieldBinding rate_binding(bookings::Rate& r) {
   b.type = expr::Type::Number;
   b.width = 5;
   b.decimals = 2;
-  b.get = [&r] { return expr::Value(static_cast<double>(r.hundredths) / 100.0); };
+  b.get = [&r] { return expr::Value(r.value()); };
   b.set = [&r](const expr::Value& v) { r = bookings::Rate::percent(v.number()); };
   return b;
 }

@@ -72,8 +72,8 @@ LinePrices load_prices(db::WorkArea& a) {
 }
 
 std::optional<bookings::TooWide> store_prices(db::WorkArea& a, const LinePrices& x) {
-  const double pct_ver = static_cast<double>(x.X_VER_PROV.hundredths) / 100.0;
-  const double pct_agt = static_cast<double>(x.X_AGT_PROV.hundredths) / 100.0;
+  const double pct_ver = x.X_VER_PROV.value();
+  const double pct_agt = x.X_AGT_PROV.value();
   std::vector<Amount> nums = {
       {"LST_PRS", x.X_LST_PRS.stored()},   {"NETTO", x.X_NETTO.stored()},
       {"TAX_1", x.X_TAX_1.stored()},       {"TAX_2", x.X_TAX_2.stored()},

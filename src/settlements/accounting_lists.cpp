@@ -304,7 +304,7 @@ void print_breakdown(print::PrintJob& job, const std::vector<BreakdownRow>& rows
   for (const BreakdownRow& r : rows) {
     const int row = job.row() + 1;
     job.at(row, 0, right(r.label, label_end));
-    job.at(row, value_col, to_units(r.value), "9999999.99");
+    job.amount(row, value_col, r.value.stored(), "9999999.99");
   }
 }
 
@@ -363,10 +363,10 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
   auto sum_row = [&](std::string_view label) {
     const int row = job.row() + 1;
     job.at(row, 0, right(label, 90));
-    job.at(row, 91, to_units(run.gross ? t.LST_PRS_GES : t.NETTO_GES), "999999.99");
-    job.at(row, 101, to_units(t.TAX_GES), "99999.99");
-    job.at(row, 110, to_units(agency_surcharges(t)), "99999.99");
-    job.at(row, 119, to_units(run.vat ? agency_vat(t) : t.RABATT_GES), "99999.99");
+    job.amount(row, 91, (run.gross ? t.LST_PRS_GES : t.NETTO_GES).stored(), "999999.99");
+    job.amount(row, 101, t.TAX_GES.stored(), "99999.99");
+    job.amount(row, 110, agency_surcharges(t).stored(), "99999.99");
+    job.amount(row, 119, (run.vat ? agency_vat(t) : t.RABATT_GES).stored(), "99999.99");
   };
   const std::string dashes(129, '-');
   int n = 0, page = 1;
@@ -391,19 +391,19 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     job.at(row, 41, a.num("BCH_NR"), "9999999");
     lists::print_leg(job, row, a, 'H', 49, 53, 61);
     lists::print_leg(job, row, a, 'R', 70, 74, 82);
-    job.at(row, 91, run.gross ? a.num("LST_PRS") : a.num("NETTO"), "999999.99");
+    job.amount(row, 91, run.gross ? a.num("LST_PRS") : a.num("NETTO"), "999999.99");
     const Line l = lists::line_of(a);
-    job.at(row, 101, to_units(l.TAX_1 + l.TAX_2 + l.TAX_3), "99999.99");
-    job.at(row, 110,
-           to_units(l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT),
+    job.amount(row, 101, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "99999.99");
+    job.amount(row, 110,
+           (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
            "99999.99");
-    job.at(row, 119, run.vat ? a.num("AGT_MWST") : a.num("RABATT"), "99999.99");
+    job.amount(row, 119, run.vat ? a.num("AGT_MWST") : a.num("RABATT"), "99999.99");
     job.at(row, 128, a.text("BEZ_KND").substr(0, 1));
     passengerlist::P_PAS_ZX(a, counts);
     add_line(t, l);
   }
   finish(t, Side::Agency, {st.g.P_RND, false});
-  const Cents amount = t.ENDSUMME;
+  const Money amount = t.ENDSUMME;
   job.at(job.row() + 1, 0, dashes);
   sum_row("= SUMME:");
   print_breakdown(job, agency_accounting_breakdown(t, amount, run.gross), 90, 90);
@@ -443,12 +443,12 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     finish(shown, round);
     const int row = job.row() + 1;
     job.at(row, 0, right(label, 68));
-    job.at(row, 69, to_units(shown.LST_PRS), "9999999.99");
-    job.at(row, 80, to_units(shown.TAX), "99999.99");
-    job.at(row, 89, to_units(shown.ZUSCHLAG), "99999.99");
-    job.at(row, 98, to_units(shown.VER_MWST), "99999.99");
-    job.at(row, 107, to_units(shown.EK_PRS), "9999999.99");
-    job.at(row, 118, to_units(shown.VK_PRS), "9999999.99");
+    job.amount(row, 69, shown.LST_PRS.stored(), "9999999.99");
+    job.amount(row, 80, shown.TAX.stored(), "99999.99");
+    job.amount(row, 89, shown.ZUSCHLAG.stored(), "99999.99");
+    job.amount(row, 98, shown.VER_MWST.stored(), "99999.99");
+    job.amount(row, 107, shown.EK_PRS.stored(), "9999999.99");
+    job.amount(row, 118, shown.VK_PRS.stored(), "9999999.99");
   };
   const std::string dashes(130, '-');
   int n = 0, page = 1;
@@ -473,15 +473,15 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     job.at(row, 48, text::alltrim(a.text("SEX")));
     job.at(row, 52, lists::name_of(a, 12));
     job.at(row, 65, text::alltrim(a.text("VER_CODE")));
-    job.at(row, 69, a.num("LST_PRS"), "9999999.99");
+    job.amount(row, 69, a.num("LST_PRS"), "9999999.99");
     job.at(row, 80, a.text("F_P").substr(0, 1));
-    job.at(row, 81, to_units(l.TAX_1 + l.TAX_2 + l.TAX_3), "9999.99");
-    job.at(row, 89,
-           to_units(l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT),
+    job.amount(row, 81, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "9999.99");
+    job.amount(row, 89,
+           (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
            "99999.99");
-    job.at(row, 98, a.num("VER_MWST"), "99999.99");
-    job.at(row, 107, a.num("EK_PRS"), "9999999.99");
-    job.at(row, 118, a.num("VK_PRS"), "9999999.99");
+    job.amount(row, 98, a.num("VER_MWST"), "99999.99");
+    job.amount(row, 107, a.num("EK_PRS"), "9999999.99");
+    job.amount(row, 118, a.num("VK_PRS"), "9999999.99");
     job.at(row, 129, a.text("BEZ_VER").substr(0, 1));
     add_operator_line(t, l, text::alltrim(a.text("F_P")) == "P", round);
   }
@@ -498,7 +498,7 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
       row = job.row() + 1;
     }
     job.at(row, 0, right(r.label, 68));
-    job.at(row, 69, to_units(r.value), "9999999.99");
+    job.amount(row, 69, r.value.stored(), "9999999.99");
   }
   if (paper) {
     core::CPI(st, job, 10);

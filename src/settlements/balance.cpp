@@ -2,6 +2,7 @@
 // book, shown in the Ctrl+F7 box and printed as the block of the settlement
 // printouts and open-item statements.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "masterdata/masterdata.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "settlements/boxes.h"
@@ -80,17 +82,26 @@ constexpr std::string_view kOpenItems = "   Offene Posten ...............:";
 constexpr std::string_view kSubtotal = " = Zwischensumme ...............:";
 constexpr std::string_view kBlockPicture = "9,999,999.99";
 constexpr int kBlockValueCol = 33, kBlockWidth = 45;
+// How wide the amounts may grow with their separators (billions); larger
+// ones lose the separators.
+constexpr int kBlockRoom = 16;
 
 void print_block(core::Station& st, print::PrintJob& job, Side side, const AccountBalance& b, bool numbered) {
   const BlockLabels& l = side == Side::Agency ? kAgencyBlock : kOperatorBlock;
   if (job.codes_enabled()) core::CPI(st, job, 17);
   job.set_margin(10);
-  auto line = [&](std::string_view label, Cents value) {
+  const Money balance = b.balance();
+  // Large amounts widen the column (nothing follows it on its rows), the
+  // rules with it.
+  const double values[] = {b.earlier.stored(), b.current.stored(), b.subtotal().stored(), b.paid.stored(),
+                           b.credits.stored(),  b.back.stored(),    abs(balance).stored()};
+  const std::string picture = text::amount_column(kBlockPicture, values, kBlockRoom);
+  auto line = [&](std::string_view label, Money value) {
     const int row = job.row() + 1;
     job.at(row, 0, label);
-    job.at(row, kBlockValueCol, to_units(value), kBlockPicture);
+    job.amount(row, kBlockValueCol, value.stored(), picture);
   };
-  const std::string rule(kBlockWidth, '-');
+  const std::string rule(std::max<std::size_t>(kBlockWidth, kBlockValueCol + picture.size()), '-');
   job.at(job.row() + 1, 0, rule);
   line(l.earlier, b.earlier);
   if (!numbered) {
@@ -100,12 +111,11 @@ void print_block(core::Station& st, print::PrintJob& job, Side side, const Accou
   line(l.paid, b.paid);
   line(l.credits, b.credits);
   line(l.back, b.back);
-  const Cents balance = b.balance();
-  line(balance < 0 ? l.haben : balance > 0 ? l.soll : l.zero, std::abs(balance));
+  line(balance.negative() ? l.haben : balance.positive() ? l.soll : l.zero, abs(balance));
   job.at(job.row() + 1, 0, rule);
 }
 
-void show_box(core::Station& st, Side side, std::string_view party, Cents current) {
+void show_box(core::Station& st, Side side, std::string_view party, Money current) {
   const AccountBalance b = account_balance(st, side, party, current);
   core::ScreenGuard guard(st);
   paint(st, balance_box(side, b));
@@ -122,7 +132,7 @@ std::string account_party(core::Station& st, Side side, std::string_view party) 
   return code;
 }
 
-AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Cents current) {
+AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Money current) {
   AccountBalance b;
   const std::string code = account_party(st, side, party);
   if (!code.empty()) b = listed_account(st, side, code);
@@ -150,10 +160,10 @@ AccountBalance listed_account(core::Station& st, Side side, std::string_view cod
   }
   if (sums) {
     const cashbooks::BookSums& s = *sums;
-    b.earlier = s.BETRAG.to_cents();
-    b.credits = s.GUTSCHRIFT.to_cents();
-    b.paid = (agency ? s.EINNAHME : s.AUSGABE).to_cents();
-    b.back = (agency ? s.AUSGABE : s.EINNAHME).to_cents();
+    b.earlier = s.BETRAG;
+    b.credits = s.GUTSCHRIFT;
+    b.paid = agency ? s.EINNAHME : s.AUSGABE;
+    b.back = agency ? s.AUSGABE : s.EINNAHME;
   }
   st.areas.select(caller);
   return b;
@@ -167,7 +177,7 @@ BoxLayout balance_box(Side side, const AccountBalance& b) {
   box.bottom = 21;
   box.right = 67;
   box.role = kBoxRole;
-  auto line = [&](int row, std::string_view label, Cents value) {
+  auto line = [&](int row, std::string_view label, Money value) {
     box.texts.push_back({row, kBoxTextCol, std::string(label), kBoxRole});
     box.texts.push_back({row, kBoxValueCol, box_amount(value), kBoxValueRole});
   };
@@ -182,23 +192,23 @@ BoxLayout balance_box(Side side, const AccountBalance& b) {
   line(18, agency ? " + Auszahlungen ...............(AUSGABE) :" : " + Einzahlungen ..............(EINNAHME) :",
        b.back);
   box.texts.push_back({19, kBoxTextCol, rule, kBoxRole});
-  const Cents balance = b.balance();
-  line(20, " = Saldo ............................... :", std::abs(balance));
-  if (balance < 0) box.texts.push_back({20, 43, "[ HABEN ]", kBoxRole});
-  if (balance > 0) box.texts.push_back({20, 44, "[ SOLL ]", kBoxRole});
+  const Money balance = b.balance();
+  line(20, " = Saldo ............................... :", abs(balance));
+  if (balance.negative()) box.texts.push_back({20, 43, "[ HABEN ]", kBoxRole});
+  if (balance.positive()) box.texts.push_back({20, 44, "[ SOLL ]", kBoxRole});
   return box;
 }
 
-void ABRA_K(core::Station& st, std::string_view party, Cents current) { show_box(st, Side::Agency, party, current); }
-void ABRV_K(core::Station& st, std::string_view party, Cents current) {
+void ABRA_K(core::Station& st, std::string_view party, Money current) { show_box(st, Side::Agency, party, current); }
+void ABRV_K(core::Station& st, std::string_view party, Money current) {
   show_box(st, Side::Operator, party, current);
 }
 
-void ABRA_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered) {
-  print_block(st, job, Side::Agency, account_balance(st, Side::Agency, party, numbered ? 0 : open_amount), numbered);
+void ABRA_RD(core::Station& st, print::PrintJob& job, std::string_view party, Money open_amount, bool numbered) {
+  print_block(st, job, Side::Agency, account_balance(st, Side::Agency, party, numbered ? Money{} : open_amount), numbered);
 }
-void ABRV_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered) {
-  print_block(st, job, Side::Operator, account_balance(st, Side::Operator, party, numbered ? 0 : open_amount),
+void ABRV_RD(core::Station& st, print::PrintJob& job, std::string_view party, Money open_amount, bool numbered) {
+  print_block(st, job, Side::Operator, account_balance(st, Side::Operator, party, numbered ? Money{} : open_amount),
               numbered);
 }
 

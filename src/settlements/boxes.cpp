@@ -12,13 +12,13 @@ constexpr int kLeftValueCol = 27, kRightValueCol = 56;
 // Labels stand right-aligned before their values.
 constexpr int kLeftLabelEnd = 25, kRightLabelEnd = 54;
 
-void left(BoxLayout& b, int row, std::string_view label, const Cents* value) {
+void left(BoxLayout& b, int row, std::string_view label, const Money* value) {
   if (!label.empty())
     b.texts.push_back({row, kLeftLabelEnd + 1 - static_cast<int>(label.size()), std::string(label), kBoxRole});
   if (value) b.texts.push_back({row, kLeftValueCol, box_amount(*value), kValueRole});
 }
 
-void right(BoxLayout& b, int row, std::string_view label, const Cents* value) {
+void right(BoxLayout& b, int row, std::string_view label, const Money* value) {
   if (!label.empty())
     b.texts.push_back({row, kRightLabelEnd + 1 - static_cast<int>(label.size()), std::string(label), kBoxRole});
   if (value) b.texts.push_back({row, kRightValueCol, box_amount(*value), kValueRole});
@@ -37,16 +37,16 @@ void dashes(BoxLayout& b, int row, int from, int to) {
 
 }  // namespace
 
-std::string box_amount(Cents c) { return text::transform(to_units(c), kBoxAmountPicture); }
+std::string box_amount(Money c) { return text::transform(c.stored(), kBoxAmountPicture); }
 
-BoxLayout totals_box(Side side, const Totals& t, Cents pdf, Cents rck, bool round_whole) {
+BoxLayout totals_box(Side side, const Totals& t, Money pdf, Money rck, bool round_whole) {
   BoxLayout b;
   b.role = kBoxRole;
   b.top = 5;
   b.left = 7;
   b.right = 69;
-  const Cents di = direct_collection_amount(t, side);
-  const Cents final = final_amount(settlement_base(t, side, false), pdf, rck, round_whole);
+  const Money di = direct_collection_amount(t, side);
+  const Money final = final_amount(settlement_base(t, side, false), pdf, rck, round_whole);
   const int value_end = kRightValueCol + static_cast<int>(std::string_view(kBoxAmountPicture).size()) - 1;
   if (side == Side::Agency) {
     b.bottom = 22;
@@ -101,7 +101,7 @@ BoxLayout totals_box(Side side, const Totals& t, Cents pdf, Cents rck, bool roun
   return b;
 }
 
-BoxLayout collector_box(SlotKind kind, Cents total) {
+BoxLayout collector_box(SlotKind kind, Money total) {
   BoxLayout b;
   b.role = kBoxRole;
   b.top = 6;
@@ -112,7 +112,7 @@ BoxLayout collector_box(SlotKind kind, Cents total) {
                      kind == SlotKind::Credit ? " RUECKERSTATTUNG (GUTHABEN): "
                                               : " PREIS-DIFFERENZ ..........: ",
                      kBoxRole});
-  b.texts.push_back({7, 38, text::transform(to_units(total), "9,999.99"), kValueRole});
+  b.texts.push_back({7, 38, text::transform(total.stored(), "9,999.99"), kValueRole});
   return b;
 }
 
@@ -123,10 +123,10 @@ BoxLayout amount_box(const AmountBox& a) {
   b.left = 3;
   b.bottom = 20;
   b.right = 52;
-  const Cents sum = final_amount(a.amount, a.price_diffs, a.credits, a.round_whole);
+  const Money sum = final_amount(a.amount, a.price_diffs, a.credits, a.round_whole);
   const struct {
     const char* label;
-    const Cents* value;
+    const Money* value;
   } rows[] = {{"   = ENDSUMME ......:", &a.amount},
               {"   + PREISDIFFERENZ :", &a.price_diffs},
               {"   - GUTHABEN ......:", &a.credits},

@@ -25,23 +25,23 @@ struct BoxLayout {
 
 // The picture of amounts in the boxes.
 inline constexpr const char* kBoxAmountPicture = "9,999,999.99";
-std::string box_amount(Cents c);
+std::string box_amount(Money c);
 
 // The totals box of a side: the parts of the price on the left (its
 // "ENDSUMME" is the settlement amount, not the sum of the column), the
 // direct-collection amount on the right, and the final amount with the
 // collected price differences and credits, rounded once.
-BoxLayout totals_box(Side side, const Totals& t, Cents price_diffs, Cents credits,
+BoxLayout totals_box(Side side, const Totals& t, Money price_diffs, Money credits,
                      bool round_whole);
 
 // The box of a collector: the credits or price-difference total.
-BoxLayout collector_box(SlotKind kind, Cents total);
+BoxLayout collector_box(SlotKind kind, Money total);
 
 // The agency amount box of a settlement run before its two questions.
 struct AmountBox {
-  Cents amount = 0;       // the settlement amount (direct collection or sales prices)
-  Cents price_diffs = 0;  // as collected
-  Cents credits = 0;      // as collected
+  Money amount;       // the settlement amount (direct collection or sales prices)
+  Money price_diffs;  // as collected
+  Money credits;      // as collected
   bool round_whole = false;
 };
 BoxLayout amount_box(const AmountBox& a);

@@ -1,17 +1,8 @@
 #include "settlements/calculation.h"
 
-#include <cmath>
-
 #include "platform/text/strings.h"
 
 namespace pelora::settlements {
-
-Cents to_cents(double units) { return static_cast<Cents>(std::llround(units * 100.0)); }
-
-Cents round_whole_units(Cents c) {
-  const Cents whole = (c >= 0 ? c + 50 : c - 50) / 100;  // truncation towards zero
-  return whole * 100;
-}
 
 void add_line(Totals& t, const Line& l) {
   switch (l.status) {
@@ -56,9 +47,9 @@ void add_line(Totals& t, const Line& l) {
 }
 
 void finish(Totals& t, Side side, const CalcOptions& options) {
-  const Cents amount = side == Side::Agency ? t.VK_PRS_GES : t.EK_PRS_GES;
-  t.ENDSUMME = options.round_whole ? round_whole_units(amount) : amount;
-  if (side == Side::Operator && options.hide_transfer) t.TR_GEB_GES = 0;
+  const Money amount = side == Side::Agency ? t.VK_PRS_GES : t.EK_PRS_GES;
+  t.ENDSUMME = options.round_whole ? amount.rounded_whole() : amount;
+  if (side == Side::Operator && options.hide_transfer) t.TR_GEB_GES = Money{};
 }
 
 Totals calculate(Side side, std::span<const Line> lines, const CalcOptions& options) {
@@ -68,39 +59,39 @@ Totals calculate(Side side, std::span<const Line> lines, const CalcOptions& opti
   return t;
 }
 
-Cents direct_collection_amount(const Totals& t, Side side) {
+Money direct_collection_amount(const Totals& t, Side side) {
   return side == Side::Agency ? t.AGT_PR_DI_GES + t.AGT_MW_DI_GES
                               : t.VER_PR_DI_GES + t.VER_MW_DI_GES;
 }
 
-Cents settlement_base(const Totals& t, Side side, bool direct_collection) {
+Money settlement_base(const Totals& t, Side side, bool direct_collection) {
   if (direct_collection) return direct_collection_amount(t, side);
   return side == Side::Agency ? t.VK_PRS_GES : t.EK_PRS_GES;
 }
 
-Cents final_amount(Cents base, Cents price_diffs, Cents credits, bool round_whole) {
-  const Cents amount = base + price_diffs - credits;
-  return round_whole ? round_whole_units(amount) : amount;
+Money final_amount(Money base, Money price_diffs, Money credits, bool round_whole) {
+  const Money amount = base + price_diffs - credits;
+  return round_whole ? amount.rounded_whole() : amount;
 }
 
 unsigned slots_to_collect(const Line& line, Side side, SlotKind kind, std::string_view party,
                           std::int64_t target) {
   if (text::rtrim(line.party(side)) != text::rtrim(party)) return 0;
   const auto slots = slots_of(line, kind);
-  Cents sum = 0;
+  Money sum;
   for (const Slot& s : slots) sum += s.amount;
-  if (sum <= 0) return 0;
+  if (!sum.positive()) return 0;
   unsigned mask = 0;
   for (int i = 0; i < kSlots; ++i) {
     const Slot& s = slots[static_cast<std::size_t>(i)];
-    if (s.amount > 0 && s.number(side) == target) mask |= 1u << i;
+    if (s.amount.positive() && s.number(side) == target) mask |= 1u << i;
   }
   return mask;
 }
 
-Cents slot_sum(const Line& line, SlotKind kind, unsigned mask) {
+Money slot_sum(const Line& line, SlotKind kind, unsigned mask) {
   const auto slots = slots_of(line, kind);
-  Cents sum = 0;
+  Money sum;
   for (int i = 0; i < kSlots; ++i)
     if (mask & (1u << i)) sum += slots[static_cast<std::size_t>(i)].amount;
   return sum;

@@ -80,11 +80,11 @@ void heading(print::PrintJob& job, bool with_agency) {
   job.at(job.row() + 1, 0, r);
 }
 
-void sum_row(print::PrintJob& job, std::string_view label, Cents purchase, Cents sales) {
+void sum_row(print::PrintJob& job, std::string_view label, Money purchase, Money sales) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 94));
-  job.at(row, 94, to_units(purchase), "9999999.99");
-  job.at(row, 106, to_units(sales), "9999999.99");
+  job.amount(row, 94, purchase.stored(), "9999999.99");
+  job.amount(row, 106, sales.stored(), "9999999.99");
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
   const bool paper = job.codes_enabled();
   const bool with_agency = !agency_variant(st);
   // From zero on every printout.
-  Cents purchase = 0, sales = 0;
+  Money purchase, sales;
   passengerlist::PassengerCounts counts;
   const std::optional<bool> letterhead_printed =
       report_head(st, job,
@@ -143,9 +143,9 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
     line_head(job, row, a, ++n, 24);
     job.at(row, 85, text::alltrim(a.text("VER_CODE")));
     if (with_agency) job.at(row, 89, text::alltrim(a.text("AGT_CODE")));
-    const Cents ek = to_cents(a.num("EK_PRS")), vk = to_cents(a.num("VK_PRS"));
-    job.at(row, 94, to_units(ek), "9999999.99");
-    job.at(row, 106, to_units(vk), "9999999.99");
+    const Money ek = Money::units(a.num("EK_PRS")), vk = Money::units(a.num("VK_PRS"));
+    job.amount(row, 94, ek.stored(), "9999999.99");
+    job.amount(row, 106, vk.stored(), "9999999.99");
     job.at(row, 118, a.text("BEZ_VER").substr(0, 1));
     job.at(row, 120, a.text("BEZ_KND").substr(0, 1));
     purchase += ek;
@@ -155,7 +155,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
   sum_row(job, "SUMME:", purchase, sales);
   const int saldo_row = job.row() + 2;
   job.at(saldo_row, 0, right("= SALDO:", 94));
-  job.at(saldo_row, 106, to_units(sales - purchase), "9999999.99");
+  job.amount(saldo_row, 106, (sales - purchase).stored(), "9999999.99");
   if (paper && job.row() > 52) job.eject();
   passengerlist::PZ_D(job, counts);
   if (paper) {

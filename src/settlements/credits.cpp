@@ -40,7 +40,7 @@ Collection collect_slots(db::WorkArea& pl, db::WorkArea* copy, Side side, SlotKi
       const auto slots = slots_of(line, kind);
       for (int i = 0; i < kSlots; ++i) {
         if (!(mask & (1u << i))) continue;
-        const Cents amount = slots[static_cast<std::size_t>(i)].amount;
+        const Money amount = slots[static_cast<std::size_t>(i)].amount;
         c.slots.push_back({recno, i, amount});
         c.total += amount;
       }
@@ -73,7 +73,7 @@ StampResult stamp_slots(db::WorkArea& pl, const Collection& c, std::int64_t numb
     }
     // Read under the lock: another station may have settled the slot since
     // the collection; its number stays.
-    if (pl.num(taken) == 0 && to_cents(pl.num(amount)) > 0) {
+    if (pl.num(taken) == 0 && Money::units(pl.num(amount)).positive()) {
       pl.set_num(taken, static_cast<double>(number));
       pl.commit();
       ++r.stamped;

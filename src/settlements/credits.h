@@ -22,14 +22,14 @@ namespace pelora::settlements {
 struct CollectedSlot {
   std::uint32_t recno = 0;
   int slot = 0;
-  Cents amount = 0;
+  Money amount;
   friend bool operator==(const CollectedSlot&, const CollectedSlot&) = default;
 };
 
 struct Collection {
   Side side = Side::Agency;
   SlotKind kind = SlotKind::Credit;
-  Cents total = 0;                   // RCK_GES or PDF_GES
+  Money total;                   // RCK_GES or PDF_GES
   std::vector<CollectedSlot> slots;  // in record order
   std::uint64_t lines = 0;           // lines with at least one counted slot
 };

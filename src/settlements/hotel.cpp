@@ -180,9 +180,9 @@ std::string right(std::string_view s, int end) {
 void sum_line(print::PrintJob& job, std::string_view label, int label_end, const HotelTotals& t) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, label_end));
-  job.at(row, 82, to_units(t.sales), "999999.99");
-  job.at(row, 98, to_units(t.purchase), "999999.99");
-  job.at(row, 110, to_units(t.costs), "99999.99");
+  job.amount(row, 82, t.sales.stored(), "999999.99");
+  job.amount(row, 98, t.purchase.stored(), "999999.99");
+  job.amount(row, 110, t.costs.stored(), "99999.99");
 }
 
 core::BrowseKeys hotel_keys(core::Station& st, db::WorkArea& pl) {
@@ -254,9 +254,9 @@ HotelTotals total_hotel(db::WorkArea& pl) {
   const std::uint32_t recno = pl.recno();
   const db::FieldRef sales = pl.field("HTL_PRS"), purchase = pl.field("HTLEKPRS"), costs = pl.field("AGT_I_KOST");
   pl.for_each([&] {
-    t.sales += to_cents(pl.num(sales));
-    t.purchase += to_cents(pl.num(purchase));
-    t.costs += to_cents(pl.num(costs));
+    t.sales += Money::units(pl.num(sales));
+    t.purchase += Money::units(pl.num(purchase));
+    t.costs += Money::units(pl.num(costs));
     return true;
   });
   pl.go_to(recno);
@@ -271,7 +271,7 @@ BoxLayout hotel_box(const HotelTotals& t) {
   b.left = 37;
   b.bottom = 20;
   b.right = 65;
-  const Cents balance = t.balance();
+  const Money balance = t.balance();
   b.texts = {{13, 38, " HOTEL (VK):", kRole},
              {13, kValueCol, box_amount(t.sales), kRole},
              {14, 38, " HOTEL (EK):", kRole},
@@ -355,14 +355,14 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job) {
     hotel.resize(20, ' ');
     job.at(row, 54, hotel);
     job.at(row, 75, std::string(text::alltrim(a->text("VERPF"))) + "/" + std::string(text::alltrim(a->text("ZIM_ART"))));
-    job.at(row, 82, a->num("HTL_PRS"), "999999.99");
+    job.amount(row, 82, a->num("HTL_PRS"), "999999.99");
     job.at(row, 94, a->text("BEZ_HTL").substr(0, 1));
-    job.at(row, 98, a->num("HTLEKPRS"), "999999.99");
-    job.at(row, 110, a->num("AGT_I_KOST"), "99999.99");
+    job.amount(row, 98, a->num("HTLEKPRS"), "999999.99");
+    job.amount(row, 110, a->num("AGT_I_KOST"), "99999.99");
     job.at(row, 120, a->text("BEZ_AGT_I").substr(0, 1));
-    t.sales += to_cents(a->num("HTL_PRS"));
-    t.purchase += to_cents(a->num("HTLEKPRS"));
-    t.costs += to_cents(a->num("AGT_I_KOST"));
+    t.sales += Money::units(a->num("HTL_PRS"));
+    t.purchase += Money::units(a->num("HTLEKPRS"));
+    t.costs += Money::units(a->num("AGT_I_KOST"));
   }
   job.at(job.row() + 1, 0, dashes);
   sum_line(job, "SUMME:", 80, t);

@@ -36,8 +36,8 @@ std::string hotel_filter(const core::VarList& vars);
 // The hotel totals; the incoming agency's costs stand apart and are not
 // part of the balance.
 struct HotelTotals {
-  Cents sales = 0, purchase = 0, costs = 0;
-  Cents balance() const { return sales - purchase; }
+  Money sales, purchase, costs;
+  Money balance() const { return sales - purchase; }
 };
 
 // Sums HTL_PRS, HTLEKPRS and AGT_I_KOST over the lines of the area under

@@ -61,9 +61,9 @@ std::string_view LineReader::text(const char* rec, Field f) const {
   return text::rtrim(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
 }
 
-Cents LineReader::money(const char* rec, Field f) const {
-  if (f.offset < 0) return 0;
-  return parse_cents(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
+Money LineReader::money(const char* rec, Field f) const {
+  if (f.offset < 0) return Money{};
+  return Money::cents(parse_cents(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width))));
 }
 
 std::int64_t LineReader::whole(const char* rec, Field f) const {

@@ -45,7 +45,7 @@ class LineReader {
   };
   Field find(const db::WorkArea& area, std::string_view name) const;
   std::string_view text(const char* rec, Field f) const;
-  Cents money(const char* rec, Field f) const;
+  Money money(const char* rec, Field f) const;
   std::int64_t whole(const char* rec, Field f) const;
 
   Field bemerkung_, di_agt_, di_ver_, agt_code_, ver_code_, bez_knd_, bez_ver_, f_p_, h_abflgdat_, r_abflgdat_;

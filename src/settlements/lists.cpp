@@ -99,21 +99,21 @@ std::string accounting_filter(Side side, const ListVars& x, bool by_booking_date
   return c.text;
 }
 
-Cents agency_surcharges(const Totals& t) { return t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES + t.ZUS_Z_GES + t.SG_GES; }
-Cents agency_commission(const Totals& t) { return t.AGT_PROV_GES + t.AGT_PR_DI_GES; }
-Cents agency_vat(const Totals& t) { return t.AGT_MWST_GES + t.AGT_MW_DI_GES; }
-Cents operator_commission(const Totals& t) { return t.VER_PROV_GES + t.VER_PR_DI_GES; }
-Cents operator_vat(const Totals& t) { return t.VER_MWST_GES + t.VER_MW_DI_GES; }
+Money agency_surcharges(const Totals& t) { return t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES + t.ZUS_Z_GES + t.SG_GES; }
+Money agency_commission(const Totals& t) { return t.AGT_PROV_GES + t.AGT_PR_DI_GES; }
+Money agency_vat(const Totals& t) { return t.AGT_MWST_GES + t.AGT_MW_DI_GES; }
+Money operator_commission(const Totals& t) { return t.VER_PROV_GES + t.VER_PR_DI_GES; }
+Money operator_vat(const Totals& t) { return t.VER_MWST_GES + t.VER_MW_DI_GES; }
 
-std::vector<BreakdownRow> agency_open_items_breakdown(const Totals& t, Cents amount, bool own_agency_accounting) {
+std::vector<BreakdownRow> agency_open_items_breakdown(const Totals& t, Money amount, bool own_agency_accounting) {
   std::vector<BreakdownRow> r = {{"- AGT-PROV:", agency_commission(t)},
                                  {"= NETTO:", t.NETTO_GES},
                                  {"+ TAX:", t.TAX_GES},
                                  {"+ ZUSCHLAG:", agency_surcharges(t) - t.ZUS_C_GES}};
-  if (t.ZUS_C_GES > 0) r.push_back({"+ EXTRA SERVICE:", t.ZUS_C_GES});
+  if (t.ZUS_C_GES.positive()) r.push_back({"+ EXTRA SERVICE:", t.ZUS_C_GES});
   r.push_back({"+ VERSICHERUNG:", t.VERSICH_GES});
-  auto above0 = [&](const char* label, Cents v) {
-    if (v > 0) r.push_back({label, v});
+  auto above0 = [&](const char* label, Money v) {
+    if (v.positive()) r.push_back({label, v});
   };
   above0("+ STORNOGEBUEHR:", t.ST_GEB_GES);
   above0("+ TRANSFER-PRS.:", t.TR_GEB_GES);
@@ -124,8 +124,8 @@ std::vector<BreakdownRow> agency_open_items_breakdown(const Totals& t, Cents amo
   return r;
 }
 
-std::vector<BreakdownRow> operator_open_items_breakdown(const Totals& t, Cents amount) {
-  const Cents prov = operator_commission(t), vat = operator_vat(t);
+std::vector<BreakdownRow> operator_open_items_breakdown(const Totals& t, Money amount) {
+  const Money prov = operator_commission(t), vat = operator_vat(t);
   return {{"- VER-PROV:", prov},
           {"- MWST:", vat},
           {"= NETTO:", t.LST_PRS_GES - prov - vat},
@@ -134,7 +134,7 @@ std::vector<BreakdownRow> operator_open_items_breakdown(const Totals& t, Cents a
           {"= ENDSUMME:", amount}};
 }
 
-std::vector<BreakdownRow> agency_accounting_breakdown(const Totals& t, Cents amount, bool gross) {
+std::vector<BreakdownRow> agency_accounting_breakdown(const Totals& t, Money amount, bool gross) {
   std::vector<BreakdownRow> r;
   if (gross) {
     r.push_back({"- AGT-PROV:", agency_commission(t)});
@@ -144,8 +144,8 @@ std::vector<BreakdownRow> agency_accounting_breakdown(const Totals& t, Cents amo
   r.push_back({"+ ZUSCHLAG:", agency_surcharges(t) - t.ZUS_C_GES});
   r.push_back({"+ EXTRA SERVICE:", t.ZUS_C_GES});
   r.push_back({"+ VERSICHERUNG:", t.VERSICH_GES});
-  auto above0 = [&](const char* label, Cents v) {
-    if (v > 0) r.push_back({label, v});
+  auto above0 = [&](const char* label, Money v) {
+    if (v.positive()) r.push_back({label, v});
   };
   above0("+ STORNO-GEB.:", t.ST_GEB_GES);
   above0("+ PTA-GEB.:", t.PTA_GEB_GES);
@@ -165,21 +165,21 @@ void add_operator_line(OperatorListTotals& t, const Line& l, bool percentage, bo
   t.TRANS_PRS += l.TRANS_PRS;
   t.PTA_GEB += l.PTA_GEB;
   t.VK_PRS += l.VK_PRS;
-  const Cents vat = percentage ? l.VER_MWST : 0;
+  const Money vat = percentage ? l.VER_MWST : Money{};
   t.VER_MWST += vat;
-  const Cents share = l.DI_VER ? l.VK_PRS - l.EK_PRS : l.VER_PROVX;
+  const Money share = l.DI_VER ? l.VK_PRS - l.EK_PRS : l.VER_PROVX;
   t.VER_PROV += share;
   t.NETTO += l.LST_PRS - share - vat;
   t.EK_LINES += l.EK_PRS;
   if (round_whole) {
-    t.NETTO = round_whole_units(t.NETTO);
-    t.EK_LINES = round_whole_units(t.EK_LINES);
+    t.NETTO = t.NETTO.rounded_whole();
+    t.EK_LINES = t.EK_LINES.rounded_whole();
   }
 }
 
 void finish(OperatorListTotals& t, bool round_whole) {
   t.EK_PRS = t.EK_LINES;
-  if (round_whole) t.EK_PRS = round_whole_units(t.EK_PRS);
+  if (round_whole) t.EK_PRS = t.EK_PRS.rounded_whole();
 }
 
 std::vector<BreakdownRow> operator_accounting_breakdown(const OperatorListTotals& t) {

@@ -58,27 +58,27 @@ std::string accounting_filter(Side side, const ListVars& x, bool by_booking_date
 // One row of a breakdown under a statement.
 struct BreakdownRow {
   std::string label;
-  Cents value = 0;
+  Money value;
   friend bool operator==(const BreakdownRow&, const BreakdownRow&) = default;
 };
 
 // The column sums of the agency statements: surcharges 1 to 5 with the
 // service charges, commission and VAT of direct-collection and plain lines
 // together.
-Cents agency_surcharges(const Totals& t);
-Cents agency_commission(const Totals& t);
-Cents agency_vat(const Totals& t);
-Cents operator_commission(const Totals& t);
-Cents operator_vat(const Totals& t);
+Money agency_surcharges(const Totals& t);
+Money agency_commission(const Totals& t);
+Money agency_vat(const Totals& t);
+Money operator_commission(const Totals& t);
+Money operator_vat(const Totals& t);
 
 // The open-items statement of an agency after "SUMME:"; `amount` is the
 // sales-price total in whole units with P_RND.
-std::vector<BreakdownRow> agency_open_items_breakdown(const Totals& t, Cents amount, bool own_agency_accounting);
+std::vector<BreakdownRow> agency_open_items_breakdown(const Totals& t, Money amount, bool own_agency_accounting);
 // The open-items statement of an operator; the amount is the purchase-price
 // total.
-std::vector<BreakdownRow> operator_open_items_breakdown(const Totals& t, Cents amount);
+std::vector<BreakdownRow> operator_open_items_breakdown(const Totals& t, Money amount);
 // The agency accounting list after "= SUMME:", down to "= SALDO:".
-std::vector<BreakdownRow> agency_accounting_breakdown(const Totals& t, Cents amount, bool gross);
+std::vector<BreakdownRow> agency_accounting_breakdown(const Totals& t, Money amount, bool gross);
 
 // The totals of the operator accounting list. Every printed line counts,
 // whatever its status. The net of a line is its list price less the
@@ -90,12 +90,12 @@ std::vector<BreakdownRow> agency_accounting_breakdown(const Totals& t, Cents amo
 // would count the office handling fee, the service fees and the transfer,
 // which a purchase price never holds, as bought.
 struct OperatorListTotals {
-  Cents LST_PRS = 0, TAX = 0, ZUSCHLAG = 0, TRANS_PRS = 0, PTA_GEB = 0, VK_PRS = 0;
-  Cents VER_PROV = 0, VER_MWST = 0;
+  Money LST_PRS, TAX, ZUSCHLAG, TRANS_PRS, PTA_GEB, VK_PRS;
+  Money VER_PROV, VER_MWST;
   // Both brought to whole units after each line with P_RND.
-  Cents NETTO = 0;
-  Cents EK_LINES = 0;  // sum of the lines' EK_PRS
-  Cents EK_PRS = 0;    // set by finish(): EK_LINES
+  Money NETTO;
+  Money EK_LINES;  // sum of the lines' EK_PRS
+  Money EK_PRS;    // set by finish(): EK_LINES
 };
 // `percentage`: the line's commission mode F_P is "P".
 void add_operator_line(OperatorListTotals& t, const Line& line, bool percentage, bool round_whole);

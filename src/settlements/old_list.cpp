@@ -13,6 +13,7 @@
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/strings.h"
 #include "settlements/payment_dialog.h"
@@ -91,8 +92,8 @@ const char* party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : 
 // holds; a row marked deleted is on its way out and not counted. The area
 // keeps its record.
 struct RowSums {
-  double betrag = 0, einnahme = 0, ausgabe = 0, gutschrift = 0;
-  double rest() const { return betrag - einnahme - ausgabe - gutschrift; }
+  Money betrag, einnahme, ausgabe, gutschrift;
+  Money rest() const { return betrag - einnahme - ausgabe - gutschrift; }
 };
 template <class Take>
 RowSums sum_rows(db::WorkArea& a, Take take) {
@@ -101,23 +102,23 @@ RowSums sum_rows(db::WorkArea& a, Take take) {
   const bool at_end = a.eof();
   for (a.go_top(); !a.eof(); a.skip()) {
     if (a.deleted() || !take()) continue;
-    s.betrag += a.num("BETRAG");
-    s.einnahme += a.num("EINNAHME");
-    s.ausgabe += a.num("AUSGABE");
-    s.gutschrift += a.num("GUTSCHRIFT");
+    s.betrag += Money::units(a.num("BETRAG"));
+    s.einnahme += Money::units(a.num("EINNAHME"));
+    s.ausgabe += Money::units(a.num("AUSGABE"));
+    s.gutschrift += Money::units(a.num("GUTSCHRIFT"));
   }
   if (at_end) a.go_bottom(), a.skip();
   else a.go_to(recno);
   return s;
 }
 
-std::string amount(double v) { return text::str(v, 10, 2); }
+std::string amount(Money v) { return text::amount_text(v.stored(), "9999999.99"); }
 
 void sums_box(core::Station& st, const RowSums& s, const char* const labels[5]) {
   core::ScreenGuard guard(st);
   core::FARBE(st, 7);
   st.console.box(9, 20, 15, 60, console::Line::single, st.console.colours().standard(), true);
-  const double values[5] = {s.betrag, s.einnahme, s.ausgabe, s.gutschrift, s.rest()};
+  const Money values[5] = {s.betrag, s.einnahme, s.ausgabe, s.gutschrift, s.rest()};
   for (int i = 0; i < 5; ++i) {
     st.console.write(10 + i, 21, labels[i]);
     st.console.write(10 + i, 47, amount(values[i]));

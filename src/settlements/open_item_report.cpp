@@ -49,7 +49,7 @@ void add_open_lines(core::Station& st, Side side, const OpenReportWindow& win, d
     if (it == at.end()) return true;
     if (!cashbooks::GEFX(reader.outbound(r), reader.return_date(r), win.from, win.to)) return true;
     reader.read(r, line);
-    rows[it->second].amounts[0] += text::Money::cents(agency(side) ? open_sales(line) : open_cost(line, typed));
+    rows[it->second].amounts[0] += agency(side) ? open_sales(line) : open_cost(line, typed);
     return true;
   });
 }
@@ -113,10 +113,10 @@ void report(core::Station& st, Side side) {
 void totals_box(core::Station& st, Side side) {
   const OpenReportTotals t = open_report_totals(st, side);
   const bool a = agency(side);
-  const cashbooks::TotalsLine lines[] = {{a ? "      AGT-OP :" : "      VER-OP :", text::Money::cents(-t.open)},
-                                         {a ? " + AGT-KASSE :" : " + VER-KASSE :", text::Money::cents(-t.balance)},
-                                         {"", text::Money{}},
-                                         {" = GESAMT OP :", text::Money::cents(-(t.open + t.balance))}};
+  const cashbooks::TotalsLine lines[] = {{a ? "      AGT-OP :" : "      VER-OP :", -t.open},
+                                         {a ? " + AGT-KASSE :" : " + VER-KASSE :", -t.balance},
+                                         {"", Money{}},
+                                         {" = GESAMT OP :", -(t.open + t.balance)}};
   cashbooks::party_totals_box(st, lines);
 }
 
@@ -149,13 +149,13 @@ void printout(core::Station& st, print::PrintJob& job, Side side, const OpenRepo
 
 }  // namespace
 
-Cents open_sales(const Line& l) {
+Money open_sales(const Line& l) {
   return l.NETTO + l.TAX_1 + l.TAX_2 + l.TAX_3 + l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 +
          l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT + l.VERS_PRS_1 + l.VERS_PRS_2 + l.VERS_PRS_3 + l.STORNO_GEB + l.TRANS_PRS +
          l.PTA_GEB - l.RABATT;
 }
 
-Cents open_cost(const Line& l, bool purchase_price_as_typed) {
+Money open_cost(const Line& l, bool purchase_price_as_typed) {
   if (l.F_P == 'P')
     return l.LST_PRS - l.VER_PROVX - l.VER_MWST + l.TAX_1 + l.TAX_2 + l.TAX_3 + l.ZUSCHLAG + l.ZUSCHLAG_2 +
            l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.PTA_GEB;
@@ -179,7 +179,7 @@ bool build_open_report(core::Station& st, Side side, const OpenReportWindow& w) 
   if (!pl) return false;
   add_open_lines(st, side, w, *pl, rows);
   if (opened_here) st.areas.close(kPassengerArea);
-  for (cashbooks::PartyRow& r : rows) r.amounts[1] = text::Money::cents(listed_account(st, side, r.code).balance());
+  for (cashbooks::PartyRow& r : rows) r.amounts[1] = listed_account(st, side, r.code).balance();
   const std::string_view fields[] = {open_field(side), book_field(side)};
   return cashbooks::write_party_table(st, {"TMPB_", st.g.P_TMPB, kOpenReportArea}, account_side(side), fields,
                                       rows) != nullptr;
@@ -193,8 +193,8 @@ OpenReportTotals open_report_totals(core::Station& st, Side side) {
   const bool at_end = w.eof();
   const db::FieldRef open = w.field(open_field(side)), book = w.field(book_field(side));
   for (w.go_top(); !w.eof(); w.skip()) {
-    t.open += to_cents(w.num(open));
-    t.balance += to_cents(w.num(book));
+    t.open += Money::units(w.num(open));
+    t.balance += Money::units(w.num(book));
   }
   if (at_end) {
     w.go_bottom();

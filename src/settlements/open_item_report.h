@@ -18,13 +18,13 @@ inline constexpr int kOpenReportArea = 16;  // TMPB_<n>, exclusive
 // What an unpaid active line still owes its agency: NETTO + the taxes +
 // surcharges 1-5 + the service fees + the insurances + the cancellation
 // fee + the transfer + the PTA fee - RABATT.
-Cents open_sales(const Line& l);
+Money open_sales(const Line& l);
 // What an unpaid active line still costs towards its operator. Percentage
 // commission (F_P "P"): LST_PRS - VER_PROVX - VER_MWST + the taxes +
 // surcharges 1-4 + PTA_GEB. Fixed commission: EK_PRS, which the price
 // formula made with the PTA fee in it already; only where the purchase
 // price is typed (the formula does not compute it) the fee is added.
-Cents open_cost(const Line& l, bool purchase_price_as_typed);
+Money open_cost(const Line& l, bool purchase_price_as_typed);
 
 // The report's travel-date window; no window when either date is empty.
 struct OpenReportWindow {
@@ -44,7 +44,7 @@ bool build_open_report(core::Station& st, Side side, const OpenReportWindow& w);
 
 // The column sums of the work table: open items and account balances.
 struct OpenReportTotals {
-  Cents open = 0, balance = 0;
+  Money open, balance;
 };
 OpenReportTotals open_report_totals(core::Station& st, Side side);
 

@@ -134,13 +134,13 @@ bool open_items_form(core::Station& st, Side side, ListVars& x, bool own_agency_
 
 // The account balance box (Ctrl+F7) and the block under each statement:
 // the same figures as the settlement screens show for the party.
-void account_balance_box(core::Station& st, Side side, std::string_view code, Cents amount) {
+void account_balance_box(core::Station& st, Side side, std::string_view code, Money amount) {
   if (side == Side::Agency) ABRA_K(st, code, amount);
   else ABRV_K(st, code, amount);
 }
 // The open items are not booked yet: they are the block's current amount.
 void account_balance_block(core::Station& st, print::PrintJob& job, Side side, std::string_view code,
-                           Cents amount) {
+                           Money amount) {
   if (side == Side::Agency) ABRA_RD(st, job, code, amount, false);
   else ABRV_RD(st, job, code, amount, false);
 }
@@ -239,16 +239,16 @@ void agency_line(Statement& s, int row, int n) {
   lists::print_leg(job, row, a, 'H', 49, 53, 61);
   lists::print_leg(job, row, a, 'R', 70, 74, 82);
   const Line l = lists::line_of(a);
-  job.at(row, 91, a.num("LST_PRS"), "999999.99");
-  job.at(row, 101, to_units(l.TAX_1 + l.TAX_2 + l.TAX_3), "9999.99");
-  job.at(row, 109,
-         to_units(l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT),
+  job.amount(row, 91, a.num("LST_PRS"), "999999.99");
+  job.amount(row, 101, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "9999.99");
+  job.amount(row, 109,
+         (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
          "9999.99");
   if (s.own_agency)
     job.at(row, 117, a.num("AGT_PROV"), "999.99%");
   else
-    job.at(row, 117, a.num("AGT_MWST"), "9999.99");
-  job.at(row, 125, a.num("VK_PRS"), "999999.99");
+    job.amount(row, 117, a.num("AGT_MWST"), "9999.99");
+  job.amount(row, 125, a.num("VK_PRS"), "999999.99");
 }
 
 void operator_line(Statement& s, int row, int n) {
@@ -266,37 +266,37 @@ void operator_line(Statement& s, int row, int n) {
   lists::print_leg(job, row, a, 'R', -1, 56, 47);
   job.at(row, 65, text::alltrim(a.text("SEX")));
   job.at(row, 69, lists::name_of(a, 14));
-  job.at(row, 84, a.num("LST_PRS"), "999999.99");
+  job.amount(row, 84, a.num("LST_PRS"), "999999.99");
   const bool percentage = text::alltrim(a.text("F_P")) == "P";
   job.at(row, 94, percentage ? "P" : "F");
   const Line l = lists::line_of(a);
-  job.at(row, 95, to_units(l.TAX_1 + l.TAX_2 + l.TAX_3), "99999.99");
-  job.at(row, 104, to_units(l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4), "99999.99");
+  job.amount(row, 95, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "99999.99");
+  job.amount(row, 104, (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4).stored(), "99999.99");
   if (s.own_agency)
     job.at(row, 113, a.num("VER_PROV"), "9999.99%");
   else
-    job.at(row, 113, percentage ? a.num("VER_MWST") : 0.0, "99999.99");
-  job.at(row, 122, a.num("EK_PRS"), "999999.99");
+    job.amount(row, 113, percentage ? a.num("VER_MWST") : 0.0, "99999.99");
+  job.amount(row, 122, a.num("EK_PRS"), "999999.99");
 }
 
 // The subtotal and sum rows of a side.
-void sum_row(Statement& s, std::string_view label, const Totals& t, Cents amount) {
+void sum_row(Statement& s, std::string_view label, const Totals& t, Money amount) {
   print::PrintJob& job = s.job;
   const int row = job.row() + 1;
   if (s.side == Side::Agency) {
     job.at(row, 0, right(label, label == "SUMME:" ? 90 : 88));
-    job.at(row, 91, to_units(t.LST_PRS_GES), "999999.99");
-    job.at(row, 101, to_units(t.TAX_GES), "9999.99");
-    job.at(row, 109, to_units(agency_surcharges(t)), "9999.99");
-    if (!s.own_agency) job.at(row, 117, to_units(agency_vat(t)), "9999.99");
-    job.at(row, 125, to_units(amount), "999999.99");
+    job.amount(row, 91, t.LST_PRS_GES.stored(), "999999.99");
+    job.amount(row, 101, t.TAX_GES.stored(), "9999.99");
+    job.amount(row, 109, agency_surcharges(t).stored(), "9999.99");
+    if (!s.own_agency) job.amount(row, 117, agency_vat(t).stored(), "9999.99");
+    job.amount(row, 125, amount.stored(), "999999.99");
   } else {
     job.at(row, 0, right(label, label == "SUMME:" ? 82 : 78));
-    job.at(row, 84, to_units(t.LST_PRS_GES), "999999.99");
-    job.at(row, 95, to_units(t.TAX_GES), "99999.99");
-    job.at(row, 104, to_units(t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES), "99999.99");
-    if (!s.own_agency) job.at(row, 113, to_units(operator_vat(t)), "99999.99");
-    job.at(row, 122, to_units(amount), "999999.99");
+    job.amount(row, 84, t.LST_PRS_GES.stored(), "999999.99");
+    job.amount(row, 95, t.TAX_GES.stored(), "99999.99");
+    job.amount(row, 104, (t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES).stored(), "99999.99");
+    if (!s.own_agency) job.amount(row, 113, operator_vat(t).stored(), "99999.99");
+    job.amount(row, 122, amount.stored(), "999999.99");
   }
 }
 
@@ -367,7 +367,7 @@ void statement(Statement& s, const std::string& code) {
     add_line(totals, lists::line_of(a));
   }
   finish(totals, s.side, {st.g.P_RND, false});
-  const Cents amount = totals.ENDSUMME;
+  const Money amount = totals.ENDSUMME;
   job.at(job.row() + 1, 0, dashes);
   sum_row(s, "SUMME:", totals, agency ? totals.VK_PRS_GES : totals.EK_PRS_GES);
   const std::vector<BreakdownRow> rows =
@@ -376,7 +376,7 @@ void statement(Statement& s, const std::string& code) {
     const int row = job.row() + 1;
     const int end = agency ? (r.label == "+ EXTRA SERVICE:" ? 84 : 90) : 82;
     job.at(row, 0, right(r.label, end));
-    job.at(row, agency ? 90 : 83, to_units(r.value), "9999999.99");
+    job.amount(row, agency ? 90 : 83, r.value.stored(), "9999999.99");
   }
   account_balance_block(st, job, s.side, code, amount);
   if (s.paper) {

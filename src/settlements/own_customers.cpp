@@ -1,6 +1,5 @@
 #include "settlements/own_customers.h"
 
-#include <cmath>
 #include <cstdint>
 #include <set>
 #include <span>
@@ -75,10 +74,10 @@ BoxLayout totals_layout(const OwnCustomerTotals& t) {
   b.right = 40;
   b.role = 9;
   const Totals& s = t.sums;
-  const Cents end = t.end_sum();
+  const Money end = t.end_sum();
   const struct {
     std::string_view label;
-    const Cents* value;
+    const Money* value;
   } rows[] = {
       {"         LST-PRS :", &s.LST_PRS_GES}, {" +           TAX :", &s.TAX_GES},
       {" +      ZUSCHLAG :", &s.ZUS_X_GES},   {" + EXTRA SERVICE :", &s.ZUS_C_GES},
@@ -111,29 +110,29 @@ const std::string kHeadingRule =
     "------- ------- --------";
 const std::string kRule(129, '-');
 
-Cents surcharges(const Totals& t) { return t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES + t.ZUS_Z_GES + t.SG_GES; }
+Money surcharges(const Totals& t) { return t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES + t.ZUS_Z_GES + t.SG_GES; }
 
 // The columns of a line or of a sum row from list price to sales price.
-void amounts(print::PrintJob& job, int row, Cents lst, Cents tax, Cents surcharge, Cents insurance, Cents discount,
-             Cents sales) {
-  job.at(row, 79, to_units(lst), "99999.99");
-  job.at(row, 88, to_units(tax), "99999.99");
-  job.at(row, 97, to_units(surcharge), "9999.99");
-  job.at(row, 105, to_units(insurance), "9999.99");
-  job.at(row, 113, to_units(discount), "9999.99");
-  job.at(row, 121, to_units(sales), "99999.99");
+void amounts(print::PrintJob& job, int row, Money lst, Money tax, Money surcharge, Money insurance, Money discount,
+             Money sales) {
+  job.amount(row, 79, lst.stored(), "99999.99");
+  job.amount(row, 88, tax.stored(), "99999.99");
+  job.amount(row, 97, surcharge.stored(), "9999.99");
+  job.amount(row, 105, insurance.stored(), "9999.99");
+  job.amount(row, 113, discount.stored(), "9999.99");
+  job.amount(row, 121, sales.stored(), "99999.99");
 }
 
-void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Cents sales) {
+void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Money sales) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 77));
   amounts(job, row, t.LST_PRS_GES, t.TAX_GES, surcharges(t), t.VERSICH_GES, t.RABATT_GES, sales);
 }
 
-void breakdown_row(print::PrintJob& job, std::string_view label, Cents value) {
+void breakdown_row(print::PrintJob& job, std::string_view label, Money value) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 77));
-  job.at(row, 77, to_units(value), "9999999.99");
+  job.amount(row, 77, value.stored(), "9999999.99");
 }
 
 }  // namespace
@@ -197,17 +196,18 @@ std::string own_customers_filter(const ListVars& x, bool agency_variant, bool by
   return f;
 }
 
-Cents printed_sales_price(const Totals& t) {
+Money printed_sales_price(const Totals& t) {
   return t.LST_PRS_GES + t.TAX_GES + surcharges(t) + t.VERSICH_GES + t.ST_GEB_GES + t.TR_GEB_GES + t.PTA_GEB_GES -
          t.RABATT_GES;
 }
 
-std::optional<CurrencyLine> currency_line(Cents end_sum, std::string_view currency) {
-  constexpr double kRate = 1.95583;
-  const double amount = std::abs(static_cast<double>(end_sum));
+std::optional<CurrencyLine> currency_line(Money end_sum, std::string_view currency) {
+  // 1.95583 DEM to the euro.
+  constexpr std::int64_t kDem = 195'583, kEur = 100'000;
+  const Money amount = abs(end_sum);
   const std::string_view c = text::alltrim(currency);
-  if (c == "DEM") return CurrencyLine{static_cast<Cents>(std::llround(amount / kRate)), "DEM", "EUR"};
-  if (c == "EUR") return CurrencyLine{static_cast<Cents>(std::llround(amount * kRate)), "EUR", "DEM"};
+  if (c == "DEM") return CurrencyLine{scaled(amount, kEur, kDem), "DEM", "EUR"};
+  if (c == "EUR") return CurrencyLine{scaled(amount, kDem, kEur), "EUR", "DEM"};
   return std::nullopt;
 }
 
@@ -228,7 +228,7 @@ std::optional<OwnCustomerTotals> own_customer_totals(core::Station& st, db::Work
     const double nr = copy.num("BCH_NR");
     if (!bookings.insert(nr).second) continue;
     if (rech->seek(expr::Value(nr), db::SeekMode::Exact) && !rech->eof())
-      t.deposits += to_cents(rech->num("ANZAHLNG_G"));
+      t.deposits += Money::units(rech->num("ANZAHLNG_G"));
   }
   st.areas.close(10);
   st.areas.select(area);
@@ -257,7 +257,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
   // The deposits from zero on every printout.
   const std::optional<OwnCustomerTotals> before = own_customer_totals(st, a, false);
   if (!before) return;
-  const Cents deposits = before->deposits;
+  const Money deposits = before->deposits;
   const std::optional<bool> letterhead_printed =
       report_head(st, job,
                   {"Offene Posten   (Kunden)", "O F F E N E  P O S T E N  (Kunden)", 6, 0, "Offene Posten  von: ",
@@ -288,17 +288,17 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
             l.VERS_PRS_1 + l.VERS_PRS_2 + l.VERS_PRS_3, l.RABATT, l.VK_PRS);
     add_line(totals, l);
   }
-  const Cents sales = printed_sales_price(totals);
-  const Cents end = sales - deposits;
+  const Money sales = printed_sales_price(totals);
+  const Money end = sales - deposits;
   job.at(job.row() + 1, 0, kRule);
   sum_row(job, "SUMME:", totals, sales);
   breakdown_row(job, "+ TAX:", totals.TAX_GES);
   breakdown_row(job, "+ ZUSCHLAG:", surcharges(totals));
   breakdown_row(job, "+ VERSICH:", totals.VERSICH_GES);
-  if (totals.ST_GEB_GES > 0) breakdown_row(job, "+ STORNOGEBUEHR:", totals.ST_GEB_GES);
-  if (totals.TR_GEB_GES > 0) breakdown_row(job, "+ TRANSFER-PRS.:", totals.TR_GEB_GES);
-  if (totals.PTA_GEB_GES > 0) breakdown_row(job, "+ PTA-GEB.:", totals.PTA_GEB_GES);
-  if (totals.RABATT_GES > 0) breakdown_row(job, "- RABATT:", totals.RABATT_GES);
+  if (totals.ST_GEB_GES.positive()) breakdown_row(job, "+ STORNOGEBUEHR:", totals.ST_GEB_GES);
+  if (totals.TR_GEB_GES.positive()) breakdown_row(job, "+ TRANSFER-PRS.:", totals.TR_GEB_GES);
+  if (totals.PTA_GEB_GES.positive()) breakdown_row(job, "+ PTA-GEB.:", totals.PTA_GEB_GES);
+  if (totals.RABATT_GES.positive()) breakdown_row(job, "- RABATT:", totals.RABATT_GES);
   breakdown_row(job, "= VK-PRS:", sales);
   breakdown_row(job, "- ANZAHLUNGEN:", deposits);
   breakdown_row(job, "= ENDSUMME:", end);
@@ -307,7 +307,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
   if (const std::optional<CurrencyLine> c = currency_line(end, currency)) {
     job.at(job.row(), 88, c->from);
     const int row = job.row() + 1;
-    job.at(row, 77, to_units(c->amount), "9999999.99");
+    job.amount(row, 77, c->amount.stored(), "9999999.99");
     job.at(row, 88, c->to);
   }
   if (paper) {

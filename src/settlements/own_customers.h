@@ -33,26 +33,26 @@ std::string own_customers_filter(const ListVars& x, bool agency_variant, bool by
 // the bookings' invoices, each booking's invoice counted once.
 struct OwnCustomerTotals {
   Totals sums;
-  Cents deposits = 0;
+  Money deposits;
   // The box's end sum: the sales prices less the deposits.
-  Cents end_sum() const { return sums.VK_PRS_GES - deposits; }
+  Money end_sum() const { return sums.VK_PRS_GES - deposits; }
 };
 
 // The sales price the printout shows under "SUMME:", recomputed from its
 // parts: list price, taxes, surcharges 1 to 5, service charges,
 // insurances, cancellation fees, transfer prices and PTA fees less the
 // discounts.
-Cents printed_sales_price(const Totals& t);
+Money printed_sales_price(const Totals& t);
 
 // The conversion line under the printout's end sum: from DEM to EUR or
 // from EUR to DEM at 1.95583, the amount without its sign; none for any
 // other currency.
 struct CurrencyLine {
-  Cents amount = 0;
+  Money amount;
   std::string_view from, to;
   friend bool operator==(const CurrencyLine&, const CurrencyLine&) = default;
 };
-std::optional<CurrencyLine> currency_line(Cents end_sum, std::string_view currency);
+std::optional<CurrencyLine> currency_line(Money end_sum, std::string_view currency);
 
 // Totals `copy` from its first record (it keeps its record) with the
 // invoices of the working year opened shared in area 10 for the deposits

@@ -10,6 +10,7 @@
 #include "documents/documents.h"
 #include "masterdata/masterdata.h"
 #include "platform/console/keys.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/strings.h"
 #include "settlements/payment_dialog.h"
 #include "settlements/posting.h"
@@ -68,7 +69,7 @@ bool back_dated_ok(SettlementScreen& s, text::Date date) {
 }
 
 // The agency payment panel (rows 6 to 14). False when the payment ends.
-bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Cents amount, bool direct) {
+bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Money amount, bool direct) {
   core::Station& st = s.st;
   constexpr int kCol = 10, kValue = 28;
   core::FARBE(st, 7);
@@ -78,7 +79,7 @@ bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Cents amount, 
                           "Auszahlung ....:", "Gutschrift ....:", "Bemerkung .....:"};
   for (int i = 0; i < 7; ++i) label(head, 7 + i, kCol + 2, labels[i]);
   head.say(8, kValue, x.X_ZAHL_ART);
-  head.say(9, kValue, text::str(to_units(amount), 10, 2));
+  head.say(9, kValue, text::amount_text(amount.stored(), "9999999.99"));
   head.get(7, kValue, x.X_ZAHL_DAT, "@D");
   head.read();
   if (!back_dated_ok(s, x.X_ZAHL_DAT)) {
@@ -90,7 +91,7 @@ bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Cents amount, 
   }
   ui::Form f(st.console);
   if (direct) {
-    x.X_GUTSCHRIFT = to_units(amount);
+    x.X_GUTSCHRIFT = amount.stored();
     f.get(12, kValue, x.X_GUTSCHRIFT, kAmountPicture);
   } else {
     f.get(10, kValue, x.X_EINNAHME, kAmountPicture);
@@ -157,9 +158,9 @@ std::optional<PostResult> pay(SettlementScreen& s) {
     if (agency) {
       if (!agency_panel(s, x, n.amount, direct)) return std::nullopt;
     } else {
-      double amount = to_units(n.amount);
+      double amount = n.amount.stored();
       operator_panel(s, x, amount, direct);
-      n.amount = to_cents(amount);
+      n.amount = Money::units(amount);
     }
   }
   {

@@ -248,7 +248,7 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
   }
   const std::int64_t number = n.number();
   result.number = number;
-  const double amount = to_units(s.amount);
+  const double amount = s.amount.stored();
   append_settlement_row(st, rows, s.side, s.party, number, amount, p, s.direct, true, true);
   n.release();
 
@@ -264,8 +264,8 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
     r.X_CODE = code;
     if (agency) {
       r.X_MWST_S = st.g.P_MWST;
-      r.X_AGT_PROV = to_units(s.sums.AGT_PROV_GES + s.sums.AGT_PR_DI_GES);
-      r.X_AGT_MWST = to_units(s.sums.AGT_MWST_GES + s.sums.AGT_MW_DI_GES);
+      r.X_AGT_PROV = (s.sums.AGT_PROV_GES + s.sums.AGT_PR_DI_GES).stored();
+      r.X_AGT_MWST = (s.sums.AGT_MWST_GES + s.sums.AGT_MW_DI_GES).stored();
       if (s.direct) r.X_DI_AGT = "J";
     } else if (s.direct) {
       r.X_DI_VER = "J";
@@ -290,8 +290,8 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
       if (s.direct) r.X_DI_AGT = "J";
     } else {
       r.X_MWST_S = st.g.P_MWST;
-      r.X_VER_PROV = to_units(s.sums.VER_PROV_GES + s.sums.VER_PR_DI_GES);
-      r.X_VER_MWST = to_units(s.sums.VER_MWST_GES + s.sums.VER_MW_DI_GES);
+      r.X_VER_PROV = (s.sums.VER_PROV_GES + s.sums.VER_PR_DI_GES).stored();
+      r.X_VER_MWST = (s.sums.VER_MWST_GES + s.sums.VER_MW_DI_GES).stored();
       if (cash_direct && r.X_EINNAHME == 0 && r.X_GUTSCHRIFT > 0) r.X_EINNAHME = r.X_GUTSCHRIFT;
       if (s.direct) r.X_DI_VER = "J";
     }

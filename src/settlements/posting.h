@@ -59,8 +59,8 @@ struct NewSettlement {
   Side side = Side::Agency;
   std::string party;   // agency or operator code
   bool direct = false;  // the screen's direct-collection answer
-  Cents base = 0;       // the settlement base the amount was worked from
-  Cents amount = 0;     // final_amount(), as shown and paid
+  Money base;       // the settlement base the amount was worked from
+  Money amount;     // final_amount(), as shown and paid
   Totals sums;          // the calculator's totals of those lines
   // Operator side: a direct-collection settlement of the own agency's
   // lines with the setting on also marks the customer side paid.

@@ -36,8 +36,8 @@ void ending_at(print::PrintJob& job, int row, int end, std::string_view label) {
   job.at(row, std::max(0, end - static_cast<int>(label.size())), label);
 }
 
-void money(print::PrintJob& job, int row, int col, Cents c, std::string_view picture) {
-  job.at(row, col, to_units(c), picture);
+void money(print::PrintJob& job, int row, int col, Money c, std::string_view picture) {
+  job.amount(row, col, c.stored(), picture);
 }
 
 // The addressee as its master record has it; empty when it is missing.
@@ -87,18 +87,18 @@ Addressee read_addressee(core::Station& st, Side side, const std::string& code) 
 
 // The values a printed line shows and adds to its columns.
 struct LineValues {
-  Cents price = 0;       // gross or net price (with the surcharges when the setting says so)
+  Money price;       // gross or net price (with the surcharges when the setting says so)
   bool price_shown = true;
-  Cents surcharges = 0;  // the surcharge column
-  Cents taxes = 0;
-  Cents discount = 0;    // operator side with the discount column
-  Cents sale = 0;        // VK_PRS (agency) or EK_PRS (operator)
+  Money surcharges;  // the surcharge column
+  Money taxes;
+  Money discount;    // operator side with the discount column
+  Money sale;        // VK_PRS (agency) or EK_PRS (operator)
 };
 
 // The column totals of the printed lines (cancelled lines print their
 // prices but add only their cancellation fee, as in the calculator).
 struct ColumnTotals {
-  Cents price = 0, surcharges = 0, taxes = 0, discount = 0, sale = 0;
+  Money price, surcharges, taxes, discount, sale;
 };
 
 class Letter {
@@ -118,11 +118,11 @@ class Letter {
   void identity(int row, db::WorkArea& a);
   LineValues values(const Line& l, db::WorkArea& a) const;
   void print_line(db::WorkArea& a, const LineReader& reader);
-  Cents slot_section(int area, SlotKind kind, bool listed);
-  void sum_block(Cents diffs, Cents credits, Cents amount);
-  void breakdown(Cents diffs, Cents credits, Cents amount);
+  Money slot_section(int area, SlotKind kind, bool listed);
+  void sum_block(Money diffs, Money credits, Money amount);
+  void breakdown(Money diffs, Money credits, Money amount);
   void payment_block();
-  void old_settlement_block(Cents amount);
+  void old_settlement_block(Money amount);
   void commission_note(const Addressee& to);
   void foot();
   std::string dashes() const { return std::string(agency_ ? 130 : 133, '-'); }
@@ -309,7 +309,7 @@ LineValues Letter::values(const Line& l, db::WorkArea& a) const {
       v.price = l.LST_PRS;
     } else if (net_) {
       v.price = l.LST_PRS - l.VER_PROVX - l.VER_MWST;
-      if (st_.g.P_RND) v.price = round_whole_units(v.price);
+      if (st_.g.P_RND) v.price = v.price.rounded_whole();
     } else {
       v.price_shown = false;
     }
@@ -343,7 +343,7 @@ void Letter::print_line(db::WorkArea& a, const LineReader& reader) {
   }
   add_line(t_, l);
   if (l.status == core::LineStatus::Active) {
-    cols_.price += v.price_shown ? v.price : 0;
+    cols_.price += v.price_shown ? v.price : Money{};
     cols_.surcharges += v.surcharges;
     cols_.taxes += v.taxes;
     cols_.discount += v.discount;
@@ -353,17 +353,17 @@ void Letter::print_line(db::WorkArea& a, const LineReader& reader) {
 
 // The credits or price differences of the settlement from their copy: each
 // line with the identity columns and its amount. Returns their total.
-Cents Letter::slot_section(int area, SlotKind kind, bool listed) {
-  if (!listed || !st_.areas.area(area).used()) return 0;
+Money Letter::slot_section(int area, SlotKind kind, bool listed) {
+  if (!listed || !st_.areas.area(area).used()) return Money{};
   db::WorkArea& c = st_.areas.area(area);
   const LineReader reader(c);
   const std::int64_t target = p_.old_settlement ? p_.number : 0;
-  Cents total = 0;
+  Money total;
   Line l;
   for (c.go_top(); !c.eof(); c.skip()) {
     reader.read(c.raw_record().data(), l);
-    const Cents amount = slot_sum(l, kind, slots_to_collect(l, p_.side, kind, p_.party, target));
-    if (amount == 0) continue;
+    const Money amount = slot_sum(l, kind, slots_to_collect(l, p_.side, kind, p_.party, target));
+    if (amount.zero()) continue;
     const int row = job_.row() + 1;
     identity(row, c);
     if (kind == SlotKind::Credit)
@@ -375,7 +375,7 @@ Cents Letter::slot_section(int area, SlotKind kind, bool listed) {
   return total;
 }
 
-void Letter::sum_block(Cents diffs, Cents credits, Cents amount) {
+void Letter::sum_block(Money diffs, Money credits, Money amount) {
   (void)diffs;
   job_.at(job_.row() + 1, 0, dashes());
   const int row = job_.row() + 1;
@@ -396,24 +396,24 @@ void Letter::sum_block(Cents diffs, Cents credits, Cents amount) {
   }
 }
 
-void Letter::breakdown(Cents diffs, Cents credits, Cents amount) {
+void Letter::breakdown(Money diffs, Money credits, Money amount) {
   const int end = agency_ ? 84 : 82;
-  auto item = [&](std::string_view label, Cents value, int label_end = 0) {
+  auto item = [&](std::string_view label, Money value, int label_end = 0) {
     const int row = job_.row() + 1;
     const int e = label_end ? label_end : end;
     ending_at(job_, row, e, label);
     money(job_, row, e, value, "9999999.99");
   };
-  auto above0 = [&](std::string_view label, Cents value, int label_end = 0) {
-    if (value > 0) item(label, value, label_end);
+  auto above0 = [&](std::string_view label, Money value, int label_end = 0) {
+    if (value.positive()) item(label, value, label_end);
   };
   const Totals& t = t_;
   if (agency_) {
-    const Cents commission = t.AGT_PROV_GES + t.AGT_PR_DI_GES;
-    const Cents vat = t.AGT_MWST_GES + t.AGT_MW_DI_GES;
+    const Money commission = t.AGT_PROV_GES + t.AGT_PR_DI_GES;
+    const Money vat = t.AGT_MWST_GES + t.AGT_MW_DI_GES;
     if (gross_) {
       item("- AGT-PROV:", commission);
-      item("= NETTO:", t.NETTO_GES + (in_price_ ? cols_.surcharges : 0));
+      item("= NETTO:", t.NETTO_GES + (in_price_ ? cols_.surcharges : Money{}));
     }
     if (!in_price_ && (gross_ || net_)) item("+ ZUSCHLAG:", t.ZUS_X_GES + t.ZUS_Y_GES + t.ZUS_Z_GES + t.SG_GES);
     above0("+ EXTRA SERVICE:", t.ZUS_C_GES);
@@ -429,15 +429,15 @@ void Letter::breakdown(Cents diffs, Cents credits, Cents amount) {
     item("= ENDSUMME:", amount);
     if (p_.direct) above0(">>> AGT-PROV.:", commission);
   } else {
-    const Cents commission = t.VER_PROV_GES + t.VER_PR_DI_GES;
-    const Cents vat = t.VER_MWST_GES + t.VER_MW_DI_GES;
+    const Money commission = t.VER_PROV_GES + t.VER_PR_DI_GES;
+    const Money vat = t.VER_MWST_GES + t.VER_MW_DI_GES;
     if (gross_) {
       item("- VER-PROV:", commission);
       item("- MWST:", vat);
     }
     if (gross_ || net_) item("= NETTO:", gross_ ? t.LST_PRS_GES - commission - vat : cols_.price);
-    auto not0 = [&](std::string_view label, Cents value) {
-      if (value != 0) item(label, value);
+    auto not0 = [&](std::string_view label, Money value) {
+      if (!value.zero()) item(label, value);
     };
     not0("+ ZUSCHLAG:", t.ZUS_X_GES + t.ZUS_Y_GES);
     not0("+ EXTRA SERVICE:", t.ZUS_C_GES);
@@ -447,7 +447,7 @@ void Letter::breakdown(Cents diffs, Cents credits, Cents amount) {
     above0("+ PRS-DIFFERENZ:", diffs, 84);
     above0("- GUTHABEN:", credits);
     item("= ENDSUMME:", amount);
-    if (p_.direct && commission > 0) {
+    if (p_.direct && commission.positive()) {
       item(">>> VER-PROV.:", commission);
       item(">>> VER-MWST.:", vat);
     }
@@ -461,7 +461,7 @@ constexpr int kBlockValue = 33;
 void Letter::payment_block() {
   const PaidSettlement& paid = *p_.paid;
   const cashbooks::PaymentVars& x = paid.pay;
-  auto line = [&](std::string_view label, Cents value) {
+  auto line = [&](std::string_view label, Money value) {
     const int row = job_.row() + 1;
     job_.at(row, 0, label);
     money(job_, row, kBlockValue, value, kBlockPicture);
@@ -473,15 +473,15 @@ void Letter::payment_block() {
     job_.at(row, 0, label);
     job_.at(row, kBlockValue, v);
   };
-  const Cents received = to_cents(agency_ ? x.X_EINNAHME : x.X_AUSGABE);
-  const Cents credited = to_cents(x.X_GUTSCHRIFT);
+  const Money received = Money::units(agency_ ? x.X_EINNAHME : x.X_AUSGABE);
+  const Money credited = Money::units(x.X_GUTSCHRIFT);
   job_.at(job_.row() + 1, 0, "");
   line("   Abrechnungsbetrag ...........:", paid.amount);
   line(agency_ ? "   Einzahlung  .................:" : "   Zahlung .....................:", received);
-  if (credited > 0) line("   Gutschrift  .................:", credited);
-  const Cents rest = paid.amount - received - credited;
-  if (rest > 0) line(agency_ ? "   Saldo .............. [SOLL] :" : "   Saldo ............... [SOLL] :", rest);
-  if (rest < 0) line(agency_ ? "   Saldo ............. [HABEN] :" : "   Saldo .............. [HABEN] :", -rest);
+  if (credited.positive()) line("   Gutschrift  .................:", credited);
+  const Money rest = paid.amount - received - credited;
+  if (rest.positive()) line(agency_ ? "   Saldo .............. [SOLL] :" : "   Saldo ............... [SOLL] :", rest);
+  if (rest.negative()) line(agency_ ? "   Saldo ............. [HABEN] :" : "   Saldo .............. [HABEN] :", -rest);
   const int row = job_.row() + 1;
   job_.at(row, 0, agency_ ? "   Zahlungsdatum/art ...........:" : "   Zahlungsdatum/-art...........:");
   job_.at(row, kBlockValue, x.X_ZAHL_DAT);
@@ -494,25 +494,25 @@ void Letter::payment_block() {
 }
 
 // An old settlement: its amount and every payment row of its number.
-void Letter::old_settlement_block(Cents amount) {
+void Letter::old_settlement_block(Money amount) {
   db::WorkArea& rows = st_.areas.area(agency_ ? 11 : 12);
-  auto line = [&](std::string_view label, Cents value) {
+  auto line = [&](std::string_view label, Money value) {
     const int row = job_.row() + 1;
     job_.at(row, 0, label);
     money(job_, row, kBlockValue, value, kBlockPicture);
   };
   job_.at(job_.row() + 1, 0, "");
   line("   Abrechnungsbetrag ...........:", amount);
-  Cents received = 0, credited = 0;
+  Money received, credited;
   if (rows.used()) {
     const std::uint32_t kept = rows.recno();
     const char* number_field = agency_ ? "ABR_A_NR" : "ABR_V_NR";
     if (rows.seek(expr::Value(static_cast<double>(p_.number)), db::SeekMode::Exact)) {
       for (; !rows.eof() && static_cast<std::int64_t>(rows.num(number_field)) == p_.number; rows.skip()) {
         if (rows.deleted()) continue;
-        const Cents in = to_cents(rows.num(agency_ ? "EINNAHME" : "AUSGABE"));
+        const Money in = Money::units(rows.num(agency_ ? "EINNAHME" : "AUSGABE"));
         received += in;
-        credited += to_cents(rows.num("GUTSCHRIFT"));
+        credited += Money::units(rows.num("GUTSCHRIFT"));
         line(agency_ ? "   Einzahlung  .................:" : "   Auszahlung ..................:", in);
         int row = agency_ ? job_.row() + 1 : job_.row();
         if (agency_) job_.at(row, 0, "   Zahlungsdatum/-art...........:");
@@ -530,10 +530,10 @@ void Letter::old_settlement_block(Cents amount) {
     }
     rows.go_to(kept);
   }
-  if (credited > 0) line("   Gutschriften ................:", credited);
-  const Cents rest = amount - received - credited;
-  if (rest > 0) line("   Saldo ............... [SOLL] :", rest);
-  if (rest < 0) line("   Saldo .............. [HABEN] :", -rest);
+  if (credited.positive()) line("   Gutschriften ................:", credited);
+  const Money rest = amount - received - credited;
+  if (rest.positive()) line("   Saldo ............... [SOLL] :", rest);
+  if (rest.negative()) line("   Saldo .............. [HABEN] :", -rest);
 }
 
 void Letter::commission_note(const Addressee& to) {
@@ -542,10 +542,10 @@ void Letter::commission_note(const Addressee& to) {
   if (!asked) return;
   const int row = job_.row() + 2;
   if (agency_) {
-    const Cents commission = t_.AGT_PROV_GES + t_.AGT_PR_DI_GES;
+    const Money commission = t_.AGT_PROV_GES + t_.AGT_PR_DI_GES;
     const double rate = p_.vat_rate;
     job_.at(row, 0, "Die Agenturprovision enthaelt (" + text::str_trimmed(rate, 2) + "%) MwSt.=");
-    job_.at(row, 45, to_units(commission) / (100.0 + rate) * rate, "9999.99");
+    job_.amount(row, 45, contained_vat(commission, text::Rate::percent(rate)).stored(), "9999.99");
   } else {
     if (p_.direct) return;
     // The sentence is longer than the amount's column: the amount follows it.
@@ -618,10 +618,10 @@ void Letter::run() {
     const LineReader reader(copy);
     for (copy.go_top(); !copy.eof(); copy.skip()) print_line(copy, reader);
   }
-  const Cents credits = slot_section(kCreditCopyArea, SlotKind::Credit, p_.list_credits);
-  const Cents diffs = slot_section(kDiffCopyArea, SlotKind::PriceDifference, p_.list_diffs);
+  const Money credits = slot_section(kCreditCopyArea, SlotKind::Credit, p_.list_credits);
+  const Money diffs = slot_section(kDiffCopyArea, SlotKind::PriceDifference, p_.list_diffs);
   finish(t_, p_.side, CalcOptions{.round_whole = st_.g.P_RND});
-  const Cents amount = final_amount(settlement_base(t_, p_.side, p_.direct), diffs, credits, st_.g.P_RND);
+  const Money amount = final_amount(settlement_base(t_, p_.side, p_.direct), diffs, credits, st_.g.P_RND);
   sum_block(diffs, credits, amount);
   breakdown(diffs, credits, amount);
 

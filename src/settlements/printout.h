@@ -40,7 +40,7 @@ struct PrintChoices {
 
 // A payment posted on the screen with its account row.
 struct PaidSettlement {
-  Cents amount = 0;
+  Money amount;
   cashbooks::PaymentVars pay;
 };
 

@@ -24,9 +24,9 @@ constexpr int kAmountCol = 14;
 int list_area(Side side) { return side == Side::Agency ? 11 : 12; }
 
 // A label standing in the 13 columns before the amount, then the amount.
-void sum_line(print::PrintJob& job, int row, std::string_view label, double amount) {
+void sum_line(print::PrintJob& job, int row, std::string_view label, Money amount) {
   job.at(row, kAmountCol - 13, std::string(13 - label.size(), ' ') + std::string(label));
-  job.at(row, kAmountCol, amount, kAmount);
+  job.amount(row, kAmountCol, amount.stored(), kAmount);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void result_list(core::Station& st, print::PrintJob& job, Side side) {
   const db::FieldRef party = a.field(agency ? "AGT_CODE" : "VER_CODE");
   const db::FieldRef amount = a.field("BETRAG"), paid_on = a.field("ZAHL_DAT"), kind = a.field("ZAHL_ART"),
                      remark = a.field("BEMERKUNG");
-  double total = 0;
+  Money total;
   int page = 1;
   const std::uint32_t kept = a.recno();
   const bool at_end = a.eof();
@@ -98,7 +98,7 @@ void result_list(core::Station& st, print::PrintJob& job, Side side) {
     job.at(row, 29, a.date(paid_on));
     job.at(row, 39, std::string(a.text(kind)).substr(0, 12));
     job.at(row, 53, text::alltrim(a.text(remark)));
-    total += a.num(amount);
+    total += Money::units(a.num(amount));
   }
   if (at_end) {
     a.go_bottom();

@@ -43,7 +43,7 @@ void row23(core::Station& st, std::string_view msg) {
   st.console.flush();
 }
 
-std::string plain_amount(Cents c) { return text::str_trimmed(to_units(c), 2); }
+std::string plain_amount(Money c) { return text::str_trimmed(c.stored(), 2); }
 
 // ---- Filter form of a new settlement ------------------------------------------------
 
@@ -390,7 +390,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
   on(key::kCtrlF7, [&s, &pl](ui::Browse&, int) {
     if (!may_settle(s) || !run_allowed(s, false)) return ui::Browse::kContinue;
     const std::uint32_t recno = pl.recno();
-    const Cents current = current_amount(s);
+    const Money current = current_amount(s);
     pl.go_to(recno);
     if (s.side == Side::Agency)
       ABRA_K(s.st, s.party(), current);
@@ -571,7 +571,7 @@ StampResult stamp_collected(SettlementScreen& s, SlotKind kind) {
   return r;
 }
 
-Cents current_amount(SettlementScreen& s) {
+Money current_amount(SettlementScreen& s) {
   calculate_area(s.st, s.side, s.totals, true);
   const bool direct = text::alltrim(s.direct_answer()) == "J";
   // What the collectors found: the amount box takes them unless told
@@ -580,7 +580,7 @@ Cents current_amount(SettlementScreen& s) {
                       s.st.g.P_RND);
 }
 
-Cents amount_box_run(SettlementScreen& s) {
+Money amount_box_run(SettlementScreen& s) {
   core::Station& st = s.st;
   calculate_area(st, s.side, s.totals, false);
   const bool direct = text::alltrim(s.direct_answer()) == "J";
@@ -603,9 +603,9 @@ Cents amount_box_run(SettlementScreen& s) {
   form.read();
   s.take_diffs = diffs == "J";
   s.take_credits = credits == "J";
-  s.totals.PDF_GES = s.take_diffs ? a.price_diffs : 0;
-  s.totals.RCK_GES = s.take_credits ? a.credits : 0;
-  const Cents pay = final_amount(a.amount, s.totals.PDF_GES, s.totals.RCK_GES, a.round_whole);
+  s.totals.PDF_GES = s.take_diffs ? a.price_diffs : Money{};
+  s.totals.RCK_GES = s.take_credits ? a.credits : Money{};
+  const Money pay = final_amount(a.amount, s.totals.PDF_GES, s.totals.RCK_GES, a.round_whole);
   core::FARBE(st, box.role);
   st.console.write(kAmountPayRow, kAmountValueCol, box_amount(pay));
   st.console.wait_key();

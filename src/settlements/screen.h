@@ -85,7 +85,7 @@ void calculate_area(core::Station& st, Side side, SettlementTotals& totals, bool
 // direct-collection amount when the screen's answer is "J", the collected
 // price differences and credits as the collectors found them (the amount
 // box takes them unless told otherwise on the run), rounded once.
-Cents current_amount(SettlementScreen& s);
+Money current_amount(SettlementScreen& s);
 
 // The agency amount box of a settlement run: the amount (the
 // direct-collection amount for a direct-collection screen), the price
@@ -94,7 +94,7 @@ Cents current_amount(SettlementScreen& s);
 // on the screen for this run: an answer other than "J" sets its total to 0
 // and keeps its slots from being stamped. Returns the final amount, rounded
 // once.
-Cents amount_box_run(SettlementScreen& s);
+Money amount_box_run(SettlementScreen& s);
 
 // The settlement run of Alt+F7 once the screen's checks passed: on the
 // agency side the amount box and "Abrechnung jetzt bezahlen", then the

@@ -38,14 +38,14 @@ void ABR(core::Station& st);
 // (ABRA_RD / ABRV_RD) show the same figures for the same amount.
 
 struct AccountBalance {
-  Cents earlier = 0;  // BETRAG: settlement amounts booked so far
-  Cents current = 0;  // the amount not booked yet (0 for a numbered settlement)
-  Cents paid = 0;     // agency: receipts EINNAHME; operator: payouts AUSGABE
-  Cents credits = 0;  // GUTSCHRIFT
-  Cents back = 0;     // agency: payouts AUSGABE; operator: receipts EINNAHME
-  Cents subtotal() const { return earlier + current; }
+  Money earlier;  // BETRAG: settlement amounts booked so far
+  Money current;  // the amount not booked yet (0 for a numbered settlement)
+  Money paid;     // agency: receipts EINNAHME; operator: payouts AUSGABE
+  Money credits;  // GUTSCHRIFT
+  Money back;     // agency: payouts AUSGABE; operator: receipts EINNAHME
+  Money subtotal() const { return earlier + current; }
   // Positive: the party owes ("SOLL"); negative: it is owed ("HABEN").
-  Cents balance() const { return earlier + current - paid - credits + back; }
+  Money balance() const { return earlier + current - paid - credits + back; }
   friend bool operator==(const AccountBalance&, const AccountBalance&) = default;
 };
 
@@ -59,7 +59,7 @@ std::string account_party(core::Station& st, Side side, std::string_view party);
 // work area 20 (created empty when missing), sums it and closes it again;
 // the caller's area stays selected. A party that account_party() refuses,
 // or a book that cannot be opened (message shown), counts as an empty book.
-AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Cents current);
+AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Money current);
 
 // The account of a party listed from its own table, so only the form of
 // the code is checked (three digits): its book of the working year read
@@ -70,16 +70,16 @@ AccountBalance listed_account(core::Station& st, Side side, std::string_view cod
 
 // The box of Ctrl+F7 with the balance for `current`, the amount a payment
 // of the screen would post; waits for a key.
-void ABRA_K(core::Station& st, std::string_view party, Cents current);
-void ABRV_K(core::Station& st, std::string_view party, Cents current);
+void ABRA_K(core::Station& st, std::string_view party, Money current);
+void ABRV_K(core::Station& st, std::string_view party, Money current);
 
 // The printed balance block from the next row on (17 characters per inch,
 // margin 10 on printer and fax; the margin is left at 10). `open_amount` is
 // the printout's amount; a `numbered` settlement is already among the
 // earlier amounts, so it adds nothing and its "Offene Posten" rows are not
 // printed.
-void ABRA_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered);
-void ABRV_RD(core::Station& st, print::PrintJob& job, std::string_view party, Cents open_amount, bool numbered);
+void ABRA_RD(core::Station& st, print::PrintJob& job, std::string_view party, Money open_amount, bool numbered);
+void ABRV_RD(core::Station& st, print::PrintJob& job, std::string_view party, Money open_amount, bool numbered);
 
 // The sales statistics (the passenger-list menu's "Statistik"): general,
 // per agency or per operator; returns with every table closed.

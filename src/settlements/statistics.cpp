@@ -1,7 +1,6 @@
 #include "settlements/statistics.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -243,7 +242,7 @@ constexpr std::size_t kRuleWidth = 29;
 
 struct Row {
   std::string_view label;
-  Cents amount;
+  Money amount;
 };
 
 // The amount column of one printout: its picture, wide enough for every
@@ -255,7 +254,7 @@ struct Column {
 
 Column column_for(std::span<const Row> rows) {
   std::vector<double> values;
-  for (const Row& r : rows) values.push_back(to_units(r.amount));
+  for (const Row& r : rows) values.push_back(r.amount.stored());
   Column c;
   c.picture = text::amount_column(kAmount, values, kLineWidth - kAmountCol);
   c.rule = std::string(std::max(kRuleWidth, kAmountCol + c.picture.size()), '-');
@@ -265,7 +264,7 @@ Column column_for(std::span<const Row> rows) {
 void amount_row(print::PrintJob& job, const Column& c, const Row& r) {
   const int row = job.row() + 1;
   job.at(row, 0, r.label);
-  job.at(row, kAmountCol, text::amount_text(to_units(r.amount), c.picture));
+  job.at(row, kAmountCol, text::amount_text(r.amount.stored(), c.picture));
 }
 
 void rule(print::PrintJob& job, const Column& c) { job.at(job.row() + 1, 0, c.rule); }
@@ -369,16 +368,11 @@ StatTotals statistics_totals(db::WorkArea& area) {
   area.scan([&](const char* r, std::uint32_t) {
     reader.read(r, line);
     add_line(t.sums, line);
-    passengerlist::add_to_counts(t.counts, {sex.of(r), flg_art.of(r), s_code.of(r), t_code.of(r), line.ZUSCHLAG > 0,
+    passengerlist::add_to_counts(t.counts, {sex.of(r), flg_art.of(r), s_code.of(r), t_code.of(r), line.ZUSCHLAG.positive(),
                                             pta.of(r), bch_bem.of(r)});
     return true;
   });
   return t;
-}
-
-Cents contained_vat(Cents commission, double rate) {
-  if (rate <= -100) return 0;
-  return static_cast<Cents>(std::llround(static_cast<double>(commission) / (100.0 + rate) * rate));
 }
 
 void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
@@ -420,8 +414,8 @@ void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
   // From zero on every printout: printing twice gives the same numbers.
   const StatTotals t = statistics_totals(st.areas.area(1));
   const Totals& s = t.sums;
-  const Cents surcharge = s.ZUS_X_GES + s.ZUS_C_GES;
-  const Cents purchase = st.g.P_RND ? round_whole_units(s.EK_PRS_GES) : s.EK_PRS_GES;
+  const Money surcharge = s.ZUS_X_GES + s.ZUS_C_GES;
+  const Money purchase = st.g.P_RND ? s.EK_PRS_GES.rounded_whole() : s.EK_PRS_GES;
   const bool sales_block = run.kind != StatKind::Operator;
   const bool purchase_block = run.kind != StatKind::Agency;
   const Row sales_rows[] = {{"LST-PRS/BRUTTO  :", s.LST_PRS_GES}, {"-     AGT-PROV. :", s.AGT_PROV_GES},
@@ -455,11 +449,11 @@ void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
 
   if (sales_block) block(job, column, "VK-PRS", sales_rows, sales_total);
   if (run.kind == StatKind::Agency && run.commission_note && !agency_variant(st)) {
-    const Cents vat = contained_vat(s.AGT_PROV_GES, st.g.P_MWST);
-    if (vat > 0) {
+    const Money vat = contained_vat(s.AGT_PROV_GES, text::Rate::percent(st.g.P_MWST));
+    if (vat.positive()) {
       const int row = job.row() + 2;
       job.at(row, 0, "Die Agenturprovision enthaelt (" + text::str_trimmed(st.g.P_MWST, 2) + "%) MwSt.=");
-      job.at(row, 45, text::amount_text(to_units(vat), "9999.99"));
+      job.at(row, 45, text::amount_text(vat.stored(), "9999.99"));
     }
   }
   if (purchase_block) block(job, column, "EK-PRS", purchase_rows, purchase_total);

@@ -62,10 +62,6 @@ struct StatTotals {
 // REQUIRES: area.used()
 StatTotals statistics_totals(db::WorkArea& area);
 
-// The VAT contained in a commission at `rate` percent: commission / (100 +
-// rate) x rate, in cents.
-Cents contained_vat(Cents commission, double rate);
-
 // One run of the printout: what the screen's answers make of it.
 struct StatRun {
   StatKind kind = StatKind::General;

@@ -65,16 +65,18 @@ TEST(DocumentRules, TitlesAndTheirDashes) {
   }
 }
 
+text::Money u(double units) { return text::Money::units(units); }
+
 // Sums of a package booking: fare 1600, taxes 80, flight surcharge 50,
 // service fee 10, insurance 30.
 InvoiceTotals package_sums() {
   InvoiceTotals t;
-  t.LST_PRS_GES = 1600;
-  t.TAX_GES = 80;
-  t.ZUSCHL_GES[0] = 50;
-  t.ZUSCHLAG_GES = 50;
-  t.SG_GES = 10;
-  t.VERSICH_GES = 30;
+  t.LST_PRS_GES = u(1600);
+  t.TAX_GES = u(80);
+  t.ZUSCHL_GES[0] = u(50);
+  t.ZUSCHLAG_GES = u(50);
+  t.SG_GES = u(10);
+  t.VERSICH_GES = u(30);
   return t;
 }
 
@@ -97,16 +99,16 @@ TEST(DocumentRules, TotalsByDocumentKindAndAddressee) {
     double amount;
   };
   InvoiceTotals agency = package_sums();
-  agency.AGT_PROV_GES = 160;  // 10 % of the fare
-  agency.AGT_MWST_GES = 30.40;
+  agency.AGT_PROV_GES = u(160);  // 10 % of the fare
+  agency.AGT_MWST_GES = u(30.40);
   InvoiceTotals flight = package_sums();
-  flight.TOURP1_GES = 45;
+  flight.TOURP1_GES = u(45);
   InvoiceTotals extras = package_sums();
-  extras.ZUSCHL_GES[4] = 12;
-  extras.ZUSCHLAG_GES = 62;
-  extras.RABATT_GES = 20;
-  extras.TR_GEB_GES = 15;
-  extras.UB_GEB_GES = 25;
+  extras.ZUSCHL_GES[4] = u(12);
+  extras.ZUSCHLAG_GES = u(62);
+  extras.RABATT_GES = u(20);
+  extras.TR_GEB_GES = u(15);
+  extras.UB_GEB_GES = u(25);
   // The rows above "GESAMT =" add up to it, and it is the invoice amount
   // the record stores: every fee listed is added, for every kind.
   const std::vector<Case> cases = {
@@ -180,12 +182,12 @@ TEST(DocumentRules, TotalsByDocumentKindAndAddressee) {
 TEST(DocumentRules, CancellationFee) {
   // Gross 1000: fare 900, taxes 60, surcharge 30, service fee 10.
   InvoiceTotals t;
-  t.LST_PRS_GES = 900;
-  t.TAX_GES = 60;
-  t.ZUSCHLAG_GES = 30;
-  t.ZUSCHL_GES[0] = 30;
-  t.SG_GES = 10;
-  t.STX_GEB_GES = 150;  // two lines of 75 fixed
+  t.LST_PRS_GES = u(900);
+  t.TAX_GES = u(60);
+  t.ZUSCHLAG_GES = u(30);
+  t.ZUSCHL_GES[0] = u(30);
+  t.SG_GES = u(10);
+  t.STX_GEB_GES = u(150);  // two lines of 75 fixed
   struct Case {
     const char* name;
     char ak, kind;
@@ -213,6 +215,12 @@ TEST(DocumentRules, CancellationFee) {
     EXPECT_EQ(shown(b.rows), want);
     EXPECT_DOUBLE_EQ(b.X_BETRAG, c.amount);
   }
+  // A fee of an exact half cent is rounded up once: 15 % of 33.30 is 4.995
+  // (4.99 when computed in binary fractions).
+  InvoiceTotals small;
+  small.LST_PRS_GES = u(33.30);
+  const TotalsInput in{4, 'P', 'K', false, false, 10, "P", 19, 'P', 15};
+  EXPECT_DOUBLE_EQ(totals_block(small, in).X_BETRAG, 5.00);
 }
 
 TEST(DocumentRules, DepositsRestAndCredit) {

@@ -149,7 +149,7 @@ TEST(InvoiceList, FilterByBookingNumbersAndPaymentState) {
   auto cs = list_station(filter("", "", ""));
   run_list(cs->st);
   EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "[Enter]:Aendern [F7]:RECH.Info [F8]:Suchen [Strg+F8]:KND.Info [F9]:Drucken");
-  EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "BCH-NR |RECH-DAT|RECH-NR|RECH|BETRAG  |ANZAHLUNG|RESTBETRAG|BELEG-NR");
+  EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "BCH-NR |RECH-DAT|RECH-NR|RECH|BETRAG   |ANZAHLUNG|RESTBETRAG|BELEG-NR");
 }
 
 TEST(InvoiceList, EmptyTable) {

@@ -70,22 +70,28 @@ TEST(InvoiceTotals, PerKindAndAddressee) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const InvoiceTotals t = invoice_totals(c.lines, c.ak);
-    EXPECT_DOUBLE_EQ(t.RS_PRS_GES, c.rs);
-    EXPECT_DOUBLE_EQ(t.X_BETRAG, c.betrag);
-    EXPECT_DOUBLE_EQ(t.AGT_PROV_GES, c.agt_prov);
-    EXPECT_DOUBLE_EQ(t.AGT_MWST_GES, c.agt_mwst);
-    EXPECT_DOUBLE_EQ(t.VER_PROV_GES, c.ver_prov);
-    EXPECT_DOUBLE_EQ(t.VER_MWST_GES, c.ver_mwst);
+    EXPECT_DOUBLE_EQ(t.RS_PRS_GES.stored(), c.rs);
+    EXPECT_DOUBLE_EQ(t.X_BETRAG.stored(), c.betrag);
+    EXPECT_DOUBLE_EQ(t.AGT_PROV_GES.stored(), c.agt_prov);
+    EXPECT_DOUBLE_EQ(t.AGT_MWST_GES.stored(), c.agt_mwst);
+    EXPECT_DOUBLE_EQ(t.VER_PROV_GES.stored(), c.ver_prov);
+    EXPECT_DOUBLE_EQ(t.VER_MWST_GES.stored(), c.ver_mwst);
   }
   // Fixed mode takes the stored amount; taxes and surcharges stay out when
   // the flags say "N".
   InvoiceLine f = full('P');
   f.AGT_F_P = "F";
-  EXPECT_DOUBLE_EQ(invoice_totals({f}, Addressee::Agency).AGT_PROV_GES, 99);
+  EXPECT_DOUBLE_EQ(invoice_totals({f}, Addressee::Agency).AGT_PROV_GES.stored(), 99);
   f.AGT_F_P = "P", f.AGT_TP = "N", f.AGT_ZP = "N", f.AGT_MW = "N";
   const InvoiceTotals t = invoice_totals({f}, Addressee::Agency);
-  EXPECT_DOUBLE_EQ(t.AGT_PROV_GES, 50);
-  EXPECT_DOUBLE_EQ(t.AGT_MWST_GES, 0);
+  EXPECT_DOUBLE_EQ(t.AGT_PROV_GES.stored(), 50);
+  EXPECT_DOUBLE_EQ(t.AGT_MWST_GES.stored(), 0);
+  // A commission of an exact half cent, summed exactly and rounded once:
+  // 15 % of 33.30 is 4.995, so 5.00; two such lines 9.99.
+  InvoiceLine half = line('P', 33.30);
+  half.AGT_F_P = "P", half.AGT_PROV = 15;
+  EXPECT_DOUBLE_EQ(invoice_totals({half}, Addressee::Agency).AGT_PROV_GES.stored(), 5.00);
+  EXPECT_DOUBLE_EQ(invoice_totals({half, half}, Addressee::Agency).AGT_PROV_GES.stored(), 9.99);
 }
 
 TEST(InvoiceRecord, DepositsFillTheLowestEmptySlot) {

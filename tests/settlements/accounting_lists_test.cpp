@@ -22,7 +22,7 @@ using testing::day;
 using testing::ListStation;
 using Names = std::vector<std::string>;
 
-Cents c(double units) { return to_cents(units); }
+Money c(double units) { return Money::units(units); }
 
 TEST(OperatorAccountingTotals, NetIsListPriceLessCommissionAndVat) {
   // One line of kind "C", percentage mode: list price 460.00, operator
@@ -42,7 +42,7 @@ TEST(OperatorAccountingTotals, NetIsListPriceLessCommissionAndVat) {
   // commission: 460.00 - (534.00 - 465.00) - 0 = 391.00 again.
   Line direct = plain;
   direct.DI_VER = true;
-  direct.VER_PROVX = 0;
+  direct.VER_PROVX = Money{};
   for (const Line& l : {plain, direct}) {
     OperatorListTotals t;
     add_operator_line(t, l, true, false);
@@ -63,7 +63,7 @@ TEST(OperatorAccountingTotals, VatOnlyOfPercentageLinesAndNetRoundedPerLine) {
   {
     OperatorListTotals t;
     add_operator_line(t, l, false, false);  // fixed commission: no VAT
-    EXPECT_EQ(t.VER_MWST, 0);
+    EXPECT_EQ(t.VER_MWST, Money{});
     EXPECT_EQ(t.NETTO, c(90));
     add_operator_line(t, l, true, false);
     EXPECT_EQ(t.VER_MWST, c(1.90));

@@ -9,8 +9,8 @@ namespace {
 
 using core::LineStatus;
 
-// Cents from units, so the worked examples read as amounts.
-constexpr Cents u(double units) { return static_cast<Cents>(units * 100 + (units < 0 ? -0.5 : 0.5)); }
+// Amounts from units, so the worked examples read as amounts.
+Money u(double units) { return Money::units(units); }
 
 // An agency line of "A01" with every price part set, not collected directly.
 Line full_line() {
@@ -96,7 +96,7 @@ TEST(SettlementCalculation, AgencyTotalsOfAMixedSet) {
   EXPECT_EQ(t.AGT_MW_DI_GES, u(4.56));
   EXPECT_EQ(t.VER_PROV_GES, u(50.00 + 30.00));
   EXPECT_EQ(t.VER_MWST_GES, u(9.50));
-  EXPECT_EQ(t.VER_PR_DI_GES, 0);
+  EXPECT_EQ(t.VER_PR_DI_GES, Money{});
   // ENDSUMME = VK_PRS_GES = 610.50 + 320.00 = 930.50.
   EXPECT_EQ(t.ENDSUMME, u(930.50));
   // Direct collection = 24.00 + 4.56 = 28.56.
@@ -124,7 +124,7 @@ TEST(SettlementCalculation, OperatorTotalsAndTheHiddenTransfer) {
 
   CalcOptions hidden;
   hidden.hide_transfer = true;
-  EXPECT_EQ(calculate(Side::Operator, lines, hidden).TR_GEB_GES, 0);
+  EXPECT_EQ(calculate(Side::Operator, lines, hidden).TR_GEB_GES, Money{});
   // The agency side never hides it.
   EXPECT_EQ(calculate(Side::Agency, lines, hidden).TR_GEB_GES, u(50.00));
 }
@@ -140,8 +140,8 @@ TEST(SettlementCalculation, EmptyAndCancelledOnlySets) {
   const Totals t = calculate(Side::Agency, cancelled, {});
   // Four cancelled lines: fee total 4 x 12.35 = 49.40, amount 0.
   EXPECT_EQ(t.ST_GEB_GES, u(49.40));
-  EXPECT_EQ(t.ENDSUMME, 0);
-  EXPECT_EQ(t.VK_PRS_GES, 0);
+  EXPECT_EQ(t.ENDSUMME, Money{});
+  EXPECT_EQ(t.VK_PRS_GES, Money{});
 }
 
 TEST(SettlementCalculation, WholeUnitRoundingOfTheAmount) {
@@ -193,7 +193,7 @@ TEST(SettlementCalculation, WhichSlotsACollectorCounts) {
       {"but taken by operator settlement 7", {{u(10), 0, 7}, {}, {}}, "V07", Side::Operator, 7,
        0b001},
       {"a slot of 0 or less is never counted, whatever its numbers say",
-       {{0, 0, 0}, {u(-3), 0, 0}, {u(8), 0, 0}}, "A01", Side::Agency, 0, 0b100},
+       {{Money{}, 0, 0}, {u(-3), 0, 0}, {u(8), 0, 0}}, "A01", Side::Agency, 0, 0b100},
       {"three amounts adding up to 0 or less: nothing of the line",
        {{u(5), 0, 0}, {u(-5), 0, 0}, {}}, "A01", Side::Agency, 0, 0},
       {"slots taken by agency settlement 12", {{u(4), 12, 0}, {u(6), 0, 0}, {u(1), 12, 3}}, "A01",
@@ -224,16 +224,16 @@ TEST(SettlementCalculation, SlotSumTakesOnlyTheMaskedSlots) {
   l.refund[2] = {u(1.05), 0, 0};
   // Slots 1 and 3: 4.10 + 1.05 = 5.15.
   EXPECT_EQ(slot_sum(l, SlotKind::Credit, 0b101), u(5.15));
-  EXPECT_EQ(slot_sum(l, SlotKind::PriceDifference, 0b111), 0);
+  EXPECT_EQ(slot_sum(l, SlotKind::PriceDifference, 0b111), Money{});
 }
 
 TEST(SettlementCalculation, CentsFromFieldValues) {
-  EXPECT_EQ(to_cents(100.40), 10040);
-  EXPECT_EQ(to_cents(-0.07), -7);
-  EXPECT_EQ(to_cents(0.1 + 0.2), 30);
-  EXPECT_EQ(round_whole_units(-49), 0);
-  EXPECT_EQ(round_whole_units(-50), -100);
-  EXPECT_EQ(round_whole_units(149), 100);
+  EXPECT_EQ(Money::units(100.40), Money::cents(10040));
+  EXPECT_EQ(Money::units(-0.07), Money::cents(-7));
+  EXPECT_EQ(Money::units(0.1 + 0.2), Money::cents(30));
+  EXPECT_EQ(Money::cents(-49).rounded_whole(), Money{});
+  EXPECT_EQ(Money::cents(-50).rounded_whole(), Money::cents(-100));
+  EXPECT_EQ(Money::cents(149).rounded_whole(), Money::cents(100));
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ TEST_F(SettlementStore, CalculatorTotalsWhatTheFilterShows) {
   const Totals t = total_area(pl, Side::Agency, {.round_whole = true});
   // 100.40 + 100.30 = 200.70 -> 201 in whole units; A02 and the line
   // marked for deletion add nothing.
-  EXPECT_EQ(t.VK_PRS_GES, 20070);
-  EXPECT_EQ(t.ENDSUMME, 20100);
-  EXPECT_EQ(t.ST_GEB_GES, 0);
-  EXPECT_EQ(t.AGT_PROV_GES, 800);
-  EXPECT_EQ(direct_collection_amount(t, Side::Agency), 600 + 114);
+  EXPECT_EQ(t.VK_PRS_GES, Money::cents(20070));
+  EXPECT_EQ(t.ENDSUMME, Money::cents(20100));
+  EXPECT_EQ(t.ST_GEB_GES, Money{});
+  EXPECT_EQ(t.AGT_PROV_GES, Money::cents(800));
+  EXPECT_EQ(direct_collection_amount(t, Side::Agency), Money::cents(600 + 114));
   EXPECT_EQ(pl.recno(), second);
 }
 
@@ -102,9 +102,10 @@ TEST_F(SettlementStore, CollectorCountsOpenCreditsAndPutsTheScreenBack) {
   // 10.00 + 2.50 of the open line, 5.00 that only the operator took; not the
   // 7.00 of agency settlement 3, not A02, not a line whose credits add up
   // to 6.00 - 8.00 < 0.
-  EXPECT_EQ(c.total, 1000 + 250 + 500);
-  EXPECT_EQ(c.slots, (std::vector<CollectedSlot>{
-                         {lines.open, 0, 1000}, {lines.open, 2, 250}, {lines.mixed, 1, 500}}));
+  EXPECT_EQ(c.total, Money::cents(1000 + 250 + 500));
+  EXPECT_EQ(c.slots, (std::vector<CollectedSlot>{{lines.open, 0, Money::cents(1000)},
+                                                 {lines.open, 2, Money::cents(250)},
+                                                 {lines.mixed, 1, Money::cents(500)}}));
   EXPECT_EQ(c.lines, 2u);
   EXPECT_EQ(s.areas.area(16).lastrec(), 2u);
   EXPECT_EQ(pl.filter_text(), "BEZ_KND = '-' .and. AGT_CODE = 'A01'");
@@ -112,11 +113,11 @@ TEST_F(SettlementStore, CollectorCountsOpenCreditsAndPutsTheScreenBack) {
 
   // The credits agency settlement 3 took.
   const Collection taken = collect_slots(pl, nullptr, Side::Agency, SlotKind::Credit, "A01", 3);
-  EXPECT_EQ(taken.total, 700);
+  EXPECT_EQ(taken.total, Money::cents(700));
   // The price differences are their own kind.
   const Collection diffs =
       collect_slots(pl, nullptr, Side::Agency, SlotKind::PriceDifference, "A01", 0);
-  EXPECT_EQ(diffs.total, 400);
+  EXPECT_EQ(diffs.total, Money::cents(400));
 }
 
 TEST_F(SettlementStore, StamperStampsExactlyTheCountedSlots) {
@@ -124,7 +125,7 @@ TEST_F(SettlementStore, StamperStampsExactlyTheCountedSlots) {
   const CreditLines lines = add_credit_lines(s);
   db::WorkArea& pl = s.pl();
   const Collection c = collect_slots(pl, nullptr, Side::Agency, SlotKind::Credit, "A01", 0);
-  ASSERT_EQ(c.total, 1750);
+  ASSERT_EQ(c.total, Money::cents(1750));
 
   // After the collection: a new credit on the open line, and another
   // station takes the operator-taken slot for its own agency settlement 9.
@@ -140,7 +141,7 @@ TEST_F(SettlementStore, StamperStampsExactlyTheCountedSlots) {
 
   const StampResult r = stamp_slots(pl, c, 42, 0);
   EXPECT_EQ(r.stamped, 2);
-  EXPECT_EQ(r.not_stamped, (std::vector<CollectedSlot>{{lines.mixed, 1, 500}}));
+  EXPECT_EQ(r.not_stamped, (std::vector<CollectedSlot>{{lines.mixed, 1, Money::cents(500)}}));
   pl.go_to(lines.open);
   EXPECT_EQ(pl.num("RCK_ANR1"), 42);
   EXPECT_EQ(pl.num("RCK_ANR2"), 0) << "came after the collection: stays open";
@@ -168,8 +169,8 @@ TEST_F(SettlementStore, ALineLockedElsewhereKeepsItsSlotOpenAndIsReported) {
 
   const StampResult r = stamp_slots(pl, c, 42, 2);
   EXPECT_EQ(r.stamped, 1);
-  EXPECT_EQ(r.not_stamped, (std::vector<CollectedSlot>{{lines.open, 0, 1000},
-                                                       {lines.open, 2, 250}}));
+  EXPECT_EQ(r.not_stamped, (std::vector<CollectedSlot>{{lines.open, 0, Money::cents(1000)},
+                                                       {lines.open, 2, Money::cents(250)}}));
   EXPECT_TRUE(pl.record_locked(lines.mixed));
   other.pl().unlock();
   pl.go_to(lines.open);

@@ -46,16 +46,18 @@ std::string row_of(const pelora::testing::ScreenText& s, std::string_view what) 
 
 // ---- Amount rules ---------------------------------------------------------------
 
+Money m(std::int64_t cents) { return Money::cents(cents); }
+
 TEST(OpenItemAmounts, SalesOfAnAgencyLine) {
   Line l;
-  l.NETTO = 50000;
-  l.TAX_1 = 100, l.TAX_2 = 200, l.TAX_3 = 300;
-  l.ZUSCHLAG = 10, l.ZUSCHLAG_2 = 20, l.ZUSCHLAG_3 = 30, l.ZUSCHLAG_4 = 40, l.ZUSCHLAG_5 = 50;
-  l.SG_OW = 1000, l.SG_RT = 2000, l.VERS_PRS_1 = 1, l.VERS_PRS_2 = 2, l.VERS_PRS_3 = 3;
-  l.STORNO_GEB = 4000, l.TRANS_PRS = 5000, l.PTA_GEB = 850, l.RABATT = 1500;
+  l.NETTO = m(50000);
+  l.TAX_1 = m(100), l.TAX_2 = m(200), l.TAX_3 = m(300);
+  l.ZUSCHLAG = m(10), l.ZUSCHLAG_2 = m(20), l.ZUSCHLAG_3 = m(30), l.ZUSCHLAG_4 = m(40), l.ZUSCHLAG_5 = m(50);
+  l.SG_OW = m(1000), l.SG_RT = m(2000), l.VERS_PRS_1 = m(1), l.VERS_PRS_2 = m(2), l.VERS_PRS_3 = m(3);
+  l.STORNO_GEB = m(4000), l.TRANS_PRS = m(5000), l.PTA_GEB = m(850), l.RABATT = m(1500);
   // Prices the sum leaves out.
-  l.LST_PRS = 99999, l.VK_PRS = 88888, l.AGT_PROVX = 7777, l.EK_PRS = 6666;
-  EXPECT_EQ(open_sales(l), 50000 + 600 + 150 + 3000 + 6 + 4000 + 5000 + 850 - 1500);
+  l.LST_PRS = m(99999), l.VK_PRS = m(88888), l.AGT_PROVX = m(7777), l.EK_PRS = m(6666);
+  EXPECT_EQ(open_sales(l), m(50000 + 600 + 150 + 3000 + 6 + 4000 + 5000 + 850 - 1500));
 }
 
 // The ruled example: one operator line of kind "C", list price 340.00,
@@ -79,20 +81,20 @@ TEST(OpenItemAmounts, TheFixedCommissionLineCountsItsPtaFeeOnce) {
 
   Line fixed;
   fixed.F_P = 'F';
-  fixed.LST_PRS = 34000, fixed.VER_PROVX = 5100, fixed.TAX_3 = 4100, fixed.ZUSCHLAG = 1700, fixed.PTA_GEB = 850;
-  fixed.EK_PRS = to_cents(x.X_EK_PRS.stored());
+  fixed.LST_PRS = m(34000), fixed.VER_PROVX = m(5100), fixed.TAX_3 = m(4100), fixed.ZUSCHLAG = m(1700), fixed.PTA_GEB = m(850);
+  fixed.EK_PRS = Money::units(x.X_EK_PRS.stored());
   Line percent = fixed;
   percent.F_P = 'P';
   struct Case {
     const char* what;
     const Line& line;
     bool typed;
-    Cents cost;
+    Money cost;
   } cases[] = {
-      {"fixed: EK_PRS alone", fixed, false, 35550},
-      {"percentage: by the formula", percent, false, 35550},
-      {"purchase price typed: the fee added", fixed, true, 36400},
-      {"percentage ignores the typed setting", percent, true, 35550},
+      {"fixed: EK_PRS alone", fixed, false, m(35550)},
+      {"percentage: by the formula", percent, false, m(35550)},
+      {"purchase price typed: the fee added", fixed, true, m(36400)},
+      {"percentage ignores the typed setting", percent, true, m(35550)},
   };
   for (const Case& c : cases) EXPECT_EQ(open_cost(c.line, c.typed), c.cost) << c.what;
 }

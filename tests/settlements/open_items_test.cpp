@@ -135,30 +135,30 @@ TEST(OpenItemsScreen, SortOrdersPutTheAgencyFirst) {
 
 TEST(OpenItemsRules, AgencyBreakdownRows) {
   Totals t;
-  t.AGT_PROV_GES = to_cents(10);
-  t.AGT_PR_DI_GES = to_cents(5);
-  t.NETTO_GES = to_cents(85);
-  t.TAX_GES = to_cents(20);
-  t.ZUS_X_GES = to_cents(7);
-  t.ZUS_C_GES = to_cents(3);
-  t.SG_GES = to_cents(1);
-  t.PTA_GEB_GES = to_cents(2);
-  t.AGT_MWST_GES = to_cents(1.90);
-  const std::vector<BreakdownRow> rows = agency_open_items_breakdown(t, to_cents(130), false);
+  t.AGT_PROV_GES = Money::units(10);
+  t.AGT_PR_DI_GES = Money::units(5);
+  t.NETTO_GES = Money::units(85);
+  t.TAX_GES = Money::units(20);
+  t.ZUS_X_GES = Money::units(7);
+  t.ZUS_C_GES = Money::units(3);
+  t.SG_GES = Money::units(1);
+  t.PTA_GEB_GES = Money::units(2);
+  t.AGT_MWST_GES = Money::units(1.90);
+  const std::vector<BreakdownRow> rows = agency_open_items_breakdown(t, Money::units(130), false);
   const std::vector<BreakdownRow> expected = {
-      {"- AGT-PROV:", to_cents(15)},     {"= NETTO:", to_cents(85)},   {"+ TAX:", to_cents(20)},
-      {"+ ZUSCHLAG:", to_cents(8)},      {"+ EXTRA SERVICE:", to_cents(3)},
-      {"+ VERSICHERUNG:", 0},            {"+ PTA-GEB.:", to_cents(2)}, {"- MWST:", to_cents(1.90)},
-      {"= ENDSUMME:", to_cents(130)}};
+      {"- AGT-PROV:", Money::units(15)},     {"= NETTO:", Money::units(85)},   {"+ TAX:", Money::units(20)},
+      {"+ ZUSCHLAG:", Money::units(8)},      {"+ EXTRA SERVICE:", Money::units(3)},
+      {"+ VERSICHERUNG:", Money{}},            {"+ PTA-GEB.:", Money::units(2)}, {"- MWST:", Money::units(1.90)},
+      {"= ENDSUMME:", Money::units(130)}};
   EXPECT_EQ(rows, expected);
   // Own-agency accounting prints no VAT row.
-  EXPECT_EQ(agency_open_items_breakdown(t, 0, true).size(), expected.size() - 1);
+  EXPECT_EQ(agency_open_items_breakdown(t, Money{}, true).size(), expected.size() - 1);
   // The operator's net is the list price less commission and VAT.
   Totals o;
-  o.LST_PRS_GES = to_cents(460);
-  o.VER_PROV_GES = to_cents(69);
-  o.VER_MW_DI_GES = to_cents(1);
-  EXPECT_EQ(operator_open_items_breakdown(o, 0)[2], (BreakdownRow{"= NETTO:", to_cents(390)}));
+  o.LST_PRS_GES = Money::units(460);
+  o.VER_PROV_GES = Money::units(69);
+  o.VER_MW_DI_GES = Money::units(1);
+  EXPECT_EQ(operator_open_items_breakdown(o, Money{})[2], (BreakdownRow{"= NETTO:", Money::units(390)}));
 }
 
 // The open items of every agency (answer X, no dates), sorted by booking.

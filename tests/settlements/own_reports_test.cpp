@@ -156,9 +156,9 @@ TEST(OwnCustomersTotals, DepositsOncePerBookingAlsoWhenItsLinesArePartedBySort) 
   s.sorted({{"VER_CODE"}, {"BCH_NR"}});
   const std::optional<OwnCustomerTotals> t = own_customer_totals(s.cs.st, s.cs.st.areas.area(kSortedArea), true);
   ASSERT_TRUE(t.has_value());
-  EXPECT_EQ(t->sums.VK_PRS_GES, to_cents(900));
-  EXPECT_EQ(t->deposits, to_cents(200));
-  EXPECT_EQ(t->end_sum(), to_cents(700));
+  EXPECT_EQ(t->sums.VK_PRS_GES, Money::units(900));
+  EXPECT_EQ(t->deposits, Money::units(200));
+  EXPECT_EQ(t->end_sum(), Money::units(700));
   EXPECT_FALSE(s.cs.st.areas.area(10).used());
 }
 
@@ -180,14 +180,14 @@ TEST(OwnCustomersRules, CurrencyLineWithoutSign) {
     const char* currency;
     std::optional<CurrencyLine> line;
   } cases[] = {
-      {195.58, "DEM", CurrencyLine{to_cents(100.00), "DEM", "EUR"}},
-      {-195.58, "DEM", CurrencyLine{to_cents(100.00), "DEM", "EUR"}},
-      {100.00, "EUR", CurrencyLine{to_cents(195.58), "EUR", "DEM"}},
+      {195.58, "DEM", CurrencyLine{Money::units(100.00), "DEM", "EUR"}},
+      {-195.58, "DEM", CurrencyLine{Money::units(100.00), "DEM", "EUR"}},
+      {100.00, "EUR", CurrencyLine{Money::units(195.58), "EUR", "DEM"}},
       {100.00, "USD", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.end) + c.currency);
-    EXPECT_EQ(currency_line(to_cents(c.end), c.currency), c.line);
+    EXPECT_EQ(currency_line(Money::units(c.end), c.currency), c.line);
   }
 }
 

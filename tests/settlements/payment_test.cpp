@@ -80,7 +80,7 @@ struct ScreenRun {
     n.direct = text::alltrim(screen.direct_answer()) == "J";
     n.sums = total_area(st.areas.area(1), screen.side, {});
     n.base = settlement_base(n.sums, screen.side, n.direct);
-    n.amount = final_amount(n.base, 0, 0, false);
+    n.amount = final_amount(n.base, Money{}, Money{}, false);
     n.entry.pay.X_ZA_MENU = type;
     n.entry.pay.X_ZAHL_ART = std::string(cashbooks::payment_type_text(type));
     n.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
@@ -103,7 +103,7 @@ TEST(SettlementPayment, NewSettlementIsNumberedAndPosted) {
   {
     ScreenRun run(s.cs.st, "011", false);
     const NewSettlement n = run.settlement(200.70, 0, 1);
-    EXPECT_EQ(n.amount, 20070);
+    EXPECT_EQ(n.amount, Money::cents(20070));
     const PostResult r = post_settlement(s.cs.st, n);
     ASSERT_EQ(r.status, PostStatus::Posted);
     number = r.number;
@@ -161,7 +161,7 @@ TEST(SettlementPayment, WhatIsPostedDependsOnDirectCollectionAndType) {
     {
       ScreenRun run(s.cs.st, "013", c.direct);
       const NewSettlement n = run.settlement(c.received, c.credited, c.type);
-      EXPECT_EQ(n.amount, c.direct ? 11900 : 50000);
+      EXPECT_EQ(n.amount, Money::cents(c.direct ? 11900 : 50000));
       const PostResult r = post_settlement(s.cs.st, n);
       ASSERT_EQ(r.status, PostStatus::Posted);
       EXPECT_EQ(r.account_written, !c.account.empty());
@@ -207,7 +207,7 @@ TEST(SettlementPayment, NothingIsWrittenUnlessEveryLockIsHad) {
     // The lines changed after the totals the amount was worked from.
     ScreenRun run(s.cs.st, "011", false);
     NewSettlement n = run.settlement(200.70, 0, 1);
-    n.base += 100;
+    n.base += Money::cents(100);
     EXPECT_EQ(post_settlement(s.cs.st, n).status, PostStatus::LinesChanged);
     s.cs.st.areas.close_all();
   }
@@ -333,7 +333,7 @@ TEST(SettlementPayment, OperatorSideSettlementAndItsDeletion) {
   {
     ScreenRun run(s.cs.st, "031", true, Side::Operator);
     const NewSettlement n = run.settlement(0, 35.70, 1);
-    EXPECT_EQ(n.amount, 3570);
+    EXPECT_EQ(n.amount, Money::cents(3570));
     const PostResult r = post_settlement(s.cs.st, n);
     ASSERT_EQ(r.status, PostStatus::Posted);
     EXPECT_EQ(r.number, 1);

@@ -129,8 +129,8 @@ TEST(SettlementScreens, StampersTakeWhatTheScreenCollected) {
   screen.x.X_AGT_CODE = "011";
   ASSERT_TRUE(run_collector(screen, SlotKind::Credit, 0));
   ASSERT_TRUE(run_collector(screen, SlotKind::PriceDifference, 0));
-  EXPECT_EQ(screen.totals.RCK_GES, 1250);
-  EXPECT_EQ(screen.totals.PDF_GES, 30);
+  EXPECT_EQ(screen.totals.RCK_GES, Money::cents(1250));
+  EXPECT_EQ(screen.totals.PDF_GES, Money::cents(30));
   screen.x.X_ABR_A_NR = 9;
   EXPECT_EQ(stamp_collected(screen, SlotKind::Credit).stamped, 1);
   EXPECT_EQ(stamp_collected(screen, SlotKind::PriceDifference).stamped, 1);

@@ -111,11 +111,11 @@ TEST(SelectionFilterText, ConditionsPerField) {
 // except the final amount, rounded once.
 TEST(SettlementBoxes, TotalsAndAmountBoxes) {
   Totals t;
-  t.VK_PRS_GES = 20070;
-  t.ENDSUMME = 20100;
-  t.AGT_PR_DI_GES = 1000;
-  t.AGT_MW_DI_GES = 190;
-  const BoxLayout b = totals_box(Side::Agency, t, 30, 0, true);
+  t.VK_PRS_GES = Money::cents(20070);
+  t.ENDSUMME = Money::cents(20100);
+  t.AGT_PR_DI_GES = Money::cents(1000);
+  t.AGT_MW_DI_GES = Money::cents(190);
+  const BoxLayout b = totals_box(Side::Agency, t, Money::cents(30), Money{}, true);
   auto at = [&](int row, int col) {
     for (const BoxText& x : b.texts)
       if (x.row == row && x.col == col) return x.text;
@@ -129,7 +129,10 @@ TEST(SettlementBoxes, TotalsAndAmountBoxes) {
   EXPECT_EQ(at(21, 56), "      201.00");
   EXPECT_EQ(at(21, 9), "=(ABR) ENDSUMME :");
 
-  const BoxLayout a = amount_box({.amount = 20070, .price_diffs = 30, .credits = 1025, .round_whole = false});
+  const BoxLayout a = amount_box({.amount = Money::cents(20070),
+                                     .price_diffs = Money::cents(30),
+                                     .credits = Money::cents(1025),
+                                     .round_whole = false});
   auto in_a = [&](int row) {
     for (const BoxText& x : a.texts)
       if (x.row == row && x.col == kAmountValueCol) return x.text;
@@ -137,7 +140,7 @@ TEST(SettlementBoxes, TotalsAndAmountBoxes) {
   };
   // 200.70 + 0.30 - 10.25 = 190.75.
   EXPECT_EQ(in_a(14), "      190.75");
-  EXPECT_EQ(collector_box(SlotKind::Credit, 123456).texts[1].text, "1,234.56");
+  EXPECT_EQ(collector_box(SlotKind::Credit, Money::cents(123456)).texts[1].text, "1,234.56");
 }
 
 }  // namespace

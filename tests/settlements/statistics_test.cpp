@@ -187,16 +187,16 @@ TEST(Statistics, TotalsRules) {
   core::FilterScope filter(pl, s.cs.st.vars, vars);
   filter.set(stat_filter(vars));
   const StatTotals t = statistics_totals(pl);
-  EXPECT_EQ(t.sums.VK_PRS_GES, 26000);
-  EXPECT_EQ(t.sums.EK_PRS_GES, 20000);
-  EXPECT_EQ(t.sums.ST_GEB_GES, 4000);
-  EXPECT_EQ(t.sums.LST_PRS_GES, 15000);
+  EXPECT_EQ(t.sums.VK_PRS_GES, Money::cents(26000));
+  EXPECT_EQ(t.sums.EK_PRS_GES, Money::cents(20000));
+  EXPECT_EQ(t.sums.ST_GEB_GES, Money::cents(4000));
+  EXPECT_EQ(t.sums.LST_PRS_GES, Money::cents(15000));
   // Direct-collection commissions stand apart.
-  EXPECT_EQ(t.sums.AGT_PROV_GES, 1000);
-  EXPECT_EQ(t.sums.AGT_MWST_GES, 190);
-  EXPECT_EQ(t.sums.AGT_PR_DI_GES, 500);
-  EXPECT_EQ(t.sums.VER_PROV_GES, 2000);
-  EXPECT_EQ(t.sums.VER_PR_DI_GES, 700);
+  EXPECT_EQ(t.sums.AGT_PROV_GES, Money::cents(1000));
+  EXPECT_EQ(t.sums.AGT_MWST_GES, Money::cents(190));
+  EXPECT_EQ(t.sums.AGT_PR_DI_GES, Money::cents(500));
+  EXPECT_EQ(t.sums.VER_PROV_GES, Money::cents(2000));
+  EXPECT_EQ(t.sums.VER_PR_DI_GES, Money::cents(700));
   // Every line the filter lets through is counted once as a passenger.
   EXPECT_EQ(t.counts(PaxClass::Adult, PaxCount::G), 3);
   EXPECT_EQ(t.counts(PaxClass::Child, PaxCount::G), 1);
@@ -205,9 +205,9 @@ TEST(Statistics, TotalsRules) {
 }
 
 TEST(Statistics, ContainedVat) {
-  EXPECT_EQ(contained_vat(11900, 19), 1900);
-  EXPECT_EQ(contained_vat(10700, 7), 700);
-  EXPECT_EQ(contained_vat(0, 19), 0);
+  EXPECT_EQ(contained_vat(Money::cents(11900), text::Rate::percent(19)), Money::cents(1900));
+  EXPECT_EQ(contained_vat(Money::cents(10700), text::Rate::percent(7)), Money::cents(700));
+  EXPECT_EQ(contained_vat(Money{}, text::Rate::percent(19)), Money{});
 }
 
 TEST(Statistics, GeneralPrintoutHasBothBlocksAndTheBalance) {

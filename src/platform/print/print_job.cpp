@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/text/amount_text.h"
 #include "platform/text/picture.h"
 
 namespace pelora::print {
@@ -91,6 +92,15 @@ void PrintJob::at(int row, int col, double number, std::string_view picture) {
 
 void PrintJob::at(int row, int col, text::Date date, std::string_view picture) {
   at(row, col, text::transform(date, picture));
+}
+
+void PrintJob::amount(int row, int col, double x, std::string_view picture) {
+  const std::string text = text::amount_text(x, picture);
+  const bool grown = text.size() > picture.size();
+  const int here = this->col();
+  int start = std::max(col, 0) + static_cast<int>(picture.size()) - static_cast<int>(text.size());
+  if (std::max(row, 0) == row_ && here > 0 && (start < here || (grown && start == here))) start = here + 1;
+  at(row, start, text);
 }
 
 void PrintJob::set_position(int row, int col) {

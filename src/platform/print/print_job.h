@@ -63,6 +63,14 @@ class PrintJob {
   void at(int row, int col, std::string_view text, std::string_view picture);
   void at(int row, int col, double number, std::string_view picture);
   void at(int row, int col, text::Date date, std::string_view picture = "");
+  // An amount of a column whose `picture` starts at `col`: laid out by
+  // text::amount_text(), so never asterisks, and right-aligned where the
+  // picture ends. A value wider than its picture grows to the left into
+  // the blanks before the column, keeping one blank after what this row
+  // already printed; where that is not enough it starts one blank after
+  // it, and the row goes on from there (the columns after it move right
+  // rather than print over it).
+  void amount(int row, int col, double x, std::string_view picture);
   // Prints at the current position.
   void put(std::string_view text);
 

@@ -42,6 +42,11 @@ struct Money {
 
   Raw raw = 0;
 
+  constexpr Money() = default;
+  // A raw value. Explicit, and the type is no aggregate, so that a bare
+  // number in a brace list (a struct of amounts) never becomes a raw value.
+  constexpr explicit Money(Raw r) : raw(r) {}
+
   static constexpr Money cents(std::int64_t c) { return Money{c * kPerCent}; }
   // A value as a number field or an input holds it, exact at `decimals`
   // places (0-10): anything finer is rounded half away from zero as

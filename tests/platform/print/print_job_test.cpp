@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -105,6 +106,39 @@ TEST(PrintJob, SpoolFileIsReplacedAndErrorsReported) {
   EXPECT_FALSE(bad.status().ok());
   bad.at(1, 1, "lost");
   EXPECT_FALSE(bad.finish().ok());
+}
+
+// Amounts of a row of columns: right-aligned where their pictures end; a
+// value too large grows left into the gap and, past it, pushes the rest
+// of the row right instead of printing over its neighbour or as stars.
+TEST(PrintJob, AmountsOfARowNeverOverlapNorTurnToStars) {
+  struct Cell {
+    int col;
+    double x;
+    const char* picture;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Cell> cells;
+    const char* expected;
+  } cases[] = {
+      {"fit", {{0, 12.5, "9999.99"}, {8, 1234.5, "9999.99"}}, "  12.50 1234.50"},
+      {"one more digit takes the gap", {{0, 1.0, "9999.99"}, {10, 12345.5, "9999.99"}}, "   1.00  12345.50"},
+      {"a blank is kept", {{0, 1.0, "9999.99"}, {8, 12345.5, "9999.99"}}, "   1.00 12345.50"},
+      {"beyond the gap the rest moves right", {{0, 1234.0, "9999.99"}, {8, 123456.5, "9999.99"}, {16, 1, "9999.99"}},
+       "1234.00 123456.50    1.00"},
+      {"a grown first column pushes its neighbour", {{0, 123456.0, "9999.99"}, {8, 1, "9999.99"}},
+       "123456.00    1.00"},
+      {"separators go before the width grows", {{0, 12345678.5, "9,999,999.99"}}, " 12345678.50"},
+      {"negative", {{2, -99999.0, "9999.99"}, {10, 0, "9999.99"}}, "-99999.00    0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintJob job(Destination::Screen);
+    job.at(1, 0, "");
+    for (const Cell& cell : c.cells) job.amount(1, cell.col, cell.x, cell.picture);
+    EXPECT_EQ(job.text(), std::string("\r\n") + c.expected);
+  }
 }
 
 }  // namespace
