@@ -479,6 +479,27 @@ TEST_F(Output, QueueFileStartsWithItsHeaderLines) {
   EXPECT_EQ(file_bytes(path(st().g.P_TMPE)).find("@@"), std::string::npos);
 }
 
+// Each printout has a request of its own: a mail after another user's
+// mail on the same station does not go out under that user's agency.
+TEST_F(Output, NextRequestKeepsNothingOfTheLastOne) {
+  req.AD = "E";
+  st().g.P_MAILAPP = "PQX";
+  req.E_EML_E = "kunde@example.com";
+  cs.hs.type("x");
+  PLR_ADF(st(), req);
+  ASSERT_EQ(req.E_EML_S, "info@sonne.de");
+  const std::string first = st().g.P_TMPE;
+
+  st().g.P_AGT = "077";  // the next user's agency has no record
+  OutputRequest next{.AD = "E", .KD = "J", .ADF = "BRIEF", .E_EML_E = "kunde@example.com"};
+  PLR_ADF(st(), next);
+  EXPECT_EQ(next.E_EML_S, "");
+  const std::string queue = file_bytes(path(st().g.P_TMPE));
+  ASSERT_NE(st().g.P_TMPE, first);
+  EXPECT_EQ(queue.find("@@FR"), std::string::npos) << queue;
+  EXPECT_EQ(queue.find("@@"), std::string::npos) << "no sender, no header lines";
+}
+
 TEST_F(Output, MailSentThroughTheBuiltInMailer) {
   pelora::testing::SmtpSink sink;
   // A clear password from an older table: used, then sealed.
