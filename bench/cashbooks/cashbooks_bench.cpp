@@ -42,8 +42,6 @@ struct Tree : bench::Office {
   explicit Tree(std::string_view name) : bench::Office(name, 2026) {
     core::Globals& g = station().g;
     g.P_MWST = 19;
-    g.KD = "N";
-    g.AD = "D";
   }
 };
 
@@ -97,9 +95,10 @@ void book_list_to_spool(benchmark::State& state) {
   core::Station& st = office().station();
   const fs::path spool = office().root() / "SPOOL.TXT";
   cashbooks::BookScreen s(st, kCashBook);
+  core::OutputRequest req{.AD = "D", .KD = "N"};
   for (auto _ : state) {
     print::PrintJob job(print::Destination::Printer, spool);
-    cashbooks::BH_XD(s, job, {});
+    cashbooks::BH_XD(s, job, req, {});
     if (!job.finish().ok()) std::abort();
   }
 }

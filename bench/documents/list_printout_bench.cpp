@@ -33,8 +33,7 @@ void extract_sort_print(benchmark::State& state) {
   const bench::PassengerTable& t = bench::passenger_table(kRecords);
   bench::Office office("pelora_list_bench_", 2024);
   core::Station& st = office.station();
-  st.g.KD = "N";
-  st.g.AD = "D";
+  core::OutputRequest req{.AD = "D", .KD = "N"};
   office.take_passenger_list(t);
 
   documents::lists::FilterA x;
@@ -69,7 +68,7 @@ void extract_sort_print(benchmark::State& state) {
       std::abort();
     {
       print::PrintJob job(print::Destination::Printer, spool);
-      documents::PL_HR_D(st, job, o);
+      documents::PL_HR_D(st, job, req, o);
       if (!job.finish().ok()) std::abort();
     }
     st.areas.close_all();

@@ -66,8 +66,8 @@ struct Totals {
 
 class BookList {
  public:
-  BookList(BookScreen& s, print::PrintJob& job, const BookListAnswers& ans)
-      : s_(s), st_(s.st), job_(job), ans_(ans), X_MENU_(s.book.X_MENU), a_(layout_a(X_MENU_)),
+  BookList(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, const BookListAnswers& ans)
+      : s_(s), st_(s.st), job_(job), req_(req), ans_(ans), X_MENU_(s.book.X_MENU), a_(layout_a(X_MENU_)),
         paper_(job.codes_enabled()), own_(st_.settings.get(kOwnAgencyAccounting)) {}
 
   void run() {
@@ -81,10 +81,10 @@ class BookList {
     if (dest == print::Destination::Email) {
       std::string subject = s_.K_NAME;
       if (party) subject += "  " + std::string(text::alltrim(s_.book.party.name));
-      st_.g.E_EML_SB = subject;
-      core::PLR_EML(st_, job_);
+      req_.E_EML_SB = subject;
+      core::PLR_EML(st_, job_, req_);
     }
-    const bool letterhead = text::alltrim(st_.g.KD) == "J" || dest != print::Destination::Printer;
+    const bool letterhead = req_.letterhead() || dest != print::Destination::Printer;
     if (letterhead) core::KOPF(st_, job_);
     if (party) address();
     Totals t;
@@ -164,7 +164,7 @@ class BookList {
       if (paper_ && job_.row() > kLastRow) {
         total_line("GESAMT:", t);
         job_.eject();
-        core::PRTP(st_);
+        core::PRTP(st_, req_);
         ++page;
         const int page_row = letterhead ? 2 : 10;
         job_.at(page_row, 0, text::padl("Seite:", 99));
@@ -201,7 +201,7 @@ class BookList {
       job_.set_margin(0);
       job_.eject();
     }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_);
+    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
     st_.areas.close(1);
     st_.areas.select(s_.book.area);
   }
@@ -259,6 +259,7 @@ class BookList {
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
+  core::OutputRequest& req_;
   const BookListAnswers ans_;
   const int X_MENU_;
   const bool a_, paper_, own_;
@@ -268,15 +269,15 @@ class BookList {
 
 class CashReport {
  public:
-  CashReport(BookScreen& s, print::PrintJob& job)
-      : s_(s), st_(s.st), job_(job), paper_(job.codes_enabled()) {}
+  CashReport(BookScreen& s, print::PrintJob& job, core::OutputRequest& req)
+      : s_(s), st_(s.st), job_(job), req_(req), paper_(job.codes_enabled()) {}
 
   void run() {
     db::WorkArea& a = s_.area();
     if (!a.used()) return;
     KeepPosition keep(a);
     const print::Destination dest = job_.destination();
-    const bool letterhead = text::alltrim(st_.g.KD) == "J" || dest != print::Destination::Printer;
+    const bool letterhead = req_.letterhead() || dest != print::Destination::Printer;
     if (letterhead) core::KOPF(st_, job_);
     if (paper_) {
       core::CPI(st_, job_, 10);
@@ -319,7 +320,7 @@ class CashReport {
         job_.at(job_.row() + 1, 0, std::string(102, '-'));
         three(job_.row() + 1, "GESAMT:", in, out);
         job_.eject();
-        core::PRTP(st_);
+        core::PRTP(st_, req_);
         ++page;
         const int page_row = letterhead ? 2 : 10;
         job_.at(page_row, 0, text::padl("Seite:", 70));
@@ -343,7 +344,7 @@ class CashReport {
       job_.set_margin(0);
       job_.eject();
     }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_);
+    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
   }
 
  private:
@@ -364,6 +365,7 @@ class CashReport {
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
+  core::OutputRequest& req_;
   const bool paper_;
 };
 
@@ -379,30 +381,27 @@ bool ask_print_answer(core::Station& st, int row, std::string_view text, std::st
   return !f.read().escaped;
 }
 
-void set_print_request(core::Station& st, const std::string& letter, const std::string& head) {
-  core::Globals& g = st.g;
-  g.AD = letter;
-  const auto d = core::destination_of(g.P_LANG, letter);
+core::OutputRequest print_request(const core::Station& st, const std::string& letter, const std::string& head) {
+  const auto d = core::destination_of(st.g.P_LANG, letter);
   const bool printer = d && *d == print::Destination::Printer;
-  g.KD = printer ? head : "J";
-  g.AC = 1;
-  g.F_FAX_NR = std::string(18, ' ');
-  g.E_EML_E = std::string(40, ' ');
+  return {.AD = letter, .KD = printer ? head : "J", .F_FAX_NR = std::string(18, ' '), .E_EML_E = std::string(40, ' ')};
 }
 
-void run_report(core::Station& st, std::string_view name, std::function<void(print::PrintJob&)> fn) {
+void run_report(core::Station& st, std::string_view name, core::OutputRequest& req, BookReport fn) {
   struct Registered {
     core::Station& st;
     std::string name;
     ~Registered() { st.reports.remove(name); }
   } registered{st, std::string(name)};
-  st.reports.add(name, [fn = std::move(fn)](core::Station&, print::PrintJob& job) { fn(job); });
-  st.g.ADF = std::string(name);
-  core::PLR_ADF(st);
+  st.reports.add(name, [fn = std::move(fn)](core::Station&, print::PrintJob& job, core::OutputRequest& r) { fn(job, r); });
+  req.ADF = std::string(name);
+  core::PLR_ADF(st, req);
 }
 
-void BH_XD(BookScreen& s, print::PrintJob& job, const BookListAnswers& answers) { BookList(s, job, answers).run(); }
-void BH_KBS_D(BookScreen& s, print::PrintJob& job) { CashReport(s, job).run(); }
+void BH_XD(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, const BookListAnswers& answers) {
+  BookList(s, job, req, answers).run();
+}
+void BH_KBS_D(BookScreen& s, print::PrintJob& job, core::OutputRequest& req) { CashReport(s, job, req).run(); }
 
 void print_book(BookScreen& s) {
   core::Station& st = s.st;
@@ -439,8 +438,8 @@ void print_book(BookScreen& s) {
       if (!yes_no("MwSt einfuegen (J/N) ? ..............................:", true, ans.vat)) return;
     }
   }
-  set_print_request(st, letter, head);
-  run_report(st, "BH_XD", [&s, ans](print::PrintJob& job) { BH_XD(s, job, ans); });
+  core::OutputRequest req = print_request(st, letter, head);
+  run_report(st, "BH_XD", req, [&s, ans](print::PrintJob& job, core::OutputRequest& r) { BH_XD(s, job, r, ans); });
   st.areas.select(s.book.area);
 }
 
@@ -462,8 +461,8 @@ void print_cash_report(BookScreen& s) {
     if (!ask_print_answer(st, 10, question, letter, allowed)) return;
     if (!ask_print_answer(st, 11, "Kopf drucken (J/N) ? ......................:", head, "JN")) return;
   }
-  set_print_request(st, letter, head);
-  run_report(st, "BH_KBS_D", [&s](print::PrintJob& job) { BH_KBS_D(s, job); });
+  core::OutputRequest req = print_request(st, letter, head);
+  run_report(st, "BH_KBS_D", req, [&s](print::PrintJob& job, core::OutputRequest& r) { BH_KBS_D(s, job, r); });
   st.areas.select(s.book.area);
 }
 

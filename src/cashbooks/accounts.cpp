@@ -183,12 +183,10 @@ class ChartScreen {
   // F9: the chart straight to the printer.
   int print_chart(db::WorkArea& a) {
     const std::uint32_t recno = a.recno();
-    core::Globals& g = st_.g;
-    g.AD = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
-    g.KD = "N";
-    g.AC = 1;
-    g.ADF = "BH_CX_D";
-    core::PLR_ADF(st_);
+    core::OutputRequest req{.AD = std::string(core::destination_letter(st_.g.P_LANG, print::Destination::Printer)),
+                            .KD = "N",
+                            .ADF = "BH_CX_D"};
+    core::PLR_ADF(st_, req);
     a.go_to(recno);
     return ui::Browse::kRefresh;
   }
@@ -219,7 +217,7 @@ class ChartScreen {
 
 void BH_CX(core::Station& st) { ChartScreen(st).run(); }
 
-void BH_CX_D(core::Station& st, print::PrintJob& job) {
+void BH_CX_D(core::Station& st, print::PrintJob& job, const core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAccountsArea);
   if (!a.used()) return;
   core::CPI(st, job, 10);
@@ -237,7 +235,7 @@ void BH_CX_D(core::Station& st, print::PrintJob& job) {
   for (a.go_top(); !a.eof(); a.skip()) {
     if (job.row() > 57) {
       job.eject();
-      core::PRTP(st);
+      core::PRTP(st, req);
       heading(1);
     }
     const int row = job.row() + 1;

@@ -29,8 +29,8 @@ struct Totals {
 
 class BookPrint {
  public:
-  BookPrint(BookScreen& s, print::PrintJob& job, bool carry)
-      : s_(s), st_(s.st), job_(job), carry_(carry && s.X_B),
+  BookPrint(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, bool carry)
+      : s_(s), st_(s.st), job_(job), req_(req), carry_(carry && s.X_B),
         paper_(job.codes_enabled()),
         compact_(st_.settings.get(kCompactHeader)),
         balance_(st_.settings.get(kRowBalance)) {}
@@ -48,10 +48,10 @@ class BookPrint {
     s_.set_filter();
     const print::Destination dest = job_.destination();
     if (dest == print::Destination::Email) {
-      st_.g.E_EML_SB = "Einnahmen / Ausgaben    ( " + s_.K_NAME + " )";
-      core::PLR_EML(st_, job_);
+      req_.E_EML_SB = "Einnahmen / Ausgaben    ( " + s_.K_NAME + " )";
+      core::PLR_EML(st_, job_, req_);
     }
-    letterhead_ = text::alltrim(st_.g.KD) == "J" || dest != print::Destination::Printer;
+    letterhead_ = req_.letterhead() || dest != print::Destination::Printer;
     if (letterhead_) core::KOPF(st_, job_);
     if (paper_) {
       core::CPI(st_, job_, 10);
@@ -97,7 +97,7 @@ class BookPrint {
       if (paper_ && job_.row() > kLastRow) {
         total_line("GESAMT:", t);
         job_.eject();
-        core::PRTP(st_);
+        core::PRTP(st_, req_);
         ++page;
         const int page_row = letterhead_ ? 2 : 10;
         job_.at(page_row, 0, text::padl("Seite:", 99));
@@ -117,7 +117,7 @@ class BookPrint {
       job_.set_margin(0);
       job_.eject();
     }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_);
+    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
     if (at_end) {
       a.go_bottom();
       a.skip();
@@ -153,24 +153,29 @@ class BookPrint {
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
+  core::OutputRequest& req_;
   const bool carry_, paper_, compact_, balance_;
   bool letterhead_ = false;
 };
 
 }  // namespace
 
-void BH_D(BookScreen& s, print::PrintJob& job, bool carry) { BookPrint(s, job, carry).run(); }
+void BH_D(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, bool carry) {
+  BookPrint(s, job, req, carry).run();
+}
 
-void run_book_report(BookScreen& s, bool carry) {
+void run_book_report(BookScreen& s, core::OutputRequest& req, bool carry) {
   core::Station& st = s.st;
   // The report knows its screen only for this one run.
   struct Registered {
     core::Station& st;
     ~Registered() { st.reports.remove(kReportName); }
   } registered{st};
-  st.reports.add(kReportName, [&s, carry](core::Station&, print::PrintJob& job) { BH_D(s, job, carry); });
-  st.g.ADF = std::string(kReportName);
-  core::PLR_ADF(st);
+  st.reports.add(kReportName, [&s, carry](core::Station&, print::PrintJob& job, core::OutputRequest& r) {
+    BH_D(s, job, r, carry);
+  });
+  req.ADF = std::string(kReportName);
+  core::PLR_ADF(st, req);
 }
 
 }  // namespace pelora::cashbooks

@@ -170,11 +170,11 @@ struct SimpleRow {
 // false, and nothing appended, when the lock is refused.
 bool append_simple_row(core::Station& st, db::WorkArea& book, const SimpleRow& r);
 
-// The printout of a simple book (BH_D) to the destination of the request
-// globals, through the dispatcher; `carry` adds the carry-forward of the
-// rows before the from-date.
-void run_book_report(BookScreen& s, bool carry);
-void BH_D(BookScreen& s, print::PrintJob& job, bool carry);
+// The printout of a simple book (BH_D) as `req` asks, through the
+// dispatcher; `carry` adds the carry-forward of the rows before the
+// from-date.
+void run_book_report(BookScreen& s, core::OutputRequest& req, bool carry);
+void BH_D(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, bool carry);
 
 // The account books' printouts: F9 asks its questions and prints the book
 // as a list (BH_XD), Ctrl+F9 the cash report (BH_KBS_D), both through the
@@ -187,8 +187,8 @@ struct BookListAnswers {
 };
 void print_book(BookScreen& s);
 void print_cash_report(BookScreen& s);
-void BH_XD(BookScreen& s, print::PrintJob& job, const BookListAnswers& answers);
-void BH_KBS_D(BookScreen& s, print::PrintJob& job);
+void BH_XD(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, const BookListAnswers& answers);
+void BH_KBS_D(BookScreen& s, print::PrintJob& job, core::OutputRequest& req);
 
 // Shared by the print boxes of the books and the cost report.
 // One question of a print box: `text` at (row, 4), its answer beside it,
@@ -197,11 +197,13 @@ bool ask_print_answer(core::Station& st, int row, std::string_view text, std::st
                       std::string_view allowed);
 // The request for a printout: destination letter in AD, letterhead in KD
 // (always "J" but for the printer), one copy, fax number and mail address
-// cleared.
-void set_print_request(core::Station& st, const std::string& letter, const std::string& head);
-// Runs `fn` as report `name` through the dispatcher; the report knows its
-// caller only for this one run.
-void run_report(core::Station& st, std::string_view name, std::function<void(print::PrintJob&)> fn);
+// blank.
+core::OutputRequest print_request(const core::Station& st, const std::string& letter, const std::string& head);
+// A report of a print box, knowing its caller.
+using BookReport = std::function<void(print::PrintJob&, core::OutputRequest&)>;
+// Runs `fn` as report `name` through the dispatcher with `req`; the report
+// knows its caller only for this one run.
+void run_report(core::Station& st, std::string_view name, core::OutputRequest& req, BookReport fn);
 
 // The browse columns of account book `X_MENU` (5-10) over `a`.
 std::vector<ui::BrowseColumn> BH_X_DEC(core::Station& st, int X_MENU, db::WorkArea& a);

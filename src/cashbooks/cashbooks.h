@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/form_vars.h"
+#include "core/output_request.h"
 #include "core/screens.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -209,7 +210,7 @@ void party_totals_box(core::Station& st, std::span<const TotalsLine> lines);
 // printout `name` runs through the dispatcher with `report`, and the work
 // table in `area` is selected again on its row.
 void print_party_report(core::Station& st, std::string_view name, int area,
-                        std::function<void(print::PrintJob&)> report);
+                        std::function<void(print::PrintJob&, core::OutputRequest&)> report);
 
 // The printout of a report's work table.
 struct PartyPrintout {
@@ -232,11 +233,12 @@ struct PartyPrintLine {
   double cells[4] = {};
 };
 // Prints the rows of the work table in `area` in their order, each turned
-// into a line by `line_of`. Letterhead when asked (KD) or when the output
+// into a line by `line_of`. Letterhead when asked (KD of `req`) or when the output
 // is not the printer; pitch 10 and margin 4 on paper; a printer page is
 // full after a line past row 57; the closing page is ejected only past
 // row 52; the mail step with `mail_subject` first, the fax step last.
-void print_party_lines(core::Station& st, print::PrintJob& job, int area, const PartyPrintout& p,
+void print_party_lines(core::Station& st, print::PrintJob& job, core::OutputRequest& req, int area,
+                       const PartyPrintout& p,
                        const std::function<void(db::WorkArea&, PartyPrintLine&)>& line_of);
 
 // ---- Chart of accounts and information boxes -------------------------------------------

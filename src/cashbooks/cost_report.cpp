@@ -232,7 +232,7 @@ void DB_AV_K_R(core::Station& st, const CostQuery& q) {
   PartyBrowse b{"[F7]:Berechnung  [F9]:Druck  [Esc]:Ende",
                 agency(q) ? std::span<const core::BrowseCol>(kAgencyCols) : std::span<const core::BrowseCol>(kOperatorCols),
                 [&] { AV_K_R(st, q); },
-                [&] { print_party_report(st, "AV_K_D", kCostWorkArea, [&st, q](print::PrintJob& job) { AV_K_D(st, job, q); }); }};
+                [&] { print_party_report(st, "AV_K_D", kCostWorkArea, [&st, q](print::PrintJob& job, core::OutputRequest& req) { AV_K_D(st, job, req, q); }); }};
   browse_party_table(st, kCostWorkArea, b);
 }
 
@@ -306,7 +306,7 @@ void AV_K_R(core::Station& st, const CostQuery& q) {
   party_totals_box(st, lines);
 }
 
-void AV_K_D(core::Station& st, print::PrintJob& job, const CostQuery& q) {
+void AV_K_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const CostQuery& q) {
   const bool a = agency(q);
   PartyPrintout p;
   p.mail_subject = a ? "Kassenbericht (Agenturen)" : "Kassenbericht (Veranstalter)";
@@ -320,7 +320,7 @@ void AV_K_D(core::Station& st, print::PrintJob& job, const CostQuery& q) {
   p.label_width = 27;
   p.sum_columns = {29, 40, 51, 62};
   p.sum_picture = "9999999.99";
-  print_party_lines(st, job, kCostWorkArea, p, [a](db::WorkArea& w, PartyPrintLine& l) {
+  print_party_lines(st, job, req, kCostWorkArea, p, [a](db::WorkArea& w, PartyPrintLine& l) {
     l.code = w.text(a ? "AGT_CODE" : "VER_CODE");
     l.name = w.text(a ? "AGENTUR" : "VERANST");
     l.cells[0] = w.num("EINNAHME");

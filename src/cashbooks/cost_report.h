@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
@@ -80,6 +81,6 @@ void AV_K_B(core::Station& st, char side);
 // F7: the column totals in a box until a key is pressed.
 void AV_K_R(core::Station& st, const CostQuery& q);
 // The printout of the work table (area 15) through the dispatcher.
-void AV_K_D(core::Station& st, print::PrintJob& job, const CostQuery& q);
+void AV_K_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const CostQuery& q);
 
 }  // namespace pelora::cashbooks

@@ -10,7 +10,7 @@ namespace pelora::cashbooks {
 
 void install(core::Registry& reg) {
   reg.entry("BH", [](core::Station& st, const core::EntryArgs&) { BH(st); });
-  reg.report("BH_CX_D", [](core::Station& st, print::PrintJob& job) { BH_CX_D(st, job); });
+  reg.report("BH_CX_D", [](core::Station& st, print::PrintJob& job, core::OutputRequest& req) { BH_CX_D(st, job, req); });
   for (const core::Flag& f : {kStartsOnAgencyBooks, kOwnAgencyAccounting, kWideText, kLedgerCodes,
                               kNegativeWarning, kCompactHeader, kCompanyLine, kRowBalance, kPassengerName})
     reg.setting(f.def());

@@ -153,7 +153,6 @@ void pick_party(core::Station& st, BookChoice& c, bool agency) {
   party.zip = std::string(a.text("PLZ"));
   party.town = std::string(a.text("ORT"));
   party.fax = std::string(a.text("TELEFAX"));
-  st.g.F_FAX_NR = ::pelora::text::padr(party.fax, 18);
   c.KASSE = agency ? agency_prefix(party.code) : operator_prefix(party.code);
 }
 
@@ -191,7 +190,6 @@ void BH(core::Station& st) {
   recover_transfers(st);
   BookChoice c;
   c.X_JAHR = st.g.P_JAHR;
-  st.g.F_FAX_NR = std::string(18, ' ');
 
   const bool all = st.g.P_B8;
   std::vector<int> shown;

@@ -121,7 +121,7 @@ void party_totals_box(core::Station& st, std::span<const TotalsLine> lines) {
 }
 
 void print_party_report(core::Station& st, std::string_view name, int area,
-                        std::function<void(print::PrintJob&)> report) {
+                        std::function<void(print::PrintJob&, core::OutputRequest&)> report) {
   core::Globals& g = st.g;
   std::string letter, head, copies = "1";
   {
@@ -139,13 +139,13 @@ void print_party_report(core::Station& st, std::string_view name, int area,
     if (!ask_print_answer(st, 12, "Anzahl der Kopien ?..................................:", copies, "123456789"))
       return;
   }
-  set_print_request(st, letter, head);
+  core::OutputRequest req = print_request(st, letter, head);
   const auto d = core::destination_of(g.P_LANG, letter);
-  if (d && *d == print::Destination::Printer) g.AC = copies[0] - '0';
+  if (d && *d == print::Destination::Printer) req.AC = copies[0] - '0';
   db::WorkArea& w = st.areas.area(area);
   const std::uint32_t recno = w.recno();
   const bool at_end = w.eof();
-  run_report(st, name, std::move(report));
+  run_report(st, name, req, std::move(report));
   st.areas.select(area);
   if (!w.used()) return;
   if (at_end) {
@@ -167,16 +167,16 @@ constexpr int kEjectRow = 52;
 
 class PartyPrint {
  public:
-  PartyPrint(core::Station& st, print::PrintJob& job, const PartyPrintout& p)
-      : st_(st), job_(job), p_(p), paper_(job.codes_enabled()) {}
+  PartyPrint(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const PartyPrintout& p)
+      : st_(st), job_(job), req_(req), p_(p), paper_(job.codes_enabled()) {}
 
   void run(db::WorkArea& w, const std::function<void(db::WorkArea&, PartyPrintLine&)>& line_of) {
     const print::Destination dest = job_.destination();
     if (dest == print::Destination::Email) {
-      st_.g.E_EML_SB = std::string(p_.mail_subject);
-      if (!core::PLR_EML(st_, job_)) return;
+      req_.E_EML_SB = std::string(p_.mail_subject);
+      if (!core::PLR_EML(st_, job_, req_)) return;
     }
-    letterhead_ = text::alltrim(st_.g.KD) == "J" || dest != print::Destination::Printer;
+    letterhead_ = req_.letterhead() || dest != print::Destination::Printer;
     if (letterhead_) core::KOPF(st_, job_);
     if (paper_) {
       core::CPI(st_, job_, 10);
@@ -206,7 +206,7 @@ class PartyPrint {
         rule();
         sum_line("ZWISCHENSUMME:");
         job_.eject();
-        core::PRTP(st_);
+        core::PRTP(st_, req_);
         ++page;
         const int page_row = letterhead_ ? 2 : 10;
         job_.at(page_row, 0, text::padl("Seite:", 70));
@@ -223,7 +223,7 @@ class PartyPrint {
       job_.set_margin(0);
       if (job_.row() > kEjectRow) job_.eject();
     }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_);
+    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
   }
 
  private:
@@ -245,6 +245,7 @@ class PartyPrint {
 
   core::Station& st_;
   print::PrintJob& job_;
+  core::OutputRequest& req_;
   const PartyPrintout& p_;
   const bool paper_;
   bool letterhead_ = false;
@@ -253,11 +254,12 @@ class PartyPrint {
 
 }  // namespace
 
-void print_party_lines(core::Station& st, print::PrintJob& job, int area, const PartyPrintout& p,
+void print_party_lines(core::Station& st, print::PrintJob& job, core::OutputRequest& req, int area,
+                       const PartyPrintout& p,
                        const std::function<void(db::WorkArea&, PartyPrintLine&)>& line_of) {
   db::WorkArea& w = st.areas.area(area);
   if (!w.used()) return;
-  PartyPrint(st, job, p).run(w, line_of);
+  PartyPrint(st, job, req, p).run(w, line_of);
 }
 
 }  // namespace pelora::cashbooks

@@ -237,21 +237,17 @@ class SimpleBook {
     const std::string letter(text::alltrim(dest.is_text() ? dest.text() : std::string_view()));
     const auto d = core::destination_of(g.P_LANG, letter);
     if (!d) return;
-    g.KD = g.P_KD;
+    core::OutputRequest req{.AD = letter, .KD = g.P_KD, .F_FAX_NR = std::string(18, ' '), .E_EML_E = std::string(40, ' ')};
     if (*d == print::Destination::Printer) {
       const expr::Value head = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion), g.P_KD, "!");
-      g.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
+      req.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
     }
     bool carry = false;
     if (s_.X_B) {
       const expr::Value ub = core::FRAGE(st, st.say(kCarryQuestion), expr::Value("N"), "!");
       carry = ub.is_text() && text::alltrim(ub.text()) == "J";
     }
-    g.AD = letter;
-    g.F_FAX_NR = std::string(18, ' ');
-    g.E_EML_E = std::string(40, ' ');
-    g.AC = 1;
-    run_book_report(s_, carry);
+    run_book_report(s_, req, carry);
     st.areas.select(s_.book.area);
     if (at_end) {
       a.go_bottom();

@@ -64,10 +64,6 @@ const M kNames[] = {
 
     {"P_LANG", &Globals::P_LANG}, {"P_KD", &Globals::P_KD}, {"P_T1", &Globals::P_T1},
     {"P_T2", &Globals::P_T2}, {"P_T3", &Globals::P_T3}, {"P_DOS", &Globals::P_DOS},
-
-    {"AD", &Globals::AD}, {"KD", &Globals::KD}, {"AC", &Globals::AC}, {"ADF", &Globals::ADF},
-    {"F_FAX_NR", &Globals::F_FAX_NR}, {"E_EML_E", &Globals::E_EML_E},
-    {"E_EML_SB", &Globals::E_EML_SB}, {"E_EML_S", &Globals::E_EML_S},
 };
 // clang-format on
 

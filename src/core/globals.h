@@ -1,10 +1,11 @@
 #pragma once
 // The public globals of one workstation: directories, the working year and
 // its file names, the per-user work files, the logged-in user's settings and
-// permissions, the printer codes, the company settings, the run values and
-// the output request. Every routine reads them through its Station; the
+// permissions, the printer codes, the company settings and the run values.
+// (What a printout is and where it goes is not a global: see
+// core/output_request.h.) Every routine reads them through its Station; the
 // expression evaluator and "&" macros reach them by their names ("P_JAHR",
-// "AD") through the name table bound by bind_globals().
+// "P_KD") through the name table bound by bind_globals().
 //
 // Texts are code page 850. Directory globals keep the original's form
 // ("\PELORA\PLRDAT\"); the station's PathMapper turns them into Linux paths
@@ -71,14 +72,6 @@ struct Globals {
   std::string P_KD;    // default answer of the letterhead question
   double P_T1 = 0, P_T2 = 0, P_T3 = 0;
   double P_DOS = 0;
-
-  // ---- Output request ------------------------------------------------------------
-  std::string AD;   // destination "A", "D", "F", "E", "P"
-  std::string KD;   // letterhead "J"/"N"
-  double AC = 0;    // copies
-  std::string ADF;  // name of the report function
-  std::string F_FAX_NR;
-  std::string E_EML_E, E_EML_SB, E_EML_S;
 
   // Permission flag n. REQUIRES: 1 <= n <= 20.
   bool& B(int n);

@@ -181,13 +181,13 @@ std::string fax_logo(const Station& st) {
 
 // The control lines the request's fax number and mode give (empty when the
 // number is refused or the mode has none).
-std::vector<std::string> expected_fax_lines(const Station& st) {
-  print::FaxLines f = print::fax_control_lines(st.g.F_FAX_NR, fax_mode(st), fax_logo(st));
+std::vector<std::string> expected_fax_lines(const Station& st, const OutputRequest& req) {
+  print::FaxLines f = print::fax_control_lines(req.F_FAX_NR, fax_mode(st), fax_logo(st));
   return f.error.empty() ? std::move(f.lines) : std::vector<std::string>{};
 }
 
-std::vector<std::string> expected_header_lines(const Station& st) {
-  print::QueueHeader h = print::mail_queue_header(st.g.E_EML_S, st.g.E_EML_E, st.g.E_EML_SB);
+std::vector<std::string> expected_header_lines(const OutputRequest& req) {
+  print::QueueHeader h = print::mail_queue_header(req.E_EML_S, req.E_EML_E, req.E_EML_SB);
   if (!h.error.empty() || h.lines.size() < 3) return {};
   h.lines.resize(3);  // the blank lines after them need no protection
   return h.lines;
@@ -245,7 +245,7 @@ bool make_pdf(Station& st, const fs::path& spool, const std::string& name) {
 
 // ---- Destinations ------------------------------------------------------------------------
 
-void to_printer(Station& st, const fs::path& spool) {
+void to_printer(Station& st, const fs::path& spool, const OutputRequest& req) {
   print::PrinterTarget target;
   const std::string dosprn = trimmed(st.g.P_DOSPRN);
   if (!dosprn.empty()) {
@@ -271,7 +271,7 @@ void to_printer(Station& st, const fs::path& spool) {
     return;
   }
   print::CopyOptions options;
-  options.copies = static_cast<int>(std::lround(st.g.AC));
+  options.copies = static_cast<int>(std::lround(req.AC));
   options.pause = [&st](std::int64_t ms) { st.console.wait_key(static_cast<double>(ms) / 1000.0); };
   const print::Result r = print::print_copies(spool, target, options, st.clock);
   if (!r.ok())
@@ -279,8 +279,8 @@ void to_printer(Station& st, const fs::path& spool) {
                    r.error);
 }
 
-void to_fax(Station& st, const fs::path& spool) {
-  std::string drop = st.g.P_TMPF;
+void to_fax(Station& st, const fs::path& spool, const OutputRequest& req) {
+  std::string drop = req.fax_drop.empty() ? st.g.P_TMPF : req.fax_drop;
   if (st.settings.get(kFaxDropDriveQuestion)) {
     const expr::Value answer = FRAGE(st, st.say(kFaxDrive), expr::Value("C"), "!");
     const std::string letter = answer.is_text() ? trimmed(answer.text()) : "";
@@ -295,7 +295,7 @@ void to_fax(Station& st, const fs::path& spool) {
   std::string text;
   print::Result r = print::read_file_bytes(spool, text);
   if (r.ok()) {
-    std::string doc = neutralise_except(text, expected_fax_lines(st));
+    std::string doc = neutralise_except(text, expected_fax_lines(st, req));
     if (!doc.empty() && doc.back() != '\n') doc += print::kCrLf;
     r = print::write_file_atomically(*target, doc);
   }
@@ -328,7 +328,7 @@ void to_pdf(Station& st, const fs::path& spool) {
   }
 }
 
-void to_mail(Station& st, const fs::path& spool) {
+void to_mail(Station& st, const fs::path& spool, const OutputRequest& req) {
   const std::string tag = free_time_tag(st);
   st.g.P_TMPE = queue_name(st, tag);
   st.clock.sleep_ms(2000);
@@ -336,7 +336,7 @@ void to_mail(Station& st, const fs::path& spool) {
   if (transport == "PQX") {
     // The transfer program reads plain letters only.
     const std::string text = prepare_for_transfer(st, spool, true);
-    std::vector<std::string> keep = expected_header_lines(st);
+    std::vector<std::string> keep = expected_header_lines(req);
     for (std::string& line : keep) line = SZY(st, line);
     const auto queue = st.path_of(st.g.P_TMPE);
     print::Result r = queue ? print::write_file_atomically(*queue, neutralise_except(text, keep))
@@ -358,9 +358,9 @@ void to_mail(Station& st, const fs::path& spool) {
       WARN(st, st.say(kPdfFailed));
       return;
     }
-    CMD_EML(st, *pdf, true);
+    CMD_EML(st, *pdf, true, req);
   } else {
-    CMD_EML(st, spool, false);
+    CMD_EML(st, spool, false, req);
   }
 }
 
@@ -389,6 +389,8 @@ bool seek_own_agency(Station& st, db::WorkArea& agt) {
 }  // namespace detail
 
 // ---- The request -------------------------------------------------------------------------
+
+bool OutputRequest::letterhead() const { return text::alltrim(KD) == "J"; }
 
 std::optional<Destination> destination_of(std::string_view lang, std::string_view letter) {
   const std::string l = text::upper(text::alltrim(letter));
@@ -439,12 +441,12 @@ std::string free_time_tag(Station& st) {
 
 // ---- The dispatcher ----------------------------------------------------------------------
 
-void PLR_ADF(Station& st) {
-  const std::optional<Destination> dest = destination_of(st.g.P_LANG, st.g.AD);
+void PLR_ADF(Station& st, OutputRequest& req) {
+  const std::optional<Destination> dest = destination_of(st.g.P_LANG, req.AD);
   if (!dest) return;
-  const ReportFunction* report = st.reports.find(st.g.ADF);
+  const ReportFunction* report = st.reports.find(req.ADF);
   if (report == nullptr) {
-    WARN(st, std::string(st.say(kUnknownReport)) + trimmed(st.g.ADF));
+    WARN(st, std::string(st.say(kUnknownReport)) + trimmed(req.ADF));
     return;
   }
   const auto spool = st.path_of(st.g.P_TMPT);
@@ -463,7 +465,7 @@ void PLR_ADF(Station& st) {
     {
       std::optional<FaxCodes> swapped;
       if (*dest == Destination::Fax || *dest == Destination::Email) swapped.emplace(st.g);
-      (*report)(st, job);
+      (*report)(st, job, req);
     }
     const print::Result r = job.finish();
     if (!r.ok()) {
@@ -472,11 +474,11 @@ void PLR_ADF(Station& st) {
     }
   }
   switch (*dest) {
-    case Destination::Printer: to_printer(st, *spool); break;
-    case Destination::Fax: to_fax(st, *spool); break;
+    case Destination::Printer: to_printer(st, *spool, req); break;
+    case Destination::Fax: to_fax(st, *spool, req); break;
     case Destination::Screen: to_screen(st, *spool); break;
     case Destination::Pdf: to_pdf(st, *spool); break;
-    case Destination::Email: to_mail(st, *spool); break;
+    case Destination::Email: to_mail(st, *spool, req); break;
   }
 }
 
@@ -485,7 +487,7 @@ void PLR_ADF(Station& st) {
 namespace {
 
 // The kept value, or when there is none the one asked for in a field of
-// `width` with `picture`; an answer is kept for the next output.
+// `width` with `picture`; an answer is kept in the request.
 std::string kept_or_asked(Station& st, std::string& kept, std::string_view prompt,
                           std::size_t width, char picture) {
   std::string value = trimmed(kept);
@@ -499,7 +501,7 @@ std::string kept_or_asked(Station& st, std::string& kept, std::string_view promp
 
 }  // namespace
 
-bool PLR_EML(Station& st, print::PrintJob& job) {
+bool PLR_EML(Station& st, print::PrintJob& job, OutputRequest& req) {
   bool flag = false;
   const int selected = st.areas.selected();
   db::WorkArea* agt = detail::open_agency(st);
@@ -508,14 +510,14 @@ bool PLR_EML(Station& st, print::PrintJob& job) {
     st.areas.select(selected);
     return false;
   }
-  if (detail::seek_own_agency(st, *agt)) st.g.E_EML_S = trimmed(agt->text("EMAIL"));
+  if (detail::seek_own_agency(st, *agt)) req.E_EML_S = trimmed(agt->text("EMAIL"));
   st.areas.select(selected);  // the agency table stays open in its area
 
-  const std::string sender = trimmed(st.g.E_EML_S);
+  const std::string sender = trimmed(req.E_EML_S);
   // Without a sender there is nothing to send, so no address is asked.
   const std::string recipient = sender.empty()
-                                    ? trimmed(st.g.E_EML_E)
-                                    : kept_or_asked(st, st.g.E_EML_E, st.say(kMailAddress), 40, 'X');
+                                    ? trimmed(req.E_EML_E)
+                                    : kept_or_asked(st, req.E_EML_E, st.say(kMailAddress), 40, 'X');
   if (!sender.empty()) {
     if (recipient.empty()) {
       WARN(st, st.say(kMailImpossible));
@@ -523,7 +525,7 @@ bool PLR_EML(Station& st, print::PrintJob& job) {
       WARN(st, std::string(st.say(kRefusedAddress)) + p);
     } else if (std::string ps = print::mail_address_problem(sender); !ps.empty()) {
       WARN(st, std::string(st.say(kRefusedAddress)) + ps);
-    } else if (std::string pb = print::header_value_problem(text::alltrim(st.g.E_EML_SB));
+    } else if (std::string pb = print::header_value_problem(text::alltrim(req.E_EML_SB));
                !pb.empty()) {
       WARN(st, std::string(st.say(kRefusedSubject)) + pb);
     } else {
@@ -537,7 +539,7 @@ bool PLR_EML(Station& st, print::PrintJob& job) {
   const std::string transport = text::upper(trimmed(st.g.P_MAILAPP));
   if (transport == "PQX") {
     if (flag) {
-      const print::QueueHeader h = print::mail_queue_header(sender, recipient, st.g.E_EML_SB);
+      const print::QueueHeader h = print::mail_queue_header(sender, recipient, req.E_EML_SB);
       int row = job.row();
       for (const std::string& line : h.lines) job.at(row++, 0, line);
     }
@@ -547,14 +549,14 @@ bool PLR_EML(Station& st, print::PrintJob& job) {
   return flag;
 }
 
-bool PLR_FAX(Station& st, print::PrintJob& job) {
+bool PLR_FAX(Station& st, print::PrintJob& job, OutputRequest& req) {
   const int mode = fax_mode(st);
   if (mode == 0) {
     WARN(st, st.say(kFaxMissing));
     return false;
   }
   bool flag = false;
-  const std::string number = kept_or_asked(st, st.g.F_FAX_NR, st.say(kFaxNumber), 18, '!');
+  const std::string number = kept_or_asked(st, req.F_FAX_NR, st.say(kFaxNumber), 18, '!');
   if (number.empty()) {
     WARN(st, st.say(kFaxImpossible));
   } else if (std::string p = print::header_value_problem(number); !p.empty()) {
@@ -573,7 +575,7 @@ bool PLR_FAX(Station& st, print::PrintJob& job) {
 
 // ---- The mailer --------------------------------------------------------------------------
 
-bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
+bool CMD_EML(Station& st, const fs::path& file, bool pdf, const OutputRequest& req) {
   console::Console& con = st.console;
   const console::SavedRegion screen = con.save();
   const console::CursorState cursor = con.cursor();
@@ -586,7 +588,7 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
   con.set_cursor_shape(console::CursorShape::hidden);
   con.set_colour("N+/N,,N/N");
   con.clear();
-  const std::string recipient = text::lower(trimmed(st.g.E_EML_E));
+  const std::string recipient = text::lower(trimmed(req.E_EML_E));
 
   // The user's mail settings.
   struct Settings {
@@ -658,10 +660,10 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf) {
     server.user = s.user;
     server.password = std::move(password.value);
     print::MailMessage m;
-    m.sender = s.from.empty() ? trimmed(st.g.E_EML_S) : s.from;
+    m.sender = s.from.empty() ? trimmed(req.E_EML_S) : s.from;
     m.recipient = recipient;
     m.blind_copy = s.bcc;
-    m.subject = trimmed(st.g.E_EML_SB);
+    m.subject = trimmed(req.E_EML_SB);
     m.body = std::string(st.say(pdf ? kBodyPdf : kBodyTxt));
     m.attachment = file;
     const auto log = st.path_of(st.g.P_EML + "PQX_LOG.TXT");

@@ -1,11 +1,11 @@
 #pragma once
 // The output dispatcher PLR_ADF and its addressing steps. Every document of
-// the system is produced the same way: the caller fills the output request
-// (the globals AD, KD, AC, ADF, F_FAX_NR, E_EML_E, E_EML_SB, E_EML_S) and
-// calls PLR_ADF; the dispatcher runs the report function named in ADF (see
-// ReportRegistry) into the user's spool file P_TMPT and then shows the spool
-// in the viewer, prints it, drops it for the fax server, converts it to PDF
-// or mails it (queue file, or the built-in mailer).
+// the system is produced the same way: the caller fills an OutputRequest and
+// calls PLR_ADF with it; the dispatcher runs the report function named in
+// its ADF (see ReportRegistry) with the request into the user's spool file
+// P_TMPT and then shows the spool in the viewer, prints it, drops it for the
+// fax server, converts it to PDF or mails it (queue file, or the built-in
+// mailer).
 //
 // Everything a send takes from data or forms (recipient, subject, fax
 // number) is checked before it goes into a control or header line; a value
@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "core/texts.h"
 #include "platform/print/print_job.h"
@@ -54,32 +55,34 @@ inline constexpr Text3 kCopiesQuestion{"Anzahl der Kopien ?"};
 // table does nothing; an unknown report name is reported and nothing is
 // printed. For fax and e-mail the wide and condensed codes and P_PRT are
 // replaced for the run of the report and restored afterwards, also when the
-// report throws (the exception then goes on to the caller).
-void PLR_ADF(Station& st);
+// report throws (the exception then goes on to the caller). The addressing
+// steps complete `req` (the sender, an asked number or recipient), so the
+// caller sees where the document went.
+void PLR_ADF(Station& st, OutputRequest& req);
 
 // ---- Addressing steps (called by report functions) ------------------------------
 
 // E-mail addressing, only for e-mail output: the sender E_EML_S from the own
-// agency, the recipient E_EML_E asked when empty, the message naming it. For
-// the queue transport "PQX" the header lines are printed from the current
-// row; for the other transports one blank at row 0, column 0. Returns whether
-// the mail is addressed. A recipient or subject that could add header lines
+// agency, the recipient E_EML_E asked when empty (both into `req`), the
+// message naming it. For the queue transport "PQX" the header lines are
+// printed from the current row; for the other transports one blank at row
+// 0, column 0. Returns whether the mail is addressed. A recipient or subject that could add header lines
 // is refused with a message (false).
-bool PLR_EML(Station& st, print::PrintJob& job);
+bool PLR_EML(Station& st, print::PrintJob& job, OutputRequest& req);
 
-// Fax addressing, only for fax output: the number F_FAX_NR asked when empty,
-// the message naming it, then the fax server's control lines of fax mode 1 or
-// 2 and the logo line on the next rows. Returns whether the fax is addressed.
+// Fax addressing, only for fax output: the number F_FAX_NR of `req` asked
+// (and kept there) when empty, the message naming it, then the fax server's
+// control lines of fax mode 1 or 2 and the logo line on the next rows. Returns whether the fax is addressed.
 // A number that could add control lines is refused with a message (false).
-bool PLR_FAX(Station& st, print::PrintJob& job);
+bool PLR_FAX(Station& st, print::PrintJob& job, OutputRequest& req);
 
 // The built-in mailer: shows the user's mail settings (password masked),
-// sends `file` (the PDF when `pdf`, else the spool text) to E_EML_E with
-// subject E_EML_SB, a blind copy to M_BCC, and appends to the mailer log
-// "PQX_LOG.TXT" in the mail directory. Ends with "Fertig" on success and
+// sends `file` (the PDF when `pdf`, else the spool text) to E_EML_E of
+// `req` with subject E_EML_SB, a blind copy to M_BCC, and appends to the
+// mailer log "PQX_LOG.TXT" in the mail directory. Ends with "Fertig" on success and
 // with the reason on failure; waits for a key either way. Returns whether
 // the mail was sent.
-bool CMD_EML(Station& st, const std::filesystem::path& file, bool pdf);
+bool CMD_EML(Station& st, const std::filesystem::path& file, bool pdf, const OutputRequest& req);
 
 // ---- File names ------------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #pragma once
 // ReportRegistry: the report functions the output dispatcher can run, by
-// name. A caller puts the name into the request global ADF and calls
+// name. A caller puts the name into the ADF of its output request and calls
 // PLR_ADF; the dispatcher looks the name up here and runs the function with
-// the station and the print job that writes the spool. Names are compared
+// the station, the print job that writes the spool and the request. Names are compared
 // without letter case and without blanks around them, so "liste_agt" from a
 // form and "LISTE_AGT" from the code find the same function. Nothing is
 // evaluated from the name: an unknown one simply finds nothing.
@@ -20,9 +20,12 @@ class PrintJob;
 namespace pelora::core {
 
 class Station;
+struct OutputRequest;
 
 // A report: prints its document through the job (row, column, codes, pages).
-using ReportFunction = std::function<void(Station&, print::PrintJob&)>;
+// The request is the one being run: the report reads the letterhead answer
+// from it, sets the e-mail subject and hands it to PLR_EML and PLR_FAX.
+using ReportFunction = std::function<void(Station&, print::PrintJob&, OutputRequest&)>;
 
 class ReportRegistry {
  public:

@@ -328,8 +328,8 @@ double DAT_SIZE(const Station& st, std::string_view path) {
 std::string_view TAG(int dow) { return text::day_name(dow); }
 std::string_view MONAT(int month) { return text::month_name(month); }
 
-void PRTP(Station& st) {
-  if (st.g.AD != "D" || st.g.P_PRT_PF != "M") return;
+void PRTP(Station& st, const OutputRequest& req) {
+  if (req.AD != "D" || st.g.P_PRT_PF != "M") return;
   WARN(st, "Neues Blatt einlegen und eine Taste druecken !");
 }
 

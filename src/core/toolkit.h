@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/expr/value.h"
@@ -125,9 +126,9 @@ bool step_record(db::WorkArea& a, int key);
 
 // ---- Printing ---------------------------------------------------------------------------------
 
-// Sheet change: only for printer output (AD "D") with manual paper feed
-// (P_PRT_PF "M"): WARN("Neues Blatt einlegen und eine Taste druecken !").
-void PRTP(Station& st);
+// Sheet change: only for printer output (AD "D" in `req`) with manual paper
+// feed (P_PRT_PF "M"): WARN("Neues Blatt einlegen und eine Taste druecken !").
+void PRTP(Station& st, const OutputRequest& req);
 // Printer-ready test of the accounts list: always true.
 bool PRTX(Station& st);
 // Hot key Shift+F9: asks "DOSPRN-Pfad :" and keeps the answer in P_DOSPRN

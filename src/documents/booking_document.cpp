@@ -202,6 +202,7 @@ Recipient addressee_of(core::Station& st, const DocumentRequest& req, const Firs
 struct Printer {
   core::Station& st;
   print::PrintJob& job;
+  core::OutputRequest& out;
   bool paper;  // printer or fax: pitch and margin change
 
   int next(int down = 1) const { return job.row() + down; }
@@ -413,7 +414,7 @@ void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, ch
     if (p.paper && p.job.row() > kLastTableRow) {
       p.line(p.next(), std::string(67, '-'));
       p.job.eject();
-      core::PRTP(st);
+      core::PRTP(st, p.out);
       ++s.page;
       const int top = letterhead ? 2 : static_cast<int>(st.g.P_ADR_Z);
       p.job.at(top, 0, text::padl("Seite:", 64));
@@ -538,11 +539,11 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
 
 }  // namespace
 
-void RECH_D(core::Station& st, print::PrintJob& job, const DocumentRequest& req) {
+void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const DocumentRequest& req) {
   core::Globals& g = st.g;
   const int caller = st.areas.selected();
   const print::Destination dest = job.destination();
-  Printer p{st, job, print::sends_codes(dest)};
+  Printer p{st, job, out, print::sends_codes(dest)};
   job.set_margin(0);
 
   // Preparation: the work copy reopened, the master tables of the addressee.
@@ -558,8 +559,8 @@ void RECH_D(core::Station& st, print::PrintJob& job, const DocumentRequest& req)
   const InvoiceTexts texts = invoice_texts(st);
   st.areas.select(kTmpaArea);
   const Recipient to = addressee_of(st, req, f);
-  g.F_FAX_NR = text::padr(to.fax, 18);
-  g.E_EML_E = text::padr(to.mail, 40);
+  out.F_FAX_NR = text::padr(to.fax, 18);
+  out.E_EML_E = text::padr(to.mail, 40);
 
   InfoValues info;
   info.X_MENU = req.X_MENU;
@@ -588,10 +589,10 @@ void RECH_D(core::Station& st, print::PrintJob& job, const DocumentRequest& req)
 
   // ---- Head
   if (dest == print::Destination::Email) {
-    g.E_EML_SB = req.RA + "    RECH-NR.: " + number(f.BCH_NR);
-    core::PLR_EML(st, job);
+    out.E_EML_SB = req.RA + "    RECH-NR.: " + number(f.BCH_NR);
+    core::PLR_EML(st, job, out);
   }
-  const bool letterhead = trimmed(g.KD) == "J" || dest != print::Destination::Printer;
+  const bool letterhead = out.letterhead() || dest != print::Destination::Printer;
   if (letterhead) core::KOPF(st, job);
   if (p.paper) {
     if (g.P_PRT == 2) core::PRT(st, job, "Z_SATZ");
@@ -698,7 +699,7 @@ void RECH_D(core::Station& st, print::PrintJob& job, const DocumentRequest& req)
     job.eject();
   }
   st.areas.select(caller);
-  if (dest == print::Destination::Fax && std::atoi(trimmed(g.P_FAXM).c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == print::Destination::Fax && std::atoi(trimmed(g.P_FAXM).c_str()) > 0) core::PLR_FAX(st, job, out);
 }
 
 }  // namespace pelora::documents

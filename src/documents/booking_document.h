@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "documents/documents.h"
 #include "documents/invoice_totals.h"
@@ -54,7 +55,7 @@ struct DocumentRequest {
 
 // The printout through `job` (report "RECH_D"). Reads the booking's lines
 // from TMPA_<n>, which it reopens in work area 15. Writes nothing.
-void RECH_D(core::Station& st, print::PrintJob& job, const DocumentRequest& req);
+void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const DocumentRequest& req);
 inline constexpr std::string_view kDocumentReport = "RECH_D";
 
 // ---- Rules of the blocks ----------------------------------------------------------

@@ -113,9 +113,9 @@ void deposit_box(DocumentRun& run, DocumentRequest& req) {
   core::WARN(st, "Bitte eine Taste druecken !");
 }
 
-// Runs RECH_D with `req` through the dispatcher; the registered function
-// is put back afterwards.
-void dispatch(core::Station& st, const DocumentRequest& req) {
+// Runs RECH_D with `req` through the dispatcher as `out` asks; the
+// registered function is put back afterwards.
+void dispatch(core::Station& st, core::OutputRequest& out, const DocumentRequest& req) {
   std::optional<core::ReportFunction> kept;
   if (const core::ReportFunction* f = st.reports.find(kDocumentReport)) kept = *f;
   struct Restore {
@@ -128,9 +128,11 @@ void dispatch(core::Station& st, const DocumentRequest& req) {
         st.reports.remove(kDocumentReport);
     }
   } restore{st, kept};
-  st.reports.add(kDocumentReport, [&req](core::Station& s, print::PrintJob& job) { RECH_D(s, job, req); });
-  st.g.ADF = std::string(kDocumentReport);
-  core::PLR_ADF(st);
+  st.reports.add(kDocumentReport, [&req](core::Station& s, print::PrintJob& job, core::OutputRequest& o) {
+    RECH_D(s, job, o, req);
+  });
+  out.ADF = std::string(kDocumentReport);
+  core::PLR_ADF(st, out);
 }
 
 }  // namespace
@@ -184,12 +186,12 @@ void print_document(DocumentRun& run) {
   double copies = o.AC;
   const std::optional<print::Destination> d = core::destination_of(g.P_LANG, dest);
   if (d == print::Destination::Printer && st.settings.get(kExtraInvoiceCopy)) copies += 1;
-  g.AD = dest;
-  g.KD = std::string(text::alltrim(o.KD));
-  g.AC = copies;
-  g.F_FAX_NR = std::string(18, ' ');
-  g.E_EML_E = std::string(40, ' ');
-  dispatch(st, req);
+  core::OutputRequest out{.AD = dest,
+                          .KD = std::string(text::alltrim(o.KD)),
+                          .AC = copies,
+                          .F_FAX_NR = std::string(18, ' '),
+                          .E_EML_E = std::string(40, ' ')};
+  dispatch(st, out, req);
 }
 
 }  // namespace pelora::documents

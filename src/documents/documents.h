@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -79,7 +80,7 @@ struct PickedFlight {
 // What the four layouts read besides TMPB_<n>. Every member has the value
 // a caller that does not set it gets, so the option list, the discount list
 // and the flight change set only their own presets. The destination and
-// the letterhead answer stay in the request globals AD and KD.
+// the letterhead answer are the output request's.
 struct ListPrint {
   int P_MENU = 5;         // list type 1-6 (6: hotel list)
   char PL_ST = 'P';       // 'P' passenger list, 'S' cancellation list
@@ -102,18 +103,19 @@ struct ListPrint {
 // (open in work area 16, in print order) through `job`. Registered by name
 // ("PL_HR_D", "PL_HR_GF", "PL_HR_GA", "PL_HR_GH") with the default options;
 // run them through list_printout() to hand your own.
-void PL_HR_D(core::Station& st, print::PrintJob& job, const ListPrint& o);
-void PL_HR_GF(core::Station& st, print::PrintJob& job, const ListPrint& o);
-void PL_HR_GA(core::Station& st, print::PrintJob& job, const ListPrint& o);
-void PL_HR_GH(core::Station& st, print::PrintJob& job, const ListPrint& o);
+void PL_HR_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o);
+void PL_HR_GF(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o);
+void PL_HR_GA(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o);
+void PL_HR_GH(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o);
 
 // Runs the layout of `o.GFA` (' ' PL_HR_D, 'F' PL_HR_GF, 'A' PL_HR_GA, 'H'
-// PL_HR_GH) through the output dispatcher PLR_ADF with these options, for
-// the destination in AD. A grouped layout sent by fax or e-mail is one run
-// of the dispatcher per group, each to its group's own fax number or
-// address, so no group's passengers reach another group's addressee.
+// PL_HR_GH) through the output dispatcher PLR_ADF with these options, as
+// `req` asks (destination, letterhead, copies; its report name is the
+// layout's). A grouped layout sent by fax or e-mail is one run of the
+// dispatcher per group, each to its group's own fax number or address and
+// drop file, so no group's passengers reach another group's addressee.
 // REQUIRES: TMPB_<n> open in work area 16, lines in print order.
-void list_printout(core::Station& st, const ListPrint& o);
+void list_printout(core::Station& st, const core::OutputRequest& req, const ListPrint& o);
 
 // Prints the intermediate legs of the current line of `area` (three to a
 // row, from the row after the current one, at column 5 of the job's
@@ -196,7 +198,7 @@ void TIX_PRT(core::Station& st);
 // The e-ticket of the line work area 1 stands on (report "TX_ETX"). Marks
 // every printed passenger line "GEDRUCKT" in TIX_BEM; leaves area 1 on the
 // line it started from and the caller's work area selected.
-void TX_ETX(core::Station& st, print::PrintJob& job, const TicketRequest& req);
+void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const TicketRequest& req);
 inline constexpr std::string_view kETicketReport = "TX_ETX";
 
 // ---- The invoice record ------------------------------------------------------

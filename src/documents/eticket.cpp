@@ -294,8 +294,9 @@ bool ask(core::Station& st, Answers& a) {
   return !read.escaped && con.last_key() != key::kEsc;
 }
 
-// Runs the ticket of the line area 1 stands on through the dispatcher.
-void print_ticket(core::Station& st, const TicketRequest& req) {
+// Runs the ticket of the line area 1 stands on through the dispatcher, as
+// `asked` asks.
+void print_ticket(core::Station& st, const core::OutputRequest& asked, const TicketRequest& req) {
   core::ReportFunction* kept = nullptr;
   core::ReportFunction previous;
   if (const core::ReportFunction* f = st.reports.find(kETicketReport)) {
@@ -313,9 +314,12 @@ void print_ticket(core::Station& st, const TicketRequest& req) {
         st.reports.remove(kETicketReport);
     }
   } restore{st, kept};
-  st.reports.add(kETicketReport, [&req](core::Station& s, print::PrintJob& job) { TX_ETX(s, job, req); });
-  st.g.ADF = std::string(kETicketReport);
-  core::PLR_ADF(st);
+  st.reports.add(kETicketReport, [&req](core::Station& s, print::PrintJob& job, core::OutputRequest& out) {
+    TX_ETX(s, job, out, req);
+  });
+  core::OutputRequest out = asked;
+  out.ADF = std::string(kETicketReport);
+  core::PLR_ADF(st, out);
 }
 
 }  // namespace
@@ -339,27 +343,27 @@ std::string carrier_line(core::Station& st, std::string_view out_code, std::stri
   return "FLUGGESELLSCHAFT/CARRIER: " + text::upper(names);
 }
 
-void TX_ETX(core::Station& st, print::PrintJob& job, const TicketRequest& req) {
+void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const TicketRequest& req) {
   core::TON(st, 2);
   core::Globals& g = st.g;
   const int caller = st.areas.selected();
-  g.F_FAX_NR = std::string(18, ' ');
-  g.E_EML_E = std::string(40, ' ');
+  out.F_FAX_NR = std::string(18, ' ');
+  out.E_EML_E = std::string(40, ' ');
   db::WorkArea& pl = st.areas.area(kPlArea);
   const std::uint32_t recno = pl.recno();
   const double bch_nr = pl.num("BCH_NR");
 
   const Addressee to = addressee_of(st, req, pl.text("AGT_CODE"), pl.num("KND_NR"));
-  if (!to.fax.empty()) g.F_FAX_NR = text::padr(to.fax, 18);
-  if (!to.mail.empty()) g.E_EML_E = text::padr(to.mail, 40);
+  if (!to.fax.empty()) out.F_FAX_NR = text::padr(to.fax, 18);
+  if (!to.mail.empty()) out.E_EML_E = text::padr(to.mail, 40);
   const std::string carrier = carrier_line(st, pl.text("H_FLG_CODE"), pl.text("R_FLG_CODE"));
   const Company company = company_of(st);
   st.areas.select(caller);
 
   const print::Destination dest = job.destination();
   if (dest == print::Destination::Email) {
-    g.E_EML_SB = "E-TICKET";
-    core::PLR_EML(st, job);
+    out.E_EML_SB = "E-TICKET";
+    core::PLR_EML(st, job, out);
   }
   const bool paper = dest == print::Destination::Printer || dest == print::Destination::Fax;
   if (paper) {
@@ -425,7 +429,7 @@ void TX_ETX(core::Station& st, print::PrintJob& job, const TicketRequest& req) {
     job.set_margin(0);
     job.eject();
   }
-  if (dest == print::Destination::Fax && std::atoi(trimmed(g.P_FAXM).c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == print::Destination::Fax && std::atoi(trimmed(g.P_FAXM).c_str()) > 0) core::PLR_FAX(st, job, out);
 }
 
 void TIX_PRT(core::Station& st) {
@@ -453,12 +457,10 @@ void TIX_PRT(core::Station& st) {
 
   db::RecordLock lock(pl, X_RECNO, db::WaitPolicy::once());
   if (!lock) return;
-  g.AD = std::string(text::alltrim(a.AD));
-  g.KD = "N";
-  g.AC = 1;
+  const core::OutputRequest out{.AD = std::string(text::alltrim(a.AD)), .KD = "N"};
   const bool serial = a.X_SD == "J";
   if (!serial && (req.X_EG == 'E' || req.X_EG == 'G')) {
-    print_ticket(st, req);
+    print_ticket(st, out, req);
     pl.go_to(X_RECNO);
   } else if (serial && req.X_EG == 'E') {
     // One ticket per active line of the booking, a pause between them.
@@ -467,7 +469,7 @@ void TIX_PRT(core::Station& st) {
     while (!pl.eof() && pl.num("BCH_NR") == X_BCH_NR) {
       const std::uint32_t at = pl.recno();
       if (active(pl)) {
-        print_ticket(st, req);
+        print_ticket(st, out, req);
         st.areas.select(kPlArea);
         pl.go_to(at);
         pl.skip();

@@ -21,15 +21,23 @@ void install(core::Registry& reg) {
   reg.setting(kOperatorBookingNumberOnVouchers.def());
   // By name the vouchers print with the options of the booking's first
   // line; the voucher browse hands its own for each run.
-  reg.report("HTL_GS_D", [](core::Station& st, print::PrintJob& job) { HTL_GS_D(st, job, voucher_defaults(st)); });
-  reg.report("HTL_GS_C", [](core::Station& st, print::PrintJob& job) { HTL_GS_C(st, job, voucher_defaults(st)); });
-  reg.report("RECH_ALD", [](core::Station& st, print::PrintJob& job) { RECH_ALD(st, job); });
+  reg.report("HTL_GS_D", [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) {
+    HTL_GS_D(st, job, out, voucher_defaults(st));
+  });
+  reg.report("HTL_GS_C", [](core::Station& st, print::PrintJob& job, core::OutputRequest&) {
+    HTL_GS_C(st, job, voucher_defaults(st));
+  });
+  reg.report("RECH_ALD", [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) { RECH_ALD(st, job, out); });
   // Run by the e-ticket dialog, which hands it its answers for each run;
   // by name alone it prints the current line with the dialog's defaults.
-  reg.report(kETicketReport, [](core::Station& st, print::PrintJob& job) { TX_ETX(st, job, TicketRequest{}); });
+  reg.report(kETicketReport, [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) {
+    TX_ETX(st, job, out, TicketRequest{});
+  });
   // The booking documents: run by the documents entry with its answers; by
   // name alone a customer invoice of the work copy.
-  reg.report(kDocumentReport, [](core::Station& st, print::PrintJob& job) { RECH_D(st, job, DocumentRequest{}); });
+  reg.report(kDocumentReport, [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) {
+    RECH_D(st, job, out, DocumentRequest{});
+  });
   for (const core::Flag& f : {kMergedSurchargeLayout, kAlternativeChargeLabels, kHotelDetailsPerPassenger,
                               kCompactAddressBlock, kDocumentHeaderOffset, kClerkLineOnDocuments, kClosingTextSpacing,
                               kPitchResetBeforeClosing, kExtraInvoiceCopy})
@@ -44,10 +52,10 @@ void install(core::Registry& reg) {
     reg.setting(f.def());
   // The layouts by name with their default options (the printout menu and
   // list_printout() hand their own for a run).
-  reg.report("PL_HR_D", [](core::Station& st, print::PrintJob& job) { PL_HR_D(st, job, {}); });
-  reg.report("PL_HR_GF", [](core::Station& st, print::PrintJob& job) { PL_HR_GF(st, job, {}); });
-  reg.report("PL_HR_GA", [](core::Station& st, print::PrintJob& job) { PL_HR_GA(st, job, {}); });
-  reg.report("PL_HR_GH", [](core::Station& st, print::PrintJob& job) { PL_HR_GH(st, job, {}); });
+  reg.report("PL_HR_D", [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) { PL_HR_D(st, job, out, {}); });
+  reg.report("PL_HR_GF", [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) { PL_HR_GF(st, job, out, {}); });
+  reg.report("PL_HR_GA", [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) { PL_HR_GA(st, job, out, {}); });
+  reg.report("PL_HR_GH", [](core::Station& st, print::PrintJob& job, core::OutputRequest& out) { PL_HR_GH(st, job, out, {}); });
 }
 
 }  // namespace pelora::documents

@@ -296,20 +296,19 @@ void print_key(ListState& l) {
   const std::string letter(text::alltrim(dest.is_text() ? dest.text() : std::string_view()));
   const std::optional<print::Destination> d = core::destination_of(st.g.P_LANG, letter);
   if (!d) return;
-  st.g.KD = st.g.P_KD;
+  core::OutputRequest req{.AD = letter,
+                          .KD = st.g.P_KD,
+                          .ADF = "RECH_ALD",
+                          .F_FAX_NR = std::string(18, ' '),
+                          .E_EML_E = std::string(40, ' ')};
   if (*d == print::Destination::Printer || *d == print::Destination::Fax) {
     const expr::Value head = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion), st.g.P_KD, "!");
-    st.g.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
+    req.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
   }
-  st.g.AD = letter;
-  st.g.AC = 1;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  st.g.ADF = "RECH_ALD";
   db::WorkArea& rech = l.rech;
   const std::uint32_t kept = rech.recno();
   const bool at_end = rech.eof();
-  core::PLR_ADF(st);
+  core::PLR_ADF(st, req);
   st.areas.select(kRechArea);
   if (at_end) {
     rech.go_bottom();
@@ -467,7 +466,7 @@ void BEZ_INFO(core::Station& st, double bch_nr) {
   }
 }
 
-void RECH_ALD(core::Station& st, print::PrintJob& job) {
+void RECH_ALD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   using print::Destination;
   db::WorkArea& a = st.areas.area(kRechArea);
   if (!a.used()) return;
@@ -475,10 +474,10 @@ void RECH_ALD(core::Station& st, print::PrintJob& job) {
   const bool paper = job.codes_enabled();
   job.set_margin(0);
   if (dest == Destination::Email) {
-    st.g.E_EML_SB = "Rechnungen (Resultat)";
-    if (!core::PLR_EML(st, job)) return;
+    req.E_EML_SB = "Rechnungen (Resultat)";
+    if (!core::PLR_EML(st, job, req)) return;
   }
-  const bool letterhead = text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
+  const bool letterhead = req.letterhead() || dest != Destination::Printer;
   if (letterhead) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
@@ -517,7 +516,7 @@ void RECH_ALD(core::Station& st, print::PrintJob& job) {
       job.at(job.row() + 1, 0, dashes);
       sums(job.row() + 1, "ZWISCHENSUMME:", 18);
       job.eject();
-      core::PRTP(st);
+      core::PRTP(st, req);
       ++page;
       const int row = letterhead ? 2 : 10;
       job.at(row, 0, right("Seite:", 99));
@@ -558,7 +557,7 @@ void RECH_ALD(core::Station& st, print::PrintJob& job) {
     job.set_margin(0);
     job.eject();
   }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
 }
 
 }  // namespace pelora::documents

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
@@ -27,7 +28,7 @@ void RECH_ALT(core::Station& st);
 
 // The list printout over the invoice table in work area 10 as its filter
 // shows it (report "RECH_ALD").
-void RECH_ALD(core::Station& st, print::PrintJob& job);
+void RECH_ALD(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 // The filter of the list: booking numbers from and to (0 = open) and the
 // payment state '+' paid, '/' partly paid, '-' nothing paid, ' ' any. The

@@ -69,8 +69,9 @@ class RunScope {
  public:
   RunScope(core::Station& st, const ListPrint& o, const Group* g) : st_(st), name_(report_name(o.GFA)) {
     if (const core::ReportFunction* before = st.reports.find(name_)) before_ = *before;
-    st.reports.add(name_, [o, g](core::Station& s, print::PrintJob& job) { print_layout(s, job, o, g); });
-    st.g.ADF = std::string(name_);
+    st.reports.add(name_, [o, g](core::Station& s, print::PrintJob& job, core::OutputRequest& req) {
+      print_layout(s, job, req, o, g);
+    });
   }
   ~RunScope() {
     if (before_) {
@@ -136,9 +137,9 @@ std::string group_drop_name(const core::Station& st, std::size_t index) {
 }  // namespace
 }  // namespace lists
 
-void list_printout(core::Station& st, const ListPrint& o) {
+void list_printout(core::Station& st, const core::OutputRequest& req, const ListPrint& o) {
   using namespace lists;
-  const std::optional<Destination> dest = core::destination_of(st.g.P_LANG, st.g.AD);
+  const std::optional<Destination> dest = core::destination_of(st.g.P_LANG, req.AD);
   if (!dest || !st.areas.area(kAreaTmpb).used()) return;
   // The tables the layouts read for seats, allotments and addressees.
   if (!ensure_open(st, "FLGKONT", kAreaFlights) || !ensure_open(st, "FLGKONTA", kAreaAllotments))
@@ -148,25 +149,22 @@ void list_printout(core::Station& st, const ListPrint& o) {
   const bool per_group = o.GFA != ' ' && (*dest == Destination::Fax || *dest == Destination::Email);
   if (!per_group) {
     RunScope run(st, o, nullptr);
-    core::PLR_ADF(st);
+    core::OutputRequest r = req;
+    r.ADF = std::string(report_name(o.GFA));
+    core::PLR_ADF(st, r);
     return;
   }
   const std::vector<Group> groups = groups_of(st.areas.area(kAreaTmpb), o.GFA, o.P_MENU);
   std::vector<Addressee> to;
   for (const Group& g : groups) to.push_back(addressee_of(st, o.GFA, g));
-  const std::string drop = st.g.P_TMPF;
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    st.g.F_FAX_NR = text::padr(to[i].fax, 18);
-    st.g.E_EML_E = text::padr(to[i].email, 40);
-    st.g.P_TMPF = group_drop_name(st, i);
-    try {
-      RunScope run(st, o, &groups[i]);
-      core::PLR_ADF(st);
-    } catch (...) {
-      st.g.P_TMPF = drop;
-      throw;
-    }
-    st.g.P_TMPF = drop;
+    RunScope run(st, o, &groups[i]);
+    core::OutputRequest r = req;
+    r.ADF = std::string(report_name(o.GFA));
+    r.F_FAX_NR = text::padr(to[i].fax, 18);
+    r.E_EML_E = text::padr(to[i].email, 40);
+    r.fax_drop = group_drop_name(st, i);
+    core::PLR_ADF(st, r);
   }
 }
 
@@ -643,14 +641,13 @@ bool run_list(Run& r, int type) {
   const std::string letter = dest.is_text() ? trim(dest.text()) : "";
   if (letter.empty() || st.console.last_key() == key::kEsc) return false;
   if (!core::destination_of(st.g.P_LANG, letter)) return false;
-  st.g.AD = letter;
-  st.g.AC = 1;
   Options x;
   x.KD = trim(st.g.P_KD).empty() ? "J" : trim(st.g.P_KD);
   if (st.settings.get(kGroupByFlight)) x.GFA = "F";
   if (st.settings.get(kOperatorBookingNumbers)) x.BN = "V";
   if (!options_form(st, type, x)) return false;
-  st.g.KD = trim(x.KD);
+  const core::OutputRequest req{
+      .AD = letter, .KD = trim(x.KD), .F_FAX_NR = std::string(18, ' '), .E_EML_E = std::string(40, ' ')};
   r.o.AE = trim(x.AE) == "J";
   r.o.BE = trim(x.BE) == "J";
   r.o.PS = trim(x.PS) == "J";
@@ -677,9 +674,7 @@ bool run_list(Run& r, int type) {
   if (!core::open_table(st, {.table = "TMPB_", .area = kAreaTmpb, .mode = db::OpenMode::Exclusive}))
     return false;
   if (trim(x.FN) == "J") r.o.FNRECNO = core::FN(st);
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  list_printout(st, r.o);
+  list_printout(st, req, r.o);
   return true;
 }
 

@@ -248,21 +248,21 @@ Title title_of(const ListPrint& o, bool short_title) {
            : Title{"P A S S A G I E R L I S T E", "Passagierliste"};
 }
 
-bool with_letterhead(const core::Station& st, const print::PrintJob& job) {
-  return trim(st.g.KD) == "J" || job.destination() != Destination::Printer;
+bool with_letterhead(const core::OutputRequest& req, const print::PrintJob& job) {
+  return req.letterhead() || job.destination() != Destination::Printer;
 }
 
 // Start of a document: e-mail addressing, letterhead, the title `down` rows
 // down with its dashes and today's date, the company name without a
 // letterhead (always when `company_always`).
-void start_document(core::Station& st, print::PrintJob& job, const Title& t, int down,
+void start_document(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const Title& t, int down,
                     bool company_always, bool margin_before_letterhead) {
   job.set_margin(0);
   if (job.destination() == Destination::Email) {
-    st.g.E_EML_SB = t.subject;
-    core::PLR_EML(st, job);
+    req.E_EML_SB = t.subject;
+    core::PLR_EML(st, job, req);
   }
-  const bool letterhead = with_letterhead(st, job);
+  const bool letterhead = with_letterhead(req, job);
   if (margin_before_letterhead && job.codes_enabled()) core::CPI(st, job, 10);
   if (letterhead) core::KOPF(st, job);
   if (job.codes_enabled()) core::CPI(st, job, 10);
@@ -292,14 +292,14 @@ void date_line(print::PrintJob& job, const ListPrint& o) {
 }
 
 // End of a document: printer and fax eject, the fax addressing.
-void end_document(core::Station& st, print::PrintJob& job) {
+void end_document(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   if (job.codes_enabled()) {
     core::CPI(st, job, 10);
     job.set_margin(0);
     job.eject();
   }
   if (job.destination() == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0)
-    core::PLR_FAX(st, job);
+    core::PLR_FAX(st, job, req);
 }
 
 void footnote(core::Station& st, print::PrintJob& job, double recno) {
@@ -319,6 +319,7 @@ void footnote(core::Station& st, print::PrintJob& job, double recno) {
 struct Pager {
   core::Station& st;
   print::PrintJob& job;
+  const core::OutputRequest& req;
   std::size_t width;
   std::string heading, underline;
   int page = 1;
@@ -326,9 +327,9 @@ struct Pager {
     if (!job.codes_enabled() || job.row() <= kLastRow) return;
     job.at(job.row() + 1, 0, dashes(width));
     job.eject();
-    core::PRTP(st);
+    core::PRTP(st, req);
     ++page;
-    const int row = trim(st.g.KD) == "N" ? 10 : 2;
+    const int row = trim(req.KD) == "N" ? 10 : 2;
     job.at(row, 0, text::padl("Seite:", 99));
     job.at(row, 100, std::to_string(page));
     job.at(job.row() + 3, 0, heading);
@@ -443,10 +444,10 @@ std::string heading_without_last(std::string_view h) {
 
 // ---- PL_HR_D -----------------------------------------------------------------------------
 
-void layout_d(core::Station& st, print::PrintJob& job, const ListPrint& o, db::WorkArea& a) {
+void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a) {
   const bool ed_a = edition_a(st);
   const Refs refs(a);
-  start_document(st, job, title_of(o, false), 4, false, false);
+  start_document(st, job, req, title_of(o, false), 4, false, false);
   if (o.flight) {
     flight_block(job, kFlightHeadingD, *o.flight, true, 4);
   } else {
@@ -484,7 +485,7 @@ void layout_d(core::Station& st, print::PrintJob& job, const ListPrint& o, db::W
   const bool only_dated = st.settings.get(kTotalsOnlyDated);
   const bool code_column = o.AE || !st.settings.get(kAgencyCodeFollowsOption);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
-  Pager pager{st, job, width, heading_without_last(heading), heading_without_last(underline)};
+  Pager pager{st, job, req, width, heading_without_last(heading), heading_without_last(underline)};
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -535,19 +536,19 @@ void layout_d(core::Station& st, print::PrintJob& job, const ListPrint& o, db::W
   if (job.codes_enabled()) core::CPI(st, job, 10);
   job.set_margin(4);
   footnote(st, job, o.FNRECNO);
-  end_document(st, job);
+  end_document(st, job, req);
 }
 
 // ---- PL_HR_GF ----------------------------------------------------------------------------
 
-void layout_gf(core::Station& st, print::PrintJob& job, const ListPrint& o, db::WorkArea& a,
+void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a,
                const Group& g) {
   const bool ed_a = edition_a(st);
   const bool ret_list = o.P_MENU == 2;
   const Refs refs(a);
   a.go_to(g.first);
   const Leg group_leg = ret_list ? Line(a, refs).ret() : Line(a, refs).outbound();
-  start_document(st, job, title_of(o, true), 2, true, false);
+  start_document(st, job, req, title_of(o, true), 2, true, false);
   const std::optional<PickedFlight> f = dated_flight(st, group_leg);
   const PickedFlight flight = f.value_or(flight_of_leg(group_leg));
   flight_block(job, kFlightHeadingD, flight, f.has_value(), 4);
@@ -562,7 +563,7 @@ void layout_gf(core::Station& st, print::PrintJob& job, const ListPrint& o, db::
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
-  Pager pager{st, job, 112, heading, underline};
+  Pager pager{st, job, req, 112, heading, underline};
   DocumentCounts counts;
   int number = 0;
   each_line(a, &g, [&] {
@@ -587,7 +588,7 @@ void layout_gf(core::Station& st, print::PrintJob& job, const ListPrint& o, db::
   job.at(job.row() + 1, 0, dashes(112));
   allotments(st, job, flight);
   counts.print(job);
-  end_document(st, job);
+  end_document(st, job, req);
 }
 
 // ---- PL_HR_GA ----------------------------------------------------------------------------
@@ -603,14 +604,14 @@ std::string agency_name(core::Station& st, std::string_view code, std::string_vi
   return trim(fallback);
 }
 
-void layout_ga(core::Station& st, print::PrintJob& job, const ListPrint& o, db::WorkArea& a,
+void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a,
                const Group& g) {
   const bool ed_a = edition_a(st);
   const Refs refs(a);
   a.go_to(g.first);
   const std::string code = Line(a, refs).t("AGT_CODE");
   const std::string name = agency_name(st, code, Line(a, refs).t("AGENTUR"));
-  start_document(st, job, title_of(o, false), 4, false, true);
+  start_document(st, job, req, title_of(o, false), 4, false, true);
   job.at(job.row() + 2, 0, "AGENTUR:(" + trim(code) + ") " + name);
   date_line(job, o);
   const std::string heading =
@@ -624,7 +625,7 @@ void layout_ga(core::Station& st, print::PrintJob& job, const ListPrint& o, db::
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
   const bool only_dated = st.settings.get(kTotalsOnlyDated);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
-  Pager pager{st, job, 128, heading, underline};
+  Pager pager{st, job, req, 128, heading, underline};
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -651,7 +652,7 @@ void layout_ga(core::Station& st, print::PrintJob& job, const ListPrint& o, db::
   job.at(job.row() + 1, 0, dashes(128));
   if (o.PS) totals.print(job, "AGT-PROV :");
   counts.print(job);
-  end_document(st, job);
+  end_document(st, job, req);
 }
 
 // ---- PL_HR_GH ----------------------------------------------------------------------------
@@ -681,13 +682,13 @@ void hotel_leg(print::PrintJob& job, int row, int c, int remark_col, const Leg& 
   }
 }
 
-void layout_gh(core::Station& st, print::PrintJob& job, const ListPrint& o, db::WorkArea& a,
+void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a,
                const Group& g) {
   const Refs refs(a);
   a.go_to(g.first);
   const std::string hotel = Line(a, refs).t("HOTEL");
   const std::string code = hotel_code(st, hotel, Line(a, refs).t("HTL_CODE"));
-  start_document(st, job, title_of(o, false), 8, false, false);
+  start_document(st, job, req, title_of(o, false), 8, false, false);
   job.at(job.row() + 2, 0, "HOTEL:(" + code + ") " + hotel);
   if (!o.X_DAT_VON.empty() || !o.X_DAT_BIS.empty()) {
     const int row = job.row() + 2;
@@ -707,7 +708,7 @@ void layout_gh(core::Station& st, print::PrintJob& job, const ListPrint& o, db::
   job.set_margin(6);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
-  Pager pager{st, job, 125, heading, underline};
+  Pager pager{st, job, req, 125, heading, underline};
   int number = 0;
   each_line(a, &g, [&] {
     pager.check();
@@ -731,7 +732,7 @@ void layout_gh(core::Station& st, print::PrintJob& job, const ListPrint& o, db::
     lines_under(st, job, a, l, o, true, true);
   });
   job.at(job.row() + 1, 0, dashes(125));
-  end_document(st, job);
+  end_document(st, job, req);
 }
 
 }  // namespace
@@ -780,19 +781,20 @@ std::vector<Group> groups_of(db::WorkArea& a, char grouping, int list_type) {
   return groups;
 }
 
-void print_layout(core::Station& st, print::PrintJob& job, const ListPrint& o, const Group* only) {
+void print_layout(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o,
+                  const Group* only) {
   if (!st.areas.area(kAreaTmpb).used()) return;
   db::WorkArea& a = st.areas.area(kAreaTmpb);
   const int selected = st.areas.selected();
   if (o.GFA == ' ') {
-    layout_d(st, job, o, a);
+    layout_d(st, job, req, o, a);
   } else {
     std::vector<Group> groups = only ? std::vector<Group>{*only} : groups_of(a, o.GFA, o.P_MENU);
     for (const Group& g : groups) {
       switch (o.GFA) {
-        case 'F': layout_gf(st, job, o, a, g); break;
-        case 'A': layout_ga(st, job, o, a, g); break;
-        case 'H': layout_gh(st, job, o, a, g); break;
+        case 'F': layout_gf(st, job, req, o, a, g); break;
+        case 'A': layout_ga(st, job, req, o, a, g); break;
+        case 'H': layout_gh(st, job, req, o, a, g); break;
         default: break;
       }
     }
@@ -804,25 +806,25 @@ void print_layout(core::Station& st, print::PrintJob& job, const ListPrint& o, c
 
 // ---- Public ----------------------------------------------------------------------------
 
-void PL_HR_D(core::Station& st, print::PrintJob& job, const ListPrint& o) {
+void PL_HR_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o) {
   ListPrint d = o;
   d.GFA = ' ';
-  lists::print_layout(st, job, d, nullptr);
+  lists::print_layout(st, job, req, d, nullptr);
 }
-void PL_HR_GF(core::Station& st, print::PrintJob& job, const ListPrint& o) {
+void PL_HR_GF(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o) {
   ListPrint d = o;
   d.GFA = 'F';
-  lists::print_layout(st, job, d, nullptr);
+  lists::print_layout(st, job, req, d, nullptr);
 }
-void PL_HR_GA(core::Station& st, print::PrintJob& job, const ListPrint& o) {
+void PL_HR_GA(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o) {
   ListPrint d = o;
   d.GFA = 'A';
-  lists::print_layout(st, job, d, nullptr);
+  lists::print_layout(st, job, req, d, nullptr);
 }
-void PL_HR_GH(core::Station& st, print::PrintJob& job, const ListPrint& o) {
+void PL_HR_GH(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o) {
   ListPrint d = o;
   d.GFA = 'H';
-  lists::print_layout(st, job, d, nullptr);
+  lists::print_layout(st, job, req, d, nullptr);
 }
 
 void ZWI_FLG(core::Station&, print::PrintJob& job, db::WorkArea& a) {

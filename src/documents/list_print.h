@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "documents/documents.h"
@@ -74,7 +75,8 @@ db::WorkArea* fresh_tmpa(core::Station& st, db::WorkArea& source);
 std::uint64_t append_visible(db::WorkArea& from, db::WorkArea& tmpa);
 
 // Runs a grouped layout for only these groups (all when `only` is null).
-void print_layout(core::Station& st, print::PrintJob& job, const ListPrint& o, const Group* only);
+void print_layout(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o,
+                  const Group* only);
 
 // Whether a line adds to the price totals under `totals only for dated trips`.
 bool adds_to_totals(bool only_dated, std::string_view flg_art, text::Date outbound,

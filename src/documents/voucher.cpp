@@ -209,21 +209,21 @@ void print_voucher(core::Station& st) {
   core::ReportFunction fn;
   if (format == 'D') {
     name = "HTL_GS_D";
-    fn = [o](core::Station& s, print::PrintJob& job) { HTL_GS_D(s, job, o); };
+    fn = [o](core::Station& s, print::PrintJob& job, core::OutputRequest& out) { HTL_GS_D(s, job, out, o); };
   } else if (format == 'C') {
     name = "HTL_GS_C";
-    fn = [o](core::Station& s, print::PrintJob& job) { HTL_GS_C(s, job, o); };
+    fn = [o](core::Station& s, print::PrintJob& job, core::OutputRequest&) { HTL_GS_C(s, job, o); };
   } else {
     return;
   }
-  st.g.AD = text::alltrim(x.AD);
-  st.g.KD = text::alltrim(x.KD);
-  st.g.AC = std::max(1.0, x.AC);
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  st.g.ADF = std::string(name);
+  core::OutputRequest out{.AD = std::string(text::alltrim(x.AD)),
+                          .KD = std::string(text::alltrim(x.KD)),
+                          .AC = std::max(1.0, x.AC),
+                          .ADF = std::string(name),
+                          .F_FAX_NR = std::string(18, ' '),
+                          .E_EML_E = std::string(40, ' ')};
   core::ScopedReport run(st.reports, name, fn);
-  core::PLR_ADF(st);
+  core::PLR_ADF(st, out);
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ void HTL_GS(core::Station& st) {
   core::run_browse(st, tmpa, spec, keys);
 }
 
-void HTL_GS_D(core::Station& st, print::PrintJob& job, const VoucherOptions& o) {
+void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const VoucherOptions& o) {
   using print::Destination;
   db::WorkArea& t = st.areas.area(kTmpaArea);
   if (!t.used()) return;
@@ -298,8 +298,8 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
   const char kind = text::alltrim(t.text("BCH_ART")).empty() ? ' ' : text::alltrim(t.text("BCH_ART")).front();
 
   const Address to = addressee(st, t, o);
-  st.g.F_FAX_NR = text::padr(to.fax, 18);
-  st.g.E_EML_E = text::padr(to.email, 40);
+  out.F_FAX_NR = text::padr(to.fax, 18);
+  out.E_EML_E = text::padr(to.email, 40);
   Address agency, op;
   if (seek(st.areas.area(kAgencyArea), 1, field(t, "AGT_CODE"))) agency = address_of(st.areas.area(kAgencyArea), {});
   if (seek(st.areas.area(kOperatorArea), 1, field(t, "VER_CODE"))) op = address_of(st.areas.area(kOperatorArea), {});
@@ -309,13 +309,13 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
   st.areas.select(kTmpaArea);
 
   if (dest == Destination::Email) {
-    st.g.E_EML_SB = "Voucher (" + std::string(for_whom(o.KH)) + ")";
-    if (!core::PLR_EML(st, job)) {
+    out.E_EML_SB = "Voucher (" + std::string(for_whom(o.KH)) + ")";
+    if (!core::PLR_EML(st, job, out)) {
       st.areas.select(caller);
       return;
     }
   }
-  const bool letterhead = text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
+  const bool letterhead = out.letterhead() || dest != Destination::Printer;
   if (letterhead) core::KOPF(st, job);
   const int base_margin = paper ? 6 : 0;
   if (paper) core::CPI(st, job, 10);
@@ -452,7 +452,7 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
     job.set_margin(0);
     job.eject();
   }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, out);
   st.areas.select(caller);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "documents/document_settings.h"
@@ -34,7 +35,7 @@ void HTL_GS(core::Station& st);
 
 // The two layouts over the lines in work area 15 (registered by name with
 // the options of the booking's first line).
-void HTL_GS_D(core::Station& st, print::PrintJob& job, const VoucherOptions& o);
+void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const VoucherOptions& o);
 void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o);
 
 // The options a voucher of the lines in work area 15 starts from: the

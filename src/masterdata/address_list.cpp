@@ -151,11 +151,8 @@ void LBL_PRT(core::Station& st, std::string_view table) {
   if (dest != "A" && dest != "D") return;
   // The list prints no letterhead; the question is asked all the same.
   const bool kd = core::ask_yes_no(st, "Kopf drucken (J/N) ?", text::alltrim(st.g.P_KD) == "J");
-  st.g.AD = dest;
-  st.g.KD = kd ? "J" : "N";
-  st.g.AC = 1;
-  st.g.ADF = std::string(kAddressListReport);
-  core::PLR_ADF(st);
+  core::OutputRequest req{.AD = dest, .KD = kd ? "J" : "N", .ADF = std::string(kAddressListReport)};
+  core::PLR_ADF(st, req);
 }
 
 }  // namespace pelora::masterdata

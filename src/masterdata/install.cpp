@@ -31,7 +31,8 @@ void install(core::Registry& registry) {
   entry("FLGGES", FLGGES);
   entry("FLGHAFEN", FLGHAFEN);
 
-  registry.report(kAddressListReport, KNT_L1_D);
+  registry.report(kAddressListReport,
+                  [](core::Station& st, print::PrintJob& job, core::OutputRequest&) { KNT_L1_D(st, job); });
   registry.setting(kHideBlockedAgencies.def());
   registry.setting(kAcceptDuplicateNames.def());
 

@@ -200,13 +200,13 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
   return r;
 }
 
-void TXT_D(Station& st, print::PrintJob& job, std::string_view name) {
+void TXT_D(Station& st, print::PrintJob& job, OutputRequest& req, std::string_view name) {
   const print::Destination dest = job.destination();
   if (dest == print::Destination::Email) {
-    st.g.E_EML_SB = std::string(name);
-    PLR_EML(st, job);
+    req.E_EML_SB = std::string(name);
+    PLR_EML(st, job, req);
   }
-  if (text::alltrim(st.g.KD) == "J" || dest != print::Destination::Printer) KOPF(st, job);
+  if (req.letterhead() || dest != print::Destination::Printer) KOPF(st, job);
   job.at(job.row() + 6, 0, " ");
   // The text as stored, line by line: the blank above is where the copy
   // starts, so its first line follows on the same row.
@@ -242,7 +242,7 @@ void TXT_D(Station& st, print::PrintJob& job, std::string_view name) {
     job.set_margin(0);
     job.eject();
   }
-  if (dest == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) PLR_FAX(st, job);
+  if (dest == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) PLR_FAX(st, job, req);
 }
 
 namespace {
@@ -473,16 +473,16 @@ bool reorganise(Station& st) {
   return true;
 }
 
-// Runs the report of text `name` through the dispatcher; the report knows
-// the name only for this one run.
-void print_text(Station& st, const std::string& name) {
+// Runs the report of text `name` through the dispatcher as `req` asks; the
+// report knows the name only for this one run.
+void print_text(Station& st, OutputRequest& req, const std::string& name) {
   struct Registered {
     Station& st;
     ~Registered() { st.reports.remove(kReportName); }
   } registered{st};
-  st.reports.add(kReportName, [name](Station& s, print::PrintJob& job) { TXT_D(s, job, name); });
-  st.g.ADF = std::string(kReportName);
-  PLR_ADF(st);
+  st.reports.add(kReportName, [name](Station& s, print::PrintJob& job, OutputRequest& r) { TXT_D(s, job, r, name); });
+  req.ADF = std::string(kReportName);
+  PLR_ADF(st, req);
 }
 
 // "Drucken": false when the editor has to end (the request was left).
@@ -496,8 +496,6 @@ bool print_item(Station& st, const TextSession& s) {
   std::string ad(destination_letter(g.P_LANG, print::Destination::Printer));
   std::string kd = text::padr(text::alltrim(g.P_KD), 1);
   double copies = 1;
-  g.F_FAX_NR = std::string(18, ' ');
-  g.E_EML_E = std::string(40, ' ');
   console::Console& con = st.console;
   ui::ReadResult read;
   {
@@ -527,10 +525,12 @@ bool print_item(Station& st, const TextSession& s) {
     kd = "J";
     copies = 1;
   }
-  g.AD = std::string(text::alltrim(ad));
-  g.KD = kd;
-  g.AC = copies;
-  print_text(st, s.name);
+  OutputRequest req{.AD = std::string(text::alltrim(ad)),
+                    .KD = kd,
+                    .AC = copies,
+                    .F_FAX_NR = std::string(18, ' '),
+                    .E_EML_E = std::string(40, ' ')};
+  print_text(st, req, s.name);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "core/texts.h"
 #include "platform/db/scoped_lock.h"
@@ -84,7 +85,7 @@ TextReorgResult reorganise_texts(core::Station& st, const db::WaitPolicy& wait);
 
 // The report of a free text: the letterhead (when KD is "J" or the output
 // is not the printer), six rows down, then the file's lines as stored.
-void TXT_D(core::Station& st, print::PrintJob& job, std::string_view name);
+void TXT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, std::string_view name);
 
 // EXTRAS > "Text": the editor's menu on row 3 ("Neu", "Laden", "Speichern",
 // "Loeschen", "Reorg.", "Drucken") until Esc; every table closed at the end.

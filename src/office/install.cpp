@@ -23,8 +23,8 @@ void install(core::Registry& reg) {
   reg.entry("RECHNER", [](Station& st, const EntryArgs&) { RECHNER(st); });
   reg.entry("INFO", [](Station& st, const EntryArgs&) { INFO(st); });
   reg.entry("PL", [](Station& st, const EntryArgs&) { PL(st); });
-  reg.report("DBL_TIX_D", [](Station& st, print::PrintJob& job) { DBL_TIX_D(st, job); });
-  reg.report("DBL_BCH_D", [](Station& st, print::PrintJob& job) { DBL_BCH_D(st, job); });
+  reg.report("DBL_TIX_D", [](Station& st, print::PrintJob& job, core::OutputRequest&) { DBL_TIX_D(st, job); });
+  reg.report("DBL_BCH_D", [](Station& st, print::PrintJob& job, core::OutputRequest&) { DBL_BCH_D(st, job); });
 
   reg.hot_key(key::kF1, "HILFE");
   reg.hot_key(key::kF2, "KALENDER");

@@ -59,11 +59,8 @@ std::string field(db::WorkArea& a, std::string_view name) { return std::string(a
 
 // Prints the list through the dispatcher: `dest` the destination letter.
 void print_list(Station& st, std::string_view report, std::string_view dest) {
-  st.g.AD = std::string(dest);
-  st.g.KD = "N";
-  st.g.AC = 1;
-  st.g.ADF = std::string(report);
-  PLR_ADF(st);
+  OutputRequest req{.AD = std::string(dest), .KD = "N", .ADF = std::string(report)};
+  PLR_ADF(st, req);
 }
 
 // The printout of D_N_T: title, header, one row per entry, a new page after

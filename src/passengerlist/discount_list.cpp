@@ -32,12 +32,10 @@ struct Range {
 bool active(std::string_view bemerkung) { return core::line_status(bemerkung) == core::LineStatus::Active; }
 
 void print_discounts(core::Station& st) {
-  if (!ask_destination(st)) return;
-  st.g.AC = 1;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  st.g.ADF = "RABATT_D";
-  core::PLR_ADF(st);
+  std::optional<core::OutputRequest> req = ask_destination(st);
+  if (!req) return;
+  req->ADF = "RABATT_D";
+  core::PLR_ADF(st, *req);
 }
 
 // The browse keys of the discount list.
@@ -142,19 +140,19 @@ void P_RABATT(core::Station& st) {
   browse_work_list(st, "[ BUCHUNGEN MIT RABATT ]", DB_RBT(st), false);
 }
 
-void RABATT_D(core::Station& st, print::PrintJob& job) {
+void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   using print::Destination;
   db::WorkArea& a = st.areas.area(kWorkListArea);
   if (!a.used()) return;
   const Destination dest = job.destination();
   const bool paper = job.codes_enabled();
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
+  req.F_FAX_NR = std::string(18, ' ');
+  req.E_EML_E = std::string(40, ' ');
   if (dest == Destination::Email) {
-    st.g.E_EML_SB = "Buchungen mit Rabatt  (Fuer die Buchhaltung)";
-    if (!core::PLR_EML(st, job)) return;
+    req.E_EML_SB = "Buchungen mit Rabatt  (Fuer die Buchhaltung)";
+    if (!core::PLR_EML(st, job, req)) return;
   }
-  const bool letterhead = text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
+  const bool letterhead = req.letterhead() || dest != Destination::Printer;
   if (letterhead) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
@@ -193,7 +191,7 @@ void RABATT_D(core::Station& st, print::PrintJob& job) {
       job.at(job.row() + 1, 0, dashes);
       total_line(job, "ZWISCHENSUMME:", t);
       job.eject();
-      core::PRTP(st);
+      core::PRTP(st, req);
       ++page;
       const int row = letterhead ? 2 : 10;
       job.at(row, 0, right("Seite:", 99));
@@ -248,7 +246,7 @@ void RABATT_D(core::Station& st, print::PrintJob& job) {
     job.set_margin(0);
     job.eject();
   }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
 }
 
 }  // namespace pelora::passengerlist

@@ -17,7 +17,7 @@ void install(core::Registry& reg) {
   reg.entry("P_OPTION", [](core::Station& st, const core::EntryArgs&) { P_OPTION(st); });
   reg.entry("STOR_LST", [](core::Station& st, const core::EntryArgs&) { STOR_LST(st); });
   reg.setting(kSupervisorCodeForPurgedList.def());
-  reg.report("RABATT_D", [](core::Station& st, print::PrintJob& job) { RABATT_D(st, job); });
+  reg.report("RABATT_D", [](core::Station& st, print::PrintJob& job, core::OutputRequest& req) { RABATT_D(st, job, req); });
 }
 
 void install_hooks(core::Station& st) { st.hooks.before_open = finish_interrupted_purge; }

@@ -91,17 +91,18 @@ void browse_work_list(core::Station& st, std::string_view title, const core::Bro
   st.areas.close_all();
 }
 
-bool ask_destination(core::Station& st) {
+std::optional<core::OutputRequest> ask_destination(core::Station& st) {
   const expr::Value dest = core::FRAGE(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?",
                                        expr::Value(std::string("D")), "!");
-  if (st.console.last_key() == key::kEsc) return false;
+  if (st.console.last_key() == key::kEsc) return std::nullopt;
   const std::string letter(text::alltrim(dest.is_text() ? dest.text() : std::string_view()));
   const expr::Value head = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion), st.g.P_KD, "!");
-  if (st.console.last_key() == key::kEsc) return false;
-  if (!core::destination_of(st.g.P_LANG, letter)) return false;
-  st.g.AD = letter;
-  st.g.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
-  return true;
+  if (st.console.last_key() == key::kEsc) return std::nullopt;
+  if (!core::destination_of(st.g.P_LANG, letter)) return std::nullopt;
+  return core::OutputRequest{.AD = letter,
+                             .KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view())),
+                             .F_FAX_NR = std::string(18, ' '),
+                             .E_EML_E = std::string(40, ' ')};
 }
 
 }  // namespace pelora::passengerlist

@@ -5,8 +5,10 @@
 // detail) and F9 (print), and the destination questions of F9.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/screens.h"
 #include "core/station.h"
 
@@ -32,9 +34,10 @@ core::BrowseKeys list_keys(core::Station& st, const std::function<void()>& print
 // table is closed at the end.
 void browse_work_list(core::Station& st, std::string_view title, const core::BrowseKeys& keys, bool marker);
 
-// The two questions of F9: the destination (default "D") into AD and the
-// letterhead (default the company's) into KD. True when a destination of
-// the language's table was answered without Esc.
-bool ask_destination(core::Station& st);
+// The two questions of F9: the destination (default "D") and the letterhead
+// (default the company's), as a request of one copy with fax number and
+// recipient blank; nullopt unless a destination of the language's table
+// was answered without Esc.
+std::optional<core::OutputRequest> ask_destination(core::Station& st);
 
 }  // namespace pelora::passengerlist

@@ -31,11 +31,9 @@ void print_options(core::Station& st) {
   o.HB = false;
   o.FNRECNO = 0;
   o.GFA = ' ';
-  st.g.AC = 1;
-  if (!ask_destination(st)) return;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  documents::list_printout(st, o);
+  const std::optional<core::OutputRequest> req = ask_destination(st);
+  if (!req) return;
+  documents::list_printout(st, *req, o);
 }
 
 // The browse keys of the option list.

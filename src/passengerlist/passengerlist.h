@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/screens.h"
 #include "core/settings.h"
 #include "core/station.h"
@@ -227,7 +228,7 @@ void P_OPTION(core::Station& st);
 void P_RABATT(core::Station& st);
 // The discount list's printout over the work table in area 16 (registered
 // with the output dispatcher under this name).
-void RABATT_D(core::Station& st, print::PrintJob& job);
+void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 // ---- Passenger counts ------------------------------------------------------------------
 // Adults ("MR", "MRS", "MRX", "GRP"), children ("CHD") and infants ("INF"),

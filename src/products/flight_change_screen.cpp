@@ -293,7 +293,6 @@ bool print_selection(core::Station& st, const Visit& v) {
   db::WorkArea& pl = lines_of(st);
   const std::uint32_t kept = pl.recno();
   const documents::ListPrint o = list_options(v);
-  st.g.KD = st.g.P_KD;
   struct WorkTables {
     core::Station& st;
     ~WorkTables() {
@@ -325,7 +324,9 @@ bool print_selection(core::Station& st, const Visit& v) {
     core::WARN(st, kEmptyList);
     return false;
   }
-  if (!ask_list_destination(st, st.say(core::output_text::kLetterheadQuestion))) return true;
+  const std::optional<core::OutputRequest> req =
+      ask_list_destination(st, st.say(core::output_text::kLetterheadQuestion));
+  if (!req) return true;
   const int order = sort_menu(st);
   if (order == 0) return true;
   st.areas.close(kSortedArea);
@@ -333,9 +334,7 @@ bool print_selection(core::Station& st, const Visit& v) {
   st.areas.close(kCopyArea);
   if (!core::open_table(st, {.table = "TMPB_", .area = kSortedArea, .mode = db::OpenMode::Exclusive}))
     return false;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  documents::list_printout(st, o);
+  documents::list_printout(st, *req, o);
   if (kept > 0) pl.go_to(kept);
   return true;
 }

@@ -51,16 +51,16 @@ void print_flight(print::PrintJob& job, db::WorkArea& a, int row, const FlightCo
 
 }  // namespace
 
-void FLGKONT_D(core::Station& st, print::PrintJob& job) {
+void FLGKONT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAreaFLGKONT);
-  print_list(st, job, kFlightList, a, [&](int row) {
+  print_list(st, job, req, kFlightList, a, [&](int row) {
     print_flight(job, a, row, {0, 8, 12, 17, 24, 30, 37, 46, 58, 65});
   });
 }
 
-void FLGKONTA_D(core::Station& st, print::PrintJob& job) {
+void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAreaFLGKONTA);
-  print_list(st, job, kAllotmentList, a, [&](int row) {
+  print_list(st, job, req, kAllotmentList, a, [&](int row) {
     job.at(row, 0, a.text("AGT_CODE"));
     print_flight(job, a, row, {11, 19, 23, 28, 33, 37, 44, 53, 65, 72});
   });

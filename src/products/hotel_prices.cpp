@@ -175,14 +175,12 @@ void request_printout(core::Station& st, std::string_view question, int email_wi
   const expr::Value ad = core::FRAGE(st, question, expr::Value("D"), "!");
   const std::string letter = ad.is_text() ? std::string(text::alltrim(ad.text())) : "";
   if (letter.size() != 1 || std::string_view("ADFEP").find(letter) == std::string_view::npos) return;
-  core::Globals& g = st.g;
-  g.AD = letter;
-  g.KD = "N";
-  g.AC = 1;
-  g.F_FAX_NR = std::string(18, ' ');
-  g.E_EML_E = std::string(static_cast<std::size_t>(email_width), ' ');
-  g.ADF = std::string(report);
-  core::PLR_ADF(st);
+  core::OutputRequest req{.AD = letter,
+                          .KD = "N",
+                          .ADF = std::string(report),
+                          .F_FAX_NR = std::string(18, ' '),
+                          .E_EML_E = std::string(static_cast<std::size_t>(email_width), ' ')};
+  core::PLR_ADF(st, req);
 }
 
 constexpr std::string_view kPriceHeading =
@@ -229,13 +227,13 @@ void paper_start(core::Station& st, print::PrintJob& job) {
   job.set_margin(4);
 }
 
-void paper_end(core::Station& st, print::PrintJob& job) {
+void paper_end(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   if (job.codes_enabled()) {
     core::CPI(st, job, 10);
     job.set_margin(0);
     job.eject();
   }
-  if (job.destination() == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  if (job.destination() == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
 }
 
 // ---- The viewers -------------------------------------------------------------------
@@ -458,30 +456,30 @@ void HTL_KP_X(core::Station& st) {
   leave();
 }
 
-void HTL_KP_DX(core::Station& st, print::PrintJob& job) {
+void HTL_KP_DX(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   if (job.destination() == print::Destination::Email) {
-    st.g.E_EML_SB = "Hotel-Kontingente";
-    core::PLR_EML(st, job);
+    req.E_EML_SB = "Hotel-Kontingente";
+    core::PLR_EML(st, job, req);
   }
   paper_start(st, job);
   print_sheet(job, st.areas.area(kSheetArea));
-  paper_end(st, job);
+  paper_end(st, job, req);
 }
 
-void HTL_KP_D(core::Station& st, print::PrintJob& job) {
+void HTL_KP_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   const print::Destination dest = job.destination();
   if (dest == print::Destination::Email) {
-    st.g.E_EML_SB = " ";
-    core::PLR_EML(st, job);
+    req.E_EML_SB = " ";
+    core::PLR_EML(st, job, req);
   }
-  if (text::alltrim(st.g.KD) == "J" || dest != print::Destination::Printer) core::KOPF(st, job);
+  if (req.letterhead() || dest != print::Destination::Printer) core::KOPF(st, job);
   paper_start(st, job);
   db::WorkArea& a = st.areas.area(kSheetArea);
   const std::uint32_t kept = a.recno();
   a.set_order(1);
   for (a.go_top(); !a.eof(); a.skip()) print_sheet(job, a);
   if (kept > 0) a.go_to(kept);
-  paper_end(st, job);
+  paper_end(st, job, req);
 }
 
 void HTL_KP(core::Station& st) {

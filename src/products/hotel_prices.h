@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
@@ -49,7 +50,7 @@ void HTL_KP_L(core::Station& st);
 void HTL_KP_X(core::Station& st);
 
 // Report functions: the sheet the table stands on, and every sheet.
-void HTL_KP_DX(core::Station& st, print::PrintJob& job);
-void HTL_KP_D(core::Station& st, print::PrintJob& job);
+void HTL_KP_DX(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
+void HTL_KP_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 }  // namespace pelora::products

@@ -23,17 +23,16 @@ void print_heading(print::PrintJob& job, const ListFrame& f, int row) {
 
 }  // namespace
 
-void print_list(core::Station& st, print::PrintJob& job, const ListFrame& f, db::WorkArea& a,
+void print_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListFrame& f, db::WorkArea& a,
                 const std::function<void(int row)>& line) {
   using print::Destination;
   const Destination dest = job.destination();
   const bool paper = job.codes_enabled();  // printer or fax: pitch, margin, pages
   if (dest == Destination::Email) {
-    st.g.E_EML_SB = std::string(f.subject);
-    core::PLR_EML(st, job);
+    req.E_EML_SB = std::string(f.subject);
+    core::PLR_EML(st, job, req);
   }
-  const bool letterhead = f.letterhead == LetterheadRule::Always ||
-                          text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
+  const bool letterhead = f.letterhead == LetterheadRule::Always || req.letterhead() || dest != Destination::Printer;
   if (letterhead) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
@@ -51,7 +50,7 @@ void print_list(core::Station& st, print::PrintJob& job, const ListFrame& f, db:
   a.go_top();
   while (!a.eof()) {
     if (paper && job.row() >= kLastRow) {
-      core::PRTP(st);
+      core::PRTP(st, req);
       job.eject();
       print_heading(job, f, 1);
     }
@@ -65,29 +64,28 @@ void print_list(core::Station& st, print::PrintJob& job, const ListFrame& f, db:
     job.set_margin(0);
     job.eject();
   }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
 }
 
-bool ask_list_destination(core::Station& st, std::string_view letterhead_question) {
+std::optional<core::OutputRequest> ask_list_destination(core::Station& st, std::string_view letterhead_question) {
   const expr::Value dest = core::FRAGE(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?",
                                        std::string("D"), "!");
-  if (st.console.last_key() == console::key::kEsc) return false;
+  if (st.console.last_key() == console::key::kEsc) return std::nullopt;
   const std::string letter(text::alltrim(dest.text()));
-  if (!core::destination_of(st.g.P_LANG, letter)) return false;
+  if (!core::destination_of(st.g.P_LANG, letter)) return std::nullopt;
   const expr::Value head = core::FRAGE(st, letterhead_question, st.g.P_KD, "!");
-  st.g.AD = letter;
-  st.g.KD = std::string(text::alltrim(head.text()));
-  st.g.AC = 1;
-  return true;
+  return core::OutputRequest{.AD = letter,
+                             .KD = std::string(text::alltrim(head.text())),
+                             .F_FAX_NR = std::string(18, ' '),
+                             .E_EML_E = std::string(40, ' ')};
 }
 
 void print_product_list(core::Station& st, db::WorkArea& area, std::string_view report) {
-  if (!ask_list_destination(st, "Kopf drucken ?")) return;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  st.g.ADF = std::string(report);
+  std::optional<core::OutputRequest> req = ask_list_destination(st, "Kopf drucken ?");
+  if (!req) return;
+  req->ADF = std::string(report);
   const std::uint32_t kept = area.recno();
-  core::PLR_ADF(st);
+  core::PLR_ADF(st, *req);
   if (area.used() && kept > 0) area.go_to(kept);
 }
 

@@ -6,8 +6,10 @@
 // Each list gives its texts and how one record's line is printed.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
@@ -37,14 +39,15 @@ struct ListFrame {
 // `line` each with the printer row to print on; on printer and fax a page
 // that passes row 57 is followed by a new sheet and the heading again. The
 // area is put back on the record it was on.
-void print_list(core::Station& st, print::PrintJob& job, const ListFrame& frame,
+void print_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListFrame& frame,
                 db::WorkArea& area, const std::function<void(int row)>& line);
 
 // Asks the destination ("(A)nzeigen / (D)rucken / (F)axen / (E)mail /
 // (P)DF ?", default "D") and then `letterhead_question` (default P_KD);
-// sets AD, KD and one copy. False after Esc or an unknown destination
-// (the letterhead is then not asked).
-bool ask_list_destination(core::Station& st, std::string_view letterhead_question);
+// the request of one copy with fax number and e-mail address blank.
+// nullopt after Esc or an unknown destination (the letterhead is then not
+// asked).
+std::optional<core::OutputRequest> ask_list_destination(core::Station& st, std::string_view letterhead_question);
 
 // The F9 of the product grids: asks the destination ("(A)nzeigen /
 // (D)rucken / (F)axen / (E)mail / (P)DF ?", default "D") and "Kopf drucken

@@ -52,7 +52,7 @@ const PriceListLayout& fare_list_layout() { return kFareList; }
 const PriceListLayout& tax_list_layout() { return kTaxList; }
 const PriceListLayout& surcharge_list_layout() { return kSurchargeList; }
 
-void print_price_list(core::Station& st, print::PrintJob& job, const PriceListLayout& l) {
+void print_price_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const PriceListLayout& l) {
   const ListFrame frame{l.subject, l.letterhead, l.title, l.heading, l.underline, 17, 6,
                         l.closing_width};
   db::WorkArea& a = st.areas.area(l.area);
@@ -60,7 +60,7 @@ void print_price_list(core::Station& st, print::PrintJob& job, const PriceListLa
                      from = a.field("G_DAT_V"), to = a.field("G_DAT_B");
   std::vector<db::FieldRef> amounts;
   for (const PrintAmount& p : l.amounts) amounts.push_back(a.field(p.field));
-  print_list(st, job, frame, a, [&](int row) {
+  print_list(st, job, req, frame, a, [&](int row) {
     job.at(row, 3, a.text(ver));
     job.at(row, 11, a.text(von));
     job.at(row, 17, a.text(nach));
@@ -70,8 +70,14 @@ void print_price_list(core::Station& st, print::PrintJob& job, const PriceListLa
   });
 }
 
-void FLGPRS_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kFareList); }
-void FLGTAX_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kTaxList); }
-void FLGZUS_D(core::Station& st, print::PrintJob& job) { print_price_list(st, job, kSurchargeList); }
+void FLGPRS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+  print_price_list(st, job, req, kFareList);
+}
+void FLGTAX_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+  print_price_list(st, job, req, kTaxList);
+}
+void FLGZUS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+  print_price_list(st, job, req, kSurchargeList);
+}
 
 }  // namespace pelora::products

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 #include "products/list_printout.h"
@@ -36,11 +37,11 @@ const PriceListLayout& tax_list_layout();
 const PriceListLayout& surcharge_list_layout();
 
 // The report routine all three run.
-void print_price_list(core::Station& st, print::PrintJob& job, const PriceListLayout& layout);
+void print_price_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const PriceListLayout& layout);
 
 // The report functions by the names the output dispatcher knows.
-void FLGPRS_D(core::Station& st, print::PrintJob& job);
-void FLGTAX_D(core::Station& st, print::PrintJob& job);
-void FLGZUS_D(core::Station& st, print::PrintJob& job);
+void FLGPRS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
+void FLGTAX_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
+void FLGZUS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 }  // namespace pelora::products

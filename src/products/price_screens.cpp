@@ -408,13 +408,12 @@ struct PriceRun {
     if (!core::destination_of(text::alltrim(g.P_LANG), dest)) return ui::Browse::kContinue;
     const expr::Value kd = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion),
                                        expr::Value(g.P_KD.empty() ? std::string(" ") : g.P_KD), "!");
-    g.AD = dest;
-    g.KD = kd.is_text() ? std::string(text::alltrim(kd.text())) : g.P_KD;
-    g.AC = 1;
-    g.F_FAX_NR = std::string(18, ' ');
-    g.E_EML_E = std::string(40, ' ');
-    g.ADF = std::string(def.report);
-    core::PLR_ADF(st);
+    core::OutputRequest req{.AD = dest,
+                            .KD = kd.is_text() ? std::string(text::alltrim(kd.text())) : g.P_KD,
+                            .ADF = std::string(def.report),
+                            .F_FAX_NR = std::string(18, ' '),
+                            .E_EML_E = std::string(40, ' ')};
+    core::PLR_ADF(st, req);
     return ui::Browse::kRefresh;
   }
 

@@ -22,13 +22,13 @@ const ListFrame kSeriesList{
 
 }  // namespace
 
-void FLGKONTGD(core::Station& st, print::PrintJob& job) {
+void FLGKONTGD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAreaFLGKONTG);
   const db::FieldRef code = a.field("FLG_CODE"), nr = a.field("FLG_NR"), von = a.field("VON"),
                      nach = a.field("NACH"), via = a.field("VIA"), tag = a.field("FLG_TAG"),
                      abflug = a.field("ABFLUG"), ankunft = a.field("ANKUNFT"),
                      from = a.field("G_DAT_V"), to = a.field("G_DAT_B"), seats = a.field("KONT_G");
-  print_list(st, job, kSeriesList, a, [&](int row) {
+  print_list(st, job, req, kSeriesList, a, [&](int row) {
     job.at(row, 0, std::string(a.text(code)) + std::string(a.text(nr)));
     job.at(row, 8, a.text(von));
     job.at(row, 12, a.text(nach));

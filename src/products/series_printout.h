@@ -4,12 +4,13 @@
 // table order.
 
 #include "core/reports.h"
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 
 namespace pelora::products {
 
 // REQUIRES: FLGKONTG open in work area 30 (with the grid's filter).
-void FLGKONTGD(core::Station& st, print::PrintJob& job);
+void FLGKONTGD(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 }  // namespace pelora::products

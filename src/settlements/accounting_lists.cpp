@@ -214,13 +214,12 @@ void print_list(core::Station& st, Side side, db::WorkArea& copy, const ListVars
       run.x = x;
       run.gross = text::alltrim(a.NB) != "N";
       run.vat = text::alltrim(a.MR) == "M";
-      st.g.F_FAX_NR = std::string(18, ' ');
-      st.g.E_EML_E = std::string(40, ' ');
-      lists::dispatch(st, agency ? "ABRA_BHD" : "ABRV_BHD", a, [&run, agency](core::Station& s, print::PrintJob& job) {
+      lists::dispatch(st, agency ? "ABRA_BHD" : "ABRV_BHD", a,
+                      [&run, agency](core::Station& s, print::PrintJob& job, core::OutputRequest& req) {
         if (agency)
-          ABRA_BHD(s, job, run);
+          ABRA_BHD(s, job, req, run);
         else
-          ABRV_BHD(s, job, run);
+          ABRV_BHD(s, job, req, run);
       });
       st.areas.close(kSortedArea);
     }
@@ -312,14 +311,14 @@ void print_breakdown(print::PrintJob& job, const std::vector<BreakdownRow>& rows
 // with its dashes and today's date, "Fuer die Buchhaltung", the company
 // without letterhead, and the date line. nullopt when the e-mail could not
 // be addressed; else whether the letterhead was printed.
-std::optional<bool> list_head(core::Station& st, print::PrintJob& job, std::string_view subject,
+std::optional<bool> list_head(core::Station& st, print::PrintJob& job, core::OutputRequest& req, std::string_view subject,
                               std::string_view title, const std::string& dates) {
   const bool paper = job.codes_enabled();
   if (job.destination() == print::Destination::Email) {
-    st.g.E_EML_SB = std::string(subject);
-    if (!core::PLR_EML(st, job)) return std::nullopt;
+    req.E_EML_SB = std::string(subject);
+    if (!core::PLR_EML(st, job, req)) return std::nullopt;
   }
-  const bool letterhead = lists::with_letterhead(st, job);
+  const bool letterhead = lists::with_letterhead(req, job);
   if (letterhead) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
@@ -344,12 +343,12 @@ std::optional<bool> list_head(core::Station& st, print::PrintJob& job, std::stri
 void ABRA_BH(core::Station& st) { accounting_list(st, Side::Agency); }
 void ABRV_BH(core::Station& st) { accounting_list(st, Side::Operator); }
 
-void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
+void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   const bool paper = job.codes_enabled();
   const std::optional<bool> head =
-      list_head(st, job, "Agentur-Abrechnung  (Fuer die Buchhaltung)", "A B R E C H N U N G",
+      list_head(st, job, req, "Agentur-Abrechnung  (Fuer die Buchhaltung)", "A B R E C H N U N G",
                 "von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) +
                     "  BCH-DATUM:" + text::to_dtoc(run.x.X_BCH_DAT));
   if (!head) return;
@@ -374,7 +373,7 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     if (paper && job.row() > 57) {
       job.at(job.row() + 1, 0, dashes);
       sum_row("ZWISCHENSUMME:");
-      lists::next_page(st, job, ++page, letterhead);
+      lists::next_page(st, job, req, ++page, letterhead);
       job.at(job.row() + 1, 0, "");
       sum_row("ZWISCHENSUMME:");
       job.at(job.row() + 2, 0, heading);
@@ -414,15 +413,15 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     job.set_margin(0);
     job.eject();
   }
-  lists::fax_step(st, job);
+  lists::fax_step(st, job, req);
 }
 
-void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
+void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   const bool paper = job.codes_enabled();
   const std::optional<bool> head = list_head(
-      st, job, "Veranstalter-Abrechnung  (Fuer die Buchhaltung)", "V E R A N S T A L T E R A B R E C H N U N G",
+      st, job, req, "Veranstalter-Abrechnung  (Fuer die Buchhaltung)", "V E R A N S T A L T E R A B R E C H N U N G",
       "FLUG-DATUM von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) + "    " +
           "BUCHUNGS-DATUM von: " + text::to_dtoc(run.x.X_BCH_VON) + "  bis: " + text::to_dtoc(run.x.X_BCH_BIS));
   if (!head) return;
@@ -456,7 +455,7 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     if (paper && job.row() > 57) {
       job.at(job.row() + 1, 0, dashes);
       sum_row("ZWISCHENSUMME:");
-      lists::next_page(st, job, ++page, letterhead);
+      lists::next_page(st, job, req, ++page, letterhead);
       job.at(job.row() + 2, 0, "");
       sum_row("ZWISCHENSUMME:");
       job.at(job.row() + 2, 0, kHeading);
@@ -505,7 +504,7 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) 
     job.set_margin(0);
     job.eject();
   }
-  lists::fax_step(st, job);
+  lists::fax_step(st, job, req);
 }
 
 }  // namespace pelora::settlements

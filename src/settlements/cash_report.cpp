@@ -113,7 +113,7 @@ std::string cash_report_filter(const ListVars& x, std::string_view by) {
   return f;
 }
 
-void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
+void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListVars& x) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   st.areas.select(kSortedArea);
@@ -123,7 +123,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
   Money purchase, sales;
   passengerlist::PassengerCounts counts;
   const std::optional<bool> letterhead_printed =
-      report_head(st, job,
+      report_head(st, job, req,
                   {"Kassenbericht (Einnahmen/Ausgaben)", "K A S S E N B E R I C H T   (Einnahmen/Ausgaben)", 8, 4,
                    "Kassenbericht von: ", x.X_DAT_VON, x.X_DAT_BIS});
   if (!letterhead_printed) return;
@@ -134,7 +134,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
     if (paper && job.row() > 57) {
       job.at(job.row() + 1, 0, kRule);
       sum_row(job, "ZWISCHENSUMME:", purchase, sales);
-      lists::next_page(st, job, ++page, letterhead);
+      lists::next_page(st, job, req, ++page, letterhead);
       sum_row(job, "ZWISCHENSUMME:", purchase, sales);
       heading(job, with_agency);
     }
@@ -163,7 +163,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x) {
     job.set_margin(0);
     job.eject();
   }
-  lists::fax_step(st, job);
+  lists::fax_step(st, job, req);
 }
 
 namespace {
@@ -173,9 +173,8 @@ void print_cash_report(core::Station& st, db::WorkArea& copy, const ListVars& x)
   lists::PrintAnswers a;
   if (lists::print_dialog(st, 9, 13, a, true, false, false)) {
     st.areas.select(copy.number());
-    st.g.F_FAX_NR = std::string(18, ' ');
-    st.g.E_EML_E = std::string(40, ' ');
-    lists::dispatch(st, kReport, a, [&x](core::Station& s, print::PrintJob& job) { KAS_BERD(s, job, x); });
+    lists::dispatch(st, kReport, a,
+                    [&x](core::Station& s, print::PrintJob& job, core::OutputRequest& req) { KAS_BERD(s, job, req, x); });
   }
   st.areas.select(copy.number());
   if (recno > 0 && recno <= copy.lastrec()) copy.go_to(recno);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 #include "settlements/lists.h"
@@ -28,6 +29,6 @@ void KAS_BER(core::Station& st);
 
 // The printout over the sorted copy in work area 16; `x` gives the dates
 // of its title.
-void KAS_BERD(core::Station& st, print::PrintJob& job, const ListVars& x);
+void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListVars& x);
 
 }  // namespace pelora::settlements

@@ -91,24 +91,26 @@ int enter_edit(core::Station& st, db::WorkArea& pl, ui::Browse& g, int col) {
 
 constexpr int kPrintArea = 15;
 
-// The destination and letterhead questions; false when the printout is
-// cancelled.
-bool ask_destination(core::Station& st) {
+// The destination and letterhead questions as the request of ABR_HTLD;
+// nullopt when the printout is cancelled.
+std::optional<core::OutputRequest> ask_destination(core::Station& st) {
   const expr::Value dest = core::FRAGE(st, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?",
                                        expr::Value(std::string("D")), "!");
-  if (st.console.last_key() == key::kEsc) return false;
+  if (st.console.last_key() == key::kEsc) return std::nullopt;
   const std::string letter(text::alltrim(dest.is_text() ? dest.text() : std::string_view()));
   const std::optional<print::Destination> d = core::destination_of(st.g.P_LANG, letter);
-  if (!d) return false;
+  if (!d) return std::nullopt;
   std::string head = std::string(text::alltrim(st.g.P_KD));
   if (*d == print::Destination::Printer) {
     const expr::Value h = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion), st.g.P_KD, "!");
-    if (st.console.last_key() == key::kEsc) return false;
+    if (st.console.last_key() == key::kEsc) return std::nullopt;
     head = std::string(text::alltrim(h.is_text() ? h.text() : std::string_view()));
   }
-  st.g.AD = letter;
-  st.g.KD = head;
-  return true;
+  return core::OutputRequest{.AD = letter,
+                             .KD = head,
+                             .ADF = "ABR_HTLD",
+                             .F_FAX_NR = std::string(18, ' '),
+                             .E_EML_E = std::string(40, ' ')};
 }
 
 // The six sort orders of the menu.
@@ -126,7 +128,8 @@ std::vector<db::SortKey> sort_keys(int choice) {
 // F9: destination, sort order, the lines of the browse sorted into
 // TMPA_<n>, then the dispatcher runs ABR_HTLD.
 void print_hotel(core::Station& st, db::WorkArea& pl) {
-  if (!ask_destination(st)) return;
+  std::optional<core::OutputRequest> req = ask_destination(st);
+  if (!req) return;
   int choice = 0;
   {
     core::ScreenGuard guard(st);
@@ -163,11 +166,7 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
     core::NF(st);
     return;
   }
-  st.g.AC = 1;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  st.g.ADF = "ABR_HTLD";
-  core::PLR_ADF(st);
+  core::PLR_ADF(st, *req);
   st.areas.close(kPrintArea);
   st.areas.select(1);
 }
@@ -284,20 +283,20 @@ BoxLayout hotel_box(const HotelTotals& t) {
   return b;
 }
 
-void ABR_HTLD(core::Station& st, print::PrintJob& job) {
+void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   using print::Destination;
   db::WorkArea* a = core::open_table(st, {"TMPA_", kPrintArea, db::OpenMode::Shared, false});
   if (!a) return;
   const Destination dest = job.destination();
   const bool paper = job.codes_enabled();
   if (dest == Destination::Email) {
-    st.g.E_EML_SB = "Hotel-Abrechnung";
-    if (!core::PLR_EML(st, job)) {
+    req.E_EML_SB = "Hotel-Abrechnung";
+    if (!core::PLR_EML(st, job, req)) {
       st.areas.close(kPrintArea);
       return;
     }
   }
-  const bool letterhead = text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
+  const bool letterhead = req.letterhead() || dest != Destination::Printer;
   if (letterhead) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
@@ -330,7 +329,7 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job) {
       job.at(job.row() + 1, 0, dashes);
       sum_line(job, "ZWISCHENSUMME:", 80, t);
       job.eject();
-      core::PRTP(st);
+      core::PRTP(st, req);
       ++page;
       const int row = letterhead ? 2 : 10;
       job.at(row, 0, right("Seite:", 99));
@@ -371,7 +370,7 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job) {
     job.set_margin(0);
     job.eject();
   }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
   st.areas.close(kPrintArea);
 }
 

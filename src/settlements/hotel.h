@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/form_vars.h"
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
@@ -49,7 +50,7 @@ BoxLayout hotel_box(const HotelTotals& t);
 
 // The printout over the sorted copy TMPA_<n> (area 15), registered with the
 // output dispatcher under this name.
-void ABR_HTLD(core::Station& st, print::PrintJob& job);
+void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 // The screen: form, filter, browse; every table closed at its end.
 void ABR_HTL(core::Station& st);

@@ -17,8 +17,12 @@ void install(core::Registry& reg) {
                               kSurchargesInPriceColumn, kDiscountColumn, kCommissionQuestionOff})
     reg.setting(f.def());
   reg.report("ABR_HTLD", ABR_HTLD);
-  reg.report("ABRA_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Agency); });
-  reg.report("ABRV_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Operator); });
+  reg.report("ABRA_ALD", [](core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+    result_list(st, job, req, Side::Agency);
+  });
+  reg.report("ABRV_ALD", [](core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+    result_list(st, job, req, Side::Operator);
+  });
 }
 
 }  // namespace pelora::settlements

@@ -121,14 +121,17 @@ bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool 
   return true;
 }
 
-void dispatch(core::Station& st, std::string_view name, const PrintAnswers& a,
-              const std::function<void(core::Station&, print::PrintJob&)>& report) {
+void dispatch(core::Station& st, std::string_view name, const PrintAnswers& a, const core::ReportFunction& report,
+              std::string fax_drop) {
   core::ScopedReport scoped(st.reports, name, report);
-  st.g.AD = a.AD;
-  st.g.KD = a.KD;
-  st.g.AC = a.AC;
-  st.g.ADF = std::string(name);
-  core::PLR_ADF(st);
+  core::OutputRequest req{.AD = a.AD,
+                          .KD = a.KD,
+                          .AC = a.AC,
+                          .ADF = std::string(name),
+                          .F_FAX_NR = std::string(18, ' '),
+                          .E_EML_E = std::string(40, ' '),
+                          .fax_drop = std::move(fax_drop)};
+  core::PLR_ADF(st, req);
 }
 
 std::string right(std::string_view s, int end) {
@@ -173,20 +176,20 @@ Line line_of(db::WorkArea& a) {
   return l;
 }
 
-bool with_letterhead(const core::Station& st, const print::PrintJob& job) {
-  return text::alltrim(st.g.KD) == "J" || job.destination() != print::Destination::Printer;
+bool with_letterhead(const core::OutputRequest& req, const print::PrintJob& job) {
+  return req.letterhead() || job.destination() != print::Destination::Printer;
 }
 
-void next_page(core::Station& st, print::PrintJob& job, int page, bool letterhead) {
+void next_page(core::Station& st, print::PrintJob& job, const core::OutputRequest& req, int page, bool letterhead) {
   job.eject();
-  core::PRTP(st);
+  core::PRTP(st, req);
   const int row = letterhead ? 2 : 10;
   job.at(row, 0, right("Seite:", 99));
   job.at(row, 100, static_cast<double>(page), "99");
 }
 
-void fax_step(core::Station& st, print::PrintJob& job) {
-  if (job.destination() == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+void fax_step(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+  if (job.destination() == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
 }
 
 }  // namespace pelora::settlements::lists

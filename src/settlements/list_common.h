@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_request.h"
+#include "core/reports.h"
 #include "core/screens.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -44,9 +46,11 @@ bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool 
                   bool with_amounts, std::string_view footnote_label = {});
 
 // Runs `report` through the output dispatcher under `name` with the
-// answers as the output request.
-void dispatch(core::Station& st, std::string_view name, const PrintAnswers& a,
-              const std::function<void(core::Station&, print::PrintJob&)>& report);
+// answers as the output request (fax number and recipient blank, so they
+// are asked); `fax_drop` names the fax drop file when it is not the
+// user's own.
+void dispatch(core::Station& st, std::string_view name, const PrintAnswers& a, const core::ReportFunction& report,
+              std::string fax_drop = {});
 
 // `s` padded on the left so that it ends just before column `end`.
 std::string right(std::string_view s, int end);
@@ -65,14 +69,14 @@ Line line_of(db::WorkArea& a);
 
 // The letterhead rule of the printouts: asked for, or any destination
 // other than the printer.
-bool with_letterhead(const core::Station& st, const print::PrintJob& job);
+bool with_letterhead(const core::OutputRequest& req, const print::PrintJob& job);
 
 // The page change on paper: eject, sheet-change pause, "Seite:" right-
 // aligned to column 99 with the number at 100, 10 rows down without
 // letterhead and 2 with it.
-void next_page(core::Station& st, print::PrintJob& job, int page, bool letterhead);
+void next_page(core::Station& st, print::PrintJob& job, const core::OutputRequest& req, int page, bool letterhead);
 
 // The fax step at the end of a printout sent by fax.
-void fax_step(core::Station& st, print::PrintJob& job);
+void fax_step(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 }  // namespace pelora::settlements::lists

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/form_vars.h"
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
@@ -124,10 +125,10 @@ struct ListPrintRun {
 };
 
 // The report functions over TMPB_<n> in work area 16 (the sorted copy).
-void ABRA_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run);
-void ABRV_BHD(core::Station& st, print::PrintJob& job, const ListPrintRun& run);
+void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run);
+void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run);
 // One statement per group of consecutive lines of one agency (operator).
-void ABRA_OPD(core::Station& st, print::PrintJob& job, const ListPrintRun& run);
-void ABRV_OPD(core::Station& st, print::PrintJob& job, const ListPrintRun& run);
+void ABRA_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run);
+void ABRV_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run);
 
 }  // namespace pelora::settlements

@@ -63,19 +63,18 @@ void print_result_list(core::Station& st, db::WorkArea& a, Side side) {
   const std::string letter(text::alltrim(dest.is_text() ? dest.text() : std::string_view()));
   const std::optional<print::Destination> d = core::destination_of(st.g.P_LANG, letter);
   if (!d) return;
-  st.g.KD = st.g.P_KD;
+  core::OutputRequest req{.AD = letter,
+                          .KD = st.g.P_KD,
+                          .ADF = side == Side::Agency ? "ABRA_ALD" : "ABRV_ALD",
+                          .F_FAX_NR = std::string(18, ' '),
+                          .E_EML_E = std::string(40, ' ')};
   if (*d == print::Destination::Printer || *d == print::Destination::Fax) {
     const expr::Value head = core::FRAGE(st, st.say(core::output_text::kLetterheadQuestion), st.g.P_KD, "!");
-    st.g.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
+    req.KD = std::string(text::alltrim(head.is_text() ? head.text() : std::string_view()));
   }
-  st.g.AD = letter;
-  st.g.AC = 1;
-  st.g.F_FAX_NR = std::string(18, ' ');
-  st.g.E_EML_E = std::string(40, ' ');
-  st.g.ADF = side == Side::Agency ? "ABRA_ALD" : "ABRV_ALD";
   const std::uint32_t kept = a.recno();
   const bool at_end = a.eof();
-  core::PLR_ADF(st);
+  core::PLR_ADF(st, req);
   st.areas.select(side == Side::Agency ? 11 : 12);
   if (at_end) {
     a.go_bottom();

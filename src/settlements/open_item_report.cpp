@@ -100,8 +100,8 @@ void report(core::Station& st, Side side) {
         [&] { a ? AV_OP_A_R(st) : AV_OP_V_R(st); },
         [&] {
           cashbooks::print_party_report(st, a ? "AV_OP_A_D" : "AV_OP_V_D", kOpenReportArea,
-                                        [&st, a, w](print::PrintJob& job) {
-                                          a ? AV_OP_A_D(st, job, w) : AV_OP_V_D(st, job, w);
+                                        [&st, a, w](print::PrintJob& job, core::OutputRequest& req) {
+                                          a ? AV_OP_A_D(st, job, req, w) : AV_OP_V_D(st, job, req, w);
                                         });
         }};
     cashbooks::browse_party_table(st, kOpenReportArea, b);
@@ -120,7 +120,8 @@ void totals_box(core::Station& st, Side side) {
   cashbooks::party_totals_box(st, lines);
 }
 
-void printout(core::Station& st, print::PrintJob& job, Side side, const OpenReportWindow& w) {
+void printout(core::Station& st, print::PrintJob& job, core::OutputRequest& req, Side side,
+              const OpenReportWindow& w) {
   const bool a = agency(side);
   cashbooks::PartyPrintout p;
   p.mail_subject = a ? "Offene Posten (Agenturen) / Bericht" : "Offene Posten (Veranstalter) / Bericht";
@@ -135,7 +136,7 @@ void printout(core::Station& st, print::PrintJob& job, Side side, const OpenRepo
   p.label_width = 39;
   p.sum_columns = {39, 50, 61};
   p.sum_picture = "99999999.99";
-  cashbooks::print_party_lines(st, job, kOpenReportArea, p, [a, side](db::WorkArea& t, cashbooks::PartyPrintLine& l) {
+  cashbooks::print_party_lines(st, job, req, kOpenReportArea, p, [a, side](db::WorkArea& t, cashbooks::PartyPrintLine& l) {
     l.code = t.text(a ? "AGT_CODE" : "VER_CODE");
     l.name = t.text(a ? "AGENTUR" : "VERANST");
     const double open = t.num(open_field(side)), book = t.num(book_field(side));
@@ -209,11 +210,11 @@ void AV_OP_AB(core::Station& st) { report(st, Side::Agency); }
 void AV_OP_VB(core::Station& st) { report(st, Side::Operator); }
 void AV_OP_A_R(core::Station& st) { totals_box(st, Side::Agency); }
 void AV_OP_V_R(core::Station& st) { totals_box(st, Side::Operator); }
-void AV_OP_A_D(core::Station& st, print::PrintJob& job, const OpenReportWindow& w) {
-  printout(st, job, Side::Agency, w);
+void AV_OP_A_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OpenReportWindow& w) {
+  printout(st, job, req, Side::Agency, w);
 }
-void AV_OP_V_D(core::Station& st, print::PrintJob& job, const OpenReportWindow& w) {
-  printout(st, job, Side::Operator, w);
+void AV_OP_V_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OpenReportWindow& w) {
+  printout(st, job, req, Side::Operator, w);
 }
 
 }  // namespace pelora::settlements

@@ -6,6 +6,7 @@
 // TMPB_<n> made from the template KX; its browse, totals box and printout.
 // Shown and printed values are negated: what a party owes shows negative.
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
@@ -56,7 +57,7 @@ void AV_OP_VB(core::Station& st);
 void AV_OP_A_R(core::Station& st);
 void AV_OP_V_R(core::Station& st);
 // The printouts of the work table (area 16), run through the dispatcher.
-void AV_OP_A_D(core::Station& st, print::PrintJob& job, const OpenReportWindow& w);
-void AV_OP_V_D(core::Station& st, print::PrintJob& job, const OpenReportWindow& w);
+void AV_OP_A_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OpenReportWindow& w);
+void AV_OP_V_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OpenReportWindow& w);
 
 }  // namespace pelora::settlements

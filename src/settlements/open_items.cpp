@@ -178,6 +178,7 @@ Party party_of(core::Station& st, Side side, std::string_view code) {
 struct Statement {
   core::Station& st;
   print::PrintJob& job;
+  core::OutputRequest& req;
   const ListPrintRun& run;
   Side side;
   bool own_agency;
@@ -308,12 +309,12 @@ void statement(Statement& s, const std::string& code) {
   const bool agency = s.side == Side::Agency;
   const Party p = party_of(st, s.side, code);
   // Each statement goes to its own party's fax number and address.
-  st.g.F_FAX_NR = text::padr(p.fax, 18);
-  st.g.E_EML_E = text::padr(p.email, 40);
+  s.req.F_FAX_NR = text::padr(p.fax, 18);
+  s.req.E_EML_E = text::padr(p.email, 40);
   job.set_margin(0);
   if (job.destination() == print::Destination::Email) {
-    st.g.E_EML_SB = std::string(t.subject);
-    if (!core::PLR_EML(st, job)) return;
+    s.req.E_EML_SB = std::string(t.subject);
+    if (!core::PLR_EML(st, job, s.req)) return;
   }
   if (s.letterhead) core::KOPF(st, job);
   address_and_info(s, code, p);
@@ -348,7 +349,7 @@ void statement(Statement& s, const std::string& code) {
     if (s.paper && job.row() > 57) {
       job.at(job.row() + 1, 0, dashes);
       sum_row(s, "ZWISCHENSUMME:", totals, agency ? totals.VK_PRS_GES : totals.EK_PRS_GES);
-      lists::next_page(st, job, ++page, s.letterhead);
+      lists::next_page(st, job, s.req, ++page, s.letterhead);
       job.at(job.row() + (agency ? 1 : 2), 0, "");
       sum_row(s, "ZWISCHENSUMME:", totals, agency ? totals.VK_PRS_GES : totals.EK_PRS_GES);
       job.at(job.row() + 2, 0, heading);
@@ -392,14 +393,14 @@ void statement(Statement& s, const std::string& code) {
     job.set_margin(0);
     job.eject();
   }
-  lists::fax_step(st, job);
+  lists::fax_step(st, job, s.req);
 }
 
-void statements(core::Station& st, print::PrintJob& job, const ListPrintRun& run, Side side) {
+void statements(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run, Side side) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
-  Statement s{st, job, run, side, st.settings.get(kOwnAgencyAccounting), job.codes_enabled(), false, a};
-  s.letterhead = lists::with_letterhead(st, job);
+  Statement s{st, job, req, run, side, st.settings.get(kOwnAgencyAccounting), job.codes_enabled(), false, a};
+  s.letterhead = lists::with_letterhead(req, job);
   a.go_top();
   while (!a.eof()) {
     const std::string code(text::alltrim(a.text(party_field(side))));
@@ -443,26 +444,18 @@ void print_open_items(core::Station& st, Side side, db::WorkArea& copy, const Li
     }
     st.areas.select(copy.number());
     const std::string name = agency ? "ABRA_OPD" : "ABRV_OPD";
-    auto report = [&run, side](core::Station& s, print::PrintJob& job) { statements(s, job, run, side); };
+    auto report = [&run, side](core::Station& s, print::PrintJob& job, core::OutputRequest& req) {
+      statements(s, job, req, run, side);
+    };
     const auto dest = core::destination_of(st.g.P_LANG, a.AD);
     if (dest && *dest == print::Destination::Fax) {
       // One fax per party, each with its own number and lines.
       const std::vector<std::string> codes = parties(copy, side);
-      const std::string drop = st.g.P_TMPF;
       for (std::size_t i = 0; i < codes.size(); ++i) {
         run.group = codes[i];
-        st.g.P_TMPF = group_drop_name(st, i);
-        try {
-          lists::dispatch(st, name, a, report);
-        } catch (...) {
-          st.g.P_TMPF = drop;
-          throw;
-        }
-        st.g.P_TMPF = drop;
+        lists::dispatch(st, name, a, report, group_drop_name(st, i));
       }
     } else {
-      st.g.F_FAX_NR = std::string(18, ' ');
-      st.g.E_EML_E = std::string(40, ' ');
       lists::dispatch(st, name, a, report);
     }
   }
@@ -551,11 +544,11 @@ void open_items(core::Station& st, Side side) {
 
 void ABRA_OP(core::Station& st) { open_items(st, Side::Agency); }
 void ABRV_OP(core::Station& st) { open_items(st, Side::Operator); }
-void ABRA_OPD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
-  statements(st, job, run, Side::Agency);
+void ABRA_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
+  statements(st, job, req, run, Side::Agency);
 }
-void ABRV_OPD(core::Station& st, print::PrintJob& job, const ListPrintRun& run) {
-  statements(st, job, run, Side::Operator);
+void ABRV_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
+  statements(st, job, req, run, Side::Operator);
 }
 
 }  // namespace pelora::settlements

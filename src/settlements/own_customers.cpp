@@ -137,13 +137,14 @@ void breakdown_row(print::PrintJob& job, std::string_view label, Money value) {
 
 }  // namespace
 
-std::optional<bool> report_head(core::Station& st, print::PrintJob& job, const ReportHead& h) {
+std::optional<bool> report_head(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
+                                const ReportHead& h) {
   const bool paper = job.codes_enabled();
   if (job.destination() == print::Destination::Email) {
-    st.g.E_EML_SB = std::string(h.subject);
-    if (!core::PLR_EML(st, job)) return std::nullopt;
+    req.E_EML_SB = std::string(h.subject);
+    if (!core::PLR_EML(st, job, req)) return std::nullopt;
   }
-  const bool letterhead = lists::with_letterhead(st, job);
+  const bool letterhead = lists::with_letterhead(req, job);
   if (letterhead) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
@@ -250,7 +251,7 @@ void ABRK_BER(core::Station& st) {
   st.areas.select(kSortedArea);
 }
 
-void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& run) {
+void ABRK_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OwnCustomersRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   const bool paper = job.codes_enabled();
@@ -259,7 +260,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
   if (!before) return;
   const Money deposits = before->deposits;
   const std::optional<bool> letterhead_printed =
-      report_head(st, job,
+      report_head(st, job, req,
                   {"Offene Posten   (Kunden)", "O F F E N E  P O S T E N  (Kunden)", 6, 0, "Offene Posten  von: ",
                    run.x.X_DAT_VON, run.x.X_DAT_BIS});
   if (!letterhead_printed) return;
@@ -275,7 +276,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
     if (paper && job.row() > 57) {
       job.at(job.row() + 1, 0, kRule);
       sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
-      lists::next_page(st, job, ++page, letterhead);
+      lists::next_page(st, job, req, ++page, letterhead);
       sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
       job.at(job.row() + 3, 0, kHeading);
       job.at(job.row() + 1, 0, kHeadingRule);
@@ -324,7 +325,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& ru
     job.set_margin(0);
     job.eject();
   }
-  lists::fax_step(st, job);
+  lists::fax_step(st, job, req);
 }
 
 namespace {
@@ -340,9 +341,9 @@ void print_own_customers(core::Station& st, db::WorkArea& copy, const ListVars& 
       if (run.footnote.size() > 4) run.footnote.resize(4);
     }
     st.areas.select(copy.number());
-    st.g.F_FAX_NR = std::string(18, ' ');
-    st.g.E_EML_E = std::string(40, ' ');
-    lists::dispatch(st, kReport, a, [&run](core::Station& s, print::PrintJob& job) { ABRK_OPD(s, job, run); });
+    lists::dispatch(st, kReport, a, [&run](core::Station& s, print::PrintJob& job, core::OutputRequest& req) {
+      ABRK_OPD(s, job, req, run);
+    });
   }
   st.areas.select(copy.number());
   if (recno > 0 && recno <= copy.lastrec()) copy.go_to(recno);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/text/date.h"
 #include "platform/db/work_area.h"
@@ -73,7 +74,7 @@ struct OwnCustomersRun {
   ListVars x;
   std::vector<std::string> footnote;  // the chosen footnote's lines
 };
-void ABRK_OPD(core::Station& st, print::PrintJob& job, const OwnCustomersRun& run);
+void ABRK_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OwnCustomersRun& run);
 
 // ---- Shared with the cash report -------------------------------------------------------------
 
@@ -88,7 +89,8 @@ struct ReportHead {
   std::string_view dates_label;           // "... von: "
   text::Date from, to;
 };
-std::optional<bool> report_head(core::Station& st, print::PrintJob& job, const ReportHead& h);
+std::optional<bool> report_head(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
+                                const ReportHead& h);
 
 // The columns a printed line starts with: running number, ticket number,
 // the free-ticket mark, both legs, sex and "NAME, VORNAME" in `name_width`

@@ -169,16 +169,14 @@ void print_dialog(SettlementScreen& s) {
   const std::optional<print::Destination> d = core::destination_of(st.g.P_LANG, dest);
   if (!d) return;
   const bool paper = *d == print::Destination::Printer;
-  st.g.AD = dest;
-  st.g.KD = paper ? answer(a.KD) : "J";
-  st.g.AC = paper ? std::max(1.0, a.AC) : 1;
-  const SettlementPrint request = print_request(s, c);
   const std::string name = agency ? "ABRA_NED" : "ABRV_NED";
-  core::ScopedReport report(st.reports, name, [&request](core::Station& station, print::PrintJob& job) {
-    settlement_printout(station, job, request);
-  });
-  st.g.ADF = name;
-  core::PLR_ADF(st);
+  core::OutputRequest req{.AD = dest, .KD = paper ? answer(a.KD) : "J", .AC = paper ? std::max(1.0, a.AC) : 1, .ADF = name};
+  const SettlementPrint request = print_request(s, c);
+  core::ScopedReport report(st.reports, name,
+                            [&request](core::Station& station, print::PrintJob& job, core::OutputRequest& r) {
+                              settlement_printout(station, job, r, request);
+                            });
+  core::PLR_ADF(st, req);
   st.areas.close(kPrintCopyArea);
   st.areas.select(1);
 }

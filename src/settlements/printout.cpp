@@ -103,8 +103,8 @@ struct ColumnTotals {
 
 class Letter {
  public:
-  Letter(core::Station& st, print::PrintJob& job, const SettlementPrint& p)
-      : st_(st), job_(job), p_(p), agency_(p.side == Side::Agency), paper_(job.codes_enabled()),
+  Letter(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const SettlementPrint& p)
+      : st_(st), job_(job), req_(req), p_(p), agency_(p.side == Side::Agency), paper_(job.codes_enabled()),
         gross_(text::alltrim(p.choices.NB) == "B"), net_(text::alltrim(p.choices.NB) == "N"),
         in_price_(st.settings.get(kSurchargesInPriceColumn)), discount_col_(st.settings.get(kDiscountColumn)) {}
 
@@ -132,6 +132,7 @@ class Letter {
 
   core::Station& st_;
   print::PrintJob& job_;
+  core::OutputRequest& req_;
   const SettlementPrint& p_;
   const bool agency_, paper_, gross_, net_, in_price_, discount_col_;
   bool letterhead_ = false;
@@ -248,7 +249,7 @@ void Letter::page_break() {
   job_.at(job_.row() + 1, 0, dashes());
   subtotal(job_.row() + 1);
   job_.eject();
-  core::PRTP(st_);
+  core::PRTP(st_, req_);
   ++page_;
   const int page_row = letterhead_ ? 2 : 10;
   ending_at(job_, page_row, 99, "Seite:");
@@ -599,14 +600,14 @@ void Letter::foot() {
 void Letter::run() {
   const Destination dest = job_.destination();
   const Addressee to = read_addressee(st_, p_.side, p_.party);
-  st_.g.F_FAX_NR = text::padr(to.fax, 18);
-  st_.g.E_EML_E = text::padr(to.email, 40);
+  req_.F_FAX_NR = text::padr(to.fax, 18);
+  req_.E_EML_E = text::padr(to.email, 40);
   if (dest == Destination::Email) {
-    st_.g.E_EML_SB = (agency_ ? "Agenturabrechnung    AGT-ABR-NR.:" : "Veranstalter-Abrechnung    ABRECH-NR.:") +
+    req_.E_EML_SB = (agency_ ? "Agenturabrechnung    AGT-ABR-NR.:" : "Veranstalter-Abrechnung    ABRECH-NR.:") +
                      std::to_string(p_.number);
-    if (!core::PLR_EML(st_, job_)) return;
+    if (!core::PLR_EML(st_, job_, req_)) return;
   }
-  letterhead_ = text::alltrim(st_.g.KD) == "J" || dest != Destination::Printer;
+  letterhead_ = req_.letterhead() || dest != Destination::Printer;
   if (letterhead_) core::KOPF(st_, job_);
   head(to);
 
@@ -641,19 +642,19 @@ void Letter::run() {
   cpi(10);
   job_.set_margin(0);
   if (paper_) job_.eject();
-  if (dest == Destination::Fax && std::atoi(st_.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st_, job_);
+  if (dest == Destination::Fax && std::atoi(st_.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st_, job_, req_);
 }
 
 }  // namespace
 
-void settlement_printout(core::Station& st, print::PrintJob& job, const SettlementPrint& p) {
+void settlement_printout(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const SettlementPrint& p) {
   const int caller = st.areas.selected();
   st.areas.close(kPrintCopyArea);
   if (!core::open_table(st, {"TMPA_", kPrintCopyArea, db::OpenMode::Shared, false}, true)) {
     st.areas.select(caller);
     return;
   }
-  Letter(st, job, p).run();
+  Letter(st, job, req, p).run();
   st.areas.close(kPrintCopyArea);
   st.areas.select(caller);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
@@ -67,7 +68,7 @@ inline constexpr int kPrintCopyArea = 15, kCreditCopyArea = 16, kDiffCopyArea = 
 // ABRA_NED / ABRV_NED: the letter over the print copy TMPA_<n> (opened in
 // area 15 and closed at the end) and the credit and price-difference copies
 // in areas 16 and 17 when open.
-void settlement_printout(core::Station& st, print::PrintJob& job, const SettlementPrint& p);
+void settlement_printout(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const SettlementPrint& p);
 
 // What the screen's printout reads now.
 SettlementPrint print_request(SettlementScreen& s, const PrintChoices& choices);

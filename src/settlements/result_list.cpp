@@ -31,7 +31,7 @@ void sum_line(print::PrintJob& job, int row, std::string_view label, Money amoun
 
 }  // namespace
 
-void result_list(core::Station& st, print::PrintJob& job, Side side) {
+void result_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, Side side) {
   using print::Destination;
   db::WorkArea& a = st.areas.area(list_area(side));
   if (!a.used()) return;
@@ -39,10 +39,10 @@ void result_list(core::Station& st, print::PrintJob& job, Side side) {
   const Destination dest = job.destination();
   const bool paper = job.codes_enabled();
   if (dest == Destination::Email) {
-    st.g.E_EML_SB = agency ? "Agentur-Abrechnungen (Resultat)" : "Abrechnungen (Resultat)";
-    core::PLR_EML(st, job);
+    req.E_EML_SB = agency ? "Agentur-Abrechnungen (Resultat)" : "Abrechnungen (Resultat)";
+    core::PLR_EML(st, job, req);
   }
-  const bool letterhead = text::alltrim(st.g.KD) == "J" || dest != Destination::Printer;
+  const bool letterhead = req.letterhead() || dest != Destination::Printer;
   if (letterhead) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
@@ -84,7 +84,7 @@ void result_list(core::Station& st, print::PrintJob& job, Side side) {
       job.at(job.row() + 1, 0, dashes);
       sum_line(job, job.row() + 1, "ZWISCHENSUMME", total);
       job.eject();
-      core::PRTP(st);
+      core::PRTP(st, req);
       ++page;
       job.at(page_row, 115, "Seite:");
       job.at(page_row, 121, std::to_string(page));
@@ -113,7 +113,7 @@ void result_list(core::Station& st, print::PrintJob& job, Side side) {
     job.set_margin(0);
     job.eject();
   }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job);
+  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
 }
 
 }  // namespace pelora::settlements

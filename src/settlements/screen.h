@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/form_vars.h"
+#include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
 #include "settlements/boxes.h"
@@ -112,6 +113,6 @@ void ABR_ALT(core::Station& st, Side side);
 // The result list of the old-settlements list of a side (the reports
 // "ABRA_ALD" and "ABRV_ALD"): the rows the list shows in its order, the
 // settlement table of the side open with the list's filter.
-void result_list(core::Station& st, print::PrintJob& job, Side side);
+void result_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, Side side);
 
 }  // namespace pelora::settlements

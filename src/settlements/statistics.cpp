@@ -177,17 +177,17 @@ void print_statistics(core::Station& st, StatRun& run) {
     a.KD = "J";
     a.AC = 1;
   }
-  core::Globals& g = st.g;
-  g.AD = std::string(text::alltrim(a.AD));
-  g.KD = a.KD;
-  g.AC = a.AC;
-  g.F_FAX_NR = std::string(18, ' ');
-  g.E_EML_E = std::string(40, ' ');
+  core::OutputRequest req{.AD = std::string(text::alltrim(a.AD)),
+                          .KD = a.KD,
+                          .AC = a.AC,
+                          .ADF = std::string(kReport),
+                          .F_FAX_NR = std::string(18, ' '),
+                          .E_EML_E = std::string(40, ' ')};
   run.commission_note = ask_commission && a.AP == "J";
-  core::ScopedReport report(st.reports, kReport,
-                            [&run](core::Station& s, print::PrintJob& job) { STAT_D(s, job, run); });
-  g.ADF = std::string(kReport);
-  core::PLR_ADF(st);
+  core::ScopedReport report(st.reports, kReport, [&run](core::Station& s, print::PrintJob& job, core::OutputRequest& r) {
+    STAT_D(s, job, r, run);
+  });
+  core::PLR_ADF(st, req);
 }
 
 core::BrowseKeys stat_keys(core::Station& st, db::WorkArea& pl, StatRun& run) {
@@ -375,15 +375,15 @@ StatTotals statistics_totals(db::WorkArea& area) {
   return t;
 }
 
-void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
+void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const StatRun& run) {
   using print::Destination;
   const Destination dest = job.destination();
   const bool paper = job.codes_enabled();
   if (dest == Destination::Email) {
-    st.g.E_EML_SB = "Umsatz-Statistik";
-    if (!core::PLR_EML(st, job)) return;
+    req.E_EML_SB = "Umsatz-Statistik";
+    if (!core::PLR_EML(st, job, req)) return;
   }
-  if (text::alltrim(st.g.KD) == "J" || dest != Destination::Printer) core::KOPF(st, job);
+  if (req.letterhead() || dest != Destination::Printer) core::KOPF(st, job);
   if (paper) {
     core::CPI(st, job, 10);
     job.set_margin(6);
@@ -469,7 +469,7 @@ void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run) {
     job.set_margin(0);
     job.eject();
   }
-  if (dest == Destination::Fax) core::PLR_FAX(st, job);
+  if (dest == Destination::Fax) core::PLR_FAX(st, job, req);
 }
 
 void STATIS(core::Station& st) {

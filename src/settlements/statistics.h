@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/form_vars.h"
+#include "core/output_request.h"
 #include "core/station.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/db/work_area.h"
@@ -71,6 +72,6 @@ struct StatRun {
 };
 
 // The printout over the passenger list in area 1 (its filter in force).
-void STAT_D(core::Station& st, print::PrintJob& job, const StatRun& run);
+void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const StatRun& run);
 
 }  // namespace pelora::settlements

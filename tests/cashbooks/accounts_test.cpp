@@ -134,7 +134,7 @@ TEST_F(ChartTest, ThePrintoutBreaksPagesAfterRow57) {
   add_accounts(many);
   ASSERT_NE(core::open_table(cs.st, {"BH_CODES"}), nullptr);
   print::PrintJob job(print::Destination::Screen);
-  BH_CX_D(cs.st, job);
+  BH_CX_D(cs.st, job, core::OutputRequest{.AD = "A"});
   const std::string& out = job.text();
   auto count = [&](std::string_view what) {
     std::size_t n = 0;

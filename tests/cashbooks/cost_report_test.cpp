@@ -345,7 +345,10 @@ TEST_F(CostReportTest, ThePrinterBreaksThePageWithSubtotals) {
   EXPECT_NE(out.substr(foot, 48).find("420.00      42.00       7.98"), std::string::npos) << out;
   EXPECT_NE(line_of(out, "Seite:").find(" 2"), std::string::npos) << out;
   EXPECT_NE(line_of(out, "      SUMME:").find("700.00      70.00      13.30"), std::string::npos) << out;
-  EXPECT_EQ(cs.st.g.AC, 2);
+  // Two copies asked, two copies printed.
+  const std::string title = "K A S S E N B E R I C H T / (VERANSTALTER)";
+  EXPECT_NE(out.find(title, out.find(title) + 1), std::string::npos) << out;
+  EXPECT_EQ(out.find(title, out.find(title, out.find(title) + 1) + 1), std::string::npos) << out;
 }
 
 // The accounting menu starts the operator side from "Kassenbericht VER".

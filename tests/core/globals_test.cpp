@@ -20,12 +20,12 @@ TEST(Globals, ReachableByNameFromExpressionsAndMacros) {
   g.P_JAHR = "2026";
   g.P_BC_NR = 3;
   g.P_B7 = true;
-  g.AD = "D";
+  g.P_KD = "J";
   set_year_names(g);
   set_user_names(g);
   EXPECT_EQ(eval_text(cs.st, "P_PL"), "PL_2026.DBF");
   EXPECT_EQ(eval_text(cs.st, "'['+P_DAT+']'"), "[\\PELORA\\PLRDAT\\]");
-  EXPECT_TRUE(cs.st.areas.compile("P_B7 .AND. AD == 'D'").eval_logical());
+  EXPECT_TRUE(cs.st.areas.compile("P_B7 .AND. P_KD == 'J'").eval_logical());
   EXPECT_EQ(cs.st.areas.compile("P_BC_NR + 1").eval_number(), 4);
   // A global changed later is read anew by an expression compiled before.
   const expr::Expr year = cs.st.areas.compile("P_JAHR");
@@ -33,8 +33,9 @@ TEST(Globals, ReachableByNameFromExpressionsAndMacros) {
   EXPECT_EQ(year.eval_print(), "2027");
   EXPECT_EQ(expr::expand_macros("COPY TO &P_TMPA.", cs.st.vars), "COPY TO \\PELORA\\PLRTMP\\TMPA_3.DBF");
   EXPECT_TRUE(is_global_name("p_jahr"));
-  EXPECT_TRUE(is_global_name("E_EML_SB"));
+  EXPECT_TRUE(is_global_name("P_FAXM"));
   EXPECT_FALSE(is_global_name("X_NAME"));
+  EXPECT_FALSE(is_global_name("AD")) << "a printout's destination is its request's, not the station's";
 }
 
 TEST(Globals, FileNamesOfTheYearAndTheUser) {

@@ -48,12 +48,12 @@ void set_epson_codes(Globals& g) {
 // A short letter as every report of the system prints one: addressing for
 // e-mail, letterhead, a bold word and an umlaut, the printer's ending and
 // the fax addressing last.
-void letter(Station& st, PrintJob& job) {
-  if (destination_of(st.g.P_LANG, st.g.AD) == Destination::Email) {
-    st.g.E_EML_SB = cp("Angebot \"Sonne\" für Familie Müller");
-    PLR_EML(st, job);
+void letter(Station& st, PrintJob& job, OutputRequest& req) {
+  if (destination_of(st.g.P_LANG, req.AD) == Destination::Email) {
+    req.E_EML_SB = cp("Angebot \"Sonne\" für Familie Müller");
+    PLR_EML(st, job, req);
   }
-  if (st.g.KD == "J") KOPF(st, job);
+  if (req.KD == "J") KOPF(st, job);
   PRT(st, job, "BREIT_EIN");
   PRT(st, job, "FETT_EIN");
   job.at(job.row() + 2, 0, "Angebot");
@@ -66,7 +66,7 @@ void letter(Station& st, PrintJob& job) {
     job.set_margin(0);
     job.eject();
   }
-  if (job.destination() == Destination::Fax && st.g.P_FAXM != "0") PLR_FAX(st, job);
+  if (job.destination() == Destination::Fax && st.g.P_FAXM != "0") PLR_FAX(st, job, req);
 }
 
 class Output : public ::testing::Test {
@@ -83,14 +83,14 @@ class Output : public ::testing::Test {
     set_user_names(g);
     set_epson_codes(g);
     g.P_FAXM = "1";
-    g.KD = "J";
-    g.AC = 1;
-    g.ADF = "BRIEF";
+    req.KD = "J";
+    req.ADF = "BRIEF";
     cs.hs.clock.set_local({2026, 3, 2, 14, 7, 5});
     st().reports.add("brief", letter);
   }
 
   Station& st() { return cs.st; }
+  OutputRequest req;
   fs::path path(std::string_view original) { return *st().path_of(original); }
   std::string spool() { return file_bytes(path(st().g.P_TMPT)); }
 
@@ -142,16 +142,16 @@ TEST(OutputRequest, DestinationLettersOfBothLanguages) {
 
 TEST_F(Output, InvalidLetterDoesNothingAndUnknownReportIsNamed) {
   int calls = 0;
-  st().reports.add("zaehler", [&](Station&, PrintJob&) { ++calls; });
-  st().g.ADF = "ZAEHLER";
-  st().g.AD = "O";  // the Dutch screen letter, not a German one
-  PLR_ADF(st());
+  st().reports.add("zaehler", [&](Station&, PrintJob&, OutputRequest&) { ++calls; });
+  req.ADF = "ZAEHLER";
+  req.AD = "O";  // the Dutch screen letter, not a German one
+  PLR_ADF(st(), req);
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(fs::exists(path(st().g.P_TMPT)));
 
-  st().g.ADF = "ZAEHLER()";  // a name, never an expression
-  st().g.AD = "A";
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  req.ADF = "ZAEHLER()";  // a name, never an expression
+  req.AD = "A";
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Druckfunktion nicht vorhanden: ZAEHLER()");
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(fs::exists(path(st().g.P_TMPT)));
@@ -161,8 +161,8 @@ TEST_F(Output, InvalidLetterDoesNothingAndUnknownReportIsNamed) {
 
 TEST_F(Output, LetterheadIsWideWithMarginOnPaperAndPlainOnScreen) {
   st().g.P_DOSPRN = "\\PELORA\\PLRTMP\\DRUCKER.PRN";
-  st().g.AD = "D";
-  PLR_ADF(st());
+  req.AD = "D";
+  PLR_ADF(st(), req);
   const std::string W1 = "\x1bW1", W0 = "\x1bW0", N = "\x1bN";
   const std::string paper =
       W1 + "\r\n   Reisebuero Sonne GmbH" + W0 + N +  // row 1, margin 3, wide
@@ -177,9 +177,9 @@ TEST_F(Output, LetterheadIsWideWithMarginOnPaperAndPlainOnScreen) {
   EXPECT_EQ(spool(), paper);
   EXPECT_EQ(file_bytes(path(st().g.P_DOSPRN)), paper);
 
-  st().g.AD = "A";
+  req.AD = "A";
   cs.hs.type("{Timeout}{Esc}");
-  PLR_ADF(st());
+  PLR_ADF(st(), req);
   EXPECT_EQ(spool(),
             "\r\nReisebuero Sonne GmbH\r\n\r\nHauptstr. 1\r\n40210 Duesseldorf\r\n\r\n"
             "Tel. 0211 123456\r\nFax  0211 123457\r\nInternet: www.sonne.de\r\n"
@@ -232,10 +232,10 @@ TEST_F(Output, PrinterCodesByNameAndPitch) {
 
 TEST_F(Output, ThreeCopiesToTheDosprnPathWithPauses) {
   st().g.P_DOSPRN = "\\PELORA\\PLRTMP\\DRUCKER.PRN";
-  st().g.AD = "D";
-  st().g.AC = 3;
+  req.AD = "D";
+  req.AC = 3;
   const auto before = cs.hs.clock.monotonic_ms();
-  PLR_ADF(st());
+  PLR_ADF(st(), req);
   const std::string one = spool();
   EXPECT_EQ(file_bytes(path(st().g.P_DOSPRN)), one + one + one);
   EXPECT_EQ(cs.hs.clock.monotonic_ms() - before, 15000);  // three pauses of 5 seconds
@@ -243,20 +243,20 @@ TEST_F(Output, ThreeCopiesToTheDosprnPathWithPauses) {
   // A Linux device or file path works as well.
   const fs::path device = cs.hs.root.path() / "lp0";
   st().g.P_DOSPRN = device.string();
-  st().g.AC = 1;
-  PLR_ADF(st());
+  req.AC = 1;
+  PLR_ADF(st(), req);
   EXPECT_EQ(file_bytes(device), one);
 
   // The installation's print command, run without a shell.
   const fs::path out = cs.hs.root.path() / "lp.out";
   st().g.P_DOSPRN.clear();
-  st().g.AC = 1;
+  req.AC = 1;
   st().settings.put(kPrintCommand.def(), "tee -a " + out.string());
-  PLR_ADF(st());
+  PLR_ADF(st(), req);
   EXPECT_EQ(file_bytes(out), one);
 
   st().settings.put(kPrintCommand.def(), "false");
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Drucken fehlgeschlagen");
 }
 
@@ -276,12 +276,12 @@ TEST_F(Output, FailuresAreToldInGermanInsideTheFrameAndTheReasonIsLogged) {
   };
   for (const auto& c : cases) {
     cs.hs.type(c.keys);
-    st().g.AD = c.ad;
+    req.AD = c.ad;
     st().g.P_DOSPRN = c.dosprn;
-    st().g.F_FAX_NR = "0211 99";
+    req.F_FAX_NR = "0211 99";
     cs.hs.console.clear();
     console::draw_main_frame(cs.hs.console, cs.hs.console.colours().standard());
-    EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+    EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
     const auto s = cs.hs.screen();
     const auto at = s.find(c.message);
     ASSERT_TRUE(at) << s.dump();
@@ -314,10 +314,10 @@ TEST_F(Output, FaxDropWithControlLinesOfModeOneAndTwo) {
   for (const Case& c : cases) {
     if (c.logo) std::ofstream(st().paths.dir(sys::Dir::Utilities) / "LOGO.PCX") << "x";
     st().g.P_FAXM = c.mode;
-    st().g.AD = "F";
-    st().g.F_FAX_NR = "0211 987";
+    req.AD = "F";
+    req.F_FAX_NR = "0211 987";
     cs.hs.type("x");  // the "FAX wird gesendet an" message
-    PLR_ADF(st());
+    PLR_ADF(st(), req);
     std::string want;
     for (const std::string& l : c.lines) want += "\r\n" + l;
     const std::string drop = file_bytes(path(st().g.P_TMPF));
@@ -333,24 +333,24 @@ TEST_F(Output, FaxDropWithControlLinesOfModeOneAndTwo) {
 }
 
 TEST_F(Output, FaxNumberAskedRefusedOrModuleMissing) {
-  st().g.AD = "F";
-  st().g.F_FAX_NR.clear();
+  req.AD = "F";
+  req.F_FAX_NR.clear();
   cs.hs.type("0211 42{Enter}x");
-  PLR_ADF(st());
-  EXPECT_EQ(st().g.F_FAX_NR, "0211 42");
+  PLR_ADF(st(), req);
+  EXPECT_EQ(req.F_FAX_NR, "0211 42");
   EXPECT_NE(file_bytes(path(st().g.P_TMPF)).find("\r\n@@NMR 0211 42\r\n"), std::string::npos);
 
   // A number from data that would add a control line of its own.
-  st().g.F_FAX_NR = "0211 42\r\n@@NMR 0190 666";
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  req.F_FAX_NR = "0211 42\r\n@@NMR 0190 666";
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Fax-Nr. ungueltig: line break in the value");
   cs.hs.type("x");
-  PLR_ADF(st());
+  PLR_ADF(st(), req);
   EXPECT_EQ(file_bytes(path(st().g.P_TMPF)).find("\n@@"), std::string::npos);
 
   st().g.P_FAXM = "0";
   PrintJob job(Destination::Fax);
-  EXPECT_THROW(PLR_FAX(st(), job), ScriptExhausted);
+  EXPECT_THROW(PLR_FAX(st(), job, req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "FAX-Modul nicht installiert !");
 }
 
@@ -359,13 +359,13 @@ TEST_F(Output, FaxDropDriveQuestion) {
   const fs::path drive = cs.hs.root.path() / "laufwerk_d";
   fs::create_directories(drive / "PELORA" / "PLRFAX");
   st().paths.map_drive('D', drive);
-  st().g.AD = "F";
-  st().g.F_FAX_NR = "0211 987";
+  req.AD = "F";
+  req.F_FAX_NR = "0211 987";
   cs.hs.type("x");
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "DAVID-Ordner (Laufwerk) ? : C");
   cs.hs.type("x" "d{Enter}");
-  PLR_ADF(st());
+  PLR_ADF(st(), req);
   EXPECT_TRUE(fs::exists(drive / "PELORA" / "PLRFAX" / "TMPF_1.FAX"));
 }
 
@@ -373,22 +373,22 @@ TEST_F(Output, FaxDropDriveQuestion) {
 
 TEST_F(Output, ScreenShowsTheViewerBelowSixtyThousandBytes) {
   std::size_t size = 0;
-  st().reports.add("gross", [&](Station&, PrintJob& job) { job.at(0, 0, std::string(size, 'x')); });
-  st().g.ADF = "GROSS";
-  st().g.AD = "A";
+  st().reports.add("gross", [&](Station&, PrintJob& job, OutputRequest&) { job.at(0, 0, std::string(size, 'x')); });
+  req.ADF = "GROSS";
+  req.AD = "A";
 
   size = 59999;
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);  // waiting inside the viewer
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);  // waiting inside the viewer
   EXPECT_EQ(cs.hs.screen().text_at(6, 2, 5), "xxxxx");
   EXPECT_FALSE(cs.hs.screen().contains("Text zu gross"));
 
   size = 60000;
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Text zu gross fuer die Bildschirmanzeige. Bitte eine Taste druecken !");
 
   st().g.P_LANG = "NL";
-  st().g.AD = "O";
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  req.AD = "O";
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Tekst is te lang voor het scherm. Een toets indrukken a.u.b !");
 }
 
@@ -397,16 +397,16 @@ TEST_F(Output, ScreenShowsTheViewerBelowSixtyThousandBytes) {
 TEST_F(Output, PrinterCodesRestoredAfterAFailingReport) {
   Globals before = st().g;
   std::string during;
-  st().reports.add("kaputt", [&](Station& s, PrintJob&) {
+  st().reports.add("kaputt", [&](Station& s, PrintJob&, OutputRequest&) {
     during = s.g.P_SCHMAL_EIN + "|" + s.g.P_BREIT_AUS;
     EXPECT_EQ(s.g.P_PRT, 1);
     EXPECT_EQ(s.g.P_FETT_EIN, "chr(27)+chr(69)");
     throw std::runtime_error("Tabelle fehlt");
   });
-  st().g.ADF = "KAPUTT";
+  req.ADF = "KAPUTT";
   for (std::string_view ad : {"F", "E"}) {
-    st().g.AD = ad;
-    EXPECT_THROW(PLR_ADF(st()), std::runtime_error);
+    req.AD = ad;
+    EXPECT_THROW(PLR_ADF(st(), req), std::runtime_error);
     EXPECT_EQ(during, "chr(15)|chr(27)+chr(87)+chr(0)");
     const Globals& g = st().g;
     EXPECT_EQ(g.P_PRT, before.P_PRT);
@@ -421,8 +421,8 @@ TEST_F(Output, PrinterCodesRestoredAfterAFailingReport) {
 // ---- PDF ----------------------------------------------------------------------------------
 
 TEST_F(Output, PdfCreatedWithUmlautsAndNamedByMinuteAndSecond) {
-  st().g.AD = "P";
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  req.AD = "P";
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   // The message names the file where it really is.
   const fs::path pdf = st().paths.dir(sys::Dir::Pdf) / "P_1_0705.PDF";
   EXPECT_SCREEN_CONTAINS(cs.hs, "PDF wurde erstellt : '" + pdf.string() + "'");
@@ -435,26 +435,26 @@ TEST_F(Output, PdfCreatedWithUmlautsAndNamedByMinuteAndSecond) {
   EXPECT_NE(r.stdout_text.find("Grüße aus Düsseldorf"), std::string::npos) << r.stdout_text;
 
   // A second PDF in the same second keeps the first.
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "P_1_0706.PDF");
   EXPECT_TRUE(fs::exists(pdf));
 
   // Nothing written: the failure message, and no empty file left behind.
   fs::remove_all(st().paths.dir(sys::Dir::Pdf));
   std::ofstream(st().paths.dir(sys::Dir::Pdf)) << "a file where the directory should be";
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "PDF konnte nicht erstellt werden !");
 }
 
 // ---- E-mail -------------------------------------------------------------------------------
 
 TEST_F(Output, QueueFileStartsWithItsHeaderLines) {
-  st().g.AD = "E";
+  req.AD = "E";
   st().g.P_MAILAPP = "PQX";
-  st().g.E_EML_E = "kunde@example.com";
+  req.E_EML_E = "kunde@example.com";
   cs.hs.type("x");  // "E-Mail wird gesendet an: ..."
-  PLR_ADF(st());
-  EXPECT_EQ(st().g.E_EML_S, "info@sonne.de");
+  PLR_ADF(st(), req);
+  EXPECT_EQ(req.E_EML_S, "info@sonne.de");
   EXPECT_EQ(st().g.P_TMPE, "\\PELORA\\PLREML\\E_1_0705.PQX");
   const std::string queue = file_bytes(st().paths.dir(sys::Dir::Mail) / "E_1_0705.PQX");
   // Umlauts as plain letters for the transfer program.
@@ -465,18 +465,39 @@ TEST_F(Output, QueueFileStartsWithItsHeaderLines) {
   EXPECT_NE(queue.find("im Text: @ @NMR 0666"), std::string::npos);
 
   // Asked when empty; a recipient that would add a header line is refused.
-  st().g.E_EML_E.clear();
+  req.E_EML_E.clear();
   cs.hs.type("neu@example.com{Enter}x");
-  PLR_ADF(st());
-  EXPECT_EQ(st().g.E_EML_E, "neu@example.com");
+  PLR_ADF(st(), req);
+  EXPECT_EQ(req.E_EML_E, "neu@example.com");
   EXPECT_EQ(file_bytes(path(st().g.P_TMPE)).substr(0, 48).find("@@TO neu@example.com@@"), 22u);
 
-  st().g.E_EML_E = "kunde@example.com\r\n@@TO boss@evil.example";
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  req.E_EML_E = "kunde@example.com\r\n@@TO boss@evil.example";
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "E-Mail-Adresse ungueltig: line break in the value");
   cs.hs.type("x");
-  PLR_ADF(st());
+  PLR_ADF(st(), req);
   EXPECT_EQ(file_bytes(path(st().g.P_TMPE)).find("@@"), std::string::npos);
+}
+
+// Each printout has a request of its own: a mail after another user's
+// mail on the same station does not go out under that user's agency.
+TEST_F(Output, NextRequestKeepsNothingOfTheLastOne) {
+  req.AD = "E";
+  st().g.P_MAILAPP = "PQX";
+  req.E_EML_E = "kunde@example.com";
+  cs.hs.type("x");
+  PLR_ADF(st(), req);
+  ASSERT_EQ(req.E_EML_S, "info@sonne.de");
+  const std::string first = st().g.P_TMPE;
+
+  st().g.P_AGT = "077";  // the next user's agency has no record
+  OutputRequest next{.AD = "E", .KD = "J", .ADF = "BRIEF", .E_EML_E = "kunde@example.com"};
+  PLR_ADF(st(), next);
+  EXPECT_EQ(next.E_EML_S, "");
+  const std::string queue = file_bytes(path(st().g.P_TMPE));
+  ASSERT_NE(st().g.P_TMPE, first);
+  EXPECT_EQ(queue.find("@@FR"), std::string::npos) << queue;
+  EXPECT_EQ(queue.find("@@"), std::string::npos) << "no sender, no header lines";
 }
 
 TEST_F(Output, MailSentThroughTheBuiltInMailer) {
@@ -490,11 +511,11 @@ TEST_F(Output, MailSentThroughTheBuiltInMailer) {
                    {"M_AUTH", "J"},
                    {"M_FROM", "info@sonne.de"},
                    {"M_BCC", "chef@sonne.de"}});
-  st().g.AD = "E";
+  req.AD = "E";
   st().g.P_MAILAPP = "CLM1";
-  st().g.E_EML_E = "Kunde@Example.com";
+  req.E_EML_E = "Kunde@Example.com";
   cs.hs.type("x" "J{Enter}");
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);  // "Fertig" waits for a key
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);  // "Fertig" waits for a key
   EXPECT_EQ(cs.hs.screen().text_at(13, 10, 35), "Fertig. Bitte eine Taste druecken !");
 
   const std::vector<pelora::testing::Session> sessions = sink.wait_for_sessions(1);
@@ -535,11 +556,11 @@ TEST_F(Output, RefusedMailIsReportedNotPassedOver) {
                    {"M_PASS", sealed.value},
                    {"M_AUTH", "J"},
                    {"M_FROM", "info@sonne.de"}});
-  st().g.AD = "E";
+  req.AD = "E";
   st().g.P_MAILAPP = "CLM2";
-  st().g.E_EML_E = "niemand@example.com";
+  req.E_EML_E = "niemand@example.com";
   cs.hs.type("x" "{Enter}");  // text attachment
-  EXPECT_THROW(PLR_ADF(st()), ScriptExhausted);
+  EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   const auto s = cs.hs.screen();
   EXPECT_EQ(s.text_at(13, 10, 23), "E-Mail NICHT gesendet: ");
   EXPECT_FALSE(s.contains("Fertig"));

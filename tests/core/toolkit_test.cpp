@@ -183,15 +183,13 @@ TEST(Prtp, PausesOnlyForPrinterWithManualFeed) {
   };
   for (const Case& c : cases) {
     CoreStation cs("x");
-    cs.st.g.AD = std::string(c.ad);
     cs.st.g.P_PRT_PF = std::string(c.feed);
-    PRTP(cs.st);
+    PRTP(cs.st, OutputRequest{.AD = std::string(c.ad)});
     EXPECT_EQ(cs.hs.backend.keys_left() == 0, c.pauses) << c.ad << c.feed;
   }
   CoreStation cs;
-  cs.st.g.AD = "D";
   cs.st.g.P_PRT_PF = "M";
-  EXPECT_THROW(PRTP(cs.st), ScriptExhausted);
+  EXPECT_THROW(PRTP(cs.st, OutputRequest{.AD = "D"}), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "Neues Blatt einlegen und eine Taste druecken !");
   EXPECT_TRUE(PRTX(cs.st));
 }

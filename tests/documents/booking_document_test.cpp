@@ -389,9 +389,10 @@ struct DocStation {
   }
   std::vector<std::string> print(const DocumentRequest& req, print::Destination d = print::Destination::Screen) {
     print::PrintJob job(d);
-    RECH_D(st, job, req);
+    RECH_D(st, job, out, req);
     return lines_of(job.text());
   }
+  core::OutputRequest out;  // what the document addressed
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -487,7 +488,7 @@ TEST(BookingDocument, CustomerInvoiceOfAPackageBooking) {
   EXPECT_EQ(all[60], "Sparkasse Koeln  IBAN DE12 3705 0198 0000 0000 00");
   EXPECT_EQ(all[61], "");
   EXPECT_EQ(all[62], "Geschaeftsfuehrer: A. Sonne");
-  EXPECT_EQ(d.st.g.E_EML_E, std::string(40, ' ')) << "the customer has no address";
+  EXPECT_EQ(d.out.E_EML_E, std::string(40, ' ')) << "the customer has no address";
 
   // Without deposits: the deposit and the rest payment are due (no due
   // date set: the empty date counts as reached).
@@ -574,8 +575,8 @@ TEST(BookingDocument, AgencyInvoiceInPercentageAndFixedMode) {
                             "40210 Duesseldorf                         AGT-Steuer-Nr: 133/5000/1",
                             "R E C H N U N G   ( Nr.: 8 )"})
       EXPECT_TRUE(has(doc, row)) << row << "\n" << joined(doc);
-    EXPECT_EQ(text::rtrim(d.st.g.F_FAX_NR), "0211 101");
-    EXPECT_EQ(text::rtrim(d.st.g.E_EML_E), "info@reisewelt.de") << "another agency gets its mail";
+    EXPECT_EQ(text::rtrim(d.out.F_FAX_NR), "0211 101");
+    EXPECT_EQ(text::rtrim(d.out.E_EML_E), "info@reisewelt.de") << "another agency gets its mail";
   }
 }
 
@@ -762,7 +763,7 @@ TEST(BookingDocument, PageBreakAfterRow55OnThePrinter) {
   DocumentRequest req = customer_invoice();
   req.X_MENU = item::kAgencyInvoice;
   req.AK = 'A';
-  d.st.g.KD = "N";
+  d.out.KD = "N";
   const auto doc = d.print(req, print::Destination::Printer);
   const std::string text = joined(doc);
   const auto seite = text.find(text::padl("Seite:", 64 + 6) + " 2");
@@ -837,7 +838,7 @@ TEST(BookingDocument, HeadPositions) {
     d.booking(package_booking());
     d.st.settings.put(kCompactAddressBlock, c.compact);
     d.st.settings.put(kDocumentHeaderOffset, c.offset);
-    d.st.g.KD = c.letterhead ? "J" : "N";
+    d.out.KD = c.letterhead ? "J" : "N";
     const auto doc = d.print(customer_invoice(), print::Destination::Printer);
     EXPECT_EQ(row_of(doc, "Herrn"), c.address_row) << joined(doc);
     EXPECT_EQ(row_of(doc, "B E S T A E E T I G U N G") - row_of(doc, "Expedient    : PETRA"), c.title_gap)
@@ -846,7 +847,7 @@ TEST(BookingDocument, HeadPositions) {
   // Compact after the letterhead: the address right under its last row.
   DocStation d("{Enter}{Enter}");
   d.booking(package_booking());
-  d.st.g.KD = "J";
+  d.out.KD = "J";
   const auto normal = d.print(customer_invoice(), print::Destination::Printer);
   d.st.settings.put(kCompactAddressBlock, true);
   const auto compact = d.print(customer_invoice(), print::Destination::Printer);
@@ -890,11 +891,12 @@ TEST(BookingDocument, CustomerInvoiceToPdf) {
   lines[1]["NAME"] = text::utf8_to_cp850("MÜLLER");
   d.booking(lines);
   const DocumentRequest req = customer_invoice();
-  d.st.reports.add(kDocumentReport, [&req](core::Station& s, print::PrintJob& job) { RECH_D(s, job, req); });
-  d.st.g.AD = "P";
-  d.st.g.AC = 1;
-  d.st.g.ADF = std::string(kDocumentReport);
-  core::PLR_ADF(d.st);
+  d.st.reports.add(kDocumentReport,
+                   [&req](core::Station& s, print::PrintJob& job, core::OutputRequest& o) { RECH_D(s, job, o, req); });
+  d.out.AD = "P";
+  d.out.AC = 1;
+  d.out.ADF = std::string(kDocumentReport);
+  core::PLR_ADF(d.st, d.out);
   std::string text;
   for (const auto& e : fs::directory_iterator(d.st.paths.dir(sys::Dir::Pdf))) {
     if (e.path().extension() != ".PDF") continue;
@@ -1033,7 +1035,7 @@ TEST(BookingDocument, OpenErrorAndAddresseeNotFound) {
   {
     DocStation d("");
     print::PrintJob job(print::Destination::Screen);
-    EXPECT_THROW(RECH_D(d.st, job, customer_invoice()), console::ScriptExhausted);
+    EXPECT_THROW(RECH_D(d.st, job, d.out, customer_invoice()), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(d.cs->hs, "Datei TMPA_1.DBF fehlt !");
     EXPECT_TRUE(job.text().empty());
   }
@@ -1046,7 +1048,7 @@ TEST(BookingDocument, OpenErrorAndAddresseeNotFound) {
   req.AK = 'A';
   const auto doc = from(d.print(req), "                                          AGT-Code     : ()");
   EXPECT_EQ(doc.at(1), "                                          AGT-Tel.     : ");
-  EXPECT_EQ(d.st.g.F_FAX_NR, std::string(18, ' '));
+  EXPECT_EQ(d.out.F_FAX_NR, std::string(18, ' '));
   EXPECT_EQ(masterdata::testing::rows_of(d.st, "PL_2026", {"RECH_NR"}), (std::vector<std::string>{"0", "0"}));
 }
 
@@ -1060,12 +1062,13 @@ TEST(BookingDocument, FaxToTheAgencyKeepsDataOffTheControlLines) {
   DocumentRequest req = customer_invoice();
   req.X_MENU = item::kAgencyInvoice;
   req.AK = 'A';
-  d.st.reports.add(kDocumentReport, [&req](core::Station& s, print::PrintJob& job) { RECH_D(s, job, req); });
+  d.st.reports.add(kDocumentReport,
+                   [&req](core::Station& s, print::PrintJob& job, core::OutputRequest& o) { RECH_D(s, job, o, req); });
   d.st.g.P_FAXM = "1";
-  d.st.g.AD = "F";
-  d.st.g.AC = 1;
-  d.st.g.ADF = std::string(kDocumentReport);
-  core::PLR_ADF(d.st);
+  d.out.AD = "F";
+  d.out.AC = 1;
+  d.out.ADF = std::string(kDocumentReport);
+  core::PLR_ADF(d.st, d.out);
   const std::string drop = pelora::testing::file_bytes(*d.st.path_of(d.st.g.P_TMPF));
   EXPECT_NE(drop.find("\r\n@@NMR 0211 101\r\n"), std::string::npos) << drop;
   EXPECT_EQ(drop.find("@@NMR 0900"), std::string::npos) << drop;
@@ -1082,8 +1085,8 @@ TEST(BookingDocument, MailSubjectAndTheCustomersAddress) {
   d.booking(lines);
   d.st.g.P_MAILAPP = "PQX";
   const auto doc = d.print(customer_invoice(), print::Destination::Email);
-  EXPECT_EQ(d.st.g.E_EML_SB, "Kunden-Rechnung    RECH-NR.: 7");
-  EXPECT_EQ(text::rtrim(d.st.g.E_EML_E), "erika@example.com");
+  EXPECT_EQ(d.out.E_EML_SB, "Kunden-Rechnung    RECH-NR.: 7");
+  EXPECT_EQ(text::rtrim(d.out.E_EML_E), "erika@example.com");
   EXPECT_NE(joined(doc).find("B E S T A E E T I G U N G"), std::string::npos);
 }
 

@@ -99,9 +99,10 @@ struct TicketStation {
   std::vector<std::string> ticket(const TicketRequest& req = request(),
                                   print::Destination d = print::Destination::Screen) {
     print::PrintJob job(d);
-    TX_ETX(st, job, req);
+    TX_ETX(st, job, out, req);
     return lines_of(job.text());
   }
+  core::OutputRequest out;  // what the ticket addressed
 };
 
 // The coupon rows: between the two dashed lines.
@@ -156,8 +157,8 @@ TEST(ETicket, ThePageOfOnePassenger) {
   EXPECT_EQ(t.ticket(), want) << joined(t.ticket());
   EXPECT_EQ(rows_of(t.st, "PL_2026", {"TIX_BEM"}), std::vector<std::string>{"GEDRUCKT"});
   EXPECT_EQ(t.st.areas.area(1).recno(), 1u);
-  EXPECT_EQ(t.st.g.E_EML_E, text::padr("meier@example.com", 40)) << "the customer's address by default";
-  EXPECT_EQ(t.st.g.F_FAX_NR, text::padr("0211 999", 18));
+  EXPECT_EQ(t.out.E_EML_E, text::padr("meier@example.com", 40)) << "the customer's address by default";
+  EXPECT_EQ(t.out.F_FAX_NR, text::padr("0211 999", 18));
 }
 
 TEST(ETicket, CouponShapes) {
@@ -267,8 +268,8 @@ TEST(ETicket, WholeBookingListsItsActivePassengersAndMarksThem) {
   EXPECT_EQ(rows_of(t.st, "PL_2026", {"NAME", "TIX_BEM"}),
             (std::vector<std::string>{"MEIER|GEDRUCKT", "SCHULZ|", "MUELLER|GEDRUCKT", "OTHER|"}));
   EXPECT_EQ(t.st.areas.area(1).recno(), 3u) << "back on the line it started from";
-  EXPECT_EQ(t.st.g.E_EML_E, text::padr("info@reisewelt.de", 40)) << "the agency's address";
-  EXPECT_EQ(t.st.g.F_FAX_NR, text::padr("0221 555", 18));
+  EXPECT_EQ(t.out.E_EML_E, text::padr("info@reisewelt.de", 40)) << "the agency's address";
+  EXPECT_EQ(t.out.F_FAX_NR, text::padr("0221 555", 18));
 }
 
 TEST(ETicket, ALineLockedElsewhereIsPrintedButNotMarked) {
@@ -351,7 +352,7 @@ TEST(ETicket, MailAddressOfTheCustomerIsCheckedBeforeTheHeader) {
     t.on_line(1);
     t.st.g.P_MAILAPP = "PQX";
     const std::string page = joined(t.ticket(request(), print::Destination::Email));
-    EXPECT_EQ(t.st.g.E_EML_SB, "E-TICKET");
+    EXPECT_EQ(t.out.E_EML_SB, "E-TICKET");
     EXPECT_EQ(page.find("meier@example.com") != std::string::npos, c.addressed) << page;
     EXPECT_EQ(page.find("Bcc"), std::string::npos) << page;
     EXPECT_NE(page.find("ELECTRONIC PASSENGER TICKET"), std::string::npos);
@@ -535,15 +536,14 @@ TEST(ItineraryBlocksPdf, FlightAndHotelBlockThenTheFootnote) {
   db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 15, .alias = "TMPA"}, false);
   ASSERT_NE(pl, nullptr);
   pl->set_order(0);
-  st.reports.add("ITIN_T", [](core::Station& s, print::PrintJob& job) {
+  st.reports.add("ITIN_T", [](core::Station& s, print::PrintJob& job, core::OutputRequest&) {
     s.areas.select(15);
     if (FLG_GL_VE(s)) FLG_GL(s, job, 'P');
     if (HTL_GL_VE(s)) HTL_GL(s, job);
     for (const std::string& l : core::footnote_lines(s, 1)) job.at(job.row() + 1, 0, l);
   });
-  st.g.AD = "P";
-  st.g.ADF = "ITIN_T";
-  core::PLR_ADF(st);
+  core::OutputRequest req{.AD = "P", .ADF = "ITIN_T"};
+  core::PLR_ADF(st, req);
   const std::string text = pdf_text(st);
   for (const char* want : {"FLUG-NR. VON NACH VIA ABFLUGDATUM ABFLUG ANKUNFT FREIGEPAECK",
                            "XQ 0140 DUS AYT 01.06.26 08.30 12.45 20 kg", "Duesseldorf => Antalya",

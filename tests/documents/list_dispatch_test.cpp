@@ -42,8 +42,6 @@ class ListDispatch : public ::testing::Test {
  protected:
   void SetUp() override {
     core::Globals& g = st().g;
-    g.KD = "N";
-    g.AC = 1;
     g.P_FAXM = "1";
     cs->hs.clock.set_local({2026, 6, 20, 9, 0, 0});
     add_masters(st());
@@ -53,6 +51,7 @@ class ListDispatch : public ::testing::Test {
     lines_to_tmpb(st(), lists::sort_keys(1, 'A', 0, false));
   }
   core::Station& st() { return cs->st; }
+  core::OutputRequest req{.KD = "N"};
   fs::path path(std::string_view original) { return *st().path_of(original); }
   void set_mail_user(int port) {
     ASSERT_TRUE(st().use(4, "EINSTELL", db::OpenMode::Shared, "EINSTELL"));
@@ -74,14 +73,14 @@ class ListDispatch : public ::testing::Test {
 TEST_F(ListDispatch, AgencyListByMailIsOneMessagePerAgency) {
   pelora::testing::SmtpSink sink;
   set_mail_user(sink.port());
-  st().g.AD = "E";
+  req.AD = "E";
   st().g.P_MAILAPP = "CLM1";
   // Per agency: the address message, "as PDF ?" (N), the mailer's "Fertig".
   cs->hs.type("x{Enter}xx{Enter}x");
   ListPrint o;
   o.P_MENU = 1;
   o.GFA = 'A';
-  list_printout(st(), o);
+  list_printout(st(), req, o);
   const std::vector<pelora::testing::Session> s = sink.wait_for_sessions(2);
   ASSERT_EQ(s.size(), 2u);
   ASSERT_FALSE(s[0].rcpt.empty());
@@ -99,12 +98,12 @@ TEST_F(ListDispatch, AgencyListByMailIsOneMessagePerAgency) {
 }
 
 TEST_F(ListDispatch, AgencyListByFaxIsOneDropDocumentPerAgency) {
-  st().g.AD = "F";
+  req.AD = "F";
   cs->hs.type("xx");  // the "FAX wird gesendet an" message of each
   ListPrint o;
   o.P_MENU = 1;
   o.GFA = 'A';
-  list_printout(st(), o);
+  list_printout(st(), req, o);
   const std::string first = file_bytes(path(st().g.P_TMPF));
   const std::string second = file_bytes(path(st().g.P_FAX + "TMPF_1_2.FAX"));
   EXPECT_NE(first.find("@@NMR 0211 1111"), std::string::npos);
@@ -113,16 +112,16 @@ TEST_F(ListDispatch, AgencyListByFaxIsOneDropDocumentPerAgency) {
   EXPECT_NE(second.find("@@NMR 0711 2222"), std::string::npos);
   EXPECT_NE(second.find("CORN"), std::string::npos);
   EXPECT_EQ(second.find("ADLER"), std::string::npos);
-  EXPECT_EQ(st().g.P_TMPF.find("_2"), std::string::npos);  // the name is put back
+  EXPECT_EQ(st().g.P_TMPF.find("_2"), std::string::npos);  // the user's own name stays
 }
 
 TEST_F(ListDispatch, OnScreenTheGroupsStayOneDocument) {
-  st().g.AD = "P";
+  req.AD = "P";
   cs->hs.type("x");
   ListPrint o;
   o.P_MENU = 1;
   o.GFA = 'A';
-  list_printout(st(), o);
+  list_printout(st(), req, o);
   const std::string spool = file_bytes(path(st().g.P_TMPT));
   EXPECT_NE(spool.find("AGENTUR:(A01)"), std::string::npos);
   EXPECT_NE(spool.find("AGENTUR:(A02)"), std::string::npos);
@@ -146,12 +145,12 @@ TEST_F(ListDispatch, EveryLayoutReadsBackFromItsPdf) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.grouping));
     lines_to_tmpb(st(), lists::sort_keys(c.type, c.grouping, 1, false));
-    st().g.AD = "P";
+    req.AD = "P";
     cs->hs.type("x");
     ListPrint o;
     o.P_MENU = c.type;
     o.GFA = c.grouping;
-    list_printout(st(), o);
+    list_printout(st(), req, o);
     const fs::path pdf = path(st().g.P_TMPP);
     ASSERT_TRUE(fs::exists(pdf));
     const fs::path txt = pdf.string() + ".txt";

@@ -22,7 +22,8 @@ using namespace testing;
 // trailing blanks removed from every line and a page end shown as "[FF]".
 std::string printed(core::Station& st, const ListPrint& o) {
   print::PrintJob job(print::Destination::Printer);
-  lists::print_layout(st, job, o, nullptr);
+  core::OutputRequest req{.AD = "D", .KD = "N"};
+  lists::print_layout(st, job, req, o, nullptr);
   std::string out, line;
   for (char c : job.text()) {
     if (c == '\r') continue;
@@ -49,8 +50,6 @@ class ListLayouts : public ::testing::Test {
  protected:
   void SetUp() override {
     core::Globals& g = st().g;
-    g.KD = "N";
-    g.AD = "D";
     g.P_RB = "Reisebuero Sonne GmbH";
     cs->hs.clock.set_local({2026, 6, 20, 9, 0, 0});
     add_masters(st());

@@ -48,13 +48,15 @@ inline std::unique_ptr<CoreStation> station(std::string_view script = {}) {
   auto cs = std::make_unique<CoreStation>(script);
   core::testing::install_sample(cs->st);
   log_in(cs->st);
-  cs->st.reports.add(kAddressListReport, KNT_L1_D);
+  cs->st.reports.add(kAddressListReport,
+                     [](core::Station& s, print::PrintJob& job, core::OutputRequest&) { KNT_L1_D(s, job); });
   return cs;
 }
 inline std::unique_ptr<CoreStation> station_on(const CoreStation& other, std::string_view script = {}) {
   auto cs = std::make_unique<CoreStation>(other, script);
   log_in(cs->st);
-  cs->st.reports.add(kAddressListReport, KNT_L1_D);
+  cs->st.reports.add(kAddressListReport,
+                     [](core::Station& s, print::PrintJob& job, core::OutputRequest&) { KNT_L1_D(s, job); });
   return cs;
 }
 

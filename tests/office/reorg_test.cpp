@@ -693,8 +693,8 @@ class ReorgDuplicates : public ReorgTest {
     g.P_BENUTZER = "ANNA";
     set_user_names(g);
     g.P_DOSPRN = "\\PELORA\\PLRTMP\\DRUCKER.PRN";
-    st().reports.add("DBL_TIX_D", DBL_TIX_D);
-    st().reports.add("DBL_BCH_D", DBL_BCH_D);
+    st().reports.add("DBL_TIX_D", [](Station& s, print::PrintJob& job, OutputRequest&) { DBL_TIX_D(s, job); });
+    st().reports.add("DBL_BCH_D", [](Station& s, print::PrintJob& job, OutputRequest&) { DBL_BCH_D(s, job); });
   }
   std::string printed() { return slurp(*st().path_of(st().g.P_DOSPRN)); }
 };

@@ -63,8 +63,8 @@ TEST(OptionList, F9PrintsTheListedLinesAsAPassengerList) {
   s.st().areas.close_all();
   const std::filesystem::path printer = s.cs->hs.root.path() / "drucker.txt";
   s.st().g.P_DOSPRN = printer.string();
-  s.st().reports.add("PL_HR_D", [](core::Station& st, print::PrintJob& job) {
-    documents::PL_HR_D(st, job, documents::ListPrint{});
+  s.st().reports.add("PL_HR_D", [](core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+    documents::PL_HR_D(st, job, req, documents::ListPrint{});
   });
   EXPECT_TRUE(s.run("{F9}{Enter}N{Enter}{Esc}", [&] { P_OPTION(s.st()); })) << s.cs->hs.screen().dump();
   std::ifstream in(printer, std::ios::binary);

@@ -256,9 +256,9 @@ TEST(AllotmentScreen, ListPrintedToPdfReadsBack) {
   db::WorkArea* a = core::open_table(s.station(), {"FLGKONTA"});
   ASSERT_NE(a, nullptr);
   a->set_filter("AGT_CODE = '111'");
-  s.station().g.KD = "N";
+  core::OutputRequest req{.KD = "N"};
   print::PrintJob job(print::Destination::Pdf);
-  FLGKONTA_D(s.station(), job);
+  FLGKONTA_D(s.station(), job, req);
   const std::string text = testing::pdf_text(job, s.cs.hs.root.path());
   EXPECT_NE(text.find("A G E N T U R - K O N T I N G E N T E"), std::string::npos) << text;
   EXPECT_NE(text.find("AGT-CODE FLUG-NR VON NACH VIA TAG ABFLUG ANKUNFT ABFLUGDATUM KONT-G KONT-R"),

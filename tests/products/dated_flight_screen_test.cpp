@@ -210,7 +210,8 @@ TEST(DatedFlightScreen, ListPrintedToPdfReadsBack) {
   ASSERT_NE(a, nullptr);
   a->set_filter("FLG_CODE = 'XQ'");
   print::PrintJob job(print::Destination::Pdf);
-  FLGKONT_D(s.station(), job);
+  core::OutputRequest req;
+  FLGKONT_D(s.station(), job, req);
   const std::string text = testing::pdf_text(job, s.cs.hs.root.path());
   // pdftotext gives the title's double blank as one.
   EXPECT_NE(text.find("F L U G - K O N T I N G E N T E [Fluege (Einzeln)]"), std::string::npos) << text;

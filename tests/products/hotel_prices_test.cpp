@@ -234,14 +234,14 @@ TEST(HotelPrintouts, SheetAndAllSheets) {
   core::testing::CoreStation cs;
   core::testing::install_sample(cs.st);
   cs.st.g.P_LANG = "DE";
-  cs.st.g.KD = "N";
+  core::OutputRequest req{.KD = "N"};
   add_sheets(cs.st, {{"H001", "ZAFIRO", {{"S_3T", 111.4}, {"S_KONT_G", 120}, {"S_KONT_R", 7}, {"K_ER", 50}, {"BEL", 2}},
                       {{"S_1_V", d(2026, 6, 1)}, {"S_1_B", d(2026, 6, 30)}}},
                      {"H002", "AMBAR", {}, {}}});
   db::WorkArea& a = cs.st.areas.area(kSheetArea);
   a.go_top();
   print::PrintJob one(print::Destination::Screen);
-  HTL_KP_DX(cs.st, one);
+  HTL_KP_DX(cs.st, one, req);
   const auto lines = lines_of(one.text());
   const auto has = [&](std::string_view l) {
     for (const std::string& x : lines)
@@ -258,7 +258,7 @@ TEST(HotelPrintouts, SheetAndAllSheets) {
   EXPECT_TRUE(has("SAISON S     01.06.26 30.06.26     .  .     .  .       .  .     .  .       .  .     .  .  ")) << one.text();
 
   print::PrintJob all(print::Destination::Screen);
-  HTL_KP_D(cs.st, all);
+  HTL_KP_D(cs.st, all, req);
   int codes = 0;
   for (const std::string& l : lines_of(all.text())) codes += l.rfind("HOTEL-CODE:", 0) == 0;
   EXPECT_EQ(codes, 2);

@@ -60,12 +60,13 @@ struct ReportStation {
     a.commit();
     a.unlock();
   }
-  std::string print(void (*report)(core::Station&, print::PrintJob&), print::Destination dest) {
+  std::string print(void (*report)(core::Station&, print::PrintJob&, core::OutputRequest&), print::Destination dest) {
     print::PrintJob job(dest);
-    report(cs.st, job);
+    report(cs.st, job, req);
     return job.text();
   }
   CoreStation cs;
+  core::OutputRequest req;
 };
 
 TEST(PricePrintouts, FareListShowsTheFilteredFaresWithClassK1) {
@@ -107,8 +108,8 @@ TEST(PricePrintouts, TaxAndSurchargeColumns) {
 TEST(PricePrintouts, PrinterPagesRepeatTheHeadingAndTheSurchargeLetterheadFollowsTheAnswer) {
   ReportStation s;
   for (int i = 0; i < 70; ++i) s.add(kTaxArea, "TUI", "DUS", "PMI", {{"TAX_1", i}});
-  s.cs.st.g.AD = "D";
-  s.cs.st.g.KD = "N";
+  s.req.AD = "D";
+  s.req.KD = "N";
   const std::string out = s.print(FLGTAX_D, print::Destination::Printer);
   std::vector<std::string> pages;
   std::stringstream ss(out);
@@ -125,7 +126,7 @@ TEST(PricePrintouts, PrinterPagesRepeatTheHeadingAndTheSurchargeLetterheadFollow
   s.add(kSurchargeArea, "TUI", "DUS", "PMI", {{"ZUSCHLAG_1", 1}});
   EXPECT_EQ(s.print(FLGZUS_D, print::Destination::Printer).find("Hauptstr. 1"), std::string::npos);
   EXPECT_NE(s.print(FLGZUS_D, print::Destination::Pdf).find("Hauptstr. 1"), std::string::npos);
-  s.cs.st.g.KD = "J";
+  s.req.KD = "J";
   EXPECT_NE(s.print(FLGZUS_D, print::Destination::Printer).find("Hauptstr. 1"), std::string::npos);
 }
 

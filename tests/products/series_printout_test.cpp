@@ -47,10 +47,11 @@ struct PrintStation {
   }
   std::string print(print::Destination dest) {
     print::PrintJob job(dest);
-    FLGKONTGD(cs.st, job);
+    FLGKONTGD(cs.st, job, req);
     return job.text();
   }
   core::testing::CoreStation cs;
+  core::OutputRequest req;
 };
 
 TEST(SeriesPrintout, OneLinePerFilteredSeriesInItsColumns) {
@@ -73,7 +74,7 @@ TEST(SeriesPrintout, OneLinePerFilteredSeriesInItsColumns) {
 TEST(SeriesPrintout, PrinterPagesRepeatTheHeadingAndTheLetterheadFollowsTheAnswer) {
   PrintStation s;
   for (int i = 0; i < 60; ++i) s.add("XQ", std::to_string(1000 + i), "MO");
-  s.cs.st.g.KD = "N";
+  s.req.KD = "N";
   const std::string out = s.print(print::Destination::Printer);
   EXPECT_EQ(out.find("Hauptstr. 1"), std::string::npos);
   std::vector<std::string> pages;
@@ -86,7 +87,7 @@ TEST(SeriesPrintout, PrinterPagesRepeatTheHeadingAndTheLetterheadFollowsTheAnswe
     EXPECT_NE(std::find(lines.begin(), lines.end(), heading), lines.end()) << "page " << p + 1;
     EXPECT_LE(lines.size(), 60u);
   }
-  s.cs.st.g.KD = "J";
+  s.req.KD = "J";
   EXPECT_NE(s.print(print::Destination::Printer).find("Hauptstr. 1"), std::string::npos);
 }
 

@@ -189,9 +189,9 @@ std::string agency_printout(ListStation& s, bool gross, bool vat) {
   run.x = x;
   run.gross = gross;
   run.vat = vat;
-  s.cs.st.g.KD = "N";
+  core::OutputRequest req{.KD = "N"};
   print::PrintJob job(print::Destination::Printer);
-  ABRA_BHD(s.cs.st, job, run);
+  ABRA_BHD(s.cs.st, job, req, run);
   return job.text();
 }
 
@@ -241,11 +241,11 @@ TEST(AccountingPrintouts, OperatorTotalsByTheNetRule) {
   x.X_VER_CODE = "V03";
   s.select(x, accounting_filter(Side::Operator, x, false), {});
   s.sorted({{"BCH_NR"}});
-  s.cs.st.g.KD = "N";
+  core::OutputRequest req{.KD = "N"};
   print::PrintJob job(print::Destination::Printer);
   ListPrintRun run;
   run.x = x;
-  ABRV_BHD(s.cs.st, job, run);
+  ABRV_BHD(s.cs.st, job, req, run);
   const std::string& out = job.text();
   EXPECT_NE(out.find("V E R A N S T A L T E R A B R E C H N U N G"), std::string::npos) << out;
   EXPECT_NE(out.find(lists::right("= NETTO:", 68) + "     391.00"), std::string::npos) << out;

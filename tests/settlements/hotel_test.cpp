@@ -195,9 +195,9 @@ TEST(HotelSettlement, PrintoutBreaksPagesWithSubtotalsOnPaper) {
     filter.set(hotel_filter(vars));
     ASSERT_EQ(db::sort_to(pl, *st.path_of(st.g.P_TMPA), {{"NAME"}}), 60);
   }
-  st.g.KD = "N";
+  core::OutputRequest req{.KD = "N"};
   print::PrintJob job(print::Destination::Printer);
-  ABR_HTLD(st, job);
+  ABR_HTLD(st, job, req);
   const std::string& out = job.text();
   EXPECT_NE(out.find("H O T E L - A B R E C H N U N G"), std::string::npos) << out;
   EXPECT_NE(out.find("AGENTUR (Inc.) L E I S T U N G"), std::string::npos) << out;

@@ -20,7 +20,7 @@ using testing::ListStation;
 
 TEST(ListPrintouts, EachReadsBackFromPdf) {
   if (!sys::find_program("pdftotext")) GTEST_SKIP() << "pdftotext not installed";
-  using Report = std::function<void(core::Station&, print::PrintJob&, const ListPrintRun&)>;
+  using Report = std::function<void(core::Station&, print::PrintJob&, core::OutputRequest&, const ListPrintRun&)>;
   struct Case {
     const char* name;
     Side side;
@@ -55,7 +55,9 @@ TEST(ListPrintouts, EachReadsBackFromPdf) {
     const std::filesystem::path dir = st.paths.dir(sys::Dir::Pdf);
     std::filesystem::create_directories(dir);
     for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
-    lists::dispatch(st, c.name, a, [&](core::Station& s2, print::PrintJob& job) { c.report(s2, job, run); });
+    lists::dispatch(st, c.name, a, [&](core::Station& s2, print::PrintJob& job, core::OutputRequest& req) {
+      c.report(s2, job, req, run);
+    });
     std::filesystem::path pdf;
     for (const auto& e : std::filesystem::directory_iterator(dir))
       if (e.path().extension() == ".PDF" || e.path().extension() == ".pdf") pdf = e.path();

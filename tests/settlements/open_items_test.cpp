@@ -167,7 +167,6 @@ void all_agencies(ListStation& s, ListPrintRun& run) {
   run.x.X_OWN_AGT = "001";
   s.select(run.x, open_items_filter(Side::Agency, run.x, false, false), {});
   s.sorted({{"AGT_CODE"}, {"BCH_NR"}});
-  s.cs.st.g.KD = "N";
 }
 
 TEST(OpenItemsStatements, OneStatementPerAgencyInCodeOrder) {
@@ -176,7 +175,8 @@ TEST(OpenItemsStatements, OneStatementPerAgencyInCodeOrder) {
   all_agencies(s, run);
   run.footnote = {"Zahlbar sofort.", "Danke."};
   print::PrintJob job(print::Destination::Printer);
-  ABRA_OPD(s.cs.st, job, run);
+  core::OutputRequest req{.KD = "N"};
+  ABRA_OPD(s.cs.st, job, req, run);
   const std::string& out = job.text();
   // Each statement starts with its agency's address.
   const std::size_t first = out.find("NORD REISEN"), second = out.find("SUED TOURS");
@@ -235,9 +235,9 @@ TEST(OpenItemsStatements, OperatorStatementWithPurchaseTotal) {
   run.x.X_VER_CODE = "V01";
   s.select(run.x, open_items_filter(Side::Operator, run.x, false, false), {});
   s.sorted({{"VER_CODE"}, {"BCH_NR"}});
-  s.cs.st.g.KD = "N";
+  core::OutputRequest req{.KD = "N"};
   print::PrintJob job(print::Destination::Printer);
-  ABRV_OPD(s.cs.st, job, run);
+  ABRV_OPD(s.cs.st, job, req, run);
   const std::string& out = job.text();
   EXPECT_NE(out.find("O F F E N E  P O S T E N  (Veranstalter)"), std::string::npos) << out;
   EXPECT_NE(out.find("Ver.-Code   : (V01)"), std::string::npos) << out;

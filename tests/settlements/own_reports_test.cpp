@@ -94,8 +94,8 @@ struct OwnStation : ListStation {
     rech.set_num("ANZAHLNG_G", 200);
     rech.unlock();
     st.areas.close(10);
-    st.g.KD = "N";
   }
+  core::OutputRequest req{.KD = "N"};  // printer without letterhead
 
   // The own customers' lines the form's values select, copied.
   Names own(ListVars& x, bool by_booking_date = false) {
@@ -204,7 +204,7 @@ TEST(OwnCustomersPrintout, LinesSumsDepositsAndCurrencyLine) {
   booking_401(s, run.x);
   run.footnote = {"Zahlbar sofort."};
   print::PrintJob job(print::Destination::Printer);
-  ABRK_OPD(s.cs.st, job, run);
+  ABRK_OPD(s.cs.st, job, s.req, run);
   const std::string& out = job.text();
   EXPECT_NE(out.find("O F F E N E  P O S T E N  (Kunden)"), std::string::npos) << out;
   // Ticket and name upper case; the outbound leg: date, then the route.
@@ -221,7 +221,7 @@ TEST(OwnCustomersPrintout, LinesSumsDepositsAndCurrencyLine) {
   EXPECT_NE(out.find("Zahlbar sofort."), std::string::npos) << out;
   // Printed twice, the same deposits.
   print::PrintJob again(print::Destination::Printer);
-  ABRK_OPD(s.cs.st, again, run);
+  ABRK_OPD(s.cs.st, again, s.req, run);
   EXPECT_NE(again.text().find(lists::right("- ANZAHLUNGEN:", 77) + "    200.00"), std::string::npos);
 }
 
@@ -254,8 +254,8 @@ struct CashStation : ListStation {
         }
       });
     cs.st.areas.close(1);
-    cs.st.g.KD = "N";
   }
+  core::OutputRequest req{.KD = "N"};  // printer without letterhead
   Names cash(ListVars& x, std::string_view by) {
     return select(x, cash_report_filter(x, by), {x.X_DAT_VON, x.X_DAT_BIS, false});
   }
@@ -302,7 +302,7 @@ std::string agency_013(CashStation& s) {
   s.cash(x, "F");
   s.sorted({{"VER_CODE"}, {"BCH_NR"}, {"NAME"}});
   print::PrintJob job(print::Destination::Printer);
-  KAS_BERD(s.cs.st, job, x);
+  KAS_BERD(s.cs.st, job, s.req, x);
   return job.text();
 }
 
@@ -346,23 +346,23 @@ TEST(OwnReportPrintouts, EachReadsBackFromPdf) {
   if (!sys::find_program("pdftotext")) GTEST_SKIP() << "pdftotext not installed";
   struct Case {
     const char* name;
-    std::function<void(OwnStation&, print::PrintJob&)> report;
+    std::function<void(OwnStation&, print::PrintJob&, core::OutputRequest&)> report;
     Names texts;
   } cases[] = {
       {"ABRK_OPD",
-       [](OwnStation& s, print::PrintJob& job) {
+       [](OwnStation& s, print::PrintJob& job, core::OutputRequest& req) {
          OwnCustomersRun run;
          booking_401(s, run.x);
-         ABRK_OPD(s.cs.st, job, run);
+         ABRK_OPD(s.cs.st, job, req, run);
        },
        {"(Kunden)", "OWN2, ANNA", "550.00 DEM"}},
       {"KAS_BERD",
-       [](OwnStation& s, print::PrintJob& job) {
+       [](OwnStation& s, print::PrintJob& job, core::OutputRequest& req) {
          ListVars x;
          x.X_AGT_CODE = "001";
          s.select(x, cash_report_filter(x, "F"), {});
          s.sorted({{"VER_CODE"}, {"BCH_NR"}});
-         KAS_BERD(s.cs.st, job, x);
+         KAS_BERD(s.cs.st, job, req, x);
        },
        {"K A S S E N B E R I C H T", "OWN1, ANNA", "= SALDO:"}},
   };
@@ -376,7 +376,8 @@ TEST(OwnReportPrintouts, EachReadsBackFromPdf) {
     const std::filesystem::path dir = st.paths.dir(sys::Dir::Pdf);
     std::filesystem::create_directories(dir);
     for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
-    lists::dispatch(st, c.name, a, [&](core::Station&, print::PrintJob& job) { c.report(s, job); });
+    lists::dispatch(st, c.name, a,
+                    [&](core::Station&, print::PrintJob& job, core::OutputRequest& req) { c.report(s, job, req); });
     std::filesystem::path pdf;
     for (const auto& e : std::filesystem::directory_iterator(dir))
       if (e.path().extension() == ".PDF" || e.path().extension() == ".pdf") pdf = e.path();

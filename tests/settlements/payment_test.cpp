@@ -445,7 +445,9 @@ TEST(SettlementScreensPayment, OldSettlementsResultListToThePrinter) {
   const std::filesystem::path printer = s.cs.hs.root.path() / "spool.txt";
   s.cs.st.g.P_DOSPRN = printer.string();
   s.cs.st.g.P_RB = "REISEN SONNE";
-  s.cs.st.reports.add("ABRA_ALD", [](core::Station& st, print::PrintJob& job) { result_list(st, job, Side::Agency); });
+  s.cs.st.reports.add("ABRA_ALD", [](core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
+    result_list(st, job, req, Side::Agency);
+  });
   ABR_MENU(s.cs.st, Side::Agency);
   std::ifstream in(printer, std::ios::binary);
   std::stringstream bytes;

@@ -62,11 +62,12 @@ struct PrintRun {
 
   std::string print(const PrintChoices& c, Destination d = Destination::Screen) {
     print::PrintJob job(d);
-    settlement_printout(st, job, print_request(screen, c));
+    settlement_printout(st, job, req, print_request(screen, c));
     return job.text();
   }
 
   core::Station& st;
+  core::OutputRequest req;
   SettlementScreen screen;
   core::VarList vars;
   std::optional<core::FilterScope> filter;
@@ -270,8 +271,8 @@ TEST(SettlementPrintout, PageBreaksOnPaperOnly) {
       a.set_num("VK_PRS", 10);
     });
   s.cs.st.areas.close_all();
-  s.cs.st.g.KD = "N";
   PrintRun run(s.cs.st, Side::Agency, "011");
+  run.req.KD = "N";
   const std::string paper = run.print(choices("B"), Destination::Printer);
   EXPECT_NE(paper.find("Seite: 2"), std::string::npos) << paper;
   const std::size_t sub = paper.find("ZWISCHENSUMME:");

@@ -77,9 +77,9 @@ struct StatStation : SettlementStation {
     const core::VarList vars = core::vars_of(run.x);
     core::FilterScope filter(st.areas.area(1), st.vars, vars);
     filter.set(stat_filter(vars));
-    st.g.KD = "N";
+    core::OutputRequest req{.KD = "N"};
     print::PrintJob job(print::Destination::Printer);
-    STAT_D(st, job, run);
+    STAT_D(st, job, req, run);
     return job.text();
   }
 };
