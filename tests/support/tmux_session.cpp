@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 extern char** environ;
@@ -158,6 +159,13 @@ std::optional<TmuxSession::Clock::time_point> TmuxSession::key_wait_began() cons
 }
 
 bool TmuxSession::wait_key_wait(Clock::time_point deadline) const {
+  // The back end makes the file when it starts. Without it the program
+  // reads its keys some other way (a line prompt): a pause as before.
+  std::error_code ec;
+  if (!std::filesystem::exists(key_wait_file_, ec)) {
+    std::this_thread::sleep_for(kUntoldPause);
+    return true;
+  }
   for (int polls = 1;; ++polls) {
     const auto began = key_wait_began();
     if (began && *began != Clock::time_point() && *began >= last_sent_) return true;

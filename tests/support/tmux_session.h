@@ -107,12 +107,15 @@ class TmuxSession {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kPoll{50};
   static constexpr std::chrono::milliseconds kIdlePoll{2};
+  // After a screen of a program that does not tell its key waits.
+  static constexpr std::chrono::milliseconds kUntoldPause{300};
 
   // When the program began the key wait it is in; the clock's epoch while
   // it works on a key, empty when it has not told (yet).
   std::optional<Clock::time_point> key_wait_began() const;
   // Until the program has begun a key wait after the last key sent or has
-  // ended; false when the deadline came first.
+  // ended (a pause for one that does not tell); false when the deadline
+  // came first.
   bool wait_key_wait(Clock::time_point deadline) const;
   // Until a key wait other than `before` has begun after the last key sent,
   // or the deadline.
