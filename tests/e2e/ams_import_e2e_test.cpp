@@ -53,7 +53,7 @@ TEST(AmsImportE2E, ImportTransferAndFindThePassenger) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Buchung [AMS]")) << dump(t.screen());
   for (int i = 0; i < 7; ++i) t.key("Down");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "PEGASUS")) << dump(t.screen());
   t.key("Enter");  // source 1
@@ -71,7 +71,7 @@ TEST(AmsImportE2E, ImportTransferAndFindThePassenger) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Fertig ! 1 Buchungseintraege wurden uebertragen !")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
   ASSERT_TRUE(wait_for(t, "Weiter mit beliebiger Taste !")) << dump(t.screen());
   t.key("Enter");

@@ -57,7 +57,7 @@ TEST(BookingDocumentsE2E, CustomerInvoiceRightAfterTheBooking) {
   auto keys = [&](std::initializer_list<const char*> ks) {
     for (const char* k : ks) {
       if (k[0] == '=') t.type(k + 1); else t.key(k);
-      settle();
+      settle(t);
     }
   };
   keys({"=010", "Enter", "Enter", "=001", "Enter", "Enter", "=VB-77", "Enter", "Enter"});
@@ -92,7 +92,7 @@ TEST(BookingDocumentsE2E, CustomerInvoiceRightAfterTheBooking) {
     for (int i = 0; i < 6; ++i) {
       if (pelora::testing::walk::row_of(t, text) >= 0) return true;
       t.key("NPage");
-      settle();
+      settle(t);
     }
     return pelora::testing::walk::row_of(t, text) >= 0;
   };
@@ -121,7 +121,7 @@ TEST(BookingDocumentsE2E, CustomerInvoiceRightAfterTheBooking) {
   ASSERT_TRUE(wait_for(t, "Buchungs-Nr. : 1")) << dump(t.screen());
   EXPECT_TRUE(page_to("( Nr.: 1 )")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   EXPECT_EQ(mdt::rows_of(st, "PL_2026", {"BCH_NR", "NAME"}), std::vector<std::string>{"1|MUELLER"});
 }
 

@@ -54,7 +54,7 @@ TEST(CancelE2E, OptionListThenCancelCountAndRestoreALine) {
   EXPECT_TRUE(wait_for(t, "BERGER")) << dump(t.screen());
   EXPECT_EQ(pelora::testing::walk::row_of(t, "MUELLER"), -1) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
 
   ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
   t.key("Enter");
@@ -71,7 +71,7 @@ TEST(CancelE2E, OptionListThenCancelCountAndRestoreALine) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "(E)inzelne oder (G)esamte Buchung stornieren ? (E/G):")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 
   // F6: two adults left, in two bookings.
   t.key("F6");
@@ -79,19 +79,19 @@ TEST(CancelE2E, OptionListThenCancelCountAndRestoreALine) {
   EXPECT_TRUE(wait_for(t, "GESAMT      :     2")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "Anzahl der Buchungen:      2")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 
   // Del again: the cancellation is undone, and F6 counts three.
   t.key("DC");
   ASSERT_TRUE(wait_for(t, "Stornierung aufheben (J/N) ?")) << dump(t.screen());
   t.type("J");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("F6");
   ASSERT_TRUE(wait_for(t, "Anzahl der Buchungen:")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "GESAMT      :     3")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 }
 
 }  // namespace

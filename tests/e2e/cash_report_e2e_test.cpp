@@ -77,20 +77,20 @@ TEST(CashReportE2E, TravelDatesOverAMonthToTheScreenAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "Anzahl der Kopien")) << dump(t.screen());
   t.type("A");
   t.key("NPage");
-  settle();
+  settle(t);
   ASSERT_TRUE(page_to(t, "K A S S E N B E R I C H T", 6)) << dump(t.screen());
   EXPECT_TRUE(page_to(t, "Kassenbericht von: 01.06.26  bis: 30.06.26")) << dump(t.screen());
   // The sums stand right of the screen's width: the viewer moves a column
   // per Right.
   for (int i = 0; i < 45; ++i) t.key("Right");
-  settle();
+  settle(t);
   EXPECT_TRUE(page_to(t, "= SALDO:")) << dump(t.screen());
   EXPECT_NE(pelora::testing::walk::row_with(t, "= SALDO:").find("200.00"), std::string::npos) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "[Alt+F7]:EK-PRS [Strg+F7]:VK-PRS")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   EXPECT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
 }
 

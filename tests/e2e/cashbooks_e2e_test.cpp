@@ -35,7 +35,7 @@ void list_all(const TmuxSession& t, bool empty) {
   ASSERT_TRUE(wait_for(t, "BCH-TXT:")) << dump(t.screen());
   for (int i = 0; i < 5; ++i) {
     t.key("Enter");
-    settle();
+    settle(t);
   }
   if (empty) {
     ASSERT_TRUE(wait_for(t, "Kein Eintrag !")) << dump(t.screen());
@@ -52,7 +52,7 @@ void open_month_book(const TmuxSession& t, const std::string& month, const std::
   ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
   t.key("Home");
   t.key("Down");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Monat:")) << dump(t.screen());
   t.type(month);
@@ -66,7 +66,7 @@ void open_month_book(const TmuxSession& t, const std::string& month, const std::
 void enter_fields(const TmuxSession& t, int n) {
   for (int i = 0; i < n; ++i) {
     t.key("Enter");
-    settle();
+    settle(t);
   }
 }
 
@@ -107,11 +107,11 @@ TEST(CashBooksE2E, AReceiptInTheCashBookAndATransferFromTheAgencyAccount) {
   t.key("Enter");  // today
   t.type("8400");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");  // the chart's list: keep the account it found
-  settle();
+  settle(t);
   t.key("Enter");  // the account's text
-  settle();
+  settle(t);
   t.type("119");
   enter_fields(t, 2);  // amount, receipt number
   t.type("19");
@@ -119,9 +119,9 @@ TEST(CashBooksE2E, AReceiptInTheCashBookAndATransferFromTheAgencyAccount) {
   ASSERT_TRUE(wait_for(t, "SALDO (Gesamt/Monat/Tag): 119.00 / 119.00 / 119.00")) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "ERLOESE")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
 
   // The own agency's account through the picker: a payment by transfer.
   // Back in the main menu on BCHHALT.
@@ -129,7 +129,7 @@ TEST(CashBooksE2E, AReceiptInTheCashBookAndATransferFromTheAgencyAccount) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
   t.keys({"Up", "Up"});
-  settle();
+  settle(t);
   t.key("Enter");  // AGT.-Kassen
   ASSERT_TRUE(wait_for(t, "001")) << dump(t.screen());
   t.key("Enter");
@@ -146,11 +146,11 @@ TEST(CashBooksE2E, AReceiptInTheCashBookAndATransferFromTheAgencyAccount) {
   t.key("Enter");  // today
   t.type("4400");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Enter");  // MIETE
-  settle();
+  settle(t);
   t.type("50");
   // amount, receipt and cheque number, bank, account number, sort code,
   // rate, flag, currency, remark
@@ -159,16 +159,16 @@ TEST(CashBooksE2E, AReceiptInTheCashBookAndATransferFromTheAgencyAccount) {
   t.key("Enter");  // this year's book
   ASSERT_TRUE(wait_for(t, "MIETE")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
 
   // Its copy in "Scheck/Ueberw.".
   ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
   t.key("Down");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "[SCHECK/UEBERWEISUNG 2026]")) << dump(t.screen());
   list_all(t, false);
@@ -223,16 +223,16 @@ TEST(CashBooksE2E, CashPaidIntoTheBankAndAMonthBookClosed) {
   t.key("Space");
   ASSERT_TRUE(wait_for(t, "AUSZAHLUNG AN BANK")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
 
   // "Bank" shows the receipt.
   ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Faellige Posten")) << dump(t.screen());
   t.keys({"Down", "Down"});
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "[BANK 2026]")) << dump(t.screen());
   list_all(t, false);
@@ -240,9 +240,9 @@ TEST(CashBooksE2E, CashPaidIntoTheBankAndAMonthBookClosed) {
   EXPECT_NE(pelora::testing::walk::row_with(t, "EINZAHLUNG AUS BAR-KASSE").find("185.00"), std::string::npos)
       << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
 
   // December's month book closed with F10.
   open_month_book(t, "12", "2026");
@@ -250,11 +250,11 @@ TEST(CashBooksE2E, CashPaidIntoTheBankAndAMonthBookClosed) {
   ASSERT_TRUE(wait_for(t, "Monatskasse abschliessen und uebertragen auf naechsten Monat (J/N) ?")) << dump(t.screen());
   t.type("J");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
 
   // January of the next year opens with the carry-forward row.
   open_month_book(t, "1", "2027");
@@ -302,14 +302,14 @@ TEST(CashBooksE2E, TheAgencyCostReportBySettlementDate) {
 
   open_accounting(t);
   t.keys({"Down", "Down", "Down", "Down"});
-  settle();
+  settle(t);
   t.key("Enter");  // Kassenbericht AGT
   ASSERT_TRUE(wait_for(t, "Berechnung nach Abflugdatum(F) oder Abrechnungsdatum(A) ?")) << dump(t.screen());
   t.key("Enter");  // A
   ASSERT_TRUE(wait_for(t, "ABRECHNUNGSDATUM (von-bis) :")) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "[KASSENBERICHT / Agenturen]")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "[F7]:Berechnung  [F9]:Druck  [Esc]:Ende")) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "REISEN AM MEER")) << dump(t.screen());
@@ -320,7 +320,7 @@ TEST(CashBooksE2E, TheAgencyCostReportBySettlementDate) {
   ASSERT_TRUE(wait_for(t, "UMSATZ :     1,250.00")) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "MWST :        23.75")) << dump(t.screen());
   t.key("Space");
-  settle();
+  settle(t);
   t.key("Escape");
   ASSERT_TRUE(wait_for(t, "Buchaltung (Kassen)")) << dump(t.screen());
 }

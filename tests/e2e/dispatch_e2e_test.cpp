@@ -56,13 +56,13 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   t.key("NPage");
   ASSERT_TRUE(wait_for(t, "MRS MUELLER, ANNA")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 
   // Enter on the name column: the name becomes MUELLERS.
   const int name = column_of(pelora::passengerlist::PL_T1(), "NAME");
   ASSERT_GT(name, 0);
   for (int i = 0; i < name; ++i) t.key("Right");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "GEBURTSDATUM :")) << dump(t.screen());
   t.key("Enter");
@@ -74,20 +74,20 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   t.key("C-F5");
   ASSERT_TRUE(wait_for(t, " LST-PRS :")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Enter");
   t.key("Enter");
-  settle();
+  settle(t);
 
   // F6: the counts of the list; Alt+F6: the two passengers of booking 100.
   t.key("F6");
   ASSERT_TRUE(wait_for(t, "Anzahl der Buchungen:")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("M-F6");
   ASSERT_TRUE(wait_for(t, "Passagierzahl in der Buchung :2")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 
   // Del: cancel this one passenger.
   t.key("DC");
@@ -96,9 +96,9 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "(E)inzelne oder (G)esamte Buchung stornieren ? (E/G):")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
 
   // Layout 3: Enter on BERGER's intermediate leg date, to the 13th.
@@ -115,10 +115,10 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   ASSERT_TRUE(pelora::testing::walk::change_leg_to(t, "130726", "13.07.26")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "13.07.26")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
 
   // What the list holds now.
   const std::vector<std::string> rows =

@@ -82,7 +82,7 @@ TEST(DocumentsE2E, CustomerInvoiceFromPaslistOnTheScreen) {
     for (int i = 0; i < 6; ++i) {
       if (pelora::testing::walk::row_of(t, text) >= 0) return true;
       t.key("NPage");
-      settle();
+      settle(t);
     }
     return pelora::testing::walk::row_of(t, text) >= 0;
   };
@@ -90,7 +90,7 @@ TEST(DocumentsE2E, CustomerInvoiceFromPaslistOnTheScreen) {
   EXPECT_TRUE(page_to("MRS MEIER, ERIKA")) << dump(t.screen());
   EXPECT_TRUE(page_to("GESAMT =    1690.00")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Rechnungen fuer Agenturen, Kunden")) << dump(t.screen());
   EXPECT_EQ(mdt::rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), std::vector<std::string>{"7|1690.00"});
 }

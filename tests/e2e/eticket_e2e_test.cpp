@@ -54,10 +54,10 @@ TEST(ETicketE2E, F9OnALineShowsItsTicketOnTheScreen) {
 
   // Out of the viewer: back in the list, the line marked as printed.
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "MUELLER")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   EXPECT_EQ(pelora::masterdata::testing::rows_of(office.st(), "PL_2026", {"TIX_BEM"}),
             std::vector<std::string>{"GEDRUCKT"});

@@ -64,7 +64,7 @@ bool open_exchange(TmuxSession& t) {
   t.key("Enter");
   if (!wait_for(t, "Buchungen [Senden/Empfangen]")) return false;
   for (int i = 0; i < 8; ++i) t.key("Down");
-  settle();
+  settle(t);
   t.key("Enter");
   return wait_for(t, "Buchungsdaten (S)enden oder (E)mpfangen ?");
 }
@@ -136,7 +136,7 @@ TEST(ExchangeE2E, TwoOfficesExchangeTodaysBookingsThenMarchIsExported) {
     t.key("Enter");
     ASSERT_TRUE(wait_for(t, "[Alt+F8]:Senden")) << dump(t.screen());
     t.key("Escape");
-    settle();
+    settle(t);
     ASSERT_TRUE(wait_for(t, "Buchungen fuer Charter- und Pauschal-Fluege")) << dump(t.screen());
   }
   int sent = 0;  // the package and its signature, in the shared folder
@@ -162,9 +162,9 @@ TEST(ExchangeE2E, TwoOfficesExchangeTodaysBookingsThenMarchIsExported) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Datenuebertragung fertig. Anzahl der Buchungseintraege: 2")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen fuer Charter- und Pauschal-Fluege")) << dump(t.screen());
 
   // The received passengers in the passenger list, under a new number.
@@ -178,10 +178,10 @@ TEST(ExchangeE2E, TwoOfficesExchangeTodaysBookingsThenMarchIsExported) {
   }
   EXPECT_NE(row_with(t, "EIGEN").find("|      1|"), std::string::npos) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
 
   // March for the accounting program, copied to the export folder.

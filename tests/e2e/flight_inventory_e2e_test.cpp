@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "../passengerlist/editor_fixture.h"
 #include "support/tmux_session.h"
@@ -27,7 +25,7 @@ namespace plt = pelora::passengerlist::testing;
 void keys(TmuxSession& t, const std::string& key, int n) {
   for (int i = 0; i < n; ++i) {
     t.key(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    settle(t);
   }
 }
 
@@ -68,7 +66,7 @@ TEST(FlightInventoryE2E, TimeChangeAllotmentAndFlightChangeOfTheWalksPassengers)
   t.type("8.15");
   t.key("Enter");
   t.key("Enter");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, " 8.15")) << dump(t.screen());
   EXPECT_NE(row_with(t, "06.07.26").find(" 8.15"), std::string::npos) << dump(t.screen());
   // The booking's line carries the new time.
@@ -78,9 +76,9 @@ TEST(FlightInventoryE2E, TimeChangeAllotmentAndFlightChangeOfTheWalksPassengers)
     EXPECT_DOUBLE_EQ(check.pl().num("H_ABFLUG"), 8.15);
   }
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
 
   // "AGT-Kont.": F6, the first flight, agency 005, two weeks of 5 seats.
   ASSERT_TRUE(wait_for(t, "AGT-Kont.")) << dump(t.screen());
@@ -106,16 +104,16 @@ TEST(FlightInventoryE2E, TimeChangeAllotmentAndFlightChangeOfTheWalksPassengers)
   t.key("Enter");
   t.key("Enter");
   t.key("Enter");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "13.07.26")) << dump(t.screen());
   EXPECT_NE(row_with(t, "06.07.26").find("005"), std::string::npos) << dump(t.screen());
   EXPECT_NE(row_with(t, "13.07.26").find("005"), std::string::npos) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
 
   // PASLIST, "Flugaend.", "Hinflug": the 6th to the 20th.
   ASSERT_TRUE(wait_for(t, "Flugdaten und Platzangebot der Fluege")) << dump(t.screen());
@@ -145,7 +143,7 @@ TEST(FlightInventoryE2E, TimeChangeAllotmentAndFlightChangeOfTheWalksPassengers)
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Flug-Aenderung erledigt !")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 
   // Both passengers fly on the 20th; the 6th has their seats back.
   plt::EditorStation check(office, "V1");

@@ -53,7 +53,7 @@ TEST(InvoiceListE2E, ADepositPaysTheBookingAndItsVoucherShows) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Rechnungsliste")) << dump(t.screen());
   t.key("Up");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "BEZAHLUNG(+,/,-):")) << dump(t.screen());
   for (int i = 0; i < 3; ++i) t.key("Enter");
@@ -62,29 +62,29 @@ TEST(InvoiceListE2E, ADepositPaysTheBookingAndItsVoucherShows) {
 
   // Enter on "ANZAHLUNG": the lowest empty slot; 500 in cash today.
   for (int i = 0; i < 5; ++i) t.key("Right");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, " Anzahlung 1.:")) << dump(t.screen());
   t.type("500");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Enter");
-  settle();
+  settle(t);
   t.type("BAR");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Enter");  // the remark as it is
   ASSERT_TRUE(wait_for(t, "Fertig ! Bitte eine Taste druecken !")) << dump(t.screen());
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "[F9]:Drucken")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "500.00|      0.00")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Hotelgutschein")) << dump(t.screen());
 
   // The passenger list: the line is paid.
   for (int i = 0; i < 3; ++i) t.key("Up");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Liste 1 [Standard]")) << dump(t.screen());
   t.key("Enter");
@@ -92,22 +92,22 @@ TEST(InvoiceListE2E, ADepositPaysTheBookingAndItsVoucherShows) {
   EXPECT_EQ(pelora::masterdata::testing::rows_of(office.st(), "PL_2026", {"BEZ_KND"}),
             std::vector<std::string>{"+"});
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
 
   // The voucher of the booking on the screen: P_SUCH finds booking 100.
   for (int i = 0; i < 3; ++i) t.key("Down");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Rechnungsliste")) << dump(t.screen());
   for (int i = 0; i < 6; ++i) t.key("Down");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, " BCH-NR.(Eig.):")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Enter");
-  settle();
+  settle(t);
   t.type("100");
   t.key("NPage");
   ASSERT_TRUE(wait_for(t, "Akzeptieren")) << dump(t.screen());
@@ -118,7 +118,7 @@ TEST(InvoiceListE2E, ADepositPaysTheBookingAndItsVoucherShows) {
   t.type("A");
   for (int i = 0; i < 7; ++i) {
     t.key("Enter");
-    settle();
+    settle(t);
   }
   // No incoming agency on the booking: the picker, left with Esc.
   t.key("Escape");
@@ -132,10 +132,10 @@ TEST(InvoiceListE2E, ADepositPaysTheBookingAndItsVoucherShows) {
   EXPECT_TRUE(wait_for(t, "MRS MUELLER, ANNA")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "HOTEL-1:HOTEL SONNE")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "[F6]:Pas.-zahl")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Hotelgutschein")) << dump(t.screen());
 }
 

@@ -44,7 +44,7 @@ TEST(LegChangeE2E, FindTheBookingByNameMoveTheOutboundLegAndSeeTheSeatsLeft) {
   ASSERT_TRUE(wait_for(t, "MRS MUELLER, ANNA")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "XQ  812   DUS AYT  06.07.26")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 
   // F5, "Hinflug", J; the flight a week later by date, "Schnell-Suche";
   // no agency allotment in V1: the warning, then the flight's own seat.
@@ -63,7 +63,7 @@ TEST(LegChangeE2E, FindTheBookingByNameMoveTheOutboundLegAndSeeTheSeatsLeft) {
   EXPECT_NE(row_with(t, "06.07.26 MO").find("50   41"), std::string::npos) << dump(t.screen());
   EXPECT_NE(row_with(t, "13.07.26 MO").find("50   29"), std::string::npos) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
 
   // The line now flies on the 13th.
   t.key("F8");
@@ -72,7 +72,7 @@ TEST(LegChangeE2E, FindTheBookingByNameMoveTheOutboundLegAndSeeTheSeatsLeft) {
   t.key("NPage");
   EXPECT_TRUE(wait_for(t, "XQ  812   DUS AYT  13.07.26")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(ListPrintoutE2E, OutboundListOfOneFlightAsANewUserWould) {
   // The list's rows are further down the page.
   for (int i = 0; i < 3 && row_of(t, "SONNE, MAX") < 0; ++i) {
     t.key("NPage");
-    settle();
+    settle(t);
   }
   EXPECT_TRUE(wait_for(t, "SONNE, MAX")) << dump(t.screen());
   EXPECT_EQ(row_of(t, "ZANDER"), -1) << dump(t.screen());

@@ -61,7 +61,7 @@ TEST(OpenItemReportE2E, AgencyReportAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "[F7]:Berechnung")) << dump(t.screen());
   // Esc leaves the report and, as the last key, the settlement menus too.
   t.key("Escape");
-  for (int i = 0; i < 20 && row_of(t, "OP (Gesamt)") >= 0; ++i) pelora::testing::walk::settle();
+  for (int i = 0; i < 20 && row_of(t, "OP (Gesamt)") >= 0; ++i) pelora::testing::walk::settle(t);
   EXPECT_EQ(row_of(t, "OP (Gesamt)"), -1) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
 }

@@ -72,7 +72,7 @@ TEST(OpenItemsE2E, AgencyOpenItemsBrowsedAndShownAsANewUserWould) {
   for (int i = 0; i < 4 && row_of(t, "SONNE, MAX") < 0; ++i) {
     title = title || row_of(t, "O F F E N E  P O S T E N  (Agenturen)") >= 0;
     t.key("NPage");
-    settle();
+    settle(t);
   }
   title = title || row_of(t, "O F F E N E  P O S T E N  (Agenturen)") >= 0;
   EXPECT_TRUE(title) << dump(t.screen());

@@ -55,7 +55,7 @@ TEST(PassengerListE2E, EachLayoutTheAgencyFilterAndTheNameSortAsANewUserWould) {
     ASSERT_TRUE(wait_for(t, "SONNE")) << layout << dump(t.screen());
     EXPECT_TRUE(wait_for(t, "[F6]:Pas-Zahl")) << dump(t.screen());
     t.key("Escape");
-    settle();
+    settle(t);
     ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   }
 
@@ -76,15 +76,15 @@ TEST(PassengerListE2E, EachLayoutTheAgencyFilterAndTheNameSortAsANewUserWould) {
   t.key("F10");
   ASSERT_TRUE(wait_for(t, "SORTIERUNG")) << dump(t.screen());
   t.keys({"Down", "Down", "Enter"});
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "ABEL")) << dump(t.screen());
   EXPECT_LT(row_of(t, "ABEL"), row_of(t, "ZANDER")) << dump(t.screen());
 
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(t.screen());
 }
 

@@ -65,7 +65,7 @@ TEST(PriceEditorsE2E, ListPriceAndHotelPriceThroughTheStandardList) {
   for (int i = 0; i < list_price; ++i) t.key("Right");
   ASSERT_TRUE(wait_for(t, "400.00")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.type("450");
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "427.50")) << dump(t.screen());
@@ -75,31 +75,31 @@ TEST(PriceEditorsE2E, ListPriceAndHotelPriceThroughTheStandardList) {
   // hotel 1's form to its price, 620.00; the rest of the form as it is;
   // saved.
   t.key("Down");
-  settle();
+  settle(t);
   const int services = column_of("ZIM_ART+'/'+VERPF");
   ASSERT_GT(services, 0);
   for (int i = services; i < list_price; ++i) t.key("Left");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "(Hotel-1)")) << dump(t.screen());
   for (int i = 0; i < 9; ++i) t.key("Enter");
   t.type("620");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
   ASSERT_TRUE(wait_for(t, "Speichern (J/N) ?:")) << dump(t.screen());
   t.type("J");
   t.key("Enter");
-  settle();
+  settle(t);
   // Back in the list: the list price 620.00 is shown on the line.
   for (int i = services; i < list_price; ++i) t.key("Right");
   ASSERT_TRUE(wait_for(t, "620.00")) << dump(t.screen());
   EXPECT_NE(row_with(t, "620.00").find("589.00"), std::string::npos) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Buchungen suchen und aendern")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
 
   const std::vector<std::string> rows = pelora::masterdata::testing::rows_of(
       office.st(), "PL_2026", {"NAME", "LST_PRS", "VK_PRS", "HTL_PRS"});

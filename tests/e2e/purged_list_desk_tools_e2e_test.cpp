@@ -51,47 +51,47 @@ TEST(PurgedListE2E, RestoreAPurgedBookingThenTheDeskTools) {
 
   // The restore mark, the restore, its question and message.
   t.key("M-F8");
-  settle();
+  settle(t);
   t.key("C-F8");
   ASSERT_TRUE(wait_for(t, "Geloeschte Buchungen werden zurueckgeholt !")) << dump(t.screen());
   t.type("J");
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Markierte Buchungen werden zurueckgeholt !")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
   ASSERT_TRUE(wait_for(t, "Markierte Eintraege loeschen (J/N) ?")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   const auto pl = plt::names_in(office.st(), "PL_");
   EXPECT_EQ(pl.count("ZURUECK"), 1u);
   EXPECT_EQ(plt::names_in(office.st(), "ST_").count("ZURUECK"), 0u);
 
   // F2: the calendar of this month; Esc.
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("F2");
   ASSERT_TRUE(wait_for(t, " Mo Di Mi Do Fr Sa So ")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
 
   // Alt+F2: 10 + 5.
   t.key("M-F2");
   ASSERT_TRUE(wait_for(t, " 1   2   3 | +  - ")) << dump(t.screen());
   t.type("10");
   t.key("Enter");
-  settle();
+  settle(t);
   t.type("+");
   t.key("Enter");
-  settle();
+  settle(t);
   t.type("5");
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "15.00")) << dump(t.screen());
   t.type("+");
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
   EXPECT_EQ(pelora::testing::walk::row_of(t, " 1   2   3 | +  - "), -1) << dump(t.screen());
 
   // "*": the system information.
@@ -102,7 +102,7 @@ TEST(PurgedListE2E, RestoreAPurgedBookingThenTheDeskTools) {
   ASSERT_TRUE(wait_for(t, "S Y S T E M I N F O R M A T I O N E N")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "Betriebssystem .:")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -56,8 +57,10 @@ TEST(ReorgE2E, ReindexRecountAndDuplicateBookingsAsANewUserWould) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Alles (Autom.)")) << dump(t.screen());
   t.key("Enter");
-  // The sub-menu is gone once the chain is through.
-  for (int i = 0; i < 100 && pelora::testing::walk::row_of(t, "Alles (Autom.)") >= 0; ++i) settle();
+  // The chain runs until the program waits for a key again, and then the
+  // sub-menu is gone (a fixed number of pauses would hide a lost key).
+  ASSERT_TRUE(t.wait_idle(std::chrono::seconds(60))) << dump(t.screen());
+  ASSERT_LT(pelora::testing::walk::row_of(t, "Alles (Autom.)"), 0) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "Flugkontingente")) << dump(t.screen());
 
   // "Flugkontingente": the recount ends with the key message.
@@ -65,7 +68,7 @@ TEST(ReorgE2E, ReindexRecountAndDuplicateBookingsAsANewUserWould) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Bitte eine Taste druecken !")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
 
   // "Doppelt-BCH" with "N": the browse, then the list on the screen.
   t.keys({"Down", "Down", "Enter"});
@@ -80,7 +83,7 @@ TEST(ReorgE2E, ReindexRecountAndDuplicateBookingsAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "DOPPELTE BUCHUNGEN")) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "KRAUSE")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "Dopp.-BCH entf.")) << dump(t.screen());
 }
 

@@ -45,7 +45,7 @@ TEST(SettingsE2E, RolloverAndColoursAsASupervisorWould) {
   t.type(next);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "Bildschirmfarben")) << dump(t.screen());
-  settle();
+  settle(t);
   for (const char* file : {"PL_", "ST_", "RECH", "ABRA", "ABRV", "ABRS", "VERS", "BANK", "PL_O"})
     EXPECT_TRUE(std::filesystem::exists(root / "PLRDAT" / (std::string(file) + next + (file == std::string("PL_O") ? ".NTX" : ".DBF"))))
         << file;
@@ -58,7 +58,7 @@ TEST(SettingsE2E, RolloverAndColoursAsASupervisorWould) {
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "KONTAKTE KONTINGENTE PREISE BUCHUNG PASLIST BCHHALT. EXTRAS ENDE *")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "ANNA", 24)) << dump(t.screen());
   EXPECT_NE(t.screen()[24].find(next), std::string::npos) << dump(t.screen());
 }

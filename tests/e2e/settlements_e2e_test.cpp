@@ -61,7 +61,7 @@ TEST(SettlementsE2E, NewAgencySettlementPrintedAndItsBalanceAsANewUserWould) {
   for (int box = 0; box < 2; ++box) {  // the credit and price-difference totals
     ASSERT_TRUE(wait_for(t, "Weiter mit beliebiger Taste")) << dump(t.screen());
     t.key("Enter");
-    settle();
+    settle(t);
   }
   ASSERT_TRUE(wait_for(t, "[TAB]:Mark.")) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "ZANDER")) << dump(t.screen());
@@ -77,11 +77,11 @@ TEST(SettlementsE2E, NewAgencySettlementPrintedAndItsBalanceAsANewUserWould) {
   // The letter is wider than the viewer: twenty columns to the right the
   // sum block shows whole.
   for (int i = 0; i < 20; ++i) t.key("Right");
-  settle();
+  settle(t);
   ASSERT_TRUE(pelora::testing::walk::page_to(t, "= ENDSUMME:")) << dump(t.screen());
   EXPECT_NE(row_with(t, "= ENDSUMME:").find("550.50"), std::string::npos) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "[TAB]:Mark.")) << dump(t.screen());
 
   t.key("C-F7");
@@ -89,7 +89,7 @@ TEST(SettlementsE2E, NewAgencySettlementPrintedAndItsBalanceAsANewUserWould) {
   EXPECT_NE(row_with(t, "Jetziger Abrechnungsbetrag").find("550.50"), std::string::npos) << dump(t.screen());
   EXPECT_NE(row_with(t, "= Saldo").find("[ SOLL ]"), std::string::npos) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "[TAB]:Mark.")) << dump(t.screen());
   t.key("Escape");
 }

@@ -63,15 +63,15 @@ TEST(StatisticsE2E, GeneralStatisticOnTheScreenAsANewUserWould) {
   t.type("A");
   t.key("NPage");
   // The viewer opens on the letterhead; the statistic follows below it.
-  settle();
+  settle(t);
   ASSERT_TRUE(page_to(t, "U M S A T Z S T A T I S T I K", 6)) << dump(t.screen());
   EXPECT_TRUE(page_to(t, "=       VK-PRS  :    1,600.00")) << dump(t.screen());
   EXPECT_TRUE(page_to(t, "=        SALDO  :      200.00")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   ASSERT_TRUE(wait_for(t, "[Strg+F7]:VK-PRS")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   EXPECT_TRUE(wait_for(t, "Statistiken ueber Passagierzahl, Umsatz, Agenturen etc.")) << dump(t.screen());
 }
 
@@ -98,10 +98,10 @@ TEST(StatisticsE2E, HotelSettlementOfThePackageHotelAsANewUserWould) {
   EXPECT_TRUE(wait_for(t, " HOTEL (EK):      900.00")) << dump(t.screen());
   EXPECT_TRUE(wait_for(t, "      SALDO:      300.00")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   // Esc leaves the browse and, as every Esc there, the settlement menu.
   t.key("Escape");
-  settle();
+  settle(t);
   EXPECT_TRUE(wait_for(t, "Abrechnungen, Offene Posten etc.")) << dump(t.screen());
 }
 

@@ -56,7 +56,7 @@ TEST(TextsE2E, FreeTextFootnoteAndAirportAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "[ Zeile:  2 / Spalte: 13 / Seite:  1 / Modus: Einfuegen")) << dump(t.screen());
   // Esc keeps the edits; the highlight stands on "Speichern".
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Enter");
   ASSERT_TRUE(wait_for(t, "TEXT-NAME:BRIEF1")) << dump(t.screen());
   t.key("Enter");
@@ -76,7 +76,7 @@ TEST(TextsE2E, FreeTextFootnoteAndAirportAsANewUserWould) {
   t.key("NPage");  // the text follows the letterhead, below the window
   ASSERT_TRUE(wait_for(t, "Sehr geehrter Herr Müller,")) << dump(t.screen());
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
 
   // EXTRAS / Fussnoten, "F", " Eingeben ": two lines.
@@ -96,9 +96,9 @@ TEST(TextsE2E, FreeTextFootnoteAndAirportAsANewUserWould) {
   ASSERT_TRUE(wait_for(t, "[Enter]:OK  [Esc]:Ende")) << dump(t.screen());
   ASSERT_TRUE(wait_for(t, "Es gelten unsere Bedingungen.")) << dump(t.screen());
   t.key("Enter");
-  settle();
+  settle(t);
   t.key("Escape");
-  settle();
+  settle(t);
   t.key("Escape");
 
   // KONTAKTE / Flughaefen: enter PMI, then search by its city.
@@ -116,7 +116,7 @@ TEST(TextsE2E, FreeTextFootnoteAndAirportAsANewUserWould) {
     t.key("Enter");
   }
   for (int i = 0; i < 6; ++i) t.key("Enter");  // the other fields as they are: stored
-  settle();
+  settle(t);
   t.keys({"Up", "Up", "Enter"});
   ASSERT_TRUE(wait_for(t, "ORT       :")) << dump(t.screen());
   t.key("Enter");

@@ -3,25 +3,21 @@
 // for its screen: the program empties the type-ahead before each menu and
 // dialog, so a key typed too early would be lost. A screen is drawn just
 // before the program waits, and the wait may begin with that emptying: the
-// key goes a moment after the screen shows.
+// key goes once the program tells it waits for a key (tmux_session.h).
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "support/tmux_session.h"
 
 namespace pelora::testing::walk {
 
 inline bool wait_for(const TmuxSession& t, const std::string& text, int row = -1) {
-  const bool shown = shows(t.wait_for_text(text, row), text);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return shown;
+  return shows(t.wait_for_text(text, row), text);
 }
 
 // After Esc (a key right behind it could be read as Alt+key) and where the
-// next screen looks like the last one.
-inline void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+// next screen looks like the last one: until the program waits again.
+inline void settle(const TmuxSession& t) { t.wait_idle(); }
 
 // The screen row of a text, -1 when it is not shown.
 inline int row_of(const TmuxSession& t, const std::string& text) {
@@ -43,7 +39,7 @@ inline bool page_to(TmuxSession& t, const std::string& text, int pages = 4) {
   for (int i = 0; i < pages; ++i) {
     if (row_of(t, text) >= 0) return true;
     t.key("NPage");
-    settle();
+    settle(t);
   }
   return row_of(t, text) >= 0;
 }
@@ -98,7 +94,7 @@ inline bool change_leg_to(TmuxSession& t, const std::string& typed, const std::s
   t.key("Enter");
   if (!wait_for(t, "Flugpreise kontrollieren !")) return false;
   t.key("Enter");
-  settle();
+  settle(t);
   return true;
 }
 
@@ -113,7 +109,7 @@ inline bool export_to_folder(TmuxSession& t, const std::string& from, const std:
   if (!wait_for(t, "Daten-Export")) return false;
   t.key("Home");
   for (int i = 0; i < 13; ++i) t.key("Down");
-  settle();
+  settle(t);
   t.key("Enter");
   if (!wait_for(t, "DATUM->von:")) return false;
   t.type(from);

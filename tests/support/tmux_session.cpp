@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 extern char** environ;
 
@@ -74,7 +76,8 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 }  // namespace
 
-TmuxSession::TmuxSession(std::string_view tag) : socket_((dir_ / ("tmux-" + std::string(tag))).string()) {}
+TmuxSession::TmuxSession(std::string_view tag)
+    : socket_((dir_ / ("tmux-" + std::string(tag))).string()), key_wait_file_((dir_ / "key-wait").string()) {}
 
 TmuxSession::~TmuxSession() { cmd({"kill-server"}, false); }
 
@@ -87,7 +90,7 @@ bool TmuxSession::start(const std::vector<std::string>& command, int cols, int r
                         const std::string& term) const {
   std::vector<std::string> args = {"new-session", "-d", "-s", "t", "-x", std::to_string(cols), "-y",
                                    std::to_string(rows), "--", "env", "TERM=" + term, "LANG=C.UTF-8",
-                                   "LC_ALL=C.UTF-8"};
+                                   "LC_ALL=C.UTF-8", "PELORA_KEY_WAIT_FILE=" + key_wait_file_};
   args.insert(args.end(), command.begin(), command.end());
   if (cmd(std::move(args), /*capture=*/false).status != 0) return false;
   cmd({"set-option", "-t", "t", "remain-on-exit", "on"});
@@ -99,13 +102,19 @@ RunResult TmuxSession::cmd(std::vector<std::string> args, bool capture) const {
   return run_program(args, capture);
 }
 
-void TmuxSession::key(const std::string& name) const { cmd({"send-keys", "-t", "t", name}); }
+void TmuxSession::key(const std::string& name) const {
+  sending();
+  cmd({"send-keys", "-t", "t", name});
+}
 
 void TmuxSession::keys(std::initializer_list<std::string> names) const {
   for (const auto& k : names) key(k);
 }
 
-void TmuxSession::type(const std::string& text) const { cmd({"send-keys", "-t", "t", "-l", text}); }
+void TmuxSession::type(const std::string& text) const {
+  sending();
+  cmd({"send-keys", "-t", "t", "-l", text});
+}
 
 TmuxSession::Lines TmuxSession::screen() const { return split_lines(cmd({"capture-pane", "-p", "-t", "t"}).out); }
 
@@ -129,6 +138,67 @@ TmuxSession::Lines TmuxSession::wait_for_text(const std::string& text, int row,
                s[static_cast<std::size_t>(row)].find(text) != std::string::npos;
       },
       timeout);
+}
+
+std::optional<TmuxSession::Clock::time_point> TmuxSession::key_wait_began() const {
+  // Read twice: a number caught while the program rewrites it is not taken.
+  const auto read = [&]() -> std::optional<unsigned long long> {
+    std::ifstream in(key_wait_file_);
+    unsigned long long ns = 0;
+    if (!(in >> ns)) return std::nullopt;
+    return ns;
+  };
+  std::optional<unsigned long long> a = read(), b = read();
+  for (int i = 0; i < 3 && a != b; ++i) {
+    a = b;
+    b = read();
+  }
+  if (!a || a != b) return std::nullopt;
+  // steady_clock is the system's monotonic clock, which the program reads.
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(*a)));
+}
+
+bool TmuxSession::wait_key_wait(Clock::time_point deadline) const {
+  // The back end makes the file when it starts. Without it the program
+  // reads its keys some other way (a line prompt): a pause as before.
+  std::error_code ec;
+  if (!std::filesystem::exists(key_wait_file_, ec)) {
+    std::this_thread::sleep_for(kUntoldPause);
+    return true;
+  }
+  for (int polls = 1;; ++polls) {
+    const auto began = key_wait_began();
+    if (began && *began != Clock::time_point() && *began >= last_sent_) return true;
+    if (Clock::now() >= deadline) return false;
+    // Now and then whether the program is still there to wait for: the
+    // screen of one that ended stays as it is.
+    if (polls % 50 == 0 && format("#{pane_dead}") == "1") return true;
+    std::this_thread::sleep_for(kIdlePoll);
+  }
+}
+
+void TmuxSession::wait_next_key_wait(std::optional<Clock::time_point> before, Clock::time_point deadline) const {
+  while (Clock::now() < deadline) {
+    const auto began = key_wait_began();
+    if (began && began != before && *began != Clock::time_point() && *began >= last_sent_) return;
+    std::this_thread::sleep_for(kIdlePoll);
+  }
+}
+
+bool TmuxSession::settle(Clock::time_point deadline, Lines& s) const {
+  while (wait_key_wait(deadline)) {
+    const auto began = key_wait_began();
+    s = screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (screen() == s && key_wait_began() == began) return true;
+    if (Clock::now() >= deadline) break;
+  }
+  return false;
+}
+
+bool TmuxSession::wait_idle(std::chrono::milliseconds timeout) const {
+  Lines s;
+  return settle(Clock::now() + timeout, s);
 }
 
 bool TmuxSession::wait_dead(std::chrono::milliseconds timeout) const {

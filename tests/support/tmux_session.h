@@ -3,9 +3,17 @@
 // session on a server of its own (a socket in a temporary folder of its
 // own), keys typed from outside and the pane read back as text lines. The
 // server is killed and its socket removed with the object.
+//
+// The program is started with PELORA_KEY_WAIT_FILE pointing into that
+// folder: the terminal back end writes there when it begins to wait for a
+// key with nothing typed. A wait for the screen here also waits until the
+// program has read the keys sent last and waits for the next, so a key
+// sent after it is neither lost with the type-ahead nor read as Alt+key.
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -67,15 +75,23 @@ class TmuxSession {
   // A tmux format ("#{pane_dead}") for the pane, without its line end.
   std::string format(const std::string& fmt) const;
 
-  // Polls the screen until `pred` holds or `timeout` has passed; the last screen.
+  // Polls the screen until `pred` holds or `timeout` has passed, then
+  // waits until the program waits for its next key (see above); the
+  // screen then if `pred` still holds, else the one where it held (a text
+  // the program showed on its way), or the last one after a time-out.
   template <class Pred>
   Lines wait_for(Pred pred, std::chrono::milliseconds timeout = kWait) const {
+    const auto end = Clock::now() + timeout;
     Lines s;
-    for (auto i = timeout / kPoll; i >= 0; --i) {
+    for (;;) {
+      const std::optional<Clock::time_point> before = key_wait_began();
       s = screen();
-      if (pred(s) || i == 0) break;
-      std::this_thread::sleep_for(kPoll);
+      if (pred(s)) break;
+      if (Clock::now() >= end) return s;
+      wait_next_key_wait(before, std::min(end, Clock::now() + kPoll));
     }
+    Lines settled;
+    if (settle(Clock::now() + kWait, settled) && pred(settled)) return settled;
     return s;
   }
   // Until `text` shows (on line `row`, or on any line when row < 0).
@@ -83,10 +99,40 @@ class TmuxSession {
   // Until the program in the pane has ended.
   bool wait_dead(std::chrono::milliseconds timeout = kWait) const;
 
+  // Until the program waits for a key again after the keys sent last (or
+  // has ended), with its screen drawn; false when `timeout` passed first.
+  bool wait_idle(std::chrono::milliseconds timeout = kWait) const;
+
  private:
+  using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kPoll{50};
+  static constexpr std::chrono::milliseconds kIdlePoll{2};
+  // After a screen of a program that does not tell its key waits.
+  static constexpr std::chrono::milliseconds kUntoldPause{300};
+
+  // When the program began the key wait it is in; the clock's epoch while
+  // it works on a key, empty when it has not told (yet).
+  std::optional<Clock::time_point> key_wait_began() const;
+  // Until the program has begun a key wait after the last key sent or has
+  // ended (a pause for one that does not tell); false when the deadline
+  // came first.
+  bool wait_key_wait(Clock::time_point deadline) const;
+  // Until a key wait other than `before` has begun after the last key sent,
+  // or the deadline.
+  void wait_next_key_wait(std::optional<Clock::time_point> before, Clock::time_point deadline) const;
+  // Until the program waits for a key after the last key sent with a screen
+  // that no longer changes (tmux may not have read all the program wrote
+  // yet); that screen in `s`. False when the deadline came first.
+  bool settle(Clock::time_point deadline, Lines& s) const;
+  // Taken before the keys go: the program may read them and wait again
+  // before tmux has answered. A key wait begun meanwhile for an earlier key
+  // ends when these keys come, which the second look (settle) sees.
+  void sending() const { last_sent_ = Clock::now(); }
+
   TempDir dir_;
   std::string socket_;
+  std::string key_wait_file_;
+  mutable Clock::time_point last_sent_{};  // when the last keys were sent
 };
 
 }  // namespace pelora::testing

@@ -5,6 +5,7 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include <cctype>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -195,9 +198,12 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : options_(options) {
       if (std::strcmp(name, k.name) == 0) named_keys_[code] = k.code;
   }
   valid_ = false;
+  if (const char* file = std::getenv("PELORA_KEY_WAIT_FILE"); file != nullptr && *file != '\0')
+    key_wait_fd_ = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 }
 
 TerminalBackend::~TerminalBackend() {
+  if (key_wait_fd_ >= 0) ::close(key_wait_fd_);
   restore_terminal();
   remove_handlers();
   g_active = nullptr;
@@ -384,9 +390,36 @@ std::optional<int> TerminalBackend::decode_sequence(int introducer) {
   return std::nullopt;
 }
 
+void TerminalBackend::announce_key_wait(bool waiting) {
+  unsigned long long ns = 0;
+  if (waiting) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    ns = static_cast<unsigned long long>(now.tv_sec) * 1000000000ULL + static_cast<unsigned long long>(now.tv_nsec);
+  }
+  // Fixed width, so a later number always overwrites the whole earlier one.
+  char line[24];
+  const int n = std::snprintf(line, sizeof line, "%20llu\n", ns);
+  if (::pwrite(key_wait_fd_, line, static_cast<std::size_t>(n), 0) != n) {
+    // a driver that cannot read the number falls back to its time-outs
+  }
+}
+
 std::optional<int> TerminalBackend::wait_key(std::int64_t max_ms) {
   const int wait = max_ms < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(max_ms, 1 << 30));
-  const auto in = read_input(wait);
+  std::optional<Input> in;
+  if (key_wait_fd_ >= 0 && wait != 0 && !pending_) {
+    // Announced only when nothing is typed yet: a key already there is read
+    // at once, so the number says the program has read all it was given.
+    in = read_input(0);
+    if (!in) {
+      announce_key_wait(true);
+      in = read_input(wait);
+      if (in) announce_key_wait(false);
+    }
+  } else {
+    in = read_input(wait);
+  }
   if (!in) return std::nullopt;
   if (in->is_key) return decode_key(in->value);
   if (in->value == 27) return decode_escape();

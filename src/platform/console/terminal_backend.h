@@ -11,6 +11,15 @@
 // and on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE and
 // SIGABRT. A window smaller than 80x25 shows a message in place of the
 // screen until it is made large enough.
+//
+// For tests that drive the program from outside: when the environment
+// variable PELORA_KEY_WAIT_FILE names a file, each wait for a key that
+// finds nothing typed writes the time it begins (the system's monotonic
+// clock in nanoseconds, one line of fixed width) into that file just before
+// it blocks, and 0 when a key ends it. A driver that sees a time after its
+// last key knows the program has read every key and drawn its screen, and
+// that the next key is read, not thrown away with the type-ahead, without
+// guessing a pause.
 
 #include <array>
 #include <cstdint>
@@ -57,6 +66,9 @@ class TerminalBackend final : public Backend {
   void redraw_all();
   void draw_cell(int row, int col, const Cell& cell);
   void place_cursor();
+  // Into PELORA_KEY_WAIT_FILE: the time a key wait begins, or 0 once a
+  // key has come.
+  void announce_key_wait(bool waiting);
 
   TerminalOptions options_;
   ScreenBuffer shown_;      // what the terminal shows now
@@ -67,6 +79,7 @@ class TerminalBackend final : public Backend {
   bool sixteen_colours_ = false;
   std::map<int, int> named_keys_;  // curses codes of kUP5 etc. -> key code
   std::optional<Input> pending_;   // read ahead while decoding, not yet used
+  int key_wait_fd_ = -1;           // PELORA_KEY_WAIT_FILE, -1 when not asked for
 };
 
 }  // namespace pelora::console
