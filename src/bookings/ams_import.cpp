@@ -15,6 +15,7 @@
 #include "bookings/price_formula.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/screens.h"
 #include "core/tables.h"
@@ -153,34 +154,34 @@ int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<
   for (const ams::Record& rec : records) {
     const ams::ImportLine x = ams::convert_record(rec, source, rules, airport);
     if (!work.append_blank()) throw db::DbError("append refused: " + work.table_name());
-    work.set_text("BCH_ART", std::string(1, x.kind));
-    work.set_date("BCH_DAT", file_date);
-    work.set_text("PTA", "-");
-    work.set_text("VER_BCH_NR", x.ver_bch_nr);
-    work.set_text("E_TIX_NR", x.tix);
-    work.set_text("SEX", x.sex);
-    work.set_text("NAME", x.name);
-    work.set_text("VORNAME", x.vorname);
+    work.set(core::pl::BCH_ART, std::string(1, x.kind));
+    work.set(core::pl::BCH_DAT, file_date);
+    work.set(core::pl::PTA, "-");
+    work.set(core::pl::VER_BCH_NR, x.ver_bch_nr);
+    work.set(core::pl::E_TIX_NR, x.tix);
+    work.set(core::pl::SEX, x.sex);
+    work.set(core::pl::NAME, x.name);
+    work.set(core::pl::VORNAME, x.vorname);
     for (std::size_t l = 0; l < 4; ++l) write_leg(work, core::kLegPrefixes[l < 3 ? l : 7], x.legs[l]);
-    work.set_text("FLG_ART", x.flg_art);
-    work.set_num("LST_PRS", x.lst_prs);
-    work.set_num("BRUTTO", x.brutto);
-    work.set_num("NETTO", x.netto);
-    work.set_num("EK_PRS", x.ek_prs);
-    work.set_num("RS_PRS", x.rs_prs);
-    work.set_num("VK_PRS", x.vk_prs);
-    work.set_num("TAX_3", x.tax_3);
-    work.set_num("ZUSCHLAG_5", x.zuschlag_5);
-    work.set_text("BEARBEITER", st.g.P_BENUTZER);
+    work.set(core::pl::FLG_ART, x.flg_art);
+    work.set(core::pl::LST_PRS, x.lst_prs);
+    work.set(core::pl::BRUTTO, x.brutto);
+    work.set(core::pl::NETTO, x.netto);
+    work.set(core::pl::EK_PRS, x.ek_prs);
+    work.set(core::pl::RS_PRS, x.rs_prs);
+    work.set(core::pl::VK_PRS, x.vk_prs);
+    work.set(core::pl::TAX_3, x.tax_3);
+    work.set(core::pl::ZUSCHLAG_5, x.zuschlag_5);
+    work.set(core::pl::BEARBEITER, st.g.P_BENUTZER);
     for (const char* f : {"BEZ_VER", "BEZ_KND", "BEZ_HTL"}) work.set_text(f, core::kUnpaid);
     for (const char* f : {"F_P", "AGT_F_P"}) work.set_text(f, "F");
     for (const char* f : {"DI_VER", "DI_AGT", "DI_KND", "AGT_TP", "AGT_ZP", "AGT_MW", "VER_TP", "VER_ZP", "VER_MW"})
       work.set_text(f, "N");
-    work.set_text("WAEHRUNG", "EUR");
-    work.set_text("AMS_BEM", file_name);
+    work.set(core::pl::WAEHRUNG, "EUR");
+    work.set(core::pl::AMS_BEM, file_name);
     if (op >= 0) {
-      work.set_text("VER_CODE", ops[static_cast<std::size_t>(op)].code);
-      work.set_text("VERANST", ops[static_cast<std::size_t>(op)].name);
+      work.set(core::pl::VER_CODE, ops[static_cast<std::size_t>(op)].code);
+      work.set(core::pl::VERANST, ops[static_cast<std::size_t>(op)].name);
     }
     const ams::Party* agency = nullptr;
     std::string agency_code;
@@ -194,8 +195,8 @@ int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<
       agency_code = agency ? agency->code : st.g.P_AGT;
     }
     if (!ams::excluded(exclusion_rules, ext, x)) {
-      work.set_text("AGT_CODE", agency_code);
-      work.set_text("AGENTUR", agency ? agency->name : std::string());
+      work.set(core::pl::AGT_CODE, agency_code);
+      work.set(core::pl::AGENTUR, agency ? agency->name : std::string());
     }
     work.commit();
     work.unlock_record(work.recno());
@@ -215,23 +216,23 @@ int mark_present(db::WorkArea& pl, db::WorkArea& work) {
   for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
     if (work.deleted()) continue;
-    const std::string name(work.text("NAME"));
-    const std::string ver(text::rtrim(work.text("VER_BCH_NR")));
-    const double price = work.num("VK_PRS");
+    const std::string name(work.get(core::pl::NAME));
+    const std::string ver(text::rtrim(work.get(core::pl::VER_BCH_NR)));
+    const double price = work.get(core::pl::VK_PRS);
     bool present = false;
-    if (pl.seek(name + std::string(work.text("VORNAME")), db::SeekMode::Exact)) {
-      for (; !pl.eof() && pl.text("NAME") == name; pl.skip()) {
-        if (text::rtrim(pl.text("VER_BCH_NR")) == ver && pl.num("VK_PRS") == price) {
+    if (pl.seek(name + std::string(work.get(core::pl::VORNAME)), db::SeekMode::Exact)) {
+      for (; !pl.eof() && pl.get(core::pl::NAME) == name; pl.skip()) {
+        if (text::rtrim(pl.get(core::pl::VER_BCH_NR)) == ver && pl.get(core::pl::VK_PRS) == price) {
           present = true;
           break;
         }
       }
     }
-    if (present && text::rtrim(work.text("TIX_MARK")) != "X") {
+    if (present && text::rtrim(work.get(core::pl::TIX_MARK)) != "X") {
       db::RecordLock lock(work, r, db::WaitPolicy::retries(5));
       if (lock) {
         lock.go();
-        work.set_text("TIX_MARK", "X");
+        work.set(core::pl::TIX_MARK, "X");
       }
     }
     work.go_to(r);
@@ -276,23 +277,23 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
   int applied = 0;
   for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
-    if (work.deleted() || text::rtrim(work.text("BCH_ART")) != "E") continue;
-    const std::string ver(work.text("VER_BCH_NR"));
-    const std::string name(work.text("NAME")), first(work.text("VORNAME"));
-    const double amount = work.num("TAX_3");
+    if (work.deleted() || text::rtrim(work.get(core::pl::BCH_ART)) != "E") continue;
+    const std::string ver(work.get(core::pl::VER_BCH_NR));
+    const std::string name(work.get(core::pl::NAME)), first(work.get(core::pl::VORNAME));
+    const double amount = work.get(core::pl::TAX_3);
     // Only lines of the extra charge's own operator booking: another
     // booking of a passenger of the same name never gets it.
     if (pl.seek(ver, db::SeekMode::Exact)) {
-      for (; !pl.eof() && pl.text("VER_BCH_NR") == ver && (pl.text("NAME") == name || pl.text("VORNAME") == first);
+      for (; !pl.eof() && pl.get(core::pl::VER_BCH_NR) == ver && (pl.get(core::pl::NAME) == name || pl.get(core::pl::VORNAME) == first);
            pl.skip()) {
-        if (pl.text("NAME") != name || pl.text("VORNAME") != first) continue;
+        if (pl.get(core::pl::NAME) != name || pl.get(core::pl::VORNAME) != first) continue;
         const std::uint32_t line = pl.recno();
         {
           db::RecordLock lock(pl, line, db::WaitPolicy::retries(5));
           if (!lock) continue;
           lock.go();
-          pl.set_num("ZUSCHLAG_3", pl.num("ZUSCHLAG_3") + amount);
-          pl.set_text("AMS_BEM", std::string(text::rtrim(pl.text("AMS_BEM"))) + " /" + trimmed_amount(amount));
+          pl.set(core::pl::ZUSCHLAG_3, pl.get(core::pl::ZUSCHLAG_3) + amount);
+          pl.set(core::pl::AMS_BEM, std::string(text::rtrim(pl.get(core::pl::AMS_BEM))) + " /" + trimmed_amount(amount));
           pl.commit();
         }
         pl.go_to(line);
@@ -316,7 +317,7 @@ bool extras_pending(db::WorkArea& work) {
   bool transferred = false, pending = false;
   for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
-    const std::string_view kind = text::rtrim(work.text("BCH_ART"));
+    const std::string_view kind = text::rtrim(work.get(core::pl::BCH_ART));
     if (kind == "E") pending = pending || !work.deleted();
     else if (work.deleted()) transferred = true;
   }
@@ -363,7 +364,7 @@ std::optional<std::filesystem::path> rename_transferred(const std::filesystem::p
 bool holds_import_lines(db::WorkArea& work) {
   for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
-    if (!text::is_blank(work.text("AMS_BEM"))) return true;
+    if (!text::is_blank(work.get(core::pl::AMS_BEM))) return true;
   }
   return false;
 }
@@ -426,13 +427,13 @@ void change_party(core::Station& st, bool agency) {
   if (!lock) return;
   lock.go();
   if (agency) {
-    work.set_text("AGT_CODE", master.text("AGT_CODE"));
-    work.set_text("AGENTUR", master.text("AGENTUR"));
-    work.set_num("AGT_PROV", master.num("AGT_PROV"));
+    work.set(core::pl::AGT_CODE, master.text("AGT_CODE"));
+    work.set(core::pl::AGENTUR, master.text("AGENTUR"));
+    work.set(core::pl::AGT_PROV, master.num("AGT_PROV"));
   } else {
-    work.set_text("VER_CODE", master.text("VER_CODE"));
-    work.set_text("VERANST", master.text("VERANST"));
-    work.set_num("VER_PROV", master.num("VER_PROV"));
+    work.set(core::pl::VER_CODE, master.text("VER_CODE"));
+    work.set(core::pl::VERANST, master.text("VERANST"));
+    work.set(core::pl::VER_PROV, master.num("VER_PROV"));
   }
   work.commit();
 }
@@ -476,7 +477,7 @@ core::BrowseKeys review_keys(ImportRun& run) {
     db::RecordLock lock(work, work.recno(), db::WaitPolicy::retries(5));
     if (!lock) return;
     lock.go();
-    work.set_text("TIX_MARK", text::rtrim(work.text("TIX_MARK")) == "X" ? "" : "X");
+    work.set(core::pl::TIX_MARK, text::rtrim(work.get(core::pl::TIX_MARK)) == "X" ? "" : "X");
     work.commit();
   }));
   keys.on(key::kF6, on_line([&st](ui::Browse&, int) { passengerlist::P_PAS_Z(st); }));
@@ -564,7 +565,7 @@ void review(ImportRun& run) {
     if (lock) {
       for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
         work.go_to(r);
-        if (!text::is_blank(work.text("TIX_MARK"))) work.set_text("TIX_MARK", "");
+        if (!text::is_blank(work.get(core::pl::TIX_MARK))) work.set(core::pl::TIX_MARK, "");
       }
       work.commit();
     }

@@ -16,6 +16,7 @@
 #include "bookings/passenger_step.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/registry.h"
 #include "core/tables.h"
@@ -86,8 +87,8 @@ void give_back_work_seats(core::Station& st, db::WorkArea& work, int from) {
   db::FileLock lock(work, db::WaitPolicy::retries(5));
   if (!lock) return;
   work.go_to(1);
-  if (work.num("RECH_NR") != 0) {
-    work.set_num("RECH_NR", 0);
+  if (work.get(core::pl::RECH_NR) != 0) {
+    work.set(core::pl::RECH_NR, 0);
     work.commit();
   }
   for (std::uint32_t r = static_cast<std::uint32_t>(from) + 1; r <= work.lastrec(); ++r) {
@@ -579,7 +580,7 @@ void finish_stopped_commits(core::Station& st) {
     // record is written: a table without it needs no look (an import's
     // table may be large).
     work.go_to(1);
-    if (work.eof() || work.num("RECH_NR") == 0) {
+    if (work.eof() || work.get(core::pl::RECH_NR) == 0) {
       st.areas.close(kWorkArea);
       continue;
     }
@@ -670,7 +671,7 @@ void BCH(core::Station& st, char kind, char screen, const std::function<void(Boo
   if (st.settings.get(kShowLastBookingNumber)) {
     db::WorkArea& pl = st.areas.area(kPlArea);
     pl.go_bottom();
-    const double last = pl.eof() ? 0 : pl.num("BCH_NR");
+    const double last = pl.eof() ? 0 : pl.get(core::pl::BCH_NR);
     core::WARN(st, std::string(kLastNumber) + whole(last));
     if (st.console.last_key() == key::kEsc) {
       st.areas.close_all();

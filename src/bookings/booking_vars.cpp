@@ -9,6 +9,7 @@
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "core/typed_row.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_ops.h"
@@ -20,151 +21,144 @@ namespace {
 
 std::string_view yes_no(bool b) { return b ? "J" : "N"; }
 
-void put_money(db::WorkArea& w, std::string_view field, Money m) { w.set_num(field, m.stored()); }
-
-// The fields of one line from the variables (the field mapping of booking
-// entry: X_ plus the field name, with the shortened names of the price set,
-// hotels, insurances and tours).
-void write_line(db::WorkArea& w, const core::Station& st, const BookingVars& x, bool with_note) {
+// The line made from the variables (the field mapping of booking entry: X_
+// plus the field name, with the shortened names of the price set, hotels,
+// insurances and tours). Only the fields set here are written; the others
+// stay blank as the append made them.
+core::PlRow line_of(const core::Station& st, const BookingVars& x, bool with_note) {
+  namespace pl = core::pl;
   const PriceSet& p = x.prices;
-  w.set_num("BCH_NR", 0);
-  w.set_text("BCH_ART", std::string(1, x.kind));
-  w.set_date("BCH_DAT", x.X_BCH_DAT);
-  w.set_text("E_TIX_NR", x.X_E_TIX_NR);
-  w.set_text("TIX_ART", x.X_TIX_ART);
-  w.set_text("TIX_DSG", x.X_TIX_DSG);
-  w.set_text("H_TIX_FB", x.X_H_TIX_FB);
-  w.set_text("R_TIX_FB", x.X_R_TIX_FB);
-  w.set_num("KND_NR", x.X_KND_NR);
-  w.set_text("SEX", x.X_SEX);
-  w.set_text("NAME", x.X_NAME);
-  w.set_text("VORNAME", x.X_VORNAME);
-  w.set_date("GEB_DAT", x.X_GEB_DAT);
-  w.set_date("OPTION", x.X_OPTION);
+  core::PlRow r;
+  r.set(pl::BCH_NR, 0);
+  r.set(pl::BCH_ART, std::string(1, x.kind));
+  r.set(pl::BCH_DAT, x.X_BCH_DAT);
+  r.set(pl::E_TIX_NR, x.X_E_TIX_NR);
+  r.set(pl::TIX_ART, x.X_TIX_ART);
+  r.set(pl::TIX_DSG, x.X_TIX_DSG);
+  r.set(pl::H_TIX_FB, x.X_H_TIX_FB);
+  r.set(pl::R_TIX_FB, x.X_R_TIX_FB);
+  r.set(pl::KND_NR, x.X_KND_NR);
+  r.set(pl::SEX, x.X_SEX);
+  r.set(pl::NAME, x.X_NAME);
+  r.set(pl::VORNAME, x.X_VORNAME);
+  r.set(pl::GEB_DAT, x.X_GEB_DAT);
+  r.set(pl::OPTION, x.X_OPTION);
   for (std::size_t i = 0; i < x.legs.size(); ++i) {
     const LegVars& l = x.legs[i];
-    const std::string px(1, l.leg);
-    const auto f = [&](std::string_view name) { return px + "_" + std::string(name); };
-    w.set_text(f("FLG_CODE"), l.X_FLG_CODE);
-    w.set_text(f("FLG_NR"), l.X_FLG_NR);
-    w.set_text(f("VON"), l.X_VON);
-    w.set_text(f("NACH"), l.X_NACH);
-    w.set_text(f("VIA"), l.X_VIA);
-    w.set_date(f("ABFLGDAT"), l.X_ABFLGDAT);
-    w.set_text(f("FLG_TAG"), l.X_FLG_TAG);
-    w.set_num(f("ABFLUG"), l.X_ABFLUG);
-    w.set_num(f("ANKUNFT"), l.X_ANKUNFT);
-    w.set_text(f("BEM"), l.X_BEM);
+    const pl::LegFields& f = pl::kLegs[i];
+    r.set(f.FLG_CODE, l.X_FLG_CODE);
+    r.set(f.FLG_NR, l.X_FLG_NR);
+    r.set(f.VON, l.X_VON);
+    r.set(f.NACH, l.X_NACH);
+    r.set(f.VIA, l.X_VIA);
+    r.set(f.ABFLGDAT, l.X_ABFLGDAT);
+    r.set(f.FLG_TAG, l.X_FLG_TAG);
+    r.set(f.ABFLUG, l.X_ABFLUG);
+    r.set(f.ANKUNFT, l.X_ANKUNFT);
+    r.set(f.BEM, l.X_BEM);
     // Free baggage only on a leg with an airline.
-    if (!text::alltrim(l.X_FLG_CODE).empty()) w.set_text(f("FG"), x.X_FG[i]);
+    if (!text::alltrim(l.X_FLG_CODE).empty()) r.set(f.FG, x.X_FG[i]);
   }
-  w.set_text("FLG_ART", x.X_FLG_ART);
-  w.set_text("PTA", x.X_PTA);
+  r.set(pl::FLG_ART, x.X_FLG_ART);
+  r.set(pl::PTA, x.X_PTA);
 
-  w.set_text("AGT_CODE", x.party.X_AGT_CODE);
-  w.set_text("AGENTUR", x.party.X_AGENTUR);
-  w.set_num("AGT_PROV", p.X_AGT_PROV.value());
-  put_money(w, "AGT_PROVX", p.X_AGT_PX);
-  w.set_text("AGT_TP", yes_no(p.X_AGT_TP));
-  w.set_text("AGT_ZP", yes_no(p.X_AGT_ZP));
-  w.set_text("AGT_MW", yes_no(p.X_AGT_MW));
-  put_money(w, "AGT_MWST", p.X_AGT_MWST);
-  w.set_text("VER_CODE", x.party.X_VER_CODE);
-  w.set_text("VERANST", x.party.X_VERANST);
-  w.set_num("VER_PROV", p.X_VER_PROV.value());
-  put_money(w, "VER_PROVX", p.X_VER_PX);
-  w.set_text("VER_TP", yes_no(p.X_VER_TP));
-  w.set_text("VER_ZP", yes_no(p.X_VER_ZP));
-  w.set_text("VER_MW", yes_no(p.X_VER_MW));
-  put_money(w, "VER_MWST", p.X_VER_MWST);
-  w.set_num("MWST", p.X_MWST.value());
-  w.set_text("WAEHRUNG", x.X_WAEHRUNG);
-  w.set_text("DI_VER", x.X_DI_VER);
-  w.set_text("DI_AGT", x.X_DI_AGT);
-  w.set_text("DI_KND", x.X_DI_KND);
+  r.set(pl::AGT_CODE, x.party.X_AGT_CODE);
+  r.set(pl::AGENTUR, x.party.X_AGENTUR);
+  r.set(pl::AGT_PROV, p.X_AGT_PROV.value());
+  r.set(pl::AGT_PROVX, p.X_AGT_PX.stored());
+  r.set(pl::AGT_TP, yes_no(p.X_AGT_TP));
+  r.set(pl::AGT_ZP, yes_no(p.X_AGT_ZP));
+  r.set(pl::AGT_MW, yes_no(p.X_AGT_MW));
+  r.set(pl::AGT_MWST, p.X_AGT_MWST.stored());
+  r.set(pl::VER_CODE, x.party.X_VER_CODE);
+  r.set(pl::VERANST, x.party.X_VERANST);
+  r.set(pl::VER_PROV, p.X_VER_PROV.value());
+  r.set(pl::VER_PROVX, p.X_VER_PX.stored());
+  r.set(pl::VER_TP, yes_no(p.X_VER_TP));
+  r.set(pl::VER_ZP, yes_no(p.X_VER_ZP));
+  r.set(pl::VER_MW, yes_no(p.X_VER_MW));
+  r.set(pl::VER_MWST, p.X_VER_MWST.stored());
+  r.set(pl::MWST, p.X_MWST.value());
+  r.set(pl::WAEHRUNG, x.X_WAEHRUNG);
+  r.set(pl::DI_VER, x.X_DI_VER);
+  r.set(pl::DI_AGT, x.X_DI_AGT);
+  r.set(pl::DI_KND, x.X_DI_KND);
 
-  put_money(w, "LST_PRS", p.X_LST_PRS);
-  put_money(w, "EK_PRS", p.X_EK_PRS);
-  put_money(w, "NETTO", p.X_NETTO);
-  put_money(w, "TAX_1", p.X_TAX_1);
-  put_money(w, "TAX_2", p.X_TAX_2);
-  put_money(w, "TAX_3", p.X_TAX_3);
-  put_money(w, "ZUSCHLAG", p.X_ZUSCHLAG);
-  put_money(w, "ZUSCHLAG_2", p.X_ZUSCHL_2);
-  put_money(w, "ZUSCHLAG_3", p.X_ZUSCHL_3);
-  put_money(w, "ZUSCHLAG_4", p.X_ZUSCHL_4);
-  put_money(w, "ZUSCHLAG_5", p.X_ZUSCHL_5);
-  put_money(w, "SG_OW", p.X_SG_OW);
-  put_money(w, "SG_RT", p.X_SG_RT);
-  put_money(w, "PTA_GEB", p.X_PTA_GEB);
-  w.set_text("F_P", std::string(1, p.X_F_P));
-  w.set_text("AGT_F_P", std::string(1, p.X_AGT_F_P));
+  r.set(pl::LST_PRS, p.X_LST_PRS.stored());
+  r.set(pl::EK_PRS, p.X_EK_PRS.stored());
+  r.set(pl::NETTO, p.X_NETTO.stored());
+  r.set(pl::TAX_1, p.X_TAX_1.stored());
+  r.set(pl::TAX_2, p.X_TAX_2.stored());
+  r.set(pl::TAX_3, p.X_TAX_3.stored());
+  r.set(pl::ZUSCHLAG, p.X_ZUSCHLAG.stored());
+  r.set(pl::ZUSCHLAG_2, p.X_ZUSCHL_2.stored());
+  r.set(pl::ZUSCHLAG_3, p.X_ZUSCHL_3.stored());
+  r.set(pl::ZUSCHLAG_4, p.X_ZUSCHL_4.stored());
+  r.set(pl::ZUSCHLAG_5, p.X_ZUSCHL_5.stored());
+  r.set(pl::SG_OW, p.X_SG_OW.stored());
+  r.set(pl::SG_RT, p.X_SG_RT.stored());
+  r.set(pl::PTA_GEB, p.X_PTA_GEB.stored());
+  r.set(pl::F_P, std::string(1, p.X_F_P));
+  r.set(pl::AGT_F_P, std::string(1, p.X_AGT_F_P));
   const Insurances& ins = x.insurances;
-  w.set_text("VERS_1", ins.X_VERS_1);
-  w.set_text("VERS_2", ins.X_VERS_2);
-  w.set_text("VERS_3", ins.X_VERS_3);
-  put_money(w, "VERS_PRS_1", p.X_VERS_P_1);
-  put_money(w, "VERS_PRS_2", p.X_VERS_P_2);
-  put_money(w, "VERS_PRS_3", p.X_VERS_P_3);
-  put_money(w, "RABATT", p.X_RABATT);
-  w.set_num("VRABATT", x.X_VRABATT);
-  put_money(w, "RS_PRS", p.X_RS_PRS);
-  put_money(w, "VK_PRS", p.X_VK_PRS);
-  w.set_text("BEZ_VER", x.X_BEZ_VER);
-  w.set_text("BEZ_KND", x.X_BEZ_KND);
-  w.set_text("BEZ_HTL", x.X_BEZ_HTL);
+  r.set(pl::VERS_1, ins.X_VERS_1);
+  r.set(pl::VERS_2, ins.X_VERS_2);
+  r.set(pl::VERS_3, ins.X_VERS_3);
+  r.set(pl::VERS_PRS_1, p.X_VERS_P_1.stored());
+  r.set(pl::VERS_PRS_2, p.X_VERS_P_2.stored());
+  r.set(pl::VERS_PRS_3, p.X_VERS_P_3.stored());
+  r.set(pl::RABATT, p.X_RABATT.stored());
+  r.set(pl::VRABATT, x.X_VRABATT);
+  r.set(pl::RS_PRS, p.X_RS_PRS.stored());
+  r.set(pl::VK_PRS, p.X_VK_PRS.stored());
+  r.set(pl::BEZ_VER, x.X_BEZ_VER);
+  r.set(pl::BEZ_KND, x.X_BEZ_KND);
+  r.set(pl::BEZ_HTL, x.X_BEZ_HTL);
   // Every new line starts with its four paid flags unpaid, whatever its kind.
-  w.set_text("BEZ_AGT_I", x.X_BEZ_AGT_I);
-  w.set_text("BEARBEITER", st.g.P_BENUTZER);
-  w.set_text("VER_BCH_NR", x.X_VER_BCH_NR);
-  w.set_text("TRANSFER", x.services.X_TRANSFER);
-  put_money(w, "TRANS_PRS", p.X_TRANS_PRS);
-  w.set_text("EXPEDIENT", x.X_EXPEDIENT);
-  w.set_text("BCH_BEM", x.X_BCH_BEM);
+  r.set(pl::BEZ_AGT_I, x.X_BEZ_AGT_I);
+  r.set(pl::BEARBEITER, st.g.P_BENUTZER);
+  r.set(pl::VER_BCH_NR, x.X_VER_BCH_NR);
+  r.set(pl::TRANSFER, x.services.X_TRANSFER);
+  r.set(pl::TRANS_PRS, p.X_TRANS_PRS.stored());
+  r.set(pl::EXPEDIENT, x.X_EXPEDIENT);
+  r.set(pl::BCH_BEM, x.X_BCH_BEM);
 
   if (x.kind == 'P' || x.kind == 'H') {
-    w.set_text("AGT_I_CODE", x.X_AGT_I_CODE);
-    w.set_text("AGENTUR_I", x.X_AGENTUR_I);
-    struct HotelFields {
-      std::string_view code, hotel, kat, verpf, zim, bett, bem, von, bis, zusx, zus1, prs, ekprs;
-    };
-    static constexpr HotelFields kFields[2] = {
-        {"HTL_CODE", "HOTEL", "HTL_KAT", "VERPF", "ZIM_ART", "ZUS_BETT", "HTL_BEM", "HTL_VON",
-         "HTL_BIS", "HTL_ZUSX", "HTL_ZUS1", "HTL_PRS", "HTLEKPRS"},
-        {"HTL_CODE_2", "HOTEL_2", "HTL_KAT_2", "VERPF_2", "ZIM_ART_2", "ZUS_BETT_2", "HTL_BEM_2",
-         "HTL_VON_2", "HTL_BIS_2", "HTL2_ZUSX", "HTL2_ZUS1", "HTL_PRS_2", "HTLEKPRS_2"}};
+    r.set(pl::AGT_I_CODE, x.X_AGT_I_CODE);
+    r.set(pl::AGENTUR_I, x.X_AGENTUR_I);
     for (int s = 0; s < 2; ++s) {
-      const HotelSlot& h = x.hotels[s];
-      const HotelFields& f = kFields[s];
-      w.set_text(f.code, h.X_HTL_C);
-      w.set_text(f.hotel, h.X_HOTEL);
-      w.set_text(f.kat, h.X_HTL_K);
-      w.set_text(f.verpf, h.X_VERPF);
-      w.set_text(f.zim, h.X_ZIM_A);
-      w.set_num(f.bett, h.X_ZUS_BE);
-      w.set_text(f.bem, h.X_HTL_BEM);
-      w.set_date(f.von, h.X_HTL_V);
-      w.set_date(f.bis, h.X_HTL_B);
-      w.set_text(f.zusx, h.X_HTL_ZSX);
-      put_money(w, f.zus1, s == 0 ? p.X_HTL_ZS1 : p.X_HTL2_ZS1);
-      put_money(w, f.prs, s == 0 ? p.X_HTL_P_1 : p.X_HTL_P_2);
-      w.set_num(f.ekprs, h.X_HTLEKP);
+      const HotelSlot& h = x.hotels[static_cast<std::size_t>(s)];
+      const pl::HotelFields& f = pl::kHotels[static_cast<std::size_t>(s)];
+      r.set(f.code, h.X_HTL_C);
+      r.set(f.hotel, h.X_HOTEL);
+      r.set(f.kat, h.X_HTL_K);
+      r.set(f.verpf, h.X_VERPF);
+      r.set(f.zim, h.X_ZIM_A);
+      r.set(f.bett, h.X_ZUS_BE);
+      r.set(f.bem, h.X_HTL_BEM);
+      r.set(f.von, h.X_HTL_V);
+      r.set(f.bis, h.X_HTL_B);
+      r.set(f.zusx, h.X_HTL_ZSX);
+      r.set(f.zus1, (s == 0 ? p.X_HTL_ZS1 : p.X_HTL2_ZS1).stored());
+      r.set(f.prs, (s == 0 ? p.X_HTL_P_1 : p.X_HTL_P_2).stored());
+      r.set(f.ekprs, h.X_HTLEKP);
     }
   }
   const Services& sv = x.services;
-  w.set_num("MW", sv.X_MW);
-  w.set_date("MW_DAT_V", sv.X_MW_DAT_V);
-  w.set_date("MW_DAT_B", sv.X_MW_DAT_B);
-  put_money(w, "MW_PRS", p.X_MW_PRS);
-  w.set_num("BJ", sv.X_BJ);
-  w.set_date("BJ_DAT_V", sv.X_BJ_DAT_V);
-  w.set_date("BJ_DAT_B", sv.X_BJ_DAT_B);
-  put_money(w, "BJ_PRS", p.X_BJ_PRS);
-  w.set_text("TOUR_1", sv.X_TOUR_1);
-  w.set_text("TOUR_2", sv.X_TOUR_2);
-  put_money(w, "TOUR_PRS_1", p.X_TOUR_P_1);
-  put_money(w, "TOUR_PRS_2", p.X_TOUR_P_2);
-  if (with_note) w.set_text("NOTIZ", x.X_NOTIZ);
+  r.set(pl::MW, sv.X_MW);
+  r.set(pl::MW_DAT_V, sv.X_MW_DAT_V);
+  r.set(pl::MW_DAT_B, sv.X_MW_DAT_B);
+  r.set(pl::MW_PRS, p.X_MW_PRS.stored());
+  r.set(pl::BJ, sv.X_BJ);
+  r.set(pl::BJ_DAT_V, sv.X_BJ_DAT_V);
+  r.set(pl::BJ_DAT_B, sv.X_BJ_DAT_B);
+  r.set(pl::BJ_PRS, p.X_BJ_PRS.stored());
+  r.set(pl::TOUR_1, sv.X_TOUR_1);
+  r.set(pl::TOUR_2, sv.X_TOUR_2);
+  r.set(pl::TOUR_PRS_1, p.X_TOUR_P_1.stored());
+  r.set(pl::TOUR_PRS_2, p.X_TOUR_P_2.stored());
+  if (with_note) r.set(pl::NOTIZ, x.X_NOTIZ);
+  return r;
 }
 
 }  // namespace
@@ -271,7 +265,7 @@ int append_work_lines(core::Station& st, db::WorkArea& work, const BookingVars& 
   for (int i = 0; i < count; ++i) {
     // The new record is locked for this open until it is written.
     if (!work.append_blank()) break;
-    write_line(work, st, x, with_note && i == 0);
+    line_of(st, x, with_note && i == 0).write(work);
     work.commit();
     work.unlock_record(work.recno());
     ++appended;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/numbering.h"
 #include "core/passenger_line.h"
 #include "platform/db/durable.h"
@@ -22,7 +23,7 @@ namespace {
 class TransferRule {
  public:
   explicit TransferRule(const db::WorkArea& work)
-      : mark_(work.field_desc(work.field("TIX_MARK"))), kind_(work.field_desc(work.field("BCH_ART"))) {}
+      : mark_(work.field_desc(work.field(core::pl::TIX_MARK))), kind_(work.field_desc(work.field(core::pl::BCH_ART))) {}
   bool operator()(const char* rec) const {
     if (rec[0] == db::kDeletedMark) return false;
     if (text_of(rec, mark_) == "X") return false;
@@ -64,7 +65,7 @@ std::vector<std::uint32_t> list_lines(db::WorkArea& pl, std::int64_t number) {
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   std::vector<std::uint32_t> out;
   const double nr = static_cast<double>(number);
-  for (pl.seek(expr::Value(nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == nr; pl.skip())
+  for (pl.seek(expr::Value(nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == nr; pl.skip())
     out.push_back(pl.recno());
   pl.set_order(order);
   std::sort(out.begin(), out.end());
@@ -84,7 +85,7 @@ int append_lines(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::ui
     // bookkeeping, never the line's: a line gets its invoice number when
     // the invoice record is written.
     pl.recall();
-    pl.set_num("RECH_NR", 0);
+    pl.set(core::pl::RECH_NR, 0);
     pl.commit();
     work.go_to(lines[i]);
     work.delete_record();
@@ -188,17 +189,17 @@ WorkTableState inspect_work_table(db::WorkArea& pl, db::WorkArea& work) {
   s.lines = static_cast<int>(lines.size());
   if (!lines.empty()) {
     work.go_to(lines.front());
-    s.invoice_owed = work.num("RECH_NR") != 0;
+    s.invoice_owed = work.get(core::pl::RECH_NR) != 0;
   }
   for (std::uint32_t r : lines) {
     work.go_to(r);
     if (!work.deleted()) break;
     ++s.in_list;
-    s.number = static_cast<std::int64_t>(work.num("BCH_NR"));
+    s.number = static_cast<std::int64_t>(work.get(core::pl::BCH_NR));
   }
   if (s.in_list == s.lines) return s;
   work.go_to(lines[static_cast<std::size_t>(s.in_list)]);
-  const auto number = static_cast<std::int64_t>(work.num("BCH_NR"));
+  const auto number = static_cast<std::int64_t>(work.get(core::pl::BCH_NR));
   if (number == 0) return s;  // no commit reached the lines
   // The first unmarked line may have reached the list just before a kill:
   // it is there when the list holds one more line of its number than the
@@ -247,10 +248,10 @@ CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
   // first, on disk before the first append.
   for (std::size_t i = static_cast<std::size_t>(state.in_list); i < lines.size(); ++i) {
     work.go_to(lines[i]);
-    work.set_num("BCH_NR", static_cast<double>(number));
+    work.set(core::pl::BCH_NR, static_cast<double>(number));
   }
   work.go_to(lines.front());
-  work.set_num("RECH_NR", static_cast<double>(number));
+  work.set(core::pl::RECH_NR, static_cast<double>(number));
   work.commit();
   work.sync_written();
   // 2. and 3.
@@ -268,7 +269,7 @@ bool settle_owed_invoice(db::WorkArea& work, const std::function<bool()>& write)
     db::RecordLock lock(work, 1, db::WaitPolicy::retries(5));
     if (!lock) return false;
     lock.go();
-    work.set_num("RECH_NR", 0);
+    work.set(core::pl::RECH_NR, 0);
   }
   db::durable_commit(work.owner());
   return true;
@@ -307,7 +308,7 @@ CommitResult append_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
   }
   if (lines.empty()) return result;
   work.go_to(lines.front());
-  result.number = static_cast<std::int64_t>(work.num("BCH_NR"));
+  result.number = static_cast<std::int64_t>(work.get(core::pl::BCH_NR));
   result.appended = append_lines(pl, work, lines, 0);
   result.status = CommitStatus::Stored;
   return result;
@@ -321,7 +322,7 @@ bool awaits_transfer(db::WorkArea& work) {
 bool transfer_unfinished(db::WorkArea& work) {
   for (std::uint32_t r : work_lines(work)) {
     work.go_to(r);
-    if (awaits_transfer(work) && work.num("BCH_NR") != 0) return true;
+    if (awaits_transfer(work) && work.get(core::pl::BCH_NR) != 0) return true;
   }
   return false;
 }
@@ -345,8 +346,8 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
   // The numbers: one per operator booking, at the first line and wherever
   // the operator booking number changes; a stopped transfer's leading lines
   // keep the number `kept` they already have.
-  const db::FieldDesc& nr = work.field_desc(work.field("BCH_NR"));
-  const db::FieldDesc& ver_bch_nr = work.field_desc(work.field("VER_BCH_NR"));
+  const db::FieldDesc& nr = work.field_desc(work.field(core::pl::BCH_NR));
+  const db::FieldDesc& ver_bch_nr = work.field_desc(work.field(core::pl::VER_BCH_NR));
   if (nr.type != db::FieldType::Numeric)
     throw db::DbError(work.table_name() + ": field BCH_NR is not a numeric field");
   std::int64_t next = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
@@ -419,12 +420,12 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
     std::size_t found = 0;
     while (found < pending.size()) {
       work.go_to(pending[found]);
-      const auto number = static_cast<std::int64_t>(work.num("BCH_NR"));
+      const auto number = static_cast<std::int64_t>(work.get(core::pl::BCH_NR));
       if (number == 0) break;
       if (!counted) {
         for (std::uint32_t r : work_lines(work)) {
           work.go_to(r);
-          if (work.deleted()) ++marked_in[static_cast<std::int64_t>(work.num("BCH_NR"))];
+          if (work.deleted()) ++marked_in[static_cast<std::int64_t>(work.get(core::pl::BCH_NR))];
         }
         counted = true;
       }

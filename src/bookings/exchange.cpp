@@ -14,6 +14,7 @@
 #include "core/booking_number.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/mail_secret.h"
 #include "core/passenger_line.h"
 #include "core/screens.h"
@@ -135,7 +136,7 @@ int make_selection(core::Station& st, text::Date date) {
   pl->set_order(0);
   std::vector<std::uint32_t> lines;
   for (pl->go_top(); !pl->eof(); pl->skip())
-    if (!pl->deleted() && pl->date("BCH_DAT") == date) lines.push_back(pl->recno());
+    if (!pl->deleted() && pl->get(core::pl::BCH_DAT) == date) lines.push_back(pl->recno());
   if (lines.empty()) {
     st.areas.close(kPackageListArea);
     return 0;
@@ -269,7 +270,7 @@ bool open_package(core::Station& st, text::Date date) {
     return false;
   }
   for (pkg.go_top(); !pkg.eof(); pkg.skip())
-    if (!text::rtrim(pkg.text("TIX_MARK")).empty()) pkg.set_text("TIX_MARK", "");
+    if (!text::rtrim(pkg.get(core::pl::TIX_MARK)).empty()) pkg.set(core::pl::TIX_MARK, "");
   lock.release();
   pkg.go_top();
   st.areas.select(kPackageArea);
@@ -286,11 +287,11 @@ int SFT_F8(core::Station& st) {
     for (std::uint32_t r = 1; r <= count; ++r) {
       pkg.go_to(r);
       if (pkg.deleted() || marked(pkg)) continue;
-      const std::string name(pkg.text("NAME"));
-      if (!pl->seek(name + std::string(pkg.text("VORNAME")), db::SeekMode::Exact)) continue;
+      const std::string name(pkg.get(core::pl::NAME));
+      if (!pl->seek(name + std::string(pkg.get(core::pl::VORNAME)), db::SeekMode::Exact)) continue;
       bool present = false;
-      for (; !pl->eof() && pl->text("NAME") == name; pl->skip()) {
-        if (pl->text("VER_BCH_NR") == pkg.text("VER_BCH_NR") && pl->num("VK_PRS") == pkg.num("VK_PRS")) {
+      for (; !pl->eof() && pl->get(core::pl::NAME) == name; pl->skip()) {
+        if (pl->get(core::pl::VER_BCH_NR) == pkg.get(core::pl::VER_BCH_NR) && pl->get(core::pl::VK_PRS) == pkg.get(core::pl::VK_PRS)) {
           present = true;
           break;
         }
@@ -299,7 +300,7 @@ int SFT_F8(core::Station& st) {
       db::RecordLock lock(pkg, r, db::WaitPolicy::retries(5));
       if (!lock) continue;
       lock.go();
-      pkg.set_text("TIX_MARK", "X");
+      pkg.set(core::pl::TIX_MARK, "X");
       ++n;
     }
     pl->set_order(0);
@@ -351,23 +352,23 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
     std::string raw(package.record(r));
     if (raw[0] != db::kActiveMark) continue;
     if (!pl->append_record(raw)) throw db::DbError("append refused under the file lock: " + pl->table_name());
-    const double sender = pl->num("BCH_NR");
+    const double sender = pl->get(core::pl::BCH_NR);
     const std::int64_t next = *first + static_cast<std::int64_t>(numbers.size());
     const std::int64_t number = numbers.emplace(sender, next).first->second;
-    pl->set_num("BCH_NR", static_cast<double>(number));
-    pl->set_text("AMS_BEM", stem + " " + std::to_string(static_cast<std::int64_t>(sender)));
+    pl->set(core::pl::BCH_NR, static_cast<double>(number));
+    pl->set(core::pl::AMS_BEM, stem + " " + std::to_string(static_cast<std::int64_t>(sender)));
     for (std::string_view f : kZeroedNumbers) pl->set_num(f, 0);
-    pl->set_text("ABR_A_MARK", "");
-    pl->set_text("ABR_V_MARK", "");
-    pl->set_text("BEZ_KND", "-");
-    pl->set_text("BEZ_VER", "-");
-    pl->set_text("TIX_MARK", "");
+    pl->set(core::pl::ABR_A_MARK, "");
+    pl->set(core::pl::ABR_V_MARK, "");
+    pl->set(core::pl::BEZ_KND, "-");
+    pl->set(core::pl::BEZ_VER, "-");
+    pl->set(core::pl::TIX_MARK, "");
     pl->commit();
     // The mark says "in the list": a second receive leaves the line out.
     db::RecordLock lock(pkg, r, db::WaitPolicy::retries(5));
     if (lock) {
       lock.go();
-      pkg.set_text("TIX_MARK", "X");
+      pkg.set(core::pl::TIX_MARK, "X");
     }
     pkg.commit();
     ++result.appended;

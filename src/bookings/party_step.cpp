@@ -10,6 +10,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/numbering.h"
 #include "core/permissions.h"
 #include "core/tables.h"
@@ -464,8 +465,8 @@ double credit_check(core::Station& st, db::WorkArea& book, PartyVars& x, const P
     return check.open().stored();
   }
   {
-    const db::FieldRef agt = pl->field("AGT_CODE"), bez = pl->field("BEZ_KND"),
-                       dat = pl->field("H_ABFLGDAT"), bem = pl->field("BEMERKUNG");
+    const db::FieldRef agt = pl->field(core::pl::AGT_CODE), bez = pl->field(core::pl::BEZ_KND),
+                       dat = pl->field(core::pl::H_ABFLGDAT), bem = pl->field(core::pl::BEMERKUNG);
     const std::string_view money_fields[] = {
         "NETTO",      "TAX_1",    "TAX_2",      "TAX_3",      "ZUSCHLAG",   "ZUSCHLAG_2",
         "ZUSCHLAG_3", "ZUSCHLAG_4", "ZUSCHLAG_5", "SG_OW",     "SG_RT",      "PTA_GEB",

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "core/fields.h"
 #include "platform/db/field_codec.h"
 #include "platform/text/strings.h"
 
@@ -86,56 +87,56 @@ char first_letter(std::string_view s) { return s.empty() ? ' ' : s.front(); }
 bool yes(std::string_view s) { return first_letter(s) == 'J'; }
 
 // Where each part of the price set lives in the line record.
-template <typename T>
+template <typename T, char C>
 struct Slot {
-  std::string_view field;
+  db::Field<core::PlTable, C> field;
   T PriceSet::*member;
 };
-constexpr Slot<Money> kAmounts[] = {
-    {"HTL_PRS", &PriceSet::X_HTL_P_1},     {"HTL_ZUS1", &PriceSet::X_HTL_ZS1},
-    {"HTL_PRS_2", &PriceSet::X_HTL_P_2},   {"HTL2_ZUS1", &PriceSet::X_HTL2_ZS1},
-    {"TOUR_PRS_1", &PriceSet::X_TOUR_P_1}, {"TOUR_PRS_2", &PriceSet::X_TOUR_P_2},
-    {"MW_PRS", &PriceSet::X_MW_PRS},       {"BJ_PRS", &PriceSet::X_BJ_PRS},
-    {"LST_PRS", &PriceSet::X_LST_PRS},     {"TAX_1", &PriceSet::X_TAX_1},
-    {"TAX_2", &PriceSet::X_TAX_2},         {"TAX_3", &PriceSet::X_TAX_3},
-    {"ZUSCHLAG", &PriceSet::X_ZUSCHLAG},   {"ZUSCHLAG_2", &PriceSet::X_ZUSCHL_2},
-    {"ZUSCHLAG_3", &PriceSet::X_ZUSCHL_3}, {"ZUSCHLAG_4", &PriceSet::X_ZUSCHL_4},
-    {"ZUSCHLAG_5", &PriceSet::X_ZUSCHL_5}, {"SG_OW", &PriceSet::X_SG_OW},
-    {"SG_RT", &PriceSet::X_SG_RT},         {"UMBCH_GEB", &PriceSet::X_UMBCH_GEB},
-    {"STORNO_GEB", &PriceSet::X_STORNO_GEB}, {"TRANS_PRS", &PriceSet::X_TRANS_PRS},
-    {"PTA_GEB", &PriceSet::X_PTA_GEB},     {"RABATT", &PriceSet::X_RABATT},
-    {"VERS_PRS_1", &PriceSet::X_VERS_P_1}, {"VERS_PRS_2", &PriceSet::X_VERS_P_2},
-    {"VERS_PRS_3", &PriceSet::X_VERS_P_3}, {"VER_PROVX", &PriceSet::X_VER_PX},
-    {"VER_MWST", &PriceSet::X_VER_MWST},   {"AGT_PROVX", &PriceSet::X_AGT_PX},
-    {"AGT_MWST", &PriceSet::X_AGT_MWST},   {"EK_PRS", &PriceSet::X_EK_PRS},
-    {"RS_PRS", &PriceSet::X_RS_PRS},       {"VK_PRS", &PriceSet::X_VK_PRS},
-    {"NETTO", &PriceSet::X_NETTO},
+constexpr Slot<Money, 'N'> kAmounts[] = {
+    {core::pl::HTL_PRS, &PriceSet::X_HTL_P_1},     {core::pl::HTL_ZUS1, &PriceSet::X_HTL_ZS1},
+    {core::pl::HTL_PRS_2, &PriceSet::X_HTL_P_2},   {core::pl::HTL2_ZUS1, &PriceSet::X_HTL2_ZS1},
+    {core::pl::TOUR_PRS_1, &PriceSet::X_TOUR_P_1}, {core::pl::TOUR_PRS_2, &PriceSet::X_TOUR_P_2},
+    {core::pl::MW_PRS, &PriceSet::X_MW_PRS},       {core::pl::BJ_PRS, &PriceSet::X_BJ_PRS},
+    {core::pl::LST_PRS, &PriceSet::X_LST_PRS},     {core::pl::TAX_1, &PriceSet::X_TAX_1},
+    {core::pl::TAX_2, &PriceSet::X_TAX_2},         {core::pl::TAX_3, &PriceSet::X_TAX_3},
+    {core::pl::ZUSCHLAG, &PriceSet::X_ZUSCHLAG},   {core::pl::ZUSCHLAG_2, &PriceSet::X_ZUSCHL_2},
+    {core::pl::ZUSCHLAG_3, &PriceSet::X_ZUSCHL_3}, {core::pl::ZUSCHLAG_4, &PriceSet::X_ZUSCHL_4},
+    {core::pl::ZUSCHLAG_5, &PriceSet::X_ZUSCHL_5}, {core::pl::SG_OW, &PriceSet::X_SG_OW},
+    {core::pl::SG_RT, &PriceSet::X_SG_RT},         {core::pl::UMBCH_GEB, &PriceSet::X_UMBCH_GEB},
+    {core::pl::STORNO_GEB, &PriceSet::X_STORNO_GEB}, {core::pl::TRANS_PRS, &PriceSet::X_TRANS_PRS},
+    {core::pl::PTA_GEB, &PriceSet::X_PTA_GEB},     {core::pl::RABATT, &PriceSet::X_RABATT},
+    {core::pl::VERS_PRS_1, &PriceSet::X_VERS_P_1}, {core::pl::VERS_PRS_2, &PriceSet::X_VERS_P_2},
+    {core::pl::VERS_PRS_3, &PriceSet::X_VERS_P_3}, {core::pl::VER_PROVX, &PriceSet::X_VER_PX},
+    {core::pl::VER_MWST, &PriceSet::X_VER_MWST},   {core::pl::AGT_PROVX, &PriceSet::X_AGT_PX},
+    {core::pl::AGT_MWST, &PriceSet::X_AGT_MWST},   {core::pl::EK_PRS, &PriceSet::X_EK_PRS},
+    {core::pl::RS_PRS, &PriceSet::X_RS_PRS},       {core::pl::VK_PRS, &PriceSet::X_VK_PRS},
+    {core::pl::NETTO, &PriceSet::X_NETTO},
 };
-constexpr Slot<Rate> kRates[] = {
-    {"MWST", &PriceSet::X_MWST},
-    {"VER_PROV", &PriceSet::X_VER_PROV},
-    {"AGT_PROV", &PriceSet::X_AGT_PROV},
+constexpr Slot<Rate, 'N'> kRates[] = {
+    {core::pl::MWST, &PriceSet::X_MWST},
+    {core::pl::VER_PROV, &PriceSet::X_VER_PROV},
+    {core::pl::AGT_PROV, &PriceSet::X_AGT_PROV},
 };
-constexpr Slot<bool> kFlags[] = {
-    {"VER_TP", &PriceSet::X_VER_TP}, {"VER_ZP", &PriceSet::X_VER_ZP}, {"VER_MW", &PriceSet::X_VER_MW},
-    {"AGT_TP", &PriceSet::X_AGT_TP}, {"AGT_ZP", &PriceSet::X_AGT_ZP}, {"AGT_MW", &PriceSet::X_AGT_MW},
+constexpr Slot<bool, 'C'> kFlags[] = {
+    {core::pl::VER_TP, &PriceSet::X_VER_TP}, {core::pl::VER_ZP, &PriceSet::X_VER_ZP}, {core::pl::VER_MW, &PriceSet::X_VER_MW},
+    {core::pl::AGT_TP, &PriceSet::X_AGT_TP}, {core::pl::AGT_ZP, &PriceSet::X_AGT_ZP}, {core::pl::AGT_MW, &PriceSet::X_AGT_MW},
 };
-constexpr Slot<char> kLetters[] = {
-    {"BCH_ART", &PriceSet::X_BCH_ART},
-    {"F_P", &PriceSet::X_F_P},
-    {"AGT_F_P", &PriceSet::X_AGT_F_P},
+constexpr Slot<char, 'C'> kLetters[] = {
+    {core::pl::BCH_ART, &PriceSet::X_BCH_ART},
+    {core::pl::F_P, &PriceSet::X_F_P},
+    {core::pl::AGT_F_P, &PriceSet::X_AGT_F_P},
 };
 // The results, in the order they are written; the last two only with
 // PriceWrite::All.
-constexpr Slot<Money> kResults[] = {
-    {"NETTO", &PriceSet::X_NETTO},       {"VER_PROVX", &PriceSet::X_VER_PX}, {"VER_MWST", &PriceSet::X_VER_MWST},
-    {"AGT_PROVX", &PriceSet::X_AGT_PX},  {"AGT_MWST", &PriceSet::X_AGT_MWST}, {"RS_PRS", &PriceSet::X_RS_PRS},
-    {"VK_PRS", &PriceSet::X_VK_PRS},     {"EK_PRS", &PriceSet::X_EK_PRS},    {"LST_PRS", &PriceSet::X_LST_PRS},
+constexpr Slot<Money, 'N'> kResults[] = {
+    {core::pl::NETTO, &PriceSet::X_NETTO},       {core::pl::VER_PROVX, &PriceSet::X_VER_PX}, {core::pl::VER_MWST, &PriceSet::X_VER_MWST},
+    {core::pl::AGT_PROVX, &PriceSet::X_AGT_PX},  {core::pl::AGT_MWST, &PriceSet::X_AGT_MWST}, {core::pl::RS_PRS, &PriceSet::X_RS_PRS},
+    {core::pl::VK_PRS, &PriceSet::X_VK_PRS},     {core::pl::EK_PRS, &PriceSet::X_EK_PRS},    {core::pl::LST_PRS, &PriceSet::X_LST_PRS},
 };
 
-template <typename T, std::size_t N>
-void look_up(db::WorkArea& line, const Slot<T> (&slots)[N], std::vector<db::FieldRef>& refs) {
-  for (const Slot<T>& s : slots) refs.push_back(line.field(s.field));
+template <typename T, char C, std::size_t N>
+void look_up(db::WorkArea& line, const Slot<T, C> (&slots)[N], std::vector<db::FieldRef>& refs) {
+  for (const Slot<T, C>& s : slots) refs.push_back(line.field(s.field.name, s.field.index));
 }
 
 }  // namespace
@@ -155,10 +156,10 @@ PriceSet load_price_set(db::WorkArea& line) { return load_price_set(line, PriceF
 PriceSet load_price_set(db::WorkArea& line, const PriceFields& fields) {
   PriceSet x;
   const db::FieldRef* ref = fields.refs_.data();
-  for (const Slot<Money>& s : kAmounts) x.*s.member = Money::units(line.num(*ref++));
-  for (const Slot<Rate>& s : kRates) x.*s.member = Rate::percent(line.num(*ref++));
-  for (const Slot<bool>& s : kFlags) x.*s.member = yes(line.text(*ref++));
-  for (const Slot<char>& s : kLetters) x.*s.member = first_letter(line.text(*ref++));
+  for (const Slot<Money, 'N'>& s : kAmounts) x.*s.member = Money::units(line.num(*ref++));
+  for (const Slot<Rate, 'N'>& s : kRates) x.*s.member = Rate::percent(line.num(*ref++));
+  for (const Slot<bool, 'C'>& s : kFlags) x.*s.member = yes(line.text(*ref++));
+  for (const Slot<char, 'C'>& s : kLetters) x.*s.member = first_letter(line.text(*ref++));
   return x;
 }
 
@@ -174,7 +175,7 @@ std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceFields& fi
   for (std::size_t i = 0; i < n; ++i) {
     const db::FieldDesc& d = line.field_desc(out[i]);
     const double v = (x.*kResults[i].member).stored();
-    if (!db::fits_number(v, d.width, d.decimals)) return TooWide{std::string(kResults[i].field), v};
+    if (!db::fits_number(v, d.width, d.decimals)) return TooWide{std::string(kResults[i].field.name), v};
   }
   for (std::size_t i = 0; i < n; ++i) line.set_num(out[i], (x.*kResults[i].member).stored());
   return std::nullopt;

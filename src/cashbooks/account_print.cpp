@@ -11,6 +11,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -142,7 +143,7 @@ class BookList {
         const double bch = a.num(f_bch);
         if (names && bch != 0 && pl.seek(expr::Value(bch), db::SeekMode::Exact))
           job_.at(job_.row() + 1, 15,
-                  std::string(text::alltrim(pl.text("NAME"))) + ", " + std::string(text::alltrim(pl.text("VORNAME"))));
+                  std::string(text::alltrim(pl.get(core::pl::NAME))) + ", " + std::string(text::alltrim(pl.get(core::pl::VORNAME))));
       } else {
         job_.at(row, 61, betrag, kAmount);
         job_.at(row, 72, in, kAmount);

@@ -14,6 +14,7 @@
 
 #include "core/data_files.h"
 #include "cashbooks/cashbooks.h"
+#include "core/fields.h"
 #include "core/maintenance_item.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -42,10 +43,10 @@ struct RebuiltRow {
 // The fields of the list a booking's rows are made from.
 struct LineFields {
   explicit LineFields(db::WorkArea& pl, bool variant_a)
-      : bch_nr(pl.field("BCH_NR")), bemerkung(pl.field("BEMERKUNG")), ek_prs(pl.field("EK_PRS")),
-        vk_prs(pl.field("VK_PRS")), bch_dat(pl.field("BCH_DAT")), bez_ver(pl.field("BEZ_VER")),
-        bez_knd(pl.field("BEZ_KND")), party(pl.field(variant_a ? "VER_CODE" : "AGT_CODE")),
-        bch_art(pl.field("BCH_ART")), tix(pl.field("E_TIX_NR")), name(pl.field("NAME")) {}
+      : bch_nr(pl.field(core::pl::BCH_NR)), bemerkung(pl.field(core::pl::BEMERKUNG)), ek_prs(pl.field(core::pl::EK_PRS)),
+        vk_prs(pl.field(core::pl::VK_PRS)), bch_dat(pl.field(core::pl::BCH_DAT)), bez_ver(pl.field(core::pl::BEZ_VER)),
+        bez_knd(pl.field(core::pl::BEZ_KND)), party(pl.field(variant_a ? "VER_CODE" : "AGT_CODE")),
+        bch_art(pl.field(core::pl::BCH_ART)), tix(pl.field(core::pl::E_TIX_NR)), name(pl.field(core::pl::NAME)) {}
   db::FieldRef bch_nr, bemerkung, ek_prs, vk_prs, bch_dat, bez_ver, bez_knd, party, bch_art, tix, name;
 };
 
@@ -158,7 +159,7 @@ bool BCH_K_REORG(Station& st) {
   {
     ProgressBox box(st, 7, 3, 10, 24, {"BCH-NR ....:", "NR. .......:"});
     Booking booking(pl, text::alltrim(st.g.P_VERSION) == "A");
-    const db::FieldRef bch_nr = pl.field("BCH_NR");
+    const db::FieldRef bch_nr = pl.field(core::pl::BCH_NR);
     pl.set_order(0);
     // Read in place: the list is only read, under the file lock.
     pl.scan([&](const char* rec, std::uint32_t recno) {

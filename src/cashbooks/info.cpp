@@ -8,6 +8,7 @@
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/texts.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
@@ -67,8 +68,8 @@ void K_INFO(core::Station& st, double bch_nr) {
   const bool line_found = pl->seek(expr::Value(bch_nr), db::SeekMode::Exact);
   std::string name, veranst;
   if (line_found) {
-    name = ::pelora::text::upper(trimmed(pl->text("VORNAME")) + " " + trimmed(pl->text("NAME")));
-    veranst = std::string(pl->text("VERANST"));
+    name = ::pelora::text::upper(trimmed(pl->get(core::pl::VORNAME)) + " " + trimmed(pl->get(core::pl::NAME)));
+    veranst = std::string(pl->get(core::pl::VERANST));
   }
   db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = 10});
   if (!rech) return back();
@@ -80,11 +81,11 @@ void K_INFO(core::Station& st, double bch_nr) {
   const std::vector<std::string> lines = {
       "RECHNUNGS-NR. : " + trimmed(::pelora::text::transform(bch_nr, "9999999")),
       "VORNAME-NAME .: " + name,
-      "TOTALBETRAG ..: " + ::pelora::text::transform(rech->num("BETRAG"), kAmount),
-      "ANZAHLUNG ....: " + ::pelora::text::transform(rech->num("ANZAHLNG_G"), kAmount),
-      "RESTBETRAG ...: " + ::pelora::text::transform(rech->num("RESTBETRAG"), kAmount),
-      "ZAHLUNGSART ..: " + row_type + " " + std::string(rech->text("ZAHL_ART_1")),
-      "ZAHLUNGSDATUM : " + ::pelora::text::to_dtoc(rech->date("RECH_DAT")),
+      "TOTALBETRAG ..: " + ::pelora::text::transform(rech->get(core::rech::BETRAG), kAmount),
+      "ANZAHLUNG ....: " + ::pelora::text::transform(rech->get(core::rech::ANZAHLNG_G), kAmount),
+      "RESTBETRAG ...: " + ::pelora::text::transform(rech->get(core::rech::RESTBETRAG), kAmount),
+      "ZAHLUNGSART ..: " + row_type + " " + std::string(rech->get(core::rech::ZAHL_ART_1)),
+      "ZAHLUNGSDATUM : " + ::pelora::text::to_dtoc(rech->get(core::rech::RECH_DAT)),
       "VERANSTALTER .: " + std::string(veranst),
   };
   show_box(st, 7, 14, lines);

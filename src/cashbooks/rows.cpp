@@ -3,39 +3,51 @@
 // masking of card numbers on every write, and the totals box of a book.
 
 #include <string>
-#include <variant>
+#include <tuple>
+#include <type_traits>
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
 #include "core/batch.h"
-#include "core/catalogue.h"
 #include "core/core.h"
+#include "core/typed_row.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
 namespace pelora::cashbooks {
 namespace {
 
-// The row field a variable stands for: "X_" dropped, and the three credit
-// card variables spelt short.
-std::string field_of(std::string_view var) {
-  std::string_view f = var.substr(2);
-  if (f.starts_with("KRED_")) return "KREDIT_" + std::string(f.substr(5));
-  return std::string(f);
-}
+namespace kx = core::kx;
 
-const core::TableDef& template_def() { return *core::find_table("KX"); }
+// The row's variables by field of the cash-book row (the three credit-card
+// variables are spelt short).
+constexpr auto kRowMap = std::make_tuple(
+    core::bind(kx::DATUM, &BookRow::X_DATUM), core::bind(kx::CODE, &BookRow::X_CODE),
+    core::bind(kx::ART, &BookRow::X_ART), core::bind(kx::ABR_A_NR, &BookRow::X_ABR_A_NR),
+    core::bind(kx::ABR_A_DAT, &BookRow::X_ABR_A_DAT), core::bind(kx::ABR_V_NR, &BookRow::X_ABR_V_NR),
+    core::bind(kx::ABR_V_DAT, &BookRow::X_ABR_V_DAT), core::bind(kx::ZAHL_ART, &BookRow::X_ZAHL_ART),
+    core::bind(kx::ZAHL_DAT, &BookRow::X_ZAHL_DAT), core::bind(kx::BETRAG, &BookRow::X_BETRAG),
+    core::bind(kx::EINNAHME, &BookRow::X_EINNAHME), core::bind(kx::AUSGABE, &BookRow::X_AUSGABE),
+    core::bind(kx::GUTSCHRIFT, &BookRow::X_GUTSCHRIFT), core::bind(kx::NOTIZ, &BookRow::X_NOTIZ),
+    core::bind(kx::BELEG_NR, &BookRow::X_BELEG_NR), core::bind(kx::SCHECK_NR, &BookRow::X_SCHECK_NR),
+    core::bind(kx::BANK, &BookRow::X_BANK), core::bind(kx::BLZ, &BookRow::X_BLZ),
+    core::bind(kx::KONTO_NR, &BookRow::X_KONTO_NR), core::bind(kx::KREDIT_K, &BookRow::X_KRED_K),
+    core::bind(kx::KREDIT_KNR, &BookRow::X_KRED_KNR), core::bind(kx::KREDIT_KG, &BookRow::X_KRED_KG),
+    core::bind(kx::BANK_K, &BookRow::X_BANK_K), core::bind(kx::BANK_KNR, &BookRow::X_BANK_KNR),
+    core::bind(kx::BANK_KG, &BookRow::X_BANK_KG), core::bind(kx::MWST_S, &BookRow::X_MWST_S),
+    core::bind(kx::MWST_1, &BookRow::X_MWST_1), core::bind(kx::BEZ, &BookRow::X_BEZ),
+    core::bind(kx::BEMERKUNG, &BookRow::X_BEMERKUNG), core::bind(kx::BEARBEITER, &BookRow::X_BEARBEITER),
+    core::bind(kx::AGT_CODE, &BookRow::X_AGT_CODE), core::bind(kx::AGT_PROV, &BookRow::X_AGT_PROV),
+    core::bind(kx::AGT_MWST, &BookRow::X_AGT_MWST), core::bind(kx::VER_CODE, &BookRow::X_VER_CODE),
+    core::bind(kx::VER_PROV, &BookRow::X_VER_PROV), core::bind(kx::VER_MWST, &BookRow::X_VER_MWST),
+    core::bind(kx::BCH_NR, &BookRow::X_BCH_NR), core::bind(kx::RECH_NR, &BookRow::X_RECH_NR),
+    core::bind(kx::WAEHRUNG, &BookRow::X_WAEHRUNG), core::bind(kx::DI_VER, &BookRow::X_DI_VER),
+    core::bind(kx::DI_AGT, &BookRow::X_DI_AGT), core::bind(kx::DI_KND, &BookRow::X_DI_KND));
 
-int width_of(std::string_view field) {
-  const core::FieldDef* f = core::find_field(template_def(), field);
-  return f ? f->width : 0;
-}
-
-// Calls fn(var, field name) for each of the row's variables.
+// Calls fn(binding) for each of the row's variables.
 template <class Fn>
-void each_field(BookRow& x, Fn&& fn) {
-  core::VarList v = core::vars_of(x);
-  for (const core::VarList::Var& var : v.vars()) fn(var, field_of(var.name));
+void each_field(Fn&& fn) {
+  std::apply([&](const auto&... b) { (fn(b), ...); }, kRowMap);
 }
 
 }  // namespace
@@ -60,21 +72,17 @@ void BookRow::describe(core::VarList& v) {
 }
 
 void BookRow::clear() {
-  each_field(*this, [](const core::VarList::Var& var, const std::string& field) {
-    std::visit(
-        [&](auto* p) {
-          using T = std::remove_pointer_t<decltype(p)>;
-          if constexpr (std::is_same_v<T, std::string>) *p = std::string(static_cast<std::size_t>(width_of(field)), ' ');
-          else *p = T{};
-        },
-        var.ref);
+  each_field([&](const auto& b) {
+    using T = std::remove_reference_t<decltype(this->*b.member)>;
+    if constexpr (std::is_same_v<T, std::string>) this->*b.member = std::string(static_cast<std::size_t>(b.field.width), ' ');
+    else this->*b.member = T{};
   });
 }
 
 void BookRow::pad() {
-  each_field(*this, [](const core::VarList::Var& var, const std::string& field) {
-    if (auto* s = std::get_if<std::string*>(&var.ref))
-      **s = ::pelora::text::padr(**s, width_of(field));
+  each_field([&](const auto& b) {
+    using T = std::remove_reference_t<decltype(this->*b.member)>;
+    if constexpr (std::is_same_v<T, std::string>) this->*b.member = ::pelora::text::padr(this->*b.member, b.field.width);
   });
 }
 
@@ -91,18 +99,12 @@ std::string mask_card_number(std::string_view number) {
 
 void UEBERNAHME(core::Station& st, BookRow& x) {
   db::WorkArea& a = st.areas.current();
-  each_field(x, [&](const core::VarList::Var& var, const std::string& field) {
-    std::visit(
-        [&](auto* p) {
-          using T = std::remove_pointer_t<decltype(p)>;
-          if constexpr (std::is_same_v<T, std::string>) *p = std::string(a.text(field));
-          else if constexpr (std::is_same_v<T, double>) *p = a.num(field);
-          else if constexpr (std::is_same_v<T, text::Date>) *p = a.date(field);
-          else *p = a.logical(field);
-        },
-        var.ref);
+  // Texts as stored, with their blanks.
+  each_field([&](const auto& b) {
+    using T = std::remove_reference_t<decltype(x.*b.member)>;
+    x.*b.member = T(a.get(b.field));
   });
-  x.X_BEARBEITER = ::pelora::text::padr(st.g.P_BENUTZER, width_of("BEARBEITER"));
+  x.X_BEARBEITER = ::pelora::text::padr(st.g.P_BENUTZER, kx::BEARBEITER.width);
 }
 
 void append_row(core::Station& st, db::WorkArea& book, const BookRow& x) {
@@ -111,17 +113,7 @@ void append_row(core::Station& st, db::WorkArea& book, const BookRow& x) {
   row.X_BANK_KNR = mask_card_number(row.X_BANK_KNR);
   row.X_BEARBEITER = st.g.P_BENUTZER;
   if (!book.append_blank()) throw db::DbError("append refused under this station's file lock: " + book.alias());
-  each_field(row, [&](const core::VarList::Var& var, const std::string& field) {
-    std::visit(
-        [&](auto* p) {
-          using T = std::remove_pointer_t<decltype(p)>;
-          if constexpr (std::is_same_v<T, std::string>) book.set_text(field, *p);
-          else if constexpr (std::is_same_v<T, double>) book.set_num(field, *p);
-          else if constexpr (std::is_same_v<T, text::Date>) book.set_date(field, *p);
-          else book.set_logical(field, *p);
-        },
-        var.ref);
-  });
+  each_field([&](const auto& b) { book.set(b.field, row.*b.member); });
   book.commit();
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/mail_secret.h"
 #include "core/output_detail.h"
@@ -606,17 +607,17 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf, const OutputRequest& r
   bool found = false;
   if (recno >= 1 && recno <= u.lastrec()) {
     u.go_to(recno);
-    found = !u.eof() && text::rtrim(u.text("BENUTZER")) == text::rtrim(st.g.P_BENUTZER);
+    found = !u.eof() && text::rtrim(u.get(einstell::BENUTZER)) == text::rtrim(st.g.P_BENUTZER);
   }
   if (found) {
-    s = {trimmed(u.text("M_SRV")),  trimmed(u.text("M_PORT")), trimmed(u.text("M_PROT")),
-         trimmed(u.text("M_USER")), trimmed(u.text("M_PASS")), trimmed(u.text("M_AUTH")),
-         trimmed(u.text("M_FROM")), trimmed(u.text("M_BCC"))};
+    s = {trimmed(u.get(einstell::M_SRV)),  trimmed(u.get(einstell::M_PORT)), trimmed(u.get(einstell::M_PROT)),
+         trimmed(u.get(einstell::M_USER)), trimmed(u.get(einstell::M_PASS)), trimmed(u.get(einstell::M_AUTH)),
+         trimmed(u.get(einstell::M_FROM)), trimmed(u.get(einstell::M_BCC))};
     // A clear password from an older table is sealed now that it is read.
     if (!s.password_stored.empty() && !is_sealed_password(s.password_stored)) {
       const SecretResult sealed = seal_mail_password(st.paths.root(), s.password_stored);
       if (sealed.ok() && u.rlock()) {
-        u.set_text("M_PASS", sealed.value);
+        u.set(einstell::M_PASS, sealed.value);
         u.commit();
         u.unlock_record(recno);
       }

@@ -5,6 +5,7 @@
 
 #include "core/codes.h"
 #include "core/company_settings.h"
+#include "core/fields.h"
 #include "core/first_run.h"
 #include "core/mail_secret.h"
 #include "core/toolkit.h"
@@ -28,8 +29,8 @@ std::string stored_supervisor_code(Station& st) {
   db::WorkArea& u = st.areas.area(kUserArea);
   for (u.go_top(); !u.eof(); u.skip(1)) {
     if (u.deleted()) continue;
-    const std::string_view hash = u.field_index("SVC_HASH") >= 0 ? u.text("SVC_HASH") : "";
-    stored = is_code_hash(hash) ? std::string(text::alltrim(hash)) : std::string(text::rtrim(u.text("SVC")));
+    const std::string_view hash = u.field_index("SVC_HASH") >= 0 ? u.get(einstell::SVC_HASH) : "";
+    stored = is_code_hash(hash) ? std::string(text::alltrim(hash)) : std::string(text::rtrim(u.get(einstell::SVC)));
     break;
   }
   st.areas.close(kUserArea);

@@ -7,6 +7,7 @@
 #include "core/backup.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
+#include "core/fields.h"
 #include "core/first_run.h"
 #include "core/printers.h"
 #include "core/tables.h"
@@ -128,36 +129,36 @@ void draw_pause_screen(Station& st) {
 // Copies the user's record (current record of `u`) into the globals.
 void copy_user(Station& st, db::WorkArea& u) {
   Globals& g = st.g;
-  g.P_BENUTZER = std::string(u.text("BENUTZER"));
+  g.P_BENUTZER = std::string(u.get(einstell::BENUTZER));
   reload_rights(st, u);
-  g.P_JAHR = trimmed(u.text("JAHR"));
-  g.P_FARBEN = u.num("FARBEN");
-  g.P_ADR_Z = u.num("ADR_Z");
-  g.P_KOPF_Z = u.num("KOPF_Z");
-  g.P_FUSS_Z = u.num("FUSS_Z");
-  g.P_INFO_S = u.num("INFO_S");
-  g.P_MWST = u.num("MWST");
-  g.P_STEUER_NR = std::string(u.text("STEUER_NR"));
-  g.P_UST_ID_NR = std::string(u.text("UST_ID_NR"));
-  g.P_AGT = std::string(u.text("AGT_NR"));
-  g.P_TON = u.logical("TON");
-  g.P_PRT = u.num("PRT");
-  g.P_PRT_PF = std::string(u.text("PRT_PF"));
-  g.P_DP_STD = u.num("DP_STD");
-  g.P_DP_TIX = u.num("DP_TIX");
-  g.P_MAILAPP = std::string(u.text("MAILAPP"));
-  g.P_DOSPRN = std::string(u.text("DOSPRN"));
-  g.P_FAX_PFAD = std::string(u.text("FAX_PFAD"));
+  g.P_JAHR = trimmed(u.get(einstell::JAHR));
+  g.P_FARBEN = u.get(einstell::FARBEN);
+  g.P_ADR_Z = u.get(einstell::ADR_Z);
+  g.P_KOPF_Z = u.get(einstell::KOPF_Z);
+  g.P_FUSS_Z = u.get(einstell::FUSS_Z);
+  g.P_INFO_S = u.get(einstell::INFO_S);
+  g.P_MWST = u.get(einstell::MWST);
+  g.P_STEUER_NR = std::string(u.get(einstell::STEUER_NR));
+  g.P_UST_ID_NR = std::string(u.get(einstell::UST_ID_NR));
+  g.P_AGT = std::string(u.get(einstell::AGT_NR));
+  g.P_TON = u.get(einstell::TON);
+  g.P_PRT = u.get(einstell::PRT);
+  g.P_PRT_PF = std::string(u.get(einstell::PRT_PF));
+  g.P_DP_STD = u.get(einstell::DP_STD);
+  g.P_DP_TIX = u.get(einstell::DP_TIX);
+  g.P_MAILAPP = std::string(u.get(einstell::MAILAPP));
+  g.P_DOSPRN = std::string(u.get(einstell::DOSPRN));
+  g.P_FAX_PFAD = std::string(u.get(einstell::FAX_PFAD));
 }
 
 }  // namespace
 
 void reload_rights(Station& st, db::WorkArea& u) {
   Globals& g = st.g;
-  g.P_SV = u.logical("SV");
+  g.P_SV = u.get(einstell::SV);
   // A user table of an older installation has no hash fields.
-  const std::string_view sv_hash = u.field_index("SVC_HASH") >= 0 ? u.text("SVC_HASH") : "";
-  g.P_SVC = is_code_hash(sv_hash) ? trimmed(sv_hash) : std::string(text::rtrim(u.text("SVC")));
+  const std::string_view sv_hash = u.field_index("SVC_HASH") >= 0 ? u.get(einstell::SVC_HASH) : "";
+  g.P_SVC = is_code_hash(sv_hash) ? trimmed(sv_hash) : std::string(text::rtrim(u.get(einstell::SVC)));
   for (int n = 1; n <= 20; ++n) g.B(n) = u.logical("B" + std::to_string(n));
 }
 
@@ -395,10 +396,10 @@ std::uint32_t find_user(Station& st, std::span<const int> keys) {
   // A code found in the per-key form gives way to the hash (a user table of
   // an older installation has no hash field and stays so). Without the
   // record lock it stays as it is until a later login.
-  if (found != 0 && u.field_index("BC_HASH") >= 0 && !is_code_hash(u.text("BC_HASH"))) {
+  if (found != 0 && u.field_index("BC_HASH") >= 0 && !is_code_hash(u.get(einstell::BC_HASH))) {
     if (auto hash = hash_code(code_bytes(keys), st.options.hash_cost); hash && u.rlock()) {
-      u.set_text("BC_HASH", *hash);
-      u.set_text("BC", "");
+      u.set(einstell::BC_HASH, *hash);
+      u.set(einstell::BC, "");
       u.commit();
       u.unlock();
     }

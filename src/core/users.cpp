@@ -6,6 +6,7 @@
 
 #include "core/codes.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/form_vars.h"
 #include "core/permissions.h"
 #include "core/screens.h"
@@ -37,8 +38,7 @@ constexpr std::string_view kCompanyFields[] = {
     "SVC",     "SVC_HASH", "JAHR",   "MWST",   "STEUER_NR", "UST_ID_NR", "AGT_NR", "MAILAPP",
     "M_SRV",   "M_PORT",   "M_PROT", "M_USER", "M_PASS",    "M_AUTH",    "M_FROM", "M_BCC",
 };
-
-std::string flag_field(int n) { return "B" + std::to_string(n); }
+static_assert(einstell::kFlags.size() == kPermissionFlags);
 
 // The masked code entry of every code prompt: eight dots, then one glyph
 // and a click per key.
@@ -56,9 +56,9 @@ bool usable(const ui::MaskedEntry& e) { return !e.keys.empty() && e.last_key != 
 // yet converted, or a user table of an older installation without the hash
 // field, holds the code in the per-key form.
 bool record_code_matches(db::WorkArea& u, std::span<const int> keys, bool has_hash) {
-  const std::string_view hash = has_hash ? u.text("BC_HASH") : std::string_view();
+  const std::string_view hash = has_hash ? u.get(einstell::BC_HASH) : std::string_view();
   if (is_code_hash(hash)) return verify_hash(hash, code_bytes(keys));
-  return code_matches(u.text("BC"), keys);
+  return code_matches(u.get(einstell::BC), keys);
 }
 
 // Tone 3 and the filled dialog box in colour role 12; returns its colour.
@@ -70,7 +70,7 @@ console::Attr open_dialog(Station& st, int top, int left, int bottom, int right)
   return attr;
 }
 
-std::string user_name(db::WorkArea& u) { return std::string(text::rtrim(u.text("BENUTZER"))); }
+std::string user_name(db::WorkArea& u) { return std::string(text::rtrim(u.get(einstell::BENUTZER))); }
 
 // The company-wide values for a new record: from the first active record,
 // else (no active record left) from the session.
@@ -96,20 +96,20 @@ std::vector<std::pair<std::string, expr::Value>> company_values(Station& st, db:
 
 // The creator's own settings and permissions, which a new user starts with.
 void write_session_settings(const Globals& g, db::WorkArea& u) {
-  u.set_logical("SV", g.P_SV);
-  u.set_num("FARBEN", g.P_FARBEN);
-  u.set_num("ADR_Z", g.P_ADR_Z);
-  u.set_num("KOPF_Z", g.P_KOPF_Z);
-  u.set_num("FUSS_Z", g.P_FUSS_Z);
-  u.set_num("INFO_S", g.P_INFO_S);
-  u.set_logical("TON", g.P_TON);
-  u.set_num("PRT", g.P_PRT);
-  u.set_text("PRT_PF", g.P_PRT_PF);
-  u.set_num("DP_STD", g.P_DP_STD);
-  u.set_num("DP_TIX", g.P_DP_TIX);
-  u.set_text("DOSPRN", g.P_DOSPRN);
-  u.set_text("FAX_PFAD", g.P_FAX_PFAD);
-  for (int n = 1; n <= kPermissionFlags; ++n) u.set_logical(flag_field(n), g.B(n));
+  u.set(einstell::SV, g.P_SV);
+  u.set(einstell::FARBEN, g.P_FARBEN);
+  u.set(einstell::ADR_Z, g.P_ADR_Z);
+  u.set(einstell::KOPF_Z, g.P_KOPF_Z);
+  u.set(einstell::FUSS_Z, g.P_FUSS_Z);
+  u.set(einstell::INFO_S, g.P_INFO_S);
+  u.set(einstell::TON, g.P_TON);
+  u.set(einstell::PRT, g.P_PRT);
+  u.set(einstell::PRT_PF, g.P_PRT_PF);
+  u.set(einstell::DP_STD, g.P_DP_STD);
+  u.set(einstell::DP_TIX, g.P_DP_TIX);
+  u.set(einstell::DOSPRN, g.P_DOSPRN);
+  u.set(einstell::FAX_PFAD, g.P_FAX_PFAD);
+  for (int n = 1; n <= kPermissionFlags; ++n) u.set(einstell::kFlags[static_cast<std::size_t>(n - 1)], g.B(n));
 }
 
 // ---- "Neu" ----------------------------------------------------------------------------------
@@ -175,8 +175,8 @@ void new_user(Station& st, db::WorkArea& u) {
       return;
     }
     TON(st, 2);
-    u.set_text("BENUTZER", name);
-    u.set_text("BC_HASH", *hash);
+    u.set(einstell::BENUTZER, name);
+    u.set(einstell::BC_HASH, *hash);
     for (const auto& [field, value] : company) u.put(field, value);
     write_session_settings(st.g, u);
   }
@@ -226,8 +226,8 @@ void change_code(Station& st, db::WorkArea& u) {
       return;
     }
     TON(st, 2);
-    u.set_text("BC_HASH", *hash);
-    u.set_text("BC", "");
+    u.set(einstell::BC_HASH, *hash);
+    u.set(einstell::BC, "");
   }
   db::durable_commit(st.areas);
   if (static_cast<double>(recno) == st.g.P_BC_NR) st.g.P_BC = legacy_form(new_code.keys);
@@ -260,8 +260,8 @@ void delete_user(Station& st, db::WorkArea& u) {
       WARN(st, ut::kNotDeleted);
       return;
     }
-    u.set_text("BC", "");
-    u.set_text("BC_HASH", "");
+    u.set(einstell::BC, "");
+    u.set(einstell::BC_HASH, "");
     u.delete_record();
   }
   db::durable_commit(st.areas);
@@ -314,7 +314,7 @@ void draw_flags(Station& st, db::WorkArea& u, bool variant_a) {
   const console::Attr attr = con.colours().standard();
   for (int n = 1; n <= kPermissionFlags; ++n) {
     if (variant_a && n == 1) continue;
-    con.write(flag_row(n), flag_col(n), u.logical(flag_field(n)) ? "T" : "F", attr);
+    con.write(flag_row(n), flag_col(n), u.get(einstell::kFlags[static_cast<std::size_t>(n - 1)]) ? "T" : "F", attr);
   }
 }
 
@@ -339,9 +339,9 @@ void edit_flags(Station& st, db::WorkArea& u, bool variant_a) {
   add_fields(form, u, std::span(kFlagItems).subspan(variant_a ? 1 : 0));
   form.read();
   u.go_to(recno);
-  if (u.logical("B20") && ask_yes_no(st, ut::kAllFlagsQuestion)) {
+  if (u.get(einstell::B20) && ask_yes_no(st, ut::kAllFlagsQuestion)) {
     u.go_to(recno);
-    for (int n = 1; n <= kPermissionFlags; ++n) u.set_logical(flag_field(n), true);
+    for (int n = 1; n <= kPermissionFlags; ++n) u.set(einstell::kFlags[static_cast<std::size_t>(n - 1)], true);
   }
 }
 
@@ -418,8 +418,8 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
     }
     TON(st, 2);
     for (u.go_top(); !u.eof(); u.skip(1)) {
-      u.set_text("SVC_HASH", *hash);
-      u.set_text("SVC", "");
+      u.set(einstell::SVC_HASH, *hash);
+      u.set(einstell::SVC, "");
     }
   }
   db::durable_commit(st.areas);
@@ -431,7 +431,7 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
 
 std::uint32_t user_with_code(db::WorkArea& users, std::span<const int> keys, std::uint32_t except) {
   if (keys.empty()) return 0;
-  const bool has_hash = users.field_index("BC_HASH") >= 0;
+  const bool has_hash = users.has(einstell::BC_HASH);
   users.set_order(0);
   for (users.go_top(); !users.eof(); users.skip(1)) {
     if (users.recno() == except || users.deleted()) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/fields.h"
 #include "core/first_run.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
@@ -96,7 +97,7 @@ LastNumbers read_last_numbers(Station& st) {
   // The highest booking number: the end of the booking-number order.
   pl.set_order(1);
   pl.go_bottom();
-  last.booking = pl.eof() ? 0 : pl.num("BCH_NR");
+  last.booking = pl.eof() ? 0 : pl.get(pl::BCH_NR);
   last.invoice = last_physical(st, find_table("RECH")->work_area, "RECH_NR");
   last.agency = last_physical(st, find_table("ABRA")->work_area, "ABR_A_NR");
   last.operator_ = last_physical(st, find_table("ABRV")->work_area, "ABR_V_NR");

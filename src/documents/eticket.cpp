@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -35,7 +36,7 @@ constexpr std::size_t kFareBasisWidth = 9;
 
 std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); }
 
-bool active(db::WorkArea& pl) { return core::line_status(pl.text("BEMERKUNG")) == core::LineStatus::Active; }
+bool active(db::WorkArea& pl) { return core::line_status(pl.get(core::pl::BEMERKUNG)) == core::LineStatus::Active; }
 
 // ---- Preparation -----------------------------------------------------------------
 
@@ -89,13 +90,13 @@ Company company_of(core::Station& st) {
 // ---- Passengers ------------------------------------------------------------------
 
 std::string birth_part(db::WorkArea& pl) {
-  const text::Date d = pl.date("GEB_DAT");
+  const text::Date d = pl.get(core::pl::GEB_DAT);
   return d.empty() ? std::string() : " (GEB.-DAT:" + text::to_dtoc(d) + ")";
 }
 
 std::string name_of(db::WorkArea& pl) {
-  return std::string(pl.text("SEX")) + " " + std::string(text::rtrim(pl.text("NAME"))) + ", " +
-         std::string(text::rtrim(pl.text("VORNAME")));
+  return std::string(pl.get(core::pl::SEX)) + " " + std::string(text::rtrim(pl.get(core::pl::NAME))) + ", " +
+         std::string(text::rtrim(pl.get(core::pl::VORNAME)));
 }
 
 // TIX_BEM "GEDRUCKT" under the line's lock; a line locked elsewhere is
@@ -104,7 +105,7 @@ void mark_printed(db::WorkArea& pl) {
   db::RecordLock lock(pl, pl.recno(), db::WaitPolicy::once());
   if (!lock) return;
   lock.go();
-  pl.set_text("TIX_BEM", kPrinted);
+  pl.set(core::pl::TIX_BEM, kPrinted);
 }
 
 // ---- Coupons ---------------------------------------------------------------------
@@ -351,12 +352,12 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   out.E_EML_E = std::string(40, ' ');
   db::WorkArea& pl = st.areas.area(kPlArea);
   const std::uint32_t recno = pl.recno();
-  const double bch_nr = pl.num("BCH_NR");
+  const double bch_nr = pl.get(core::pl::BCH_NR);
 
-  const Addressee to = addressee_of(st, req, pl.text("AGT_CODE"), pl.num("KND_NR"));
+  const Addressee to = addressee_of(st, req, pl.get(core::pl::AGT_CODE), pl.get(core::pl::KND_NR));
   if (!to.fax.empty()) out.F_FAX_NR = text::padr(to.fax, 18);
   if (!to.mail.empty()) out.E_EML_E = text::padr(to.mail, 40);
-  const std::string carrier = carrier_line(st, pl.text("H_FLG_CODE"), pl.text("R_FLG_CODE"));
+  const std::string carrier = carrier_line(st, pl.get(core::pl::H_FLG_CODE), pl.get(core::pl::R_FLG_CODE));
   const Company company = company_of(st);
   st.areas.select(caller);
 
@@ -383,10 +384,10 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
     // Every active passenger of the booking, in booking-number order; a
     // cancelled or marked line gets no ticket.
     pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
-    for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == bch_nr; pl.skip()) {
+    for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip()) {
       if (!active(pl)) continue;
       job.at(job.row() + 1, 0,
-             " > " + name_of(pl) + "  TIX-Nr./Bilet No: " + trimmed(pl.text("E_TIX_NR")) + birth_part(pl));
+             " > " + name_of(pl) + "  TIX-Nr./Bilet No: " + trimmed(pl.get(core::pl::E_TIX_NR)) + birth_part(pl));
       mark_printed(pl);
     }
     pl.set_order(static_cast<int>(core::PlOrder::Natural));
@@ -394,15 +395,15 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   pl.go_to(recno);
 
   job.at(job.row() + 1, 0, "PNR / Rezervasyon No. .......... :");
-  job.at(job.row(), 35, trimmed(pl.text("VER_BCH_NR")));
+  job.at(job.row(), 35, trimmed(pl.get(core::pl::VER_BCH_NR)));
   if (!whole) {
     job.at(job.row() + 1, 0, "Ticket Number / Bilet No. ...... :");
-    job.at(job.row(), 35, trimmed(pl.text("E_TIX_NR")));
+    job.at(job.row(), 35, trimmed(pl.get(core::pl::E_TIX_NR)));
   }
   job.at(job.row() + 1, 0, "Agent / Duzenleyen ............. :");
-  const bool own = trimmed(pl.text("AGT_CODE")) == trimmed(g.P_AGT) || trimmed(g.P_VERSION) == "A";
+  const bool own = trimmed(pl.get(core::pl::AGT_CODE)) == trimmed(g.P_AGT) || trimmed(g.P_VERSION) == "A";
   const std::string phone = company.phone.size() > 5 ? trimmed(company.phone.substr(5, 34)) : std::string();
-  job.at(job.row(), 35, own ? company.name + " (Tel:" + phone + ")" : trimmed(pl.text("AGENTUR")));
+  job.at(job.row(), 35, own ? company.name + " (Tel:" + phone + ")" : trimmed(pl.get(core::pl::AGENTUR)));
   job.at(job.row() + 1, 0, "Date of Issue / Duzenleme Tarihi :");
   job.at(job.row(), 35, text::to_dtoc(st.today()));
   job.at(job.row() + 1, 0, "Place of Issue / Duzenleme Yeri  :");
@@ -436,7 +437,7 @@ void TIX_PRT(core::Station& st) {
   core::TON(st, 3);
   db::WorkArea& pl = st.areas.area(kPlArea);
   if (!pl.used() || pl.eof() || !active(pl)) return;  // only an active line gets a ticket
-  const double X_BCH_NR = pl.num("BCH_NR");
+  const double X_BCH_NR = pl.get(core::pl::BCH_NR);
   const std::uint32_t X_RECNO = pl.recno();
   core::Globals& g = st.g;
   Answers a;
@@ -466,7 +467,7 @@ void TIX_PRT(core::Station& st) {
     // One ticket per active line of the booking, a pause between them.
     pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
     pl.seek(expr::Value(X_BCH_NR), db::SeekMode::Exact);
-    while (!pl.eof() && pl.num("BCH_NR") == X_BCH_NR) {
+    while (!pl.eof() && pl.get(core::pl::BCH_NR) == X_BCH_NR) {
       const std::uint32_t at = pl.recno();
       if (active(pl)) {
         print_ticket(st, out, req);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/fields.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "documents/documents.h"
@@ -70,9 +71,9 @@ InvoiceDeletion delete_invoice(core::Station& st, double nr) {
   std::vector<std::uint32_t> lines;
   std::string agency;
   for (pl->go_top(); !pl->eof(); pl->skip()) {
-    const bool of_invoice = pl->num("RECH_NR") == nr;
+    const bool of_invoice = pl->get(core::pl::RECH_NR) == nr;
     if (of_invoice) lines.push_back(pl->recno());
-    if (agency.empty() && (of_invoice || pl->num("BCH_NR") == nr)) agency = text::rtrim(pl->text("AGT_CODE"));
+    if (agency.empty() && (of_invoice || pl->get(core::pl::BCH_NR) == nr)) agency = text::rtrim(pl->get(core::pl::AGT_CODE));
   }
 
   using cashbooks::ExclusiveOpen;
@@ -105,16 +106,16 @@ InvoiceDeletion delete_invoice(core::Station& st, double nr) {
     mark_payments(st, area, code, nr);
   for (std::uint32_t r : lines) {
     pl->go_to(r);
-    if (pl->num("RECH_NR") != nr) continue;
-    pl->set_num("RECH_NR", 0);
+    if (pl->get(core::pl::RECH_NR) != nr) continue;
+    pl->set(core::pl::RECH_NR, 0);
     // A line paid through its agency settlement stays paid: with "-" it
     // would enter the agency's next settlement and be charged again.
-    if (pl->num("ABR_A_NR") == 0) pl->set_text("BEZ_KND", "-");
+    if (pl->get(core::pl::ABR_A_NR) == 0) pl->set(core::pl::BEZ_KND, "-");
   }
   pl->commit();
   rech->set_order(0);
   for (rech->go_top(); !rech->eof(); rech->skip())
-    if (rech->num("RECH_NR") == nr && !rech->deleted()) rech->delete_record();
+    if (rech->get(core::rech::RECH_NR) == nr && !rech->deleted()) rech->delete_record();
   rech->commit();
   db::durable_commit(st.areas);
   locks.clear();

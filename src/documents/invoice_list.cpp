@@ -12,6 +12,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/permissions.h"
@@ -253,7 +254,7 @@ int delete_key(ListState& l) {
   if (!core::ask_yes_no(st, kDeleteQuestion)) return ui::Browse::kContinue;
   // Only remembered: the cascade runs when the list is left, once every
   // table it changes is had.
-  l.deletion = rech.num("RECH_NR");
+  l.deletion = rech.get(core::rech::RECH_NR);
   core::WARN(st, kDeleting);
   return ui::Browse::kAbort;
 }
@@ -273,7 +274,7 @@ void search_key(ListState& l) {
     pl.set_order(0);
     pl.go_top();
     passengerlist::P_SUCH(st, 0);
-    if (st.console.last_key() == key::kEnter && !pl.eof()) bch_nr = pl.num("BCH_NR");
+    if (st.console.last_key() == key::kEnter && !pl.eof()) bch_nr = pl.get(core::pl::BCH_NR);
   }
   st.areas.select(kRechArea);
   if (bch_nr && rech.seek(expr::Value(*bch_nr), db::SeekMode::Exact)) return;
@@ -342,7 +343,7 @@ core::BrowseKeys DB_RECH(ListState& l) {
   keys.on(key::kCtrlF8, [&st, &rech](ui::Browse&, int) {
     if (rech.eof()) return ui::Browse::kContinue;
     core::TON(st, 3);
-    cashbooks::K_INFO(st, rech.num("RECH_NR"));
+    cashbooks::K_INFO(st, rech.get(core::rech::RECH_NR));
     st.areas.select(kRechArea);
     return ui::Browse::kContinue;
   });

@@ -10,6 +10,7 @@
 #include "cashbooks/cashbooks.h"
 #include "core/batch.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -57,13 +58,13 @@ LineState line_state(db::WorkArea& pl, double bch_nr) {
   const std::uint32_t recno = pl.recno();
   const bool at_end = pl.eof();
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
-  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == bch_nr; pl.skip()) {
-    if (core::line_status(pl.text("BEMERKUNG")) != core::LineStatus::Active) continue;
+  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip()) {
+    if (core::line_status(pl.get(core::pl::BEMERKUNG)) != core::LineStatus::Active) continue;
     if (s.lines++ == 0) {
-      s.DI_VER = text::alltrim(pl.text("DI_VER")) == "J";
-      s.DI_KND = text::alltrim(pl.text("DI_KND")) == "J";
+      s.DI_VER = text::alltrim(pl.get(core::pl::DI_VER)) == "J";
+      s.DI_KND = text::alltrim(pl.get(core::pl::DI_KND)) == "J";
     }
-    if (text::alltrim(pl.text("BEZ_KND")) == "+") ++s.paid;
+    if (text::alltrim(pl.get(core::pl::BEZ_KND)) == "+") ++s.paid;
   }
   pl.set_order(order);
   if (!at_end) pl.go_to(recno);
@@ -265,15 +266,15 @@ void mark_lines_paid(DocumentRun& run, db::WorkArea& pl) {
   const bool at_end = pl.eof();
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   std::vector<std::uint32_t> lines;
-  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == bch_nr; pl.skip())
+  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip())
     lines.push_back(pl.recno());
   for (const std::uint32_t n : lines) {
     db::RecordLock lock(pl, n, db::WaitPolicy::retries(5));
     if (!lock) continue;
     lock.go();
-    if (text::alltrim(pl.text("BEZ_KND")) != "-") continue;
-    if (operator_ed && text::rtrim(pl.text("AGT_CODE")) != text::rtrim(run.head.AGT_CODE)) continue;
-    pl.set_text("BEZ_KND", "+");
+    if (text::alltrim(pl.get(core::pl::BEZ_KND)) != "-") continue;
+    if (operator_ed && text::rtrim(pl.get(core::pl::AGT_CODE)) != text::rtrim(run.head.AGT_CODE)) continue;
+    pl.set(core::pl::BEZ_KND, "+");
   }
   pl.set_order(order);
   if (!at_end) pl.go_to(recno);

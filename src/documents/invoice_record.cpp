@@ -1,6 +1,9 @@
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "core/passenger_line.h"
+#include "core/typed_row.h"
 #include "documents/documents.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/money.h"
@@ -11,7 +14,23 @@ namespace pelora::documents {
 
 namespace {
 
-std::string slot_field(std::string_view stem, int n) { return std::string(stem) + std::to_string(n); }
+namespace fr = core::rech;
+
+// The invoice record's members by field; the deposit slots go by
+// fr::kDeposits.
+constexpr auto kInvoiceMap = std::make_tuple(
+    core::bind(fr::RECH_NR, &InvoiceRecord::RECH_NR), core::bind(fr::BCH_NR, &InvoiceRecord::BCH_NR),
+    core::bind(fr::RECH, &InvoiceRecord::RECH), core::bind(fr::MAHN, &InvoiceRecord::MAHN),
+    core::bind(fr::RECH_DAT, &InvoiceRecord::RECH_DAT), core::bind(fr::BETRAG, &InvoiceRecord::BETRAG),
+    core::bind(fr::ANZAHLNG_G, &InvoiceRecord::ANZAHLNG_G),
+    core::bind(fr::RESTBETRAG, &InvoiceRecord::RESTBETRAG),
+    core::bind(fr::BEMERKUNG, &InvoiceRecord::BEMERKUNG), core::bind(fr::BELEG_NR, &InvoiceRecord::BELEG_NR),
+    core::bind(fr::BEARBEITER, &InvoiceRecord::BEARBEITER), core::bind(fr::WAEHRUNG, &InvoiceRecord::WAEHRUNG),
+    core::bind(fr::ABR_A_NR, &InvoiceRecord::ABR_A_NR));
+
+constexpr auto kDepositMap = std::make_tuple(
+    std::pair{&fr::DepositFields::amount, &DepositSlot::amount},
+    std::pair{&fr::DepositFields::date, &DepositSlot::date}, std::pair{&fr::DepositFields::art, &DepositSlot::art});
 
 }  // namespace
 
@@ -39,50 +58,27 @@ int add_deposit(InvoiceRecord& r, double amount, text::Date date, std::string_vi
   return 0;
 }
 
+// An invoice table made before ABR_A_NR was added is read and written
+// without it.
 InvoiceRecord read_invoice(db::WorkArea& rech) {
+  core::RechRow row;
+  row.read(rech, fr::ABR_A_NR);
   InvoiceRecord r;
-  r.RECH_NR = rech.num("RECH_NR");
-  r.BCH_NR = rech.num("BCH_NR");
-  r.RECH = rech.num("RECH");
-  r.MAHN = rech.num("MAHN");
-  r.RECH_DAT = rech.date("RECH_DAT");
-  r.BETRAG = rech.num("BETRAG");
-  for (int n = 1; n <= kDepositSlots; ++n) {
-    DepositSlot& s = r.slots[static_cast<std::size_t>(n - 1)];
-    s.amount = rech.num(slot_field("ANZAHLNG_", n));
-    s.date = rech.date(slot_field("ZAHL_DAT_", n));
-    s.art = std::string(text::rtrim(rech.text(slot_field("ZAHL_ART_", n))));
-  }
-  r.ANZAHLNG_G = rech.num("ANZAHLNG_G");
-  r.RESTBETRAG = rech.num("RESTBETRAG");
-  r.BEMERKUNG = std::string(text::rtrim(rech.text("BEMERKUNG")));
-  r.BELEG_NR = std::string(text::rtrim(rech.text("BELEG_NR")));
-  r.BEARBEITER = std::string(text::rtrim(rech.text("BEARBEITER")));
-  r.WAEHRUNG = std::string(text::rtrim(rech.text("WAEHRUNG")));
-  if (rech.field_index("ABR_A_NR") >= 0) r.ABR_A_NR = rech.num("ABR_A_NR");
+  core::from_row(row, r, kInvoiceMap);
+  for (std::size_t n = 0; n < fr::kDeposits.size(); ++n)
+    std::apply([&](const auto&... m) { ((r.slots[n].*m.second = row[fr::kDeposits[n].*m.first]), ...); },
+               kDepositMap);
   return r;
 }
 
 void write_invoice(db::WorkArea& rech, const InvoiceRecord& r) {
-  rech.set_num("RECH_NR", r.RECH_NR);
-  rech.set_num("BCH_NR", r.BCH_NR);
-  rech.set_num("RECH", r.RECH);
-  rech.set_num("MAHN", r.MAHN);
-  rech.set_date("RECH_DAT", r.RECH_DAT);
-  rech.set_num("BETRAG", r.BETRAG);
-  for (int n = 1; n <= kDepositSlots; ++n) {
-    const DepositSlot& s = r.slots[static_cast<std::size_t>(n - 1)];
-    rech.set_num(slot_field("ANZAHLNG_", n), s.amount);
-    rech.set_date(slot_field("ZAHL_DAT_", n), s.date);
-    rech.set_text(slot_field("ZAHL_ART_", n), s.art);
-  }
-  rech.set_num("ANZAHLNG_G", r.ANZAHLNG_G);
-  rech.set_num("RESTBETRAG", r.RESTBETRAG);
-  rech.set_text("BEMERKUNG", r.BEMERKUNG);
-  rech.set_text("BELEG_NR", r.BELEG_NR);
-  rech.set_text("BEARBEITER", r.BEARBEITER);
-  rech.set_text("WAEHRUNG", r.WAEHRUNG);
-  if (rech.field_index("ABR_A_NR") >= 0) rech.set_num("ABR_A_NR", r.ABR_A_NR);
+  core::RechRow row;
+  core::to_row(r, row, kInvoiceMap);
+  for (std::size_t n = 0; n < fr::kDeposits.size(); ++n)
+    std::apply([&](const auto&... m) { (row.set(fr::kDeposits[n].*m.first, r.slots[n].*m.second), ...); },
+               kDepositMap);
+  if (!rech.has(fr::ABR_A_NR)) row.forget(fr::ABR_A_NR);
+  row.write(rech);
 }
 
 std::optional<std::uint32_t> find_invoice(db::WorkArea& rech, double bch_nr) {
@@ -98,7 +94,7 @@ int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* in
   // The record numbers first: a lock re-reads the record and the writes
   // must not move the walk.
   std::vector<std::uint32_t> lines;
-  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == bch_nr; pl.skip())
+  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip())
     lines.push_back(pl.recno());
   const bool paid = invoice != nullptr && invoice_paid(invoice->RESTBETRAG, invoice->ANZAHLNG_G);
   int written = 0;
@@ -109,8 +105,8 @@ int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* in
       continue;
     }
     lock.go();
-    if (invoice != nullptr) pl.set_num("RECH_NR", bch_nr);
-    if (pl.num("ABR_A_NR") == 0) pl.set_text("BEZ_KND", paid ? core::kPaid : core::kUnpaid);
+    if (invoice != nullptr) pl.set(core::pl::RECH_NR, bch_nr);
+    if (pl.get(core::pl::ABR_A_NR) == 0) pl.set(core::pl::BEZ_KND, paid ? core::kPaid : core::kUnpaid);
     ++written;
   }
   pl.set_order(order);

@@ -13,6 +13,7 @@
 
 #include "bookings/bookings.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/last_year.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -112,14 +113,14 @@ Addressee addressee_of(core::Station& st, char grouping, const Group& g) {
   if (grouping == 'A' && ensure_open(st, "AGT", kAreaAgencies)) {
     db::WorkArea& agt = st.areas.area(kAreaAgencies);
     agt.set_order(1);
-    if (agt.seek(trim(lines.text("AGT_CODE")), db::SeekMode::Exact)) {
+    if (agt.seek(trim(lines.get(core::pl::AGT_CODE)), db::SeekMode::Exact)) {
       a.fax = trim(agt.text("TELEFAX"));
       a.email = trim(agt.text("EMAIL"));
     }
   } else if (grouping == 'H' && ensure_open(st, "HTL", kAreaHotels)) {
     db::WorkArea& htl = st.areas.area(kAreaHotels);
     htl.set_order(2);
-    if (htl.seek(std::string(text::rtrim(lines.text("HOTEL"))), db::SeekMode::Exact)) {
+    if (htl.seek(std::string(text::rtrim(lines.get(core::pl::HOTEL))), db::SeekMode::Exact)) {
       a.fax = trim(htl.text("TELEFAX"));
       a.email = trim(htl.text("EMAIL"));
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/registry.h"
 #include "core/screens.h"
@@ -90,21 +91,21 @@ std::string trimmed(db::WorkArea& a, std::string_view field) { return std::strin
 
 BookingHead head_of(db::WorkArea& pl) {
   BookingHead h;
-  h.BCH_NR = pl.num("BCH_NR");
-  const std::string_view art = pl.text("BCH_ART");
+  h.BCH_NR = pl.get(core::pl::BCH_NR);
+  const std::string_view art = pl.get(core::pl::BCH_ART);
   h.BCH_ART = art.empty() ? ' ' : art[0];
-  h.BCH_DAT = pl.date("BCH_DAT");
+  h.BCH_DAT = pl.get(core::pl::BCH_DAT);
   h.VER_CODE = trimmed(pl, "VER_CODE");
   h.VERANST = trimmed(pl, "VERANST");
   h.AGT_CODE = trimmed(pl, "AGT_CODE");
   h.AGENTUR = trimmed(pl, "AGENTUR");
   h.VER_BCH_NR = trimmed(pl, "VER_BCH_NR");
-  h.KND_NR = pl.num("KND_NR");
+  h.KND_NR = pl.get(core::pl::KND_NR);
   h.NAME = trimmed(pl, "NAME");
   h.VORNAME = trimmed(pl, "VORNAME");
   h.WAEHRUNG = trimmed(pl, "WAEHRUNG");
   h.BEMERKUNG = trimmed(pl, "BEMERKUNG");
-  h.ABR_A_NR = pl.num("ABR_A_NR");
+  h.ABR_A_NR = pl.get(core::pl::ABR_A_NR);
   return h;
 }
 
@@ -120,18 +121,18 @@ bool cancelled_or_deleted(std::string_view bemerkung) {
 void collect_lines(DocumentRun& run, db::WorkArea& pl, db::WorkArea* copy, bool cancelled = false) {
   run.lines.clear();
   run.X_PAX = 0;
-  for (pl.seek(expr::Value(run.head.BCH_NR), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == run.head.BCH_NR;
+  for (pl.seek(expr::Value(run.head.BCH_NR), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == run.head.BCH_NR;
        pl.skip()) {
-    const bool wanted = cancelled ? text::rtrim(pl.text("BEMERKUNG")).find("STORNO") != std::string_view::npos
-                                  : core::line_status(pl.text("BEMERKUNG")) == core::LineStatus::Active;
+    const bool wanted = cancelled ? text::rtrim(pl.get(core::pl::BEMERKUNG)).find("STORNO") != std::string_view::npos
+                                  : core::line_status(pl.get(core::pl::BEMERKUNG)) == core::LineStatus::Active;
     if (!wanted) continue;
     if (run.lines.empty()) {
-      run.UT = start_of_travel(pl.date("H_ABFLGDAT"), pl.date("R_ABFLGDAT"), pl.date("HTL_VON"));
+      run.UT = start_of_travel(pl.get(core::pl::H_ABFLGDAT), pl.get(core::pl::R_ABFLGDAT), pl.get(core::pl::HTL_VON));
       const std::string days(text::alltrim(run.st.settings.get(kInvoiceDueDays)));
-      run.FD = days.empty() ? text::Date() : pl.date("BCH_DAT") + static_cast<std::int32_t>(text::val(days));
+      run.FD = days.empty() ? text::Date() : pl.get(core::pl::BCH_DAT) + static_cast<std::int32_t>(text::val(days));
     }
     run.lines.push_back(invoice_line_of(pl));
-    if (text::rtrim(pl.text("SEX")) != "INF") ++run.X_PAX;
+    if (text::rtrim(pl.get(core::pl::SEX)) != "INF") ++run.X_PAX;
     if (copy != nullptr) {
       copy->append_from_record(pl);
       copy->commit();
@@ -227,7 +228,7 @@ bool find_booking(DocumentRun& run, db::WorkArea& pl, double bch_nr) {
       core::WARN(st, kNotFound);
       return false;
     }
-    bch_nr = pl.num("BCH_NR");
+    bch_nr = pl.get(core::pl::BCH_NR);
     pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   }
   if (!pl.seek(expr::Value(bch_nr), db::SeekMode::Exact)) {

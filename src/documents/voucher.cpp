@@ -10,6 +10,7 @@
 
 #include "bookings/bookings.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/reports.h"
@@ -109,7 +110,7 @@ Address addressee(core::Station& st, db::WorkArea& line, const VoucherOptions& o
     return {.name = field(line, "HOTEL")};
   }
   db::WorkArea& k = st.areas.area(kCustomerArea);
-  const std::string key = text::padr(text::rtrim(line.text("NAME")), 24) + text::padr(text::rtrim(line.text("VORNAME")), 24);
+  const std::string key = text::padr(text::rtrim(line.get(core::pl::NAME)), 24) + text::padr(text::rtrim(line.get(core::pl::VORNAME)), 24);
   if (seek(k, 1, key)) {
     Address a = address_of(k, joined({field(k, "NAME"), field(k, "VORNAME")}));
     a.anrede = field(k, "ANREDE");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/form_vars.h"
 #include "core/numbering.h"
 #include "core/screens.h"
@@ -375,7 +376,7 @@ CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q) {
       db::RecordLock lock(pl, db::WaitPolicy::retries(5));
       if (lock) {
         lock.go();
-        pl.set_num("KND_NR", out.K_KND_NR);
+        pl.set(core::pl::KND_NR, out.K_KND_NR);
         db::durable_commit(st.areas);
       }
     }

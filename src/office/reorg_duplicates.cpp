@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "office/reorg.h"
@@ -143,7 +144,7 @@ bool reorg_duplicate_tickets(Station& st) {
     for (std::uint32_t recno = 1; recno <= last; ++recno) {
       pl.go_to(recno);
       const std::string tix = field(pl, "E_TIX_NR");
-      const double bch = pl.num("BCH_NR");
+      const double bch = pl.get(core::pl::BCH_NR);
       box.set(0, bch);
       box.set(1, static_cast<double>(recno));
       box.set(2, text::rtrim(tix));
@@ -154,7 +155,7 @@ bool reorg_duplicate_tickets(Station& st) {
       dnt.append_blank();
       dnt.set_text("E_TIX_NR", tix);
       dnt.set_num("BCH_NR_1", bch);
-      dnt.set_num("BCH_NR_2", pl.num("BCH_NR"));
+      dnt.set_num("BCH_NR_2", pl.get(core::pl::BCH_NR));
       dnt.set_text("BEARBEITER", bearbeiter);
     }
     dnt.commit();
@@ -193,7 +194,7 @@ bool reorg_duplicate_bookings(Station& st) {
     std::vector<std::string> mine;
     for (std::uint32_t recno = 1; recno <= last; ++recno) {
       pl.go_to(recno);
-      const double bch = pl.num("BCH_NR");
+      const double bch = pl.get(core::pl::BCH_NR);
       const std::string name = field(pl, "NAME"), first = field(pl, "VORNAME"), sex = field(pl, "SEX");
       box.set(0, bch);
       box.set(1, static_cast<double>(recno));
@@ -214,7 +215,7 @@ bool reorg_duplicate_bookings(Station& st) {
       dnt.set_text("NAME", name);
       dnt.set_text("VORNAME", first);
       dnt.set_num("BCH_NR_1", bch);
-      dnt.set_num("BCH_NR_2", pl.num("BCH_NR"));
+      dnt.set_num("BCH_NR_2", pl.get(core::pl::BCH_NR));
       dnt.set_text("BEARBEITER", bearbeiter);
     }
     dnt.commit();
@@ -246,12 +247,12 @@ std::vector<std::uint32_t> duplicate_lines(db::WorkArea& pl) {
   pl.set_order(0);
   pl.for_each([&] {
     if (pl.deleted()) return true;
-    const std::string ver_bch(text::rtrim(pl.text("VER_BCH_NR")));
+    const std::string ver_bch(text::rtrim(pl.get(core::pl::VER_BCH_NR)));
     // Without an operator booking number two lines of one name and price
     // may be one traveller on two trips: never a duplicate.
     if (ver_bch.empty()) return true;
-    const auto key = std::tuple(ver_bch, std::string(pl.text("NAME")), std::string(pl.text("VORNAME")),
-                                text::Money::units(pl.num("VK_PRS")).to_cents());
+    const auto key = std::tuple(ver_bch, std::string(pl.get(core::pl::NAME)), std::string(pl.get(core::pl::VORNAME)),
+                                text::Money::units(pl.get(core::pl::VK_PRS)).to_cents());
     if (!first.emplace(key, pl.recno()).second) repeats.push_back(pl.recno());
     return true;
   });
@@ -270,7 +271,7 @@ bool reorg_remove_duplicates(Station& st) {
                     {"Nr. .......:", "BCH-NR ....:", "NAME ......:", "VORNAME ...:", "Gefunden ..:"});
     repeats = duplicate_lines(pl);
     pl.for_each([&] {
-      if (pl.deleted() && text::alltrim(pl.text("BCH_ART")) == "X") ++left_over;
+      if (pl.deleted() && text::alltrim(pl.get(core::pl::BCH_ART)) == "X") ++left_over;
       return true;
     });
     const std::size_t found = repeats.size() + static_cast<std::size_t>(left_over);
@@ -278,9 +279,9 @@ bool reorg_remove_duplicates(Station& st) {
     for (std::uint32_t recno : repeats) {
       pl.go_to(recno);
       box.set(0, static_cast<double>(recno));
-      box.set(1, pl.num("BCH_NR"));
-      box.set(2, text::padr(text::rtrim(pl.text("NAME")), 24));
-      box.set(3, text::padr(text::rtrim(pl.text("VORNAME")), 24));
+      box.set(1, pl.get(core::pl::BCH_NR));
+      box.set(2, text::padr(text::rtrim(pl.get(core::pl::NAME)), 24));
+      box.set(3, text::padr(text::rtrim(pl.get(core::pl::VORNAME)), 24));
     }
     if (found == 0) {
       st.areas.close_all();
@@ -296,7 +297,7 @@ bool reorg_remove_duplicates(Station& st) {
   }
   for (std::uint32_t recno : repeats) {
     pl.go_to(recno);
-    pl.set_text("BCH_ART", "X");
+    pl.set(core::pl::BCH_ART, "X");
     pl.delete_record();
   }
   pl.commit();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/fields.h"
 #include "core/registry.h"
 #include "office/reorg.h"
 #include "core/maintenance_item.h"
@@ -68,7 +69,7 @@ bool reorg_prices(Station& st) {
   show_wait(st);
   db::WorkArea& pl = st.areas.area(1);
   LineProgress progress(st);
-  const db::FieldRef bch_nr = pl.field("BCH_NR"), tix = pl.field("E_TIX_NR");
+  const db::FieldRef bch_nr = pl.field(core::pl::BCH_NR), tix = pl.field(core::pl::E_TIX_NR);
   int too_wide = 0;
   bookings::LineRepricer reprice;
   pl.set_order(0);
@@ -94,10 +95,10 @@ bool reorg_invoice_flags(Station& st) {
   db::WorkArea& pl = st.areas.area(1);
   db::WorkArea& rech = st.areas.area(10);
   LineProgress progress(st, "RECH-NR. ..:");
-  const db::FieldRef bch_nr = pl.field("BCH_NR"), tix = pl.field("E_TIX_NR"), rech_nr = pl.field("RECH_NR"),
-                     abr = pl.field("ABR_A_NR"), di_ver = pl.field("DI_VER"), di_agt = pl.field("DI_AGT"),
-                     bez = pl.field("BEZ_KND");
-  const db::FieldRef betrag = rech.field("BETRAG"), rest = rech.field("RESTBETRAG");
+  const db::FieldRef bch_nr = pl.field(core::pl::BCH_NR), tix = pl.field(core::pl::E_TIX_NR), rech_nr = pl.field(core::pl::RECH_NR),
+                     abr = pl.field(core::pl::ABR_A_NR), di_ver = pl.field(core::pl::DI_VER), di_agt = pl.field(core::pl::DI_AGT),
+                     bez = pl.field(core::pl::BEZ_KND);
+  const db::FieldRef betrag = rech.field(core::rech::BETRAG), rest = rech.field(core::rech::RESTBETRAG);
   pl.set_order(0);
   pl.for_each([&] {
     progress.show(pl, bch_nr, tix);
@@ -130,7 +131,7 @@ bool reorg_settlement_flags(Station& st) {
   show_wait(st);
   db::WorkArea& pl = st.areas.area(1);
   ProgressBox box(st, 7, 3, 9, 34, {"AGT-ABR-NR.:"});
-  const db::FieldRef abr = pl.field("ABR_A_NR"), bez = pl.field("BEZ_KND");
+  const db::FieldRef abr = pl.field(core::pl::ABR_A_NR), bez = pl.field(core::pl::BEZ_KND);
   pl.set_order(0);
   pl.for_each([&] {
     const double nr = pl.num(abr);

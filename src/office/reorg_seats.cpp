@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/last_year.h"
 #include "core/registry.h"
 #include "office/reorg.h"
@@ -40,7 +41,7 @@ void write_left(db::WorkArea& a, const std::map<std::uint32_t, int>& left) {
 // lines are read where they lie in the table, not copied one by one: a
 // year's list is read whole.
 void take_seats_of(db::WorkArea& list, products::SeatCounts& counts, ProgressBox& box) {
-  const db::FieldRef bch_nr = list.field("BCH_NR");
+  const db::FieldRef bch_nr = list.field(core::pl::BCH_NR);
   products::RecountTake take;
   list.set_order(0);
   list.scan([&](const char*, std::uint32_t recno) {

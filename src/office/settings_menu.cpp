@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/form_vars.h"
 #include "core/mail_secret.h"
 #include "core/permissions.h"
@@ -91,16 +92,16 @@ bool blank(std::string_view s) { return text::alltrim(s).empty(); }
 
 SettingsEdit edit_copy(db::WorkArea& u) {
   SettingsEdit x;
-  x.X_FARBEN = u.num("FARBEN");
-  x.X_ADR_Z = u.num("ADR_Z");
-  x.X_KOPF_Z = u.num("KOPF_Z");
-  x.X_FUSS_Z = u.num("FUSS_Z");
-  x.X_INFO_S = blank(u.text("INFO_S")) ? 100 : u.num("INFO_S");
-  x.X_PRT = u.num("PRT");
-  x.X_DP_STD = u.num("DP_STD");
-  x.X_DP_TIX = u.num("DP_TIX");
-  x.X_MWST = u.num("MWST");
-  x.X_TON = u.logical("TON") ? "J" : "N";
+  x.X_FARBEN = u.get(core::einstell::FARBEN);
+  x.X_ADR_Z = u.get(core::einstell::ADR_Z);
+  x.X_KOPF_Z = u.get(core::einstell::KOPF_Z);
+  x.X_FUSS_Z = u.get(core::einstell::FUSS_Z);
+  x.X_INFO_S = blank(u.text("INFO_S")) ? 100 : u.get(core::einstell::INFO_S);
+  x.X_PRT = u.get(core::einstell::PRT);
+  x.X_DP_STD = u.get(core::einstell::DP_STD);
+  x.X_DP_TIX = u.get(core::einstell::DP_TIX);
+  x.X_MWST = u.get(core::einstell::MWST);
+  x.X_TON = u.get(core::einstell::TON) ? "J" : "N";
   auto text = [&](const char* f) { return std::string(u.text(f)); };
   x.X_PRT_PF = text("PRT_PF");
   x.X_DOSPRN = text("DOSPRN");
@@ -116,7 +117,7 @@ SettingsEdit edit_copy(db::WorkArea& u) {
   x.X_M_AUTH = text("M_AUTH");
   x.X_M_FROM = text("M_FROM");
   x.X_M_BCC = text("M_BCC");
-  x.password_stored = !blank(u.text("M_PASS"));
+  x.password_stored = !blank(u.get(core::einstell::M_PASS));
   x.X_M_PASS = text::padr(x.password_stored ? kPasswordShown : "", static_cast<int>(kMaxMailPassword));
   return x;
 }
@@ -183,7 +184,7 @@ void close_year_tables(Station& st) {
 // file lock only the run switches), then the run's file names and the
 // preparation of the year's files.
 void switch_to(SettingsRun& r, int year) {
-  write_every_user(r, [&](db::WorkArea& u) { u.set_text("JAHR", std::to_string(year)); });
+  write_every_user(r, [&](db::WorkArea& u) { u.set(core::einstell::JAHR, std::to_string(year)); });
   switch_year(r.st, year);
 }
 
@@ -258,7 +259,7 @@ void colours_item(SettingsRun& r) {
   form.get(16, 56, scheme, "9").range(1, 6);
   form.read();
   if (scheme == r.x.X_FARBEN) return;
-  if (!write_own(r, [&](db::WorkArea& u) { u.set_num("FARBEN", scheme); })) return;
+  if (!write_own(r, [&](db::WorkArea& u) { u.set(core::einstell::FARBEN, scheme); })) return;
   r.x.X_FARBEN = scheme;
   st.g.P_FARBEN = scheme;
   BILD(st);
@@ -341,16 +342,16 @@ void store_printer_settings(SettingsRun& r) {
     TON(r.st, 2);
     db::WorkArea& u = r.users;
     u.go_to(r.recno);
-    u.set_num("PRT", x.X_PRT);
-    u.set_text("PRT_PF", x.X_PRT_PF);
-    u.set_num("ADR_Z", x.X_ADR_Z);
-    u.set_num("KOPF_Z", x.X_KOPF_Z);
-    u.set_num("FUSS_Z", x.X_FUSS_Z);
-    u.set_num("INFO_S", x.X_INFO_S);
-    u.set_num("DP_STD", x.X_DP_STD);
-    u.set_num("DP_TIX", x.X_DP_TIX);
-    u.set_text("DOSPRN", x.X_DOSPRN);
-    u.set_text("FAX_PFAD", x.X_FAX_PFAD);
+    u.set(core::einstell::PRT, x.X_PRT);
+    u.set(core::einstell::PRT_PF, x.X_PRT_PF);
+    u.set(core::einstell::ADR_Z, x.X_ADR_Z);
+    u.set(core::einstell::KOPF_Z, x.X_KOPF_Z);
+    u.set(core::einstell::FUSS_Z, x.X_FUSS_Z);
+    u.set(core::einstell::INFO_S, x.X_INFO_S);
+    u.set(core::einstell::DP_STD, x.X_DP_STD);
+    u.set(core::einstell::DP_TIX, x.X_DP_TIX);
+    u.set(core::einstell::DOSPRN, x.X_DOSPRN);
+    u.set(core::einstell::FAX_PFAD, x.X_FAX_PFAD);
     return true;
   }();
   if (!stored) {
@@ -416,10 +417,10 @@ void constants_item(SettingsRun& r) {
       edit.X_AGT_NR == x.X_AGT_NR)
     return;
   const bool stored = write_every_user(r, [&](db::WorkArea& u) {
-    u.set_num("MWST", edit.X_MWST);
-    u.set_text("STEUER_NR", edit.X_STEUER_NR);
-    u.set_text("UST_ID_NR", edit.X_UST_ID_NR);
-    u.set_text("AGT_NR", edit.X_AGT_NR);
+    u.set(core::einstell::MWST, edit.X_MWST);
+    u.set(core::einstell::STEUER_NR, edit.X_STEUER_NR);
+    u.set(core::einstell::UST_ID_NR, edit.X_UST_ID_NR);
+    u.set(core::einstell::AGT_NR, edit.X_AGT_NR);
   });
   if (!stored) return;
   x = edit;
@@ -441,7 +442,7 @@ void tone_item(SettingsRun& r) {
   form.read();
   if (answer == r.x.X_TON || (answer != "J" && answer != "N")) return;
   const bool on = answer == "J";
-  if (!write_own(r, [&](db::WorkArea& u) { u.set_logical("TON", on); })) return;
+  if (!write_own(r, [&](db::WorkArea& u) { u.set(core::einstell::TON, on); })) return;
   r.x.X_TON = answer;
   st.g.P_TON = on;
 }
@@ -492,15 +493,15 @@ void mail_item(SettingsRun& r) {
   const std::optional<std::string> password = password_to_store(r, edit.X_M_PASS);
   if (!password) return;
   const bool stored = write_every_user(r, [&](db::WorkArea& u) {
-    u.set_text("MAILAPP", edit.X_MAILAPP);
-    u.set_text("M_SRV", edit.X_M_SRV);
-    u.set_text("M_PORT", edit.X_M_PORT);
-    u.set_text("M_PROT", edit.X_M_PROT);
-    u.set_text("M_AUTH", edit.X_M_AUTH);
-    u.set_text("M_USER", edit.X_M_USER);
-    u.set_text("M_PASS", *password);
-    u.set_text("M_FROM", edit.X_M_FROM);
-    u.set_text("M_BCC", edit.X_M_BCC);
+    u.set(core::einstell::MAILAPP, edit.X_MAILAPP);
+    u.set(core::einstell::M_SRV, edit.X_M_SRV);
+    u.set(core::einstell::M_PORT, edit.X_M_PORT);
+    u.set(core::einstell::M_PROT, edit.X_M_PROT);
+    u.set(core::einstell::M_AUTH, edit.X_M_AUTH);
+    u.set(core::einstell::M_USER, edit.X_M_USER);
+    u.set(core::einstell::M_PASS, *password);
+    u.set(core::einstell::M_FROM, edit.X_M_FROM);
+    u.set(core::einstell::M_BCC, edit.X_M_BCC);
   });
   if (!stored) return;
   edit.password_stored = !password->empty();
@@ -597,7 +598,7 @@ void EINSTELL(Station& st) {
   const bool found = [&] {
     if (n < 1 || n > users.lastrec()) return false;
     users.go_to(static_cast<std::uint32_t>(std::lround(n)));
-    return !users.deleted() && text::rtrim(users.text("BENUTZER")) == text::rtrim(st.g.P_BENUTZER);
+    return !users.deleted() && text::rtrim(users.get(core::einstell::BENUTZER)) == text::rtrim(st.g.P_BENUTZER);
   }();
   if (!found) {
     WARN(st, tx::kNoAccess);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
 #include "passengerlist/editor_settings.h"
@@ -39,7 +40,7 @@ std::string ask(core::Station& st, std::string_view prompt, std::string_view pro
 // the area to check the last booking.
 std::vector<std::uint32_t> booking_lines(db::WorkArea& pl, std::string_view nr) {
   std::vector<std::uint32_t> out;
-  const db::FieldRef f = pl.field("BCH_NR");
+  const db::FieldRef f = pl.field(core::pl::BCH_NR);
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   for (pl.seek(nr, db::SeekMode::Exact); !pl.eof() && pl.text(f) == nr; pl.skip()) out.push_back(pl.recno());
   pl.set_order(0);
@@ -58,8 +59,8 @@ std::string last_booking(db::WorkArea& pl, std::uint32_t recno) {
 }
 
 bool paid_or_settled(db::WorkArea& pl) {
-  return text::alltrim(pl.text("BEZ_KND")) == core::kPaid || text::alltrim(pl.text("BEZ_VER")) == core::kPaid ||
-         pl.num("ABR_A_NR") != 0 || pl.num("ABR_V_NR") != 0;
+  return text::alltrim(pl.get(core::pl::BEZ_KND)) == core::kPaid || text::alltrim(pl.get(core::pl::BEZ_VER)) == core::kPaid ||
+         pl.get(core::pl::ABR_A_NR) != 0 || pl.get(core::pl::ABR_V_NR) != 0;
 }
 
 // One line from `from` to `to`. A line that no longer carries `from` is
@@ -75,15 +76,15 @@ void change_line(core::Station& st, std::uint32_t recno, LineStatus from, std::s
     return;
   }
   lock.go();
-  if (core::line_status(pl.text("BEMERKUNG")) != from) {
+  if (core::line_status(pl.get(core::pl::BEMERKUNG)) != from) {
     if (from != LineStatus::Active) core::WARN(st, kBusy);
     return;
   }
   if (!P_STOR_X(st, from == LineStatus::Active)) return;
   core::TON(st, 2);
   lock.go();
-  pl.set_text("BEMERKUNG", to.empty() ? std::string_view("      ") : to);
-  pl.set_text("BEARBEITER", st.g.P_BENUTZER);
+  pl.set(core::pl::BEMERKUNG, to.empty() ? std::string_view("      ") : to);
+  pl.set(core::pl::BEARBEITER, st.g.P_BENUTZER);
 }
 
 void cancel_or_mark(core::Station& st, db::WorkArea& pl) {
@@ -183,7 +184,7 @@ void P_STOR(core::Station& st, bool& X_SVR) {
   db::WorkArea& pl = st.areas.area(kLineArea);
   const bool asked = !st.settings.get(kSupervisorForCancel) || (core::may(st, core::Right::Supervisor) && core::SV_CODE(st));
   if (asked && !pl.eof()) {
-    switch (core::line_status(pl.text("BEMERKUNG"))) {
+    switch (core::line_status(pl.get(core::pl::BEMERKUNG))) {
       case LineStatus::Active:
         cancel_or_mark(st, pl);
         break;

@@ -7,6 +7,7 @@
 
 #include "bookings/bookings.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_ops.h"
@@ -110,7 +111,7 @@ void P_BCH_UB(core::Station& st) {
   pl.go_to(source);
   CopyForm f;
   f.date = st.today();
-  f.ver_bch_nr = std::string(pl.text("VER_BCH_NR"));
+  f.ver_bch_nr = std::string(pl.get(core::pl::VER_BCH_NR));
   if (!read_copy_form(st, f)) {  // Esc: no question, nothing appended
     st.areas.close(bookings::kWorkArea);
     st.areas.select(kListArea);
@@ -124,20 +125,20 @@ void P_BCH_UB(core::Station& st) {
   work->recall();
   // The copy is a new passenger of that booking: nothing of the source's
   // customer, ticket, invoice, settlements or payments comes with it.
-  work->set_num("BCH_NR", f.nr);
-  work->set_date("BCH_DAT", f.date);
-  work->set_text("VER_BCH_NR", f.ver_bch_nr);
-  work->set_text("SEX", f.sex);
-  work->set_text("NAME", f.name);
-  work->set_text("VORNAME", f.vorname);
-  work->set_num("KND_NR", 0);
-  work->set_text("E_TIX_NR", "");
-  work->set_num("RECH_NR", 0);
-  work->set_num("ABR_A_NR", 0);
-  work->set_num("ABR_V_NR", 0);
-  work->set_text("BEZ_VER", core::kUnpaid);
-  work->set_text("BEZ_KND", core::kUnpaid);
-  work->set_text("BEARBEITER", st.g.P_BENUTZER);
+  work->set(core::pl::BCH_NR, f.nr);
+  work->set(core::pl::BCH_DAT, f.date);
+  work->set(core::pl::VER_BCH_NR, f.ver_bch_nr);
+  work->set(core::pl::SEX, f.sex);
+  work->set(core::pl::NAME, f.name);
+  work->set(core::pl::VORNAME, f.vorname);
+  work->set(core::pl::KND_NR, 0);
+  work->set(core::pl::E_TIX_NR, "");
+  work->set(core::pl::RECH_NR, 0);
+  work->set(core::pl::ABR_A_NR, 0);
+  work->set(core::pl::ABR_V_NR, 0);
+  work->set(core::pl::BEZ_VER, core::kUnpaid);
+  work->set(core::pl::BEZ_KND, core::kUnpaid);
+  work->set(core::pl::BEARBEITER, st.g.P_BENUTZER);
   work->commit();
   work->unlock();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -118,7 +119,7 @@ void P_RABATT(core::Station& st) {
   }
   db::WorkArea& pl = st.areas.area(1);
   db::WorkArea& work = st.areas.area(kWorkListArea);
-  const db::FieldRef booked = pl.field("BCH_DAT"), status = pl.field("BEMERKUNG"), discount = pl.field("RABATT");
+  const db::FieldRef booked = pl.field(core::pl::BCH_DAT), status = pl.field(core::pl::BEMERKUNG), discount = pl.field(core::pl::RABATT);
   text::Money total;
   for (pl.go_top(); !pl.eof(); pl.skip()) {
     const text::Date d = pl.date(booked);

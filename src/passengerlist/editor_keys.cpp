@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
 #include "core/registry.h"
@@ -165,7 +166,7 @@ bool variant(const core::Station& st, std::string_view v) { return text::alltrim
 
 // Everything of a row but the supervisor code.
 bool holds(core::Station& st, db::WorkArea& pl, const KeyRow& r) {
-  const core::LineStatus status = core::line_status(pl.text("BEMERKUNG"));
+  const core::LineStatus status = core::line_status(pl.get(core::pl::BEMERKUNG));
   switch (r.line) {
     case Line::Any: break;
     case Line::Active:
@@ -187,8 +188,8 @@ bool holds(core::Station& st, db::WorkArea& pl, const KeyRow& r) {
   if ((c & kBothPaid) && !(paid("BEZ_KND", core::kPaid) && paid("BEZ_VER", core::kPaid))) return false;
   if ((c & kOperatorUnpaid) && !paid("BEZ_VER", core::kUnpaid)) return false;
   if ((c & kCustomerUnpaid) && !paid("BEZ_KND", core::kUnpaid)) return false;
-  if ((c & kOperatorFixed) && !is(pl.text("F_P"), "F")) return false;
-  if ((c & kAgencyFixedOrV) && !(is(pl.text("AGT_F_P"), "F") || is(pl.text("AGT_F_P"), "V"))) return false;
+  if ((c & kOperatorFixed) && !is(pl.get(core::pl::F_P), "F")) return false;
+  if ((c & kAgencyFixedOrV) && !(is(pl.get(core::pl::AGT_F_P), "F") || is(pl.get(core::pl::AGT_F_P), "V"))) return false;
   if ((c & kNotVariantA) && variant(st, "A")) return false;
   if ((c & kVariantAOrV3) && !(variant(st, "A") || variant(st, "V3"))) return false;
   if ((c & kLegDated) && pl.date(p + "ABFLGDAT").empty()) return false;
@@ -222,10 +223,10 @@ bool code_given(core::Station& st, KeyState& s, const KeyRow& r, const Editors& 
 // Alt+F6: the lines of the current line's booking that the browse shows.
 void booking_count(core::Station& st, db::WorkArea& pl) {
   const std::uint32_t recno = pl.recno();
-  const double nr = pl.num("BCH_NR");
+  const double nr = pl.get(core::pl::BCH_NR);
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   int count = 0;
-  for (pl.seek(expr::Value(nr), db::SeekMode::Exact); !pl.eof() && pl.num("BCH_NR") == nr; pl.skip()) ++count;
+  for (pl.seek(expr::Value(nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == nr; pl.skip()) ++count;
   pl.set_order(0);
   pl.go_to(recno);
   const bool nl = text::alltrim(st.g.P_LANG) == "NL";
@@ -263,10 +264,10 @@ void run_editor(EditorCall& c) {
     case Editor::P_NAME: P_NAME(st); return;
     case Editor::KNDADR: {
       masterdata::CustomerQuery q;
-      q.title = std::string(text::rtrim(pl.text("SEX")));
-      q.name = std::string(text::rtrim(pl.text("NAME")));
-      q.vorname = std::string(text::rtrim(pl.text("VORNAME")));
-      q.knd_nr = pl.num("KND_NR");
+      q.title = std::string(text::rtrim(pl.get(core::pl::SEX)));
+      q.name = std::string(text::rtrim(pl.get(core::pl::NAME)));
+      q.vorname = std::string(text::rtrim(pl.get(core::pl::VORNAME)));
+      q.knd_nr = pl.get(core::pl::KND_NR);
       q.write_back = true;
       masterdata::KNDADR(st, q);
       return;
@@ -279,7 +280,7 @@ void run_editor(EditorCall& c) {
     case Editor::P_FLG_AX: P_FLG_AX(st); return;
     case Editor::P_HR_RH: P_HR_RH(st); return;
     case Editor::P_FG: P_FG(st); return;
-    case Editor::BEZ_INFO: documents::BEZ_INFO(st, pl.num("BCH_NR")); return;
+    case Editor::BEZ_INFO: documents::BEZ_INFO(st, pl.get(core::pl::BCH_NR)); return;
     case Editor::P_PAS_Z: {
       // The count walks the area to its end: back to the line afterwards.
       const std::uint32_t recno = pl.recno();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "masterdata/masterdata.h"
 #include "platform/ui/menu.h"
@@ -132,7 +133,7 @@ void P_VER(core::Station& st) {
   db::WorkArea& line = st.areas.current();
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
-  if (line.num("ABR_V_NR") > 0) {
+  if (line.get(core::pl::ABR_V_NR) > 0) {
     core::WARN(st, kOperatorSettled);
     return;
   }
@@ -146,7 +147,7 @@ void P_AGT(core::Station& st) {
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
   const bool paid = trimmed(line, "BEZ_KND") == "+" && !st.settings.get(kAgencyChangeOnPaidLines);
-  if (line.num("ABR_A_NR") > 0 || paid) {
+  if (line.get(core::pl::ABR_A_NR) > 0 || paid) {
     core::WARN(st, kAgencySettled);
     return;
   }
@@ -164,16 +165,16 @@ void P_AEND(core::Station& st, const Cell& cell) {
   const expr::Value bch_nr = line.get("BCH_NR");
   const expr::Value bch_bem = line.get("BCH_BEM");
   const bool unpaid = trimmed(line, "BEZ_KND") == "-";
-  const bool settled = line.num("ABR_A_NR") > 0 || line.num("ABR_V_NR") > 0;
+  const bool settled = line.get(core::pl::ABR_A_NR) > 0 || line.get(core::pl::ABR_V_NR) > 0;
   if (!edit_in_place(st, cell)) return;
   line.go_to(recno);
   const std::string field = text::upper(text::alltrim(cell.AKTFELD));
   // A booking number moves the line into another booking: only a line
   // nobody has paid or settled yet may move.
-  if (field == "BCH_NR" && line.num("BCH_NR") != bch_nr.number() && (!unpaid || settled))
+  if (field == "BCH_NR" && line.get(core::pl::BCH_NR) != bch_nr.number() && (!unpaid || settled))
     write_line(st, line, recno, {{"BCH_NR", bch_nr}});
   // The request mark is the supervisor's (right B4) to change.
-  if (field == "BCH_BEM" && line.text("BCH_BEM") != bch_bem.text() && !core::may(st, core::flag_right(4)))
+  if (field == "BCH_BEM" && line.get(core::pl::BCH_BEM) != bch_bem.text() && !core::may(st, core::flag_right(4)))
     write_line(st, line, recno, {{"BCH_BEM", bch_bem}});
 }
 
@@ -184,7 +185,7 @@ void P_NOTIZ(core::Station& st) {
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
   const std::uint32_t recno = line.recno();
-  std::string note(line.text("NOTIZ"));
+  std::string note(line.get(core::pl::NOTIZ));
   window_input(st, 10, 4, 12, 73, " NOTIZ:", 12, note, "@XS60");
   write_line(st, line, recno, {{"NOTIZ", note}});
 }
@@ -252,8 +253,8 @@ void P_AGT_I(core::Station& st) {
   if (choice != 2) {
     // An incoming agency without code or name is completed by its name.
     line.go_to(recno);
-    const std::string code = p ? p->code : std::string(line.text("AGT_I_CODE"));
-    std::string name = p ? p->name : std::string(line.text("AGENTUR_I"));
+    const std::string code = p ? p->code : std::string(line.get(core::pl::AGT_I_CODE));
+    std::string name = p ? p->name : std::string(line.get(core::pl::AGENTUR_I));
     if (text::is_blank(code) || text::is_blank(name)) {
       name = text::padr(name, 24);
       {
@@ -283,7 +284,7 @@ void P_TX_BEM(core::Station& st) {
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
   const std::uint32_t recno = line.recno();
-  std::string remark(line.text("TIX_BEM"));
+  std::string remark(line.get(core::pl::TIX_BEM));
   const bool nl = text::alltrim(st.g.P_LANG) == "NL";
   window_input(st, 10, 4, 12, 37, nl ? " Ticket omerking : 123456789012 " : " Ticket-Bemerkung: 123456789012 ", 24,
                remark, "@!");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -104,8 +105,8 @@ void P_NAME(core::Station& st) {
   if (!held) return;
   const std::uint32_t recno = pl.recno();
   Identity x{field_text(pl, "SEX"), field_text(pl, "NAME"), field_text(pl, "VORNAME"),
-             field_text(pl, "ID"), field_text(pl, "NOTIZ"), pl.date("GEB_DAT")};
-  const double knd_nr = pl.num("KND_NR");
+             field_text(pl, "ID"), field_text(pl, "NOTIZ"), pl.get(core::pl::GEB_DAT)};
+  const double knd_nr = pl.get(core::pl::KND_NR);
   {
     core::ScreenGuard guard(st);
     constexpr std::string_view kLabels[] = {" SEX .........:", " NAME ........:", " VORNAME .....:", "-",
@@ -122,12 +123,12 @@ void P_NAME(core::Station& st) {
     x.NAME = core::SZ(st, x.NAME);
     x.VORNAME = core::SZ(st, x.VORNAME);
     held->go();
-    pl.set_text("SEX", x.SEX);
-    pl.set_text("NAME", x.NAME);
-    pl.set_text("VORNAME", x.VORNAME);
-    pl.set_date("GEB_DAT", x.GEB_DAT);
-    pl.set_text("ID", x.ID);
-    pl.set_text("NOTIZ", x.NOTIZ);
+    pl.set(core::pl::SEX, x.SEX);
+    pl.set(core::pl::NAME, x.NAME);
+    pl.set(core::pl::VORNAME, x.VORNAME);
+    pl.set(core::pl::GEB_DAT, x.GEB_DAT);
+    pl.set(core::pl::ID, x.ID);
+    pl.set(core::pl::NOTIZ, x.NOTIZ);
   }
   held.reset();  // written; the customer is another table's record
   update_customer(st, knd_nr, x);
@@ -142,7 +143,7 @@ void P_TIX(core::Station& st) {
   db::WorkArea& pl = st.areas.area(kLineArea);
   std::optional<db::RecordLock> held = hold_line(st, pl);
   if (!held) return;
-  std::string ticket = core::SZ(st, pl.text("E_TIX_NR"));
+  std::string ticket = core::SZ(st, pl.get(core::pl::E_TIX_NR));
   std::array<std::string, 8> fare_basis;
   for (std::size_t i = 0; i < kFareBasisRows.size(); ++i)
     fare_basis[i] = field_text(pl, std::string(kFareBasisRows[i].prefix) + "TIX_FB");
@@ -163,7 +164,7 @@ void P_TIX(core::Station& st) {
   held->go();
   // Also after Esc: then the number as it was. Stored before the fare
   // basis is asked.
-  pl.set_text("E_TIX_NR", ticket);
+  pl.set(core::pl::E_TIX_NR, ticket);
   pl.commit();
   if (text::is_blank(ticket) || !fare_basis_airline(pl)) return;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/form_vars.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
@@ -105,7 +106,7 @@ bool change_leg(core::Station& st, SeatAreas& seats, std::uint32_t recno, const 
 // is changed only after the user confirmed it. True to go on.
 bool ticket_warning(core::Station& st, bool dutch_texts = false) {
   db::WorkArea& pl = st.areas.area(kLineArea);
-  if (!v1_or_v2(st) || text::is_blank(pl.text("E_TIX_NR"))) return true;
+  if (!v1_or_v2(st) || text::is_blank(pl.get(core::pl::E_TIX_NR))) return true;
   if (dutch_texts && text::alltrim(st.g.P_LANG) == "NL") {
     core::WARN(st, "Ticket was al gebruikt !");
     return core::ask_yes_no(st, "Nochtans veranderen (J/N) ?");
@@ -241,7 +242,7 @@ std::optional<NewFlight> choose_flight(core::Station& st, SeatAreas& seats, cons
                                        const products::SeatLeg& old, bool& on_request) {
   db::WorkArea& pl = st.areas.area(kLineArea);
   LegSearch s;
-  s.X_LINE_AGT = text::padr(pl.text("AGT_CODE"), 3);
+  s.X_LINE_AGT = text::padr(pl.get(core::pl::AGT_CODE), 3);
   core::ScreenGuard guard(st);
   search_box(st);
   if (!read_flight_row(st, s.x, false)) return std::nullopt;
@@ -359,7 +360,7 @@ void recompute_flight_kind(core::Station& st) {
     return core::leg_state(pl.date(s + "ABFLGDAT"), text::alltrim(pl.text(s + "BEM")));
   };
   const auto kind = core::flight_kind(state("H_"), state("R_"));
-  pl.set_text("FLG_ART", kind ? *kind : "");
+  pl.set(core::pl::FLG_ART, kind ? *kind : "");
 }
 
 }  // namespace

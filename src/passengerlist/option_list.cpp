@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "documents/documents.h"
 #include "passengerlist/line_lists.h"
@@ -48,7 +49,7 @@ void P_OPTION(core::Station& st) {
   db::WorkArea& pl = st.areas.area(1);
   db::WorkArea& work = st.areas.area(kWorkListArea);
   const text::Date from = st.today(), to = st.today() + 7;
-  const db::FieldRef option = pl.field("OPTION"), status = pl.field("BEMERKUNG"), nr = pl.field("BCH_NR");
+  const db::FieldRef option = pl.field(core::pl::OPTION), status = pl.field(core::pl::BEMERKUNG), nr = pl.field(core::pl::BCH_NR);
   // In option-date order the lines of the week follow each other.
   for (pl.seek(text::to_dtos(from)); !pl.eof(); pl.skip()) {
     const text::Date d = pl.date(option);

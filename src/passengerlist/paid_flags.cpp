@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "documents/documents.h"
 #include "passengerlist/editor_settings.h"
@@ -33,15 +34,15 @@ constexpr int kInvoiceArea = 10;
 // setting): a settlement of that side fixes it.
 std::string_view settled_reason(db::WorkArea& pl, bool customer) {
   if (customer)
-    return pl.num("ABR_A_NR") != 0 ? "Agentur-Abrechnung bereits erstellt, keine Aenderung moeglich !" : "";
-  return pl.num("ABR_V_NR") != 0 ? "Veranstalter-Abrechnung bereits erstellt, keine Aenderung moeglich !" : "";
+    return pl.get(core::pl::ABR_A_NR) != 0 ? "Agentur-Abrechnung bereits erstellt, keine Aenderung moeglich !" : "";
+  return pl.get(core::pl::ABR_V_NR) != 0 ? "Veranstalter-Abrechnung bereits erstellt, keine Aenderung moeglich !" : "";
 }
 
 std::string_view explanation(db::WorkArea& pl, bool customer) {
   const std::string_view settled = settled_reason(pl, customer);
   if (!settled.empty()) return settled;
   if (customer)
-    return text::alltrim(pl.text("BEZ_KND")) == core::kPaid ? "Rechnung bereits erstellt, keine Aenderung moeglich !"
+    return text::alltrim(pl.get(core::pl::BEZ_KND)) == core::kPaid ? "Rechnung bereits erstellt, keine Aenderung moeglich !"
                                                             : "Aenderung nur ueber Rechnungserstellung moeglich !";
   return "Aenderung nur ueber Veranstalterabrechnung moeglich !";
 }
@@ -219,7 +220,7 @@ void P_BEZ(core::Station& st, std::string_view column) {
   core::TON(st, 3);
   const std::uint32_t recno = pl.recno();
   const std::string field(column);
-  const double bch_nr = pl.num("BCH_NR");
+  const double bch_nr = pl.get(core::pl::BCH_NR);
   const std::string before(text::alltrim(pl.text(field)));
   {
     db::RecordLock lock(pl, recno, lock_wait());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
@@ -61,7 +62,7 @@ void after_price_edit(core::Station& st, db::WorkArea& line, const LinePrices& b
       db::RecordLock lock(line);
       if (lock) {
         lock.go();
-        line.set_num("LST_PRS", before.X_LST_PRS.stored());
+        line.set(core::pl::LST_PRS, before.X_LST_PRS.stored());
       }
     }
     db::durable_commit(st.areas);
@@ -297,10 +298,10 @@ void P_PRS_X(core::Station& st) {
     out += date.empty() ? t(s + "BEM") : text::to_dtoc(date);
     return out + " " + text::transform(line.num(s + "ABFLUG"), "99.99");
   };
-  const bool cancelled = core::line_status(line.text("BEMERKUNG")) == core::LineStatus::Cancelled;
-  st.console.write(3, 31, t("BCH_ART") + " " + std::string(text::alltrim(text::str(line.num("BCH_NR"), 7, 0))));
+  const bool cancelled = core::line_status(line.get(core::pl::BEMERKUNG)) == core::LineStatus::Cancelled;
+  st.console.write(3, 31, t("BCH_ART") + " " + std::string(text::alltrim(text::str(line.get(core::pl::BCH_NR), 7, 0))));
   st.console.write(3, 50, text::transform(t("E_TIX_NR"), "@!S14"));
-  st.console.write(4, 31, text::to_dtoc(line.date("BCH_DAT")));
+  st.console.write(4, 31, text::to_dtoc(line.get(core::pl::BCH_DAT)));
   st.console.write(4, 55, t("VER_BCH_NR").substr(0, 11));
   {
     const std::string name = t("SEX") + " " + t("NAME") + " " + t("VORNAME");
@@ -316,7 +317,7 @@ void P_PRS_X(core::Station& st) {
   st.console.write(7, 31, leg("R_").substr(0, 35));
   st.console.write(9, 31, (t("VER_CODE") + " " + t("VERANST")).substr(0, 35));
   st.console.write(10, 31, (t("AGT_CODE") + " " + t("AGENTUR")).substr(0, 35));
-  const std::string req = text::alltrim(line.text("BCH_BEM")).starts_with("REQ") ? "REQ" : "OK ";
+  const std::string req = text::alltrim(line.get(core::pl::BCH_BEM)).starts_with("REQ") ? "REQ" : "OK ";
   st.console.write(21, 31, req + "  " + text::padr(t("BEMERKUNG"), 8) + " BEZ-VER :" + t("BEZ_VER") +
                                " BEZ-KND:" + t("BEZ_KND"));
   // The note fills the row up to the frame; "PTA" takes its last four

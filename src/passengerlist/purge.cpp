@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/program_log.h"
 #include "passengerlist/line_journal.h"
@@ -165,8 +166,8 @@ std::uint32_t complete(core::Station& st, db::WorkArea& pl, db::WorkArea& purged
 
 // Writes down the move of the marked lines; nullopt when none may move.
 std::optional<Journal> plan(db::WorkArea& pl, db::WorkArea& purged) {
-  const db::FieldRef nr = pl.field("BCH_NR");
-  const db::FieldRef status = pl.field("BEMERKUNG");
+  const db::FieldRef nr = pl.field(core::pl::BCH_NR);
+  const db::FieldRef status = pl.field(core::pl::BEMERKUNG);
   const std::uint32_t last = pl.lastrec();
   double highest = 0;
   bool any = false;

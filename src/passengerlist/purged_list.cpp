@@ -7,6 +7,7 @@
 
 #include "bookings/bookings.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
 #include "core/users.h"
@@ -212,7 +213,7 @@ void close_with_pack(core::Station& st) {
   // An interrupted restore is finished by the open, so no entry the pack
   // takes is still waiting for its copy in the passenger list. One rewrite:
   // a kill leaves the list before or after it.
-  const db::FieldDesc& remark = purged->field_desc(purged->field("BEMERKUNG"));
+  const db::FieldDesc& remark = purged->field_desc(purged->field(core::pl::BEMERKUNG));
   const auto at = static_cast<std::size_t>(remark.offset), width = static_cast<std::size_t>(remark.width);
   purged->rewrite([at, width](char* record, std::uint32_t) {
     return record[0] != db::kDeletedMark || text::is_blank(std::string_view(record + at, width));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "passengerlist/line_journal.h"
 #include "platform/db/durable.h"
@@ -74,7 +75,7 @@ double booking_number(db::WorkArea& a, std::string_view raw) {
 std::map<double, std::uint32_t> count_restored(db::WorkArea& pl, const Journal& j,
                                                const std::map<double, std::uint32_t>& wanted) {
   std::map<double, std::uint32_t> n;
-  const db::FieldRef nr = pl.field("BCH_NR");
+  const db::FieldRef nr = pl.field(core::pl::BCH_NR);
   const std::uint32_t last = pl.lastrec();
   const std::uint32_t from = file_id(pl.table_path()) == j.pl ? j.pl_count + 1 : 1;
   for (std::uint32_t r = from; r <= last; ++r) {
@@ -179,8 +180,8 @@ RestoreResult restore_marked_lines(core::Station& st, db::WorkArea& pl, db::Work
 
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   purged.set_order(0);
-  const db::FieldRef remark = purged.field("BEMERKUNG");
-  const db::FieldRef nr = purged.field("BCH_NR");
+  const db::FieldRef remark = purged.field(core::pl::BEMERKUNG);
+  const db::FieldRef nr = purged.field(core::pl::BCH_NR);
   Journal j;
   const std::uint32_t last = purged.lastrec();
   for (std::uint32_t r = 1; r <= last; ++r) {

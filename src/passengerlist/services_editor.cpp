@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
@@ -164,10 +165,10 @@ void P_LEIST(core::Station& st) {
   db::RecordLock& lock = held->lock;
   LinePrices& x = held->prices;
   std::array<HotelStay, 2> stays = {load_stay(line, kHotel1), load_stay(line, kHotel2)};
-  Extras e{line.num("MW"),           line.num("BJ"),           line.date("MW_DAT_V"),
-           line.date("MW_DAT_B"),    line.date("BJ_DAT_V"),    line.date("BJ_DAT_B"),
+  Extras e{line.get(core::pl::MW),           line.get(core::pl::BJ),           line.get(core::pl::MW_DAT_V),
+           line.get(core::pl::MW_DAT_B),    line.get(core::pl::BJ_DAT_V),    line.get(core::pl::BJ_DAT_B),
            field_text(line, "TOUR_1"), field_text(line, "TOUR_2")};
-  const std::string sex(text::alltrim(line.text("SEX")));
+  const std::string sex(text::alltrim(line.get(core::pl::SEX)));
   const bool child = sex == "CHD", infant = sex == "INF";
 
   bool save = false;
@@ -224,14 +225,14 @@ void P_LEIST(core::Station& st) {
   lock.go();
   store_stay(line, kHotel1, stays[0]);
   store_stay(line, kHotel2, stays[1]);
-  line.set_num("MW", e.mw);
-  line.set_date("MW_DAT_V", e.mw_von);
-  line.set_date("MW_DAT_B", e.mw_bis);
-  line.set_num("BJ", e.bj);
-  line.set_date("BJ_DAT_V", e.bj_von);
-  line.set_date("BJ_DAT_B", e.bj_bis);
-  line.set_text("TOUR_1", e.tour_1);
-  line.set_text("TOUR_2", e.tour_2);
+  line.set(core::pl::MW, e.mw);
+  line.set(core::pl::MW_DAT_V, e.mw_von);
+  line.set(core::pl::MW_DAT_B, e.mw_bis);
+  line.set(core::pl::BJ, e.bj);
+  line.set(core::pl::BJ_DAT_V, e.bj_von);
+  line.set(core::pl::BJ_DAT_B, e.bj_bis);
+  line.set(core::pl::TOUR_1, e.tour_1);
+  line.set(core::pl::TOUR_2, e.tour_2);
   line.commit();
   PRS_REP(st, x);
 }

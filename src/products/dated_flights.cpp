@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/screens.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -155,7 +156,7 @@ bool flight_in_use(std::string_view flight_key, db::WorkArea& pl, db::WorkArea& 
   lines_of_flight(pl, kPlReturnOrder, flight_key, lines);
   for (std::uint32_t recno : lines) {
     pl.go_to(recno);
-    if (!pl.deleted() && text::is_blank(pl.text("BEMERKUNG"))) return true;
+    if (!pl.deleted() && text::is_blank(pl.get(core::pl::BEMERKUNG))) return true;
   }
   return false;
 }

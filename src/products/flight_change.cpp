@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/fields.h"
 #include "core/screens.h"
 #include "platform/db/durable.h"
 #include "platform/text/strings.h"
@@ -79,7 +80,7 @@ void write_leg(db::WorkArea& pl, const std::string& p, const LegTarget& t, bool 
     pl.set_text(p + "FLG_CODE", t.id.code);
     pl.set_text(p + "FLG_NR", t.id.nr);
     pl.set_text(p + "BEM", "");
-    pl.set_text("BCH_MARK", "");
+    pl.set(core::pl::BCH_MARK, "");
   }
   pl.set_text(p + "VON", t.id.von);
   pl.set_text(p + "NACH", t.id.nach);

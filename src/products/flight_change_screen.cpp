@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/output.h"
 #include "core/registry.h"
 #include "core/screens.h"
@@ -213,7 +214,7 @@ void mark_line(core::Station& st, Visit& v) {
   db::RecordLock lock(pl);
   if (!lock) return;
   lock.go();
-  pl.set_text("BCH_MARK", v.mark);
+  pl.set(core::pl::BCH_MARK, v.mark);
 }
 
 void unmark_line(core::Station& st) {
@@ -222,7 +223,7 @@ void unmark_line(core::Station& st) {
   db::RecordLock lock(pl);
   if (!lock) return;
   lock.go();
-  if (!text::is_blank(pl.text("BCH_MARK"))) pl.set_text("BCH_MARK", "");
+  if (!text::is_blank(pl.get(core::pl::BCH_MARK))) pl.set(core::pl::BCH_MARK, "");
 }
 
 // Ctrl+Backspace: the marks of the selection's lines, under the file lock.
@@ -237,7 +238,7 @@ void clear_marks(core::Station& st, Visit& v) {
   const std::uint32_t kept = pl.recno();
   for (std::uint32_t recno : selected_lines(pl)) {
     pl.go_to(recno);
-    pl.set_text("BCH_MARK", "");
+    pl.set(core::pl::BCH_MARK, "");
   }
   if (kept > 0) pl.go_to(kept);
 }

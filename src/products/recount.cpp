@@ -1,7 +1,7 @@
 #include <string>
 
+#include "core/fields.h"
 #include "core/passenger_line.h"
-
 #include "products/flight_keys.h"
 #include "products/seats.h"
 
@@ -29,9 +29,9 @@ SeatCounts recount_totals(db::WorkArea& flights, db::WorkArea& allotments) {
 }
 
 void RecountTake::look_up(db::WorkArea& list) {
-  status_ = list.field("BEMERKUNG");
-  sex_ = list.field("SEX");
-  agt_ = list.field("AGT_CODE");
+  status_ = list.field(core::pl::BEMERKUNG);
+  sex_ = list.field(core::pl::SEX);
+  agt_ = list.field(core::pl::AGT_CODE);
   const int legs[2] = {kOutboundLeg, kReturnLeg};
   std::string name;
   for (std::size_t i = 0; i < legs_.size(); ++i) {

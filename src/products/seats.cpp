@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -31,9 +32,9 @@ SeatPool seat_pool(SeatStep step, const PoolFacts& f) {
 
 SeatLine seat_line_of(db::WorkArea& pl) {
   SeatLine line;
-  line.status = std::string(pl.text("BEMERKUNG"));
-  line.sex = std::string(pl.text("SEX"));
-  line.agt = std::string(pl.text("AGT_CODE"));
+  line.status = std::string(pl.get(core::pl::BEMERKUNG));
+  line.sex = std::string(pl.get(core::pl::SEX));
+  line.agt = std::string(pl.get(core::pl::AGT_CODE));
   std::string name;
   for (int i = 0; i < kLegCount; ++i) {
     const std::string_view prefix = core::kLegPrefixes[i];

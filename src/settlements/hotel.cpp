@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -69,7 +70,7 @@ bool hotel_form(core::Station& st, const core::VarList& vars) {
 int enter_edit(core::Station& st, db::WorkArea& pl, ui::Browse& g, int col) {
   const std::string_view e = g.column(col).expression;
   if (pl.eof()) return ui::Browse::kContinue;
-  const core::LineStatus status = core::line_status(pl.text("BEMERKUNG"));
+  const core::LineStatus status = core::line_status(pl.get(core::pl::BEMERKUNG));
   auto is = [&](const char* field, std::string_view v) { return text::alltrim(pl.text(field)) == v; };
   if (e == "STORNO_GEB") {
     if (status != core::LineStatus::Cancelled || !core::may(st, Right::Prices)) return ui::Browse::kContinue;
@@ -251,7 +252,7 @@ std::string hotel_filter(const core::VarList& vars) {
 HotelTotals total_hotel(db::WorkArea& pl) {
   HotelTotals t;
   const std::uint32_t recno = pl.recno();
-  const db::FieldRef sales = pl.field("HTL_PRS"), purchase = pl.field("HTLEKPRS"), costs = pl.field("AGT_I_KOST");
+  const db::FieldRef sales = pl.field(core::pl::HTL_PRS), purchase = pl.field(core::pl::HTLEKPRS), costs = pl.field(core::pl::AGT_I_KOST);
   pl.for_each([&] {
     t.sales += Money::units(pl.num(sales));
     t.purchase += Money::units(pl.num(purchase));

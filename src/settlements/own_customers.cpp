@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/permissions.h"
@@ -224,12 +225,12 @@ std::optional<OwnCustomerTotals> own_customer_totals(core::Station& st, db::Work
   // parts the booking's lines.
   std::set<double> bookings;
   for (copy.go_top(); !copy.eof(); copy.skip()) {
-    if (skip_direct && text::alltrim(copy.text("DI_KND")) == "J") continue;
+    if (skip_direct && text::alltrim(copy.get(core::pl::DI_KND)) == "J") continue;
     add_line(t.sums, lists::line_of(copy));
-    const double nr = copy.num("BCH_NR");
+    const double nr = copy.get(core::pl::BCH_NR);
     if (!bookings.insert(nr).second) continue;
     if (rech->seek(expr::Value(nr), db::SeekMode::Exact) && !rech->eof())
-      t.deposits += Money::units(rech->num("ANZAHLNG_G"));
+      t.deposits += Money::units(rech->get(core::rech::ANZAHLNG_G));
   }
   st.areas.close(10);
   st.areas.select(area);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/numbering.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
@@ -303,13 +304,13 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
   std::vector<double> bookings;  // with an invoice
   for (std::uint32_t r : lines) {
     pl.go_to(r);
-    if (agency && (text::rtrim(pl.text("AGT_CODE")) != party || text::alltrim(pl.text("BEZ_KND")) != "-"))
+    if (agency && (text::rtrim(pl.get(core::pl::AGT_CODE)) != party || text::alltrim(pl.get(core::pl::BEZ_KND)) != "-"))
       continue;
     pl.set_num(number_field(s.side), static_cast<double>(number));
     pl.set_text(paid_field(s.side), "+");
-    if (!agency && s.mark_customers_paid) pl.set_text("BEZ_KND", "+");
+    if (!agency && s.mark_customers_paid) pl.set(core::pl::BEZ_KND, "+");
     ++result.lines_stamped;
-    if (agency && pl.num("RECH_NR") > 0) bookings.push_back(pl.num("BCH_NR"));
+    if (agency && pl.get(core::pl::RECH_NR) > 0) bookings.push_back(pl.get(core::pl::BCH_NR));
   }
   pl.commit();
 
@@ -324,9 +325,9 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
       db::RecordLock lock(rech, rech.recno(), db::WaitPolicy::once());
       if (!lock) continue;
       lock.go();
-      rech.set_text("BEMERKUNG", invoice_remark(rech.text("BEMERKUNG"), number));
-      rech.set_text("BEARBEITER", st.g.P_BENUTZER);
-      rech.set_num("ABR_A_NR", static_cast<double>(number));
+      rech.set(core::rech::BEMERKUNG, invoice_remark(rech.get(core::rech::BEMERKUNG), number));
+      rech.set(core::rech::BEARBEITER, st.g.P_BENUTZER);
+      rech.set(core::rech::ABR_A_NR, static_cast<double>(number));
       ++result.invoices_noted;
     }
   }

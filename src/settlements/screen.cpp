@@ -9,6 +9,7 @@
 
 #include "bookings/bookings.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
 #include "passengerlist/passengerlist.h"
@@ -194,7 +195,7 @@ void clear_marks(SettlementScreen& s, db::WorkArea& pl) {
 // ---- The browse -----------------------------------------------------------------------
 
 // Whether the line's status is empty.
-bool active(db::WorkArea& pl) { return blank(pl.text("BEMERKUNG")); }
+bool active(db::WorkArea& pl) { return blank(pl.get(core::pl::BEMERKUNG)); }
 
 // The editor Enter starts on a column, under the conditions of the side;
 // "" when Enter does nothing there.
@@ -411,7 +412,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
       return ui::Browse::kRefresh;
     });
   on(key::kCtrlF5, [&s, &pl](ui::Browse&, int) {
-    const core::LineStatus status = core::line_status(pl.text("BEMERKUNG"));
+    const core::LineStatus status = core::line_status(pl.get(core::pl::BEMERKUNG));
     const bool allowed = s.side == Side::Agency ? status != core::LineStatus::MarkedForPurge
                                                 : status == core::LineStatus::Active;
     if (!core::may(s.st, Right::FlightChanges) || !allowed) return ui::Browse::kContinue;

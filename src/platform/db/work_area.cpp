@@ -244,6 +244,15 @@ FieldRef WorkArea::field(int index) const {
   return FieldRef(index, table_id_);
 }
 
+FieldRef WorkArea::field(std::string_view name, int position) const {
+  require_open("field");
+  const std::vector<FieldDesc>& fs = file_->fields();
+  if (position >= 0 && static_cast<std::size_t>(position) < fs.size() &&
+      fs[static_cast<std::size_t>(position)].name == name)
+    return FieldRef(position, table_id_);
+  return field(name);
+}
+
 const FieldDesc& WorkArea::field_desc(const FieldRef& f) const {
   check_ref(f);
   return file_->fields()[static_cast<std::size_t>(f.index_)];

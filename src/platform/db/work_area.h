@@ -45,6 +45,7 @@
 
 #include "platform/db/dbf_file.h"
 #include "platform/db/ntx.h"
+#include "platform/db/typed_field.h"
 #include "platform/expr/expr.h"
 #include "platform/expr/value.h"
 #include "platform/text/date.h"
@@ -127,7 +128,20 @@ class WorkArea {
   // Throws DbError naming table and field when there is no such field.
   FieldRef field(std::string_view name) const;
   FieldRef field(int index) const;
+  // The field of that name, taken at `position` when the table has it
+  // there and looked up by name otherwise (the typed constants' way).
+  // Throws DbError naming table and field when there is no such field.
+  FieldRef field(std::string_view name, int position) const;
+  template <class T, char C>
+  FieldRef field(const Field<T, C>& f) const {
+    return field(f.name, f.index);
+  }
   const FieldDesc& field_desc(const FieldRef& f) const;
+  // Whether the open table has the field of a typed constant.
+  template <class T, char C>
+  bool has(const Field<T, C>& f) const {
+    return field_index(f.name) >= 0;
+  }
 
   // ---- Position ---------------------------------------------------------
 
@@ -177,6 +191,16 @@ class WorkArea {
   text::Date date(std::string_view name) { return date(field(name)); }
   bool logical(std::string_view name) { return logical(field(name)); }
   expr::Value get(std::string_view name) { return get(field(name)); }
+  // Through a typed constant (typed_field.h): the value in the field's type,
+  // texts as stored.
+  template <class T>
+  std::string_view get(const Field<T, 'C'>& f) { return text(field(f.name, f.index)); }
+  template <class T>
+  double get(const Field<T, 'N'>& f) { return num(field(f.name, f.index)); }
+  template <class T>
+  text::Date get(const Field<T, 'D'>& f) { return date(field(f.name, f.index)); }
+  template <class T>
+  bool get(const Field<T, 'L'>& f) { return logical(field(f.name, f.index)); }
   // The whole record as stored, deletion byte first.
   std::string_view raw_record();
   bool deleted();
@@ -200,6 +224,15 @@ class WorkArea {
   void set_date(std::string_view name, text::Date value) { set_date(field(name), value); }
   void set_logical(std::string_view name, bool value) { set_logical(field(name), value); }
   void put(std::string_view name, const expr::Value& value) { put(field(name), value); }
+  // Through a typed constant: only a value of the field's type is taken.
+  template <class T>
+  void set(const Field<T, 'C'>& f, std::string_view value) { set_text(field(f.name, f.index), value); }
+  template <class T>
+  void set(const Field<T, 'N'>& f, double value) { set_num(field(f.name, f.index), value); }
+  template <class T>
+  void set(const Field<T, 'D'>& f, text::Date value) { set_date(field(f.name, f.index), value); }
+  template <class T>
+  void set(const Field<T, 'L'>& f, bool value) { set_logical(field(f.name, f.index), value); }
 
   // Delete mark and recall (they are writes like the others).
   void delete_record();
