@@ -129,6 +129,8 @@ std::string_view colour_of(int role, int scheme) {
   return kColours[role][scheme - 1];
 }
 
+void FARBE(Station& st, Colour role) { FARBE(st, static_cast<int>(role)); }
+
 void FARBE(Station& st, int role) {
   st.console.set_colour(colour_of(role, static_cast<int>(std::lround(st.g.P_FARBEN))));
 }
@@ -241,6 +243,8 @@ std::optional<std::string> unwritable_reason(const std::filesystem::path& file) 
 }
 
 ToneSpec tone_spec(int tone) { return kTones[tone]; }
+
+void TON(Station& st, Tone tone) { TON(st, static_cast<int>(tone)); }
 
 void TON(Station& st, int tone) {
   if (tone < 0 || tone > 4 || !st.g.P_TON) return;

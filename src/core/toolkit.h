@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/output_request.h"
+#include "core/screen_roles.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/expr/value.h"
@@ -31,6 +32,8 @@ inline constexpr int kSchemeBeforeLogin = 3;
 std::string_view colour_of(int role, int scheme);
 
 // Sets the console colour of `role` in the scheme P_FARBEN.
+void FARBE(Station& st, Colour role);
+// The same by row number. REQUIRES: 0 <= role <= 18.
 void FARBE(Station& st, int role);
 
 // ---- Messages and questions ------------------------------------------------------
@@ -78,6 +81,8 @@ inline constexpr Text3 kFileRefused{" nicht zugaenglich", " niet toegankelijk", 
 
 // Tone 0-4 of the tone table. It sounds only while the user's sound setting
 // P_TON is on (the console may still be silent).
+void TON(Station& st, Tone tone);
+// The same by row number; a number outside 0-4 sounds nothing.
 void TON(Station& st, int tone);
 struct ToneSpec {
   double hz, ticks;
