@@ -800,7 +800,7 @@ void MasterScreen::run() {
   }
   core::LoopLayout layout;
   layout.box = ui::MenuBox{5, 66, 6 + static_cast<int>(items.size()), 76};
-  layout.colour_role = 5;
+  layout.colour_role = core::Colour::PopupMenu;
   core::menu_loop(st_, layout, items, 1, [this] { help(""); });
   if (ended) return;
   core::FARBE(st_, 1);

@@ -299,7 +299,7 @@ void REORG_NTX(Station& st) {
   };
   LoopLayout layout;
   layout.box = {5, 60, 15, 77};
-  layout.colour_role = 5;
+  layout.colour_role = Colour::PopupMenu;
   menu_loop(st, layout, items);
   st.areas.close_all();
   st.areas.select(1);
@@ -327,7 +327,7 @@ void REORG(Station& st) {
   };
   LoopLayout layout;
   layout.box = {5, 42, 17, 58};
-  layout.colour_role = 5;
+  layout.colour_role = Colour::PopupMenu;
   layout.dashes_separate = true;
   // Each item ends with its work area and message row cleared: its
   // progress box and messages do not stay beside the menu.

@@ -636,7 +636,7 @@ void EINSTELL(Station& st) {
   });
   LoopLayout layout;
   layout.box = {5, 29, 13, 46, console::Line::single};
-  layout.colour_role = 5;
+  layout.colour_role = Colour::PopupMenu;
   menu_loop(st, layout, items, 1, [&st] {
     FARBE(st, 1);
     st.console.clear(14, 1, 21, 78);

@@ -46,7 +46,7 @@ void no_entry(core::Station& st) {
 
 core::BrowseKeys list_keys(core::Station& st, const std::function<void()>& print) {
   core::BrowseKeys keys;
-  keys.edge_tone = 2;
+  keys.edge_tone = core::Tone::Saved;
   // Every key returns to the work list on the record it stood on.
   auto back = [&st](std::uint32_t recno) {
     st.areas.select(kWorkListArea);

@@ -373,7 +373,7 @@ bool list(core::Station& st, AllotmentVisit& visit) {
   filter.set(allotment_filter(x));
   if (!grid_has_entries(st, allotments)) return true;
   run_product_grid(
-      st, allotments, kColumns, kKeyHelp, 2,
+      st, allotments, kColumns, kKeyHelp, core::Tone::Saved,
       [&](ui::Browse& grid, int column) { return DB_FKONTA(st, visit, grid, column); }, {key::kEnter});
   // A table that could not be opened again after a pack ends the screen.
   return allotments.used();

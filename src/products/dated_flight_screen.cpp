@@ -238,7 +238,7 @@ bool list(core::Station& st, ScreenState& s) {
   core::FilterScope filter(flights, st.vars, vars);
   filter.set(dated_flight_filter(x));
   if (!grid_has_entries(st, flights)) return true;
-  run_product_grid(st, flights, kColumns, kKeyHelp, 2,
+  run_product_grid(st, flights, kColumns, kKeyHelp, core::Tone::Saved,
                    [&](ui::Browse& grid, int column) { return DB_FKONT(st, grid, column); },
                    {key::kEnter, key::kDel});
   return true;

@@ -439,7 +439,7 @@ void run_grid(core::Station& st, Visit& v) {
   st.console.write(23, 2, kKeyHelp);
   core::BrowseKeys keys;
   keys.esc_leaves = false;
-  keys.edge_tone = 4;
+  keys.edge_tone = core::Tone::Attention;
   const core::KeyAction handler = [&](ui::Browse& grid, int column) {
     return DB_FLGAEN(st, v, grid, column);
   };

@@ -38,7 +38,7 @@ bool grid_has_entries(core::Station& st, db::WorkArea& area) {
 }
 
 void run_product_grid(core::Station& st, db::WorkArea& area, std::span<const core::BrowseCol> columns,
-                      std::string_view help, int edge_tone, const core::KeyAction& handler,
+                      std::string_view help, core::Tone edge_tone, const core::KeyAction& handler,
                       std::initializer_list<int> keys_too) {
   core::FARBE(st, 3);
   st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);

@@ -390,7 +390,7 @@ bool list(core::Station& st, SeriesVars& x) {
   core::FilterScope filter(series, st.vars, vars);
   filter.set(series_filter(x));
   if (!grid_has_entries(st, series)) return true;
-  run_product_grid(st, series, kColumns, kKeyHelp, 4,
+  run_product_grid(st, series, kColumns, kKeyHelp, core::Tone::Attention,
                    [&](ui::Browse& grid, int column) { return DB_FKONTG(st, x, grid, column); },
                    {key::kEnter, key::kDel});
   return true;
