@@ -39,7 +39,7 @@ bool open_work_list(core::Station& st) {
 }
 
 void no_entry(core::Station& st) {
-  core::TON(st, 4);
+  core::TON(st, core::Tone::Attention);
   st.areas.close_all();
   core::WARN(st, "Kein Eintrag ! Bitte eine Taste druecken !");
 }
