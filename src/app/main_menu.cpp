@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/hot_keys.h"
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/online_switch.h"
 #include "core/startup.h"
@@ -65,9 +66,8 @@ constexpr int kSubRow = 3, kSubCol = 2;
 struct Run {
   core::Station& st;
   const Entries& entries;
-  std::string variant;  // P_VERSION without blanks
+  core::BusinessVariant variant;
 
-  bool tour_operator() const { return variant == "V1" || variant == "V2"; }
   // Entry functions start with every table closed and area 1 selected, and
   // what they leave open is closed when they return: a sub-menu shows no
   // table, and the hot keys below it (Alt+F10 wants an empty current area)
@@ -90,14 +90,14 @@ struct SubItem {
 };
 
 void hotel_prices(const Run& r) {
-  if (r.tour_operator())
+  if (r.variant.is_tour_operator())
     r.call("HTL_KP");
   else
     r.warn(menu_text::kOnlyOperatorHotel);
 }
 
 const std::vector<SubItem> kKontakteItems = {
-    {"Agenturen", [](const Run& r) { r.call(r.variant == "A" ? "AGT_E" : "AGT"); }},
+    {"Agenturen", [](const Run& r) { r.call(r.variant.is_agency() ? "AGT_E" : "AGT"); }},
     {"Veranstalter", [](const Run& r) { r.call("VER"); }},
     {"Flugges.", [](const Run& r) { r.call("FLGGES"); }},
     {"Hotels", [](const Run& r) { r.call("HTL"); }},
@@ -106,7 +106,7 @@ const std::vector<SubItem> kKontakteItems = {
     {"Flughaefen", [](const Run& r) { r.call("FLGHAFEN"); }},
     {"Agt.(Inc.)",
      [](const Run& r) {
-       if (r.variant == "A")
+       if (r.variant.is_agency())
          r.warn(menu_text::kOnlyBrokerOperator);
        else
          r.call("AGT_I");
@@ -118,7 +118,7 @@ const std::vector<SubItem> kKontingenteItems = {
     {"Fluege (Einzeln)", [](const Run& r) { r.call("FLGKONT"); }},
     {"AGT-Kont.",
      [](const Run& r) {
-       if (r.tour_operator())
+       if (r.variant.is_tour_operator())
          r.call("FLGKONTA");
        else
          r.warn(menu_text::kOnlyOperator);
@@ -210,11 +210,11 @@ void booking_menu(const Run& r) {
       items.emplace_back(kSeparator, "");
       items.emplace_back("Buchungen [Senden/Empfangen]", "");
     }
-    core::FARBE(st, 5);
+    core::FARBE(st, core::Colour::PopupMenu);
     ui::Menu menu = ui::vertical_menu(con, ui::MenuBox{5, 29, exchange ? 21 : 19, 59, console::Line::single}, items);
     con.set_cursor_shape(console::CursorShape::hidden);
     chosen = menu.run(st.settings.get(kBookingMenuStartsOnImport) ? kImportItem : 1);
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
     con.clear(5, 1, 21, 78);
   }
 
@@ -264,9 +264,9 @@ void run_main_menu(core::Station& st, std::shared_ptr<const Entries> entries) {
     core::Station& st;
     ~Unbind() { unbind_hot_keys(st); }
   } unbind{st};
-  const Run r{st, *entries, std::string(text::alltrim(st.g.P_VERSION))};
+  const Run r{st, *entries, core::business_variant(st)};
 
-  core::FARBE(st, 0);
+  core::FARBE(st, core::Colour::MainFrame);
   con.clear();
   console::draw_main_frame(con, con.colours().standard());
   core::draw_status_line(st);
@@ -281,7 +281,7 @@ void run_main_menu(core::Station& st, std::shared_ptr<const Entries> entries) {
       unbind_hot_keys(st);
       core::check_stop_file(st);
     }
-    core::FARBE(st, 0);
+    core::FARBE(st, core::Colour::MainFrame);
     core::CLSX(st);
     st.areas.set_default_mode(db::OpenMode::Shared);
     st.areas.close_all();
@@ -290,7 +290,7 @@ void run_main_menu(core::Station& st, std::shared_ptr<const Entries> entries) {
 
     ui::Menu bar = main_bar(st);
     const int chosen = bar.run(choice);
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
     con.set_cursor_shape(console::CursorShape::hidden);
     st.areas.close_all();
     st.areas.select(1);

@@ -420,7 +420,7 @@ void change_party(core::Station& st, bool agency) {
   work.go_to(recno);
   if (p != masterdata::Pick::Chosen || master.eof()) return;
   if (text::rtrim(master.text(agency ? "AGT_BEM" : "VER_BEM")) == "J") {
-    core::TON(st, 4);
+    core::TON(st, core::Tone::Attention);
     return;
   }
   db::RecordLock lock(work, recno, db::WaitPolicy::retries(5));
@@ -487,7 +487,7 @@ core::BrowseKeys review_keys(ImportRun& run) {
     db::WorkArea& work = st.areas.area(kWorkArea);
     st.areas.select(kWorkArea);
     if (work.index_count() < static_cast<int>(core::PlOrder::OperatorBooking)) {
-      core::TON(st, 4);
+      core::TON(st, core::Tone::Attention);
       return ui::Browse::kContinue;
     }
     passengerlist::P_SUCH(st, 1);

@@ -14,6 +14,7 @@
 #include "bookings/commit.h"
 #include "bookings/hotel_step.h"
 #include "bookings/passenger_step.h"
+#include "core/business_variant.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
 #include "core/fields.h"
@@ -51,8 +52,6 @@ constexpr std::string_view kKeptMessage =
     "Buchung nicht gespeichert ! Sie bleibt erhalten und wird beim naechsten Start angeboten.";
 constexpr std::string_view kUnfinished = "Die letzte Buchung dieses Arbeitsplatzes ist nicht vollstaendig gespeichert !";
 constexpr std::string_view kFinishQuestion = "Buchung (S)peichern oder Zeilen (V)erwerfen ? :";
-
-bool variant_a(const core::Station& st) { return st.g.P_VERSION == "A"; }
 
 std::string whole(double n) { return std::to_string(static_cast<long long>(n)); }
 
@@ -240,9 +239,9 @@ void say(core::Station& st, int row, int col, std::string_view t) { st.console.w
 
 void draw_screen(BookingRun& run) {
   core::Station& st = run.st;
-  const bool a = variant_a(st);
+  const bool a = core::business_variant(st).is_agency();
   st.console.clear();
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(0, 0, 24, 79, console::Line::doubled, attr);
   st.console.hline(2, 1, 78, console::Line::doubled, attr);
@@ -315,7 +314,7 @@ void ask_operator_booking_number(BookingRun& run) {
 
 bool operator_chosen(const BookingRun& run) { return run.x.party.X_VER_WAHL; }
 bool parties_chosen(const BookingRun& run) {
-  return operator_chosen(run) && (variant_a(run.st) || run.x.party.X_AGT_WAHL);
+  return operator_chosen(run) && (core::business_variant(run.st).is_agency() || run.x.party.X_AGT_WAHL);
 }
 
 bool run_operator(BookingRun& run) {
@@ -330,13 +329,13 @@ bool run_operator(BookingRun& run) {
   } else {
     run.x.prices.X_F_P = 'P';
   }
-  if (variant_a(run.st)) ask_operator_booking_number(run);
+  if (core::business_variant(run.st).is_agency()) ask_operator_booking_number(run);
   return true;
 }
 
 bool run_agency(BookingRun& run) {
   core::Station& st = run.st;
-  if (!variant_a(st)) {
+  if (!core::business_variant(st).is_agency()) {
     BCH_AGT(st, 4, run.x.party, party_settings(st));
     if (!run.x.party.X_AGT_WAHL || text::is_blank(run.x.party.X_AGT_CODE)) {
       run.x.party.X_AGT_WAHL = false;
@@ -395,7 +394,7 @@ void run_screen(BookingRun& run) {
   for (;;) {
     st.console.clear(1, 1, 1, 56);
     st.console.clear(23, 1, 23, 78);
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
     ui::Menu menu = ui::Menu::horizontal(st.console, 1, def.col, labels, def.gap);
     const int chosen = menu.run(highlight);
     if (chosen == 0) {
@@ -412,9 +411,9 @@ void run_screen(BookingRun& run) {
       case Entry::Ver:
         if (run_operator(run)) {
           if (run.x.screen == 'H')
-            go(variant_a(st) ? Entry::Hotel : Entry::Agt, true);
+            go(core::business_variant(st).is_agency() ? Entry::Hotel : Entry::Agt, true);
           else
-            go(variant_a(st) ? Entry::Hin : Entry::Agt, true);
+            go(core::business_variant(st).is_agency() ? Entry::Hin : Entry::Agt, true);
         }
         break;
       case Entry::Agt:
@@ -467,7 +466,7 @@ void run_screen(BookingRun& run) {
 void direct_collection(BookingRun& run) {
   core::Station& st = run.st;
   core::ScreenGuard guard(st, 10, 3, 12, 30);
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   st.console.box(10, 3, 12, 30, console::Line::single, st.console.colours().standard(), true);
   say(st, 11, 4, " DIREKTINKASSO (J/N) ?: N ");
   std::string answer = "N";
@@ -495,7 +494,7 @@ void hotel_allotment(BookingRun& run, const HotelSlot& hotel, int which) {
   double rooms = 0;
   {
     core::ScreenGuard guard(st, 6, 5, 12, 32);
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
     st.console.box(6, 5, 12, 32, console::Line::single, st.console.colours().standard(), true);
     say(st, 7, 6, which == 1 ? "      H O T E L  1        " : "      H O T E L  2        ");
     say(st, 8, 6, std::string(26, '-'));
@@ -521,7 +520,7 @@ void hotel_allotment(BookingRun& run, const HotelSlot& hotel, int which) {
 void hotel_allotments(BookingRun& run) {
   const core::Station& st = run.st;
   if (run.x.kind != 'P' && run.x.kind != 'H') return;
-  if (st.g.P_VERSION != "V1" && st.g.P_VERSION != "V2") return;
+  if (!core::business_variant(st).is_v1() && !core::business_variant(st).is_v2()) return;
   if (!run.x.X_KND_OK) return;
   for (int i = 0; i < 2; ++i) {
     const HotelSlot& h = run.x.hotels[static_cast<std::size_t>(i)];
@@ -660,7 +659,7 @@ void BCH(core::Station& st, char kind, char screen, const std::function<void(Boo
   if (!open_booking_tables(st, kind)) return;
   BookingRun run(st, kind, screen);
   if (setup) setup(run);
-  if (variant_a(st)) {
+  if (core::business_variant(st).is_agency()) {
     db::WorkArea& agt = st.areas.area(kAgtArea);
     agt.go_top();
     if (!agt.eof()) {

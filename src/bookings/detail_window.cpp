@@ -69,7 +69,7 @@ void draw_line(core::Station& st, db::WorkArea& a, int mode) {
   const std::string status(text::alltrim(field(a, "BEMERKUNG")));
   const bool inactive = status.find("STORNO") != std::string::npos ||
                         status.find("LOESCHEN") != std::string::npos;
-  core::FARBE(st, inactive ? 15 : 14);
+  core::FARBE(st, inactive ? core::Colour::Results : core::Colour::Totals);
   // The value area of every row: labels stay, values are blanked first.
   for (int row = 1; row <= 23; ++row) {
     if (row == 16) continue;
@@ -159,7 +159,7 @@ void GEFUNDEN(core::Station& st, int mode) {
   db::WorkArea& a = st.areas.current();
   {
     core::ScreenGuard guard(st, kTop, kLeft, kBottom, kRight);
-    core::FARBE(st, 14);
+    core::FARBE(st, core::Colour::Totals);
     st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, st.console.colours().standard(), true);
     st.console.write(16, kLabelCol, std::string(kLabels[15]));
     if (mode == 0) st.console.write(24, 25, "[Enter] : Akzeptieren  [Esc] : Korrigieren");

@@ -109,7 +109,7 @@ void write_file(const fs::path& path, std::string_view bytes) {
 }
 
 void no_entry(core::Station& st) {
-  core::TON(st, 4);
+  core::TON(st, core::Tone::Attention);
   core::WARN(st, kNoEntry);
   core::CLSX(st);
 }

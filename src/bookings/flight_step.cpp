@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/permissions.h"
 #include "core/registry.h"
@@ -89,13 +90,13 @@ void take_flight(db::WorkArea& a, LegVars& l) {
 
 Search search_menu(core::Station& st, bool extra_right) {
   core::ScreenGuard guard(st, 7, 60, 11, 74);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   ui::Menu m(st.console);
   m.frame({7, 60, 11, 74, console::Line::single});
   m.item(8, 61, "Schnell-Suche");
   m.item(9, 61, "Filter       ");
   if (extra_right) m.item(10, 61, "Zusatzflug   ");
-  const bool agency_variant = core::variant_of(st.g.P_VERSION) == core::kVariantA;
+  const bool agency_variant = core::business_variant(st).is_agency();
   const int chosen = m.run(agency_variant && extra_right ? 3 : 1);
   switch (chosen) {
     case 1: return Search::QuickSearch;
@@ -196,7 +197,7 @@ void dated_leg(core::Station& st, int row, LegVars& l, const LegStepInput& in,
   db::WorkArea& flights = st.areas.area(products::kAreaFLGKONT);
   db::WorkArea& allotments = st.areas.area(products::kAreaFLGKONTA);
   const bool on_allotments = agency_allotment_on(allotments, in.X_AGT_CODE, typed.X_G_DAT);
-  if (!on_allotments && (core::variant_of(st.g.P_VERSION) & core::kTourOperator) != 0)
+  if (!on_allotments && core::business_variant(st).is_tour_operator())
     core::WARN(st, kNoAllotment);
   db::WorkArea& table = on_allotments ? allotments : flights;
   st.areas.select(table.number());
@@ -222,7 +223,7 @@ void dated_leg(core::Station& st, int row, LegVars& l, const LegStepInput& in,
   }
 
   if (found) {
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
     st.console.clear(kHelpRow, 1, kHelpRow, 78);
     st.console.write(kHelpRow, std::max(1, (80 - static_cast<int>(kChooserHelp.size())) / 2), kChooserHelp);
     const bool chosen = products::FLG_LST(st);

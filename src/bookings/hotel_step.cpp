@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/registry.h"
 #include "core/screens.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int kSheetArea = 40;
 constexpr int kHotelArea = masterdata::kHotelArea;
-
-bool tour_operator_variant(const core::Station& st) {
-  const core::Variants v = core::variant_of(st.g.P_VERSION);
-  return v == core::kVariantV1 || v == core::kVariantV2;
-}
 
 // `$`: the left side occurs in the right; false for an empty left side.
 bool contained(std::string_view part, std::string_view in) {
@@ -139,13 +135,13 @@ Money reduced(Money amount, double reduction_percent) {
 // ---- Hotel choice ----------------------------------------------------------------------
 
 void HTL_B_L1(core::Station& st, BookingVars& x) {
-  if (!tour_operator_variant(st)) return;
+  if (!core::business_variant(st).is_tour_operator()) return;
   HotelSlot& h = x.hotels[x.HTL_MENU - 1];
   db::WorkArea& sheet = st.areas.area(kSheetArea);
   if (!sheet.used()) return;
   core::SelectionGuard sel(st.areas);
   core::ScreenGuard guard(st, 5, 10, 21, 68);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   st.console.box(5, 10, 21, 68, console::Line::single, st.console.colours().standard(), true);
   st.console.write(6, 11, "HTL-CODE:12345678  HOTEL:123456789012345678901234567890  ");
   st.console.write(7, 11, std::string(57, '-'));
@@ -275,7 +271,7 @@ namespace {
 int box_menu(core::Station& st, const ui::MenuBox& box, std::initializer_list<std::string_view> items,
              int preset) {
   core::ScreenGuard guard(st, box.top, box.left, box.bottom, box.right);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   ui::Menu m(st.console);
   m.frame(box);
   int row = box.top + 1;
@@ -290,7 +286,7 @@ void BCH_HTL(core::Station& st, BookingVars& x) {
   const int slot = box_menu(st, {7, 50, 10, 58, console::Line::single}, {"Hotel 1", "Hotel 2"}, second ? 2 : 1);
   if (slot < 1) return;
   x.HTL_MENU = slot;
-  int preset = tour_operator_variant(st) ? 1 : 2;
+  int preset = core::business_variant(st).is_tour_operator() ? 1 : 2;
   if (st.settings.get(kHotelSourcePresetManual)) preset = 3;
   const int source = box_menu(st, {7, 50, 11, 72, console::Line::single},
                               {"Liste (Hotel-Preise) ", "Liste (Hotels)       ", "Manuell eingeben     "},
@@ -370,7 +366,7 @@ char slot_season(core::Station& st, const HotelSlot& h) {
 void slot_input(core::Station& st, BookingVars& x, int s) {
   HotelSlot& h = x.hotels[s];
   const int col = s == 0 ? kCol1 : kCol2;
-  const bool tour_operator = tour_operator_variant(st);
+  const bool tour_operator = core::business_variant(st).is_tour_operator();
   const bool child = text::alltrim(x.X_SEX) == "CHD";
   {
     ui::Form f(st.console);
@@ -431,7 +427,7 @@ void slot_input(core::Station& st, BookingVars& x, int s) {
 }  // namespace
 
 void BCH_LEIS(core::Station& st, BookingVars& x) {
-  const bool tour_operator = tour_operator_variant(st);
+  const bool tour_operator = core::business_variant(st).is_tour_operator();
   db::WorkArea& sheet = st.areas.area(kSheetArea);
   // The sheet's current values for hotels that have one.
   if (tour_operator)
@@ -446,7 +442,7 @@ void BCH_LEIS(core::Station& st, BookingVars& x) {
   }
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 5);
+    core::FARBE(st, core::Colour::PopupMenu);
     draw_services_box(st, x);
     // Hotel 1's stay follows the flights.
     HotelSlot& h1 = x.hotels[0];

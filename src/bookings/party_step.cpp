@@ -93,7 +93,7 @@ Slots slots(const PartyDef& d, PartyVars& x) {
 }
 
 void help(core::Station& st, std::string_view text) {
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   st.console.clear(kHelpRow, 1, kHelpRow, 78);
   const int col = std::max(1, (80 - static_cast<int>(text.size())) / 2);
   st.console.write(kHelpRow, col, text);
@@ -322,7 +322,7 @@ bool contact_window(core::Station& st, std::span<const ContactLine> lines, std::
   exprs.reserve(lines.size());
   for (const ContactLine& l : lines) exprs.push_back(a.compile(l.expression));
   for (;;) {
-    core::FARBE(st, 6);
+    core::FARBE(st, core::Colour::Picker);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(kContactTop, kContactLeft, bottom, kContactRight, console::Line::single, attr, true);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -349,7 +349,7 @@ bool contact_window(core::Station& st, std::span<const ContactLine> lines, std::
 
 void credit_box(core::Station& st, double limit, double balance, double open) {
   core::ScreenGuard guard(st, 9, 9, 15, 71);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(9, 9, 15, 71, console::Line::single, attr, true);
   st.console.write(10, 11, "AGT-LIMIT ................: " + text::transform(limit, "999999.99"), attr);
@@ -360,7 +360,7 @@ void credit_box(core::Station& st, double limit, double balance, double open) {
   // room inside the box: it ends where the box does.
   constexpr std::string_view kOver = "Offene Posten ueberschreiten das Agentur-Abrechnungslimit !  ";
   st.console.write(14, 11, kOver.substr(0, 70 - 11 + 1), attr);
-  core::TON(st, 4);
+  core::TON(st, core::Tone::Attention);
   st.console.wait_key();
   st.console.clear_typeahead();
 }

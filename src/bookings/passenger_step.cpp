@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/passenger_line.h"
 #include "core/registry.h"
@@ -59,7 +60,7 @@ bool captures_address(const core::Station& st, const BookingVars& x) {
   if (!st.g.P_KND_ADR || x.X_ADR_OK || is_noname(x.X_NAME)) return false;
   const std::string_view title = text::alltrim(x.X_SEX);
   if (title != "MR" && title != "MRS") return false;
-  if (core::variant_of(st.g.P_VERSION) == core::kVariantA) return true;
+  if (core::business_variant(st).is_agency()) return true;
   const std::string_view agt = text::alltrim(x.party.X_AGT_CODE);
   if (agt.empty()) return false;
   return agt == text::alltrim(st.g.P_AGT) || agt == text::alltrim(st.settings.get(kAddressCaptureExtraAgency));
@@ -73,11 +74,6 @@ namespace key = console::key;
 
 constexpr int kFirstRow = 18, kLastRow = 21;
 
-bool variant_a(const core::Station& st) { return core::variant_of(st.g.P_VERSION) == core::kVariantA; }
-bool tour_operator(const core::Station& st) {
-  const core::Variants v = core::variant_of(st.g.P_VERSION);
-  return v == core::kVariantV1 || v == core::kVariantV2;
-}
 bool package_kind(const BookingVars& x) { return x.kind == 'P' || x.kind == 'H'; }
 std::string_view title_of(const BookingVars& x) { return text::alltrim(x.X_SEX); }
 
@@ -219,7 +215,7 @@ void flight_prices(core::Station& st, BookingVars& x) {
 }
 
 void incoming_agency(core::Station& st, BookingVars& x) {
-  if (variant_a(st) || !package_kind(x)) return;
+  if (core::business_variant(st).is_agency() || !package_kind(x)) return;
   if (text::alltrim(x.X_AGT_I_CODE).empty() && text::alltrim(x.X_AGENTUR_I).empty()) {
     core::SelectionGuard sel(st.areas);
     if (masterdata::TB_AGT_I(st) == masterdata::Pick::Chosen) {
@@ -277,8 +273,8 @@ void show_commission(core::Station& st, char mode, double rate, Money amount, in
 }
 
 void pricing_form(core::Station& st, BookingVars& x) {
-  const bool a = variant_a(st);
-  const bool v1 = core::variant_of(st.g.P_VERSION) == core::kVariantV1;
+  const bool a = core::business_variant(st).is_agency();
+  const bool v1 = core::business_variant(st).is_v1();
   const bool own_agency = text::alltrim(x.party.X_AGT_CODE) == text::alltrim(st.g.P_AGT);
   const bool flags_hidden = package_kind(x) && st.settings.get(kCommissionFlagsHiddenForPackages);
   const bool rates_fixed = st.settings.get(kCommissionPercentagesFixed);
@@ -287,7 +283,7 @@ void pricing_form(core::Station& st, BookingVars& x) {
   console::Console& c = st.console;
 
   core::ScreenGuard guard(st);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   c.box(1, 2, 22, 77, console::Line::single, c.colours().standard(), true);
   for (int i = 0; i < 20; ++i) {
     const int row = 2 + i;
@@ -314,7 +310,7 @@ void pricing_form(core::Station& st, BookingVars& x) {
   std::string ver_tp = yn(p.X_VER_TP), ver_zp = yn(p.X_VER_ZP), ver_mw = yn(p.X_VER_MW);
   std::string agt_tp = yn(p.X_AGT_TP), agt_zp = yn(p.X_AGT_ZP);
   std::string agt_mw = text::alltrim(x.party.X_AGT_MW) == "J" ? "J" : "N";
-  const bool requests_typed = !tour_operator(st);
+  const bool requests_typed = !core::business_variant(st).is_tour_operator();
   if (requests_typed) {
     if (text::alltrim(x.X_BCHBEM_H).empty()) x.X_BCHBEM_H = "N";
     if (text::alltrim(x.X_BCHBEM_R).empty()) x.X_BCHBEM_R = "N";
@@ -472,7 +468,7 @@ void take_seats(core::Station& st, BookingVars& x, int count) {
 
 bool REQ_HR(core::Station& st, BookingVars& x, bool outbound_full, bool return_full) {
   core::ScreenGuard guard(st, 11, 10, 14, 40);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   st.console.box(11, 10, 14, 40, console::Line::single, st.console.colours().standard(), true);
   st.console.write(12, 11, " Hinflug   REQUEST (J/N):    ");
   st.console.write(13, 11, " Rueckflug REQUEST (J/N):    ");
@@ -568,7 +564,7 @@ void BCH_KND(core::Station& st, BookingVars& x) {
   pricing_form(st, x);
   show_prices(st, x);
   // Full flights go on request.
-  if (tour_operator(st) && title_of(x) != "INF") {
+  if (core::business_variant(st).is_tour_operator() && title_of(x) != "INF") {
     const bool h_full = leg_full(request_leg(x.outbound()));
     const bool r_full = leg_full(request_leg(x.ret()));
     if (h_full || r_full) {
@@ -594,7 +590,7 @@ void BCH_KND(core::Station& st, BookingVars& x) {
     // Checked against the seats left in V1 and V2, the confirmed count
     // too: otherwise a confirmation would book past the allotment.
     const auto refused = [&](int n) {
-      if (!tour_operator(st)) return false;
+      if (!core::business_variant(st).is_tour_operator()) return false;
       const auto why = noname_refusal(n, request_leg(x.outbound()), request_leg(x.ret()));
       if (!why) return false;
       core::WARN(st, *why);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "platform/db/field_codec.h"
 #include "platform/text/strings.h"
@@ -10,7 +11,7 @@
 namespace pelora::bookings {
 
 PriceRules price_rules(const core::Station& st) {
-  return {text::alltrim(st.g.P_VERSION) == "A", st.g.P_RND, st.settings.get(kPurchasePriceAsTyped)};
+  return {core::business_variant(st).is_agency(), st.g.P_RND, st.settings.get(kPurchasePriceAsTyped)};
 }
 
 void BCH_PRSX(PriceSet& x, const PriceRules& rules) {

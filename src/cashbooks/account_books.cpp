@@ -11,6 +11,7 @@
 #include "cashbooks/texts.h"
 #include "cashbooks/transfers.h"
 #include "core/batch.h"
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "core/permissions.h"
 #include "platform/console/keys.h"
@@ -171,7 +172,7 @@ class AccountBook {
     }
     if (k == key::kEsc) return Browse::kAbort;
     if (mode == Browse::kHitTop || mode == Browse::kHitBottom || mode == Browse::kEmpty) {
-      core::TON(st, 4);
+      core::TON(st, core::Tone::Attention);
       return Browse::kContinue;
     }
     if (k == key::kAltM || BookScreen::on_field(grid, column, "MWST_1")) {
@@ -188,7 +189,7 @@ class AccountBook {
           K_INFO(st, a.num("BCH_NR"));
         return Browse::kRefresh;
       case key::kAltF8:
-        if (text::alltrim(st.g.P_VERSION) != "A" && !a.eof()) A_INFO(st, a.recno());
+        if (!core::business_variant(st).is_agency() && !a.eof()) A_INFO(st, a.recno());
         return Browse::kRefresh;
       case key::kDel:
       case key::kCtrlBackSpace: return s_.delete_row(true, st.say(book_text::kDeleted));
@@ -239,10 +240,10 @@ class AccountBook {
     // at each one. The rule is drawn whole again while the balance is not
     // negative.
     const console::Colours colours = st.console.colours();
-    core::FARBE(st, 0);
+    core::FARBE(st, core::Colour::MainFrame);
     st.console.hline(kBalanceRow + 1, 1, 78, console::Line::doubled, st.console.colours().standard());
     if (b.negative() && st.settings.get(kNegativeWarning)) {
-      core::FARBE(st, 9);
+      core::FARBE(st, core::Colour::Message);
       st.console.write(kBalanceRow + 1, 2, " " + std::string(st.say(kNegative)) + " ");
     }
     st.console.set_colours(colours);
@@ -309,7 +310,7 @@ class EntryForm {
 
   // Date and account; false after Esc.
   bool first() {
-    core::FARBE(st_, 3);
+    core::FARBE(st_, core::Colour::ListBox);
     const console::Attr attr = st_.console.colours().standard();
     st_.console.box(kFormTop, kFormLeft, bottom(), kFormRight, console::Line::single, attr, true);
     ui::Form f(st_.console);

@@ -10,6 +10,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
@@ -413,7 +414,7 @@ void print_book(BookScreen& s) {
   std::string letter, head;
   {
     core::ScreenGuard guard(st, 9, 3, 16, 60);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     st.console.box(9, 3, 16, 60, console::Line::single, st.console.colours().standard(), true);
     int row = 10;
     letter = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
@@ -434,7 +435,7 @@ void print_book(BookScreen& s) {
     if (layout_a(X_MENU) && !s.f.X_DAT_VON.empty() &&
         !yes_no("Uebertrag beruecksichtigen (J/N) ? ..................:", false, ans.carry))
       return;
-    if (X_MENU == 5 && own && text::alltrim(g.P_VERSION) != "A") {
+    if (X_MENU == 5 && own && !core::BusinessVariant(g.P_VERSION).is_agency()) {
       if (!yes_no("AGT-Provision einfuegen (J/N) ? .....................:", false, ans.commission)) return;
       if (!yes_no("MwSt einfuegen (J/N) ? ..............................:", true, ans.vat)) return;
     }
@@ -450,7 +451,7 @@ void print_cash_report(BookScreen& s) {
   std::string letter, head = "J";
   {
     core::ScreenGuard guard(st, 9, 3, 12, 50);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     st.console.box(9, 3, 12, 50, console::Line::single, st.console.colours().standard(), true);
     letter = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
     std::string allowed;

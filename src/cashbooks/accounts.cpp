@@ -81,7 +81,7 @@ class ChartScreen {
 
  private:
   void draw_frame() {
-    core::FARBE(st_, 3);
+    core::FARBE(st_, core::Colour::ListBox);
     const console::Attr attr = st_.console.colours().standard();
     st_.console.box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, console::Line::single, attr, true);
     const std::string_view title = st_.say(book_text::kChartTitle);

@@ -14,6 +14,7 @@
 
 #include "core/data_files.h"
 #include "cashbooks/cashbooks.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/maintenance_item.h"
 #include "core/tables.h"
@@ -158,7 +159,7 @@ bool BCH_K_REORG(Station& st) {
   std::vector<RebuiltRow> rows;
   {
     ProgressBox box(st, 7, 3, 10, 24, {"BCH-NR ....:", "NR. .......:"});
-    Booking booking(pl, text::alltrim(st.g.P_VERSION) == "A");
+    Booking booking(pl, core::business_variant(st).is_agency());
     const db::FieldRef bch_nr = pl.field(core::pl::BCH_NR);
     pl.set_order(0);
     // Read in place: the list is only read, under the file lock.

@@ -256,9 +256,9 @@ void BookScreen::run() {
   layout.gap = 3;
   core::menu_loop(st, layout, items, 1, [&] {
     core::CLSX(st);
-    core::FARBE(st, 2);
+    core::FARBE(st, core::Colour::StatusLine);
     st.console.write(kNameRow, name_col, name);
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
   });
 }
 
@@ -279,7 +279,7 @@ bool BookScreen::reindex() {
 
 bool BookScreen::read_filter() {
   f = FilterVars{};
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(5, 1, 7, 78, console::Line::single, attr, true);
   st.console.write(5, 2, st.say(bt::kFilterTitle), attr);
@@ -319,7 +319,7 @@ bool BookScreen::list() {
 void BookScreen::browse() {
   for (;;) {
     db::WorkArea& a = area();
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(8, 1, grid_bottom, 78, console::Line::single, attr, true);
     st.console.clear(kKeyRow, 1, kKeyRow, 78);

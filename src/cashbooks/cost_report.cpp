@@ -217,7 +217,7 @@ bool ask_range(core::Station& st, CostQuery& q) {
   q.from = text::Date::from_ymd(year, 1, 1).value_or(text::Date());
   q.to = text::Date::from_ymd(year, 12, 31).value_or(text::Date());
   const std::string_view label = q.mode == 'F' ? "ABFLUGDATUM  (von-bis)     :" : "ABRECHNUNGSDATUM (von-bis) :";
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(5, 10, 7, 62, console::Line::single, st.console.colours().standard(), true);
   ui::Form f(st.console);
   f.say(6, 12, label);

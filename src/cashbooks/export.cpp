@@ -234,7 +234,7 @@ void EXP_DISK(core::Station& st) {
   if (st.console.last_key() == console::key::kEsc) return;
 
   core::ScreenGuard guard(st, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight);
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, console::Line::single, attr, true);
   const int label = static_cast<int>(st.say(kFileName).size());
@@ -270,7 +270,7 @@ void KAS_BERX(core::Station& st) {
   text::Date from, to;
   {
     core::ScreenGuard guard(st, 5, 1, 7, 36);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(5, 1, 7, 36, console::Line::single, attr, true);
     st.console.write(5, 2, st.say(kFilterTitle), attr);

@@ -122,7 +122,7 @@ int cash_to_bank(BookScreen& s) {
   text::Date date = st.today();
   {
     core::ScreenGuard guard(st, 14, 4, 19, 40);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(14, 4, 19, 40, console::Line::single, attr, true);
     ui::Form f(st.console);

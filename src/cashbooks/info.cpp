@@ -25,7 +25,7 @@ void show_box(core::Station& st, int top, int left, const std::vector<std::strin
   const int bottom = top + static_cast<int>(lines.size()) + 1;
   const int right = left + static_cast<int>(width) + 3;
   core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, 9);
+  core::FARBE(st, core::Colour::Message);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   for (std::size_t i = 0; i < lines.size(); ++i)

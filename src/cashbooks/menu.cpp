@@ -12,6 +12,7 @@
 #include "cashbooks/settings.h"
 #include "cashbooks/transfers.h"
 #include "cashbooks/texts.h"
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "core/permissions.h"
 #include "masterdata/masterdata.h"
@@ -66,7 +67,7 @@ int row_of(int entry) { return kMenuBox.top + entry + (entry >= 5 ? 1 : 0); }
 
 // Whether the user may run entry n; a refusal of the variant says so.
 bool allowed(core::Station& st, int entry) {
-  const bool variant_a = ::pelora::text::alltrim(st.g.P_VERSION) == "A";
+  const bool variant_a = core::business_variant(st).is_agency();
   switch (entry) {
     case 1: return core::may(st, Right::CashBoxes);
     case 2: return core::may(st, Right::MonthBooks);

@@ -87,7 +87,7 @@ void browse_party_table(core::Station& st, int area, const PartyBrowse& b) {
   db::WorkArea& w = st.areas.area(area);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, b.keys);
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   core::BrowseKeys keys;
   keys.on(key::kF7, [&](ui::Browse&, int) {
@@ -107,7 +107,7 @@ void party_totals_box(core::Station& st, std::span<const TotalsLine> lines) {
   constexpr int top = 13, left = 9, bottom = 18, right = 39;
   constexpr std::string_view kAmount = "99,999,999.99";
   core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, 9);
+  core::FARBE(st, core::Colour::Message);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   int row = top + 1;
@@ -126,7 +126,7 @@ void print_party_report(core::Station& st, std::string_view name, int area,
   std::string letter, head, copies = "1";
   {
     core::ScreenGuard guard(st, 9, 3, 13, 66);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     st.console.box(9, 3, 13, 66, console::Line::single, st.console.colours().standard(), true);
     letter = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
     std::string allowed;

@@ -9,6 +9,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/texts.h"
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "masterdata/masterdata.h"
 #include "platform/text/strings.h"
@@ -42,7 +43,7 @@ bool uses_agency_bank(int n) { return n >= 2 && n <= 4; }
 int titled_menu(core::Station& st, const ui::MenuBox& box, std::string_view title,
                 const std::vector<std::string>& labels) {
   core::ScreenGuard guard(st, box.top, box.left, box.bottom, box.right);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const int inner = box.right - box.left - 1;
   ui::Menu menu(st.console);
   menu.frame(box);
@@ -114,7 +115,7 @@ void ZA(core::Station& st, PaymentVars& x) {
   }
   x.X_ZA_MENU = n;
   x.X_ZAHL_ART = std::string(payment_type_text(n));
-  if (uses_agency_bank(n) && ::pelora::text::alltrim(st.g.P_VERSION) != "A" &&
+  if (uses_agency_bank(n) && !core::business_variant(st).is_agency() &&
       !::pelora::text::is_blank(x.X_AGT_CODE))
     agency_bank(st, x);
 }
@@ -124,7 +125,7 @@ void ZA_MENUX(core::Station& st, PaymentVars& x) {
   const int n = x.X_ZA_MENU;
   x.pad();
   core::ScreenGuard guard(st, kPanelTop, kPanelLeft, kPanelBottom, kPanelRight);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   st.console.box(kPanelTop, kPanelLeft, kPanelBottom, kPanelRight, console::Line::single,
                  st.console.colours().standard(), true);
   ui::Form f(st.console);

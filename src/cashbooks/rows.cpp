@@ -144,7 +144,7 @@ void BH_SUMX(core::Station& st, int X_MENU) {
   const bool due_items = X_MENU == 10;
   const int top = 12, left = 22, bottom = due_items ? 14 : 18, right = due_items ? 45 : 49;
   core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, 9);
+  core::FARBE(st, core::Colour::Message);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   using ::pelora::text::transform;

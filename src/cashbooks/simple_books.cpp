@@ -96,7 +96,7 @@ class SimpleBook {
       case Browse::kIdle: return Browse::kContinue;
       case Browse::kHitTop:
       case Browse::kHitBottom:
-      case Browse::kEmpty: core::TON(st, 4); return Browse::kContinue;
+      case Browse::kEmpty: core::TON(st, core::Tone::Attention); return Browse::kContinue;
       default: break;
     }
     switch (st.console.last_key()) {
@@ -158,7 +158,7 @@ class SimpleBook {
     std::string X_CODE(6, ' '), X_ART(60, ' ');
     const int kind = ZV(st, s_.book.X_MENU);
     core::ScreenGuard guard(st, 12, 9, 20, 70);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(12, 9, 20, 70, console::Line::single, attr, true);
     HotKeyWhile f8(st.console, key::kF8, [&] { BH_C(X_CODE, X_ART); });

@@ -57,7 +57,7 @@ Money statement_box(core::Station& st, db::WorkArea& book, AccountSide side) {
   const StatementLines& l = side == AccountSide::Agency ? kBoxAgency : kBoxOperator;
   constexpr int top = 11, left = 10, bottom = 19, right = 68, text_col = 11, value_col = 54;
   core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, 9);
+  core::FARBE(st, core::Colour::Message);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   const std::string rule(static_cast<std::size_t>(right - left - 1), '-');

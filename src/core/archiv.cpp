@@ -43,8 +43,8 @@ std::vector<int> ask_code(Station& st) {
   console::Console& con = st.console;
   const console::CursorState cursor = con.cursor();
   const console::Colours colours = con.colours();
-  TON(st, 4);
-  FARBE(st, 9);
+  TON(st, Tone::Attention);
+  FARBE(st, Colour::Message);
   const int width = static_cast<int>(at::kCodeAsk.size()) + 1 + 8;
   const int left = (80 - width) / 2;
   const console::SavedRegion saved = con.save(21, left - 1, 23, left + width);
@@ -132,7 +132,7 @@ void run_action(Station& st, Item item, const std::vector<std::string>& names) {
   con.write(23, 4, text::padr(at::kWait, at::kKeys.size()), con.colours().standard());
   FileOpHooks hooks;
   hooks.show = [&](std::string_view name) {
-    FARBE(st, 11);
+    FARBE(st, Colour::Alert);
     const console::Attr attr = con.colours().standard();
     con.box(18, 45, 20, 59, console::Line::single, attr, true);
     con.write(19, 46, text::padr(name, 13), attr);
@@ -186,7 +186,7 @@ void ARCHIV(Station& st, ArchivItems offered) {
   if (listing == nullptr) return;  // NF shown
   listing->zap();
 
-  FARBE(st, 5);
+  FARBE(st, Colour::PopupMenu);
   const bool all = offered == ArchivItems::All;
   const std::vector<std::pair<std::string, std::string>> items =
       all ? std::vector<std::pair<std::string, std::string>>{{std::string(at::kBackup), ""},
@@ -199,14 +199,14 @@ void ARCHIV(Station& st, ArchivItems offered) {
   int choice = menu.run();
   if (!all && choice != 0) choice = static_cast<int>(Item::Restore);
   if (choice == 0) {
-    FARBE(st, 1);
+    FARBE(st, Colour::Base);
     for (int row = 5; row <= 21; ++row) con.clear(row, 1, row, 78);
     con.clear(23, 1, 23, 78);
     close_everything(st);
     return;
   }
   const Item item = static_cast<Item>(choice);
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   CLSX(st);
 
   std::string_view heading = at::kHeadData;
@@ -218,9 +218,9 @@ void ARCHIV(Station& st, ArchivItems offered) {
     heading = at::kHeadArchive;
     dir_text = st.g.P_ARC;
   }
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   con.write(5, 3, std::string(heading) + " " + dir_text, con.colours().standard());
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
 
   std::vector<sys::FileInfo> files;
   if (const std::optional<fs::path> dir = st.path_of(dir_text)) files = sys::list_directory(*dir);
@@ -262,7 +262,7 @@ void ARCHIV(Station& st, ArchivItems offered) {
   }
 
   con.write(23, 4, at::kKeys, con.colours().standard());
-  FARBE(st, 4);
+  FARBE(st, Colour::ChoiceList);
   con.box(7, 2, 21, 43, console::Line::single, con.colours().standard(), true);
   BrowseKeys keys;
   keys.on(key::kEnter, [&](ui::Browse&, int) {
@@ -270,7 +270,7 @@ void ARCHIV(Station& st, ArchivItems offered) {
     return ui::Browse::kAbort;
   });
   run_browse(st, *listing, BrowseSpec{8, 3, 20, 42, kColumns}, keys);
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   close_everything(st);
 }
 

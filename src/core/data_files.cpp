@@ -143,10 +143,10 @@ std::string indexing_message(std::string_view label, std::string_view key) {
   return m + " ! Bitte warten !";
 }
 
-// Colour role 1 while the preparation works, the caller's colours after.
+// Colour role Base while the preparation works, the caller's colours after.
 class PreparationColours {
  public:
-  explicit PreparationColours(Station& st) : st_(st), saved_(st.console.colours()) { FARBE(st, 1); }
+  explicit PreparationColours(Station& st) : st_(st), saved_(st.console.colours()) { FARBE(st, Colour::Base); }
   ~PreparationColours() { st_.console.set_colours(saved_); }
   PreparationColours(const PreparationColours&) = delete;
   PreparationColours& operator=(const PreparationColours&) = delete;
@@ -159,7 +159,7 @@ class PreparationColours {
 void clear_message_row(Station& st) { st.console.clear(kMessageRow, 1, kMessageRow, 78); }
 
 void show_message(Station& st, std::string_view text) {
-  TON(st, 4);
+  TON(st, Tone::Attention);
   clear_message_row(st);
   st.console.write(kMessageRow, kMessageCol, text);
   st.console.flush();

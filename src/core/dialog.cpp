@@ -94,7 +94,7 @@ int menu_loop(Station& st, const LoopLayout& layout, const std::vector<LoopItem>
   int pos = start < 1 ? 1 : start;
   for (;;) {
     if (before_pass) before_pass();
-    if (layout.colour_role >= 0) FARBE(st, layout.colour_role);
+    if (layout.colour_role) FARBE(st, *layout.colour_role);
     ui::Menu menu = [&] {
       if (layout.shape == LoopLayout::Shape::Horizontal) {
         // Built item by item so that each keeps its message for row 23.

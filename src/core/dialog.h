@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/screen_roles.h"
 #include "core/station.h"
 #include "platform/console/screen.h"
 #include "platform/db/scoped_lock.h"
@@ -91,7 +93,7 @@ struct LoopLayout {
   enum class Shape { Horizontal, Box } shape = Shape::Box;
   int row = 3, col = 2, gap = 2;  // Horizontal: the bar's row, first column, blanks between
   ui::MenuBox box{};              // Box: the frame; items from box.top + 1
-  int colour_role = -1;           // FARBE role for the menu, < 0: the current colours
+  std::optional<Colour> colour_role;  // FARBE role for the menu, none: the current colours
   // Box: an item whose label is a dashed line is drawn as a separator that
   // cannot be chosen (its action never runs).
   bool dashes_separate = false;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/business_variant.h"
 #include "core/catalogue.h"
 #include "core/codes.h"
 #include "core/printers.h"
@@ -336,7 +337,7 @@ bool valid_code(const std::string& code) {
 std::string check_answers(const SetupAnswers& s, const std::string& user_again,
                           const std::string& sv_again) {
   if (s.company.empty()) return "Bitte den Firmennamen eingeben !";
-  if (s.variant != "A" && s.variant != "V1" && s.variant != "V2" && s.variant != "V3")
+  if (!BusinessVariant(s.variant).is_known())
     return "Betriebsart: A, V1, V2 oder V3 eingeben !";
   if (s.user_name.empty()) return "Bitte den Benutzernamen eingeben !";
   if (!valid_code(s.user_code)) return "Benutzer-Code: 1 bis 8 Zeichen ohne Leerzeichen !";
@@ -352,7 +353,7 @@ std::string trimmed(const std::string& s) { return std::string(text::alltrim(s))
 
 std::optional<SetupAnswers> setup_screen(Station& st) {
   console::Console& con = st.console;
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   const console::Attr attr = con.colours().standard();
   con.clear();
   con.box(0, 0, 24, 79, console::Line::doubled, attr);
@@ -404,8 +405,7 @@ std::optional<SetupAnswers> setup_screen(Station& st) {
       return false;
     };
     form.get(14, kFieldCol, variant, "!!").valid([&] {
-      const std::string v = trimmed(variant);
-      return v == "A" || v == "V1" || v == "V2" || v == "V3" ||
+      return BusinessVariant(variant).is_known() ||
              refuse("Betriebsart: A, V1, V2 oder V3 eingeben !");
     });
     form.get(16, kFieldCol, user, "@!");
@@ -451,7 +451,7 @@ std::optional<SetupAnswers> setup_screen(Station& st) {
 namespace {
 
 void row_23(Station& st, std::string_view text) {
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   st.console.clear(23, 1, 23, 78);
   if (!text.empty()) st.console.write(23, 2, text);
   st.console.flush();

@@ -162,11 +162,11 @@ void invoice_texts(Station& st, const InvoiceTexts& t) {
   db::WorkArea* a = open_table(st, {"RECH_FN"});
   if (a == nullptr) return;
   console::Console& con = st.console;
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   con.write(5, 2, t.title);
-  FARBE(st, 4);
+  FARBE(st, Colour::ChoiceList);
   con.box(6, 2, t.box_bottom, 77, console::Line::single, con.colours().standard(), true);
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   const auto field = [&](int i) { return std::string(t.prefix) + std::to_string(i + 1); };
   a->go_top();
   const int width = a->field_desc(a->field(field(0))).width;
@@ -209,7 +209,7 @@ void FUSSNOTE(Station& st) {
   db::WorkArea* a = open_footnotes(st);
   if (a == nullptr) return;
   console::Console& con = st.console;
-  FARBE(st, 3);
+  FARBE(st, Colour::ListBox);
   con.box(12, 2, 21, 77, console::Line::single, con.colours().standard(), true);
   std::uint32_t chosen = 0;
   const auto area = [&st]() -> db::WorkArea& { return st.areas.area(kFootnoteArea); };
@@ -237,7 +237,7 @@ void FUSSNOTE(Station& st) {
   };
   LoopLayout layout;
   layout.box = ui::MenuBox{5, 8, 10, 19};
-  layout.colour_role = 5;
+  layout.colour_role = Colour::PopupMenu;
   menu_loop(st, layout, items);
   st.areas.close(kFootnoteArea);
 }
@@ -251,7 +251,7 @@ double FN(Station& st) {
   if (a == nullptr) return 0;
   console::Console& con = st.console;
   ScreenGuard guard(st, 9, 3, 20, 76);
-  FARBE(st, 17);
+  FARBE(st, Colour::SideMenu);
   const console::Attr attr = con.colours().standard();
   con.box(9, 3, 20, 76, console::Line::single, attr, true);
   con.hline(18, 4, 75, console::Line::single, attr);
@@ -267,12 +267,12 @@ double FN(Station& st) {
     const int k = con.wait_key();
     if (step_record(*a, k)) continue;
     if (k == key::kEnter) {
-      TON(st, 2);
+      TON(st, Tone::Saved);
       result = a->eof() ? 0 : a->recno();
       break;
     }
     if (k == key::kEsc) {
-      TON(st, 4);
+      TON(st, Tone::Attention);
       result = 0;
       break;
     }

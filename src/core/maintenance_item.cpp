@@ -60,7 +60,7 @@ void end_item(Station& st) {
 ProgressBox::ProgressBox(Station& st, int top, int left, int bottom, int right,
                          std::vector<std::string_view> labels)
     : st_(st), top_(top), left_(left), right_(right), labels_(std::move(labels)) {
-  FARBE(st, 7);
+  FARBE(st, Colour::Viewer);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   for (std::size_t i = 0; i < labels_.size(); ++i)

@@ -45,7 +45,7 @@ void show_wait(Station& st);
 // cleared and the key message.
 void end_item(Station& st);
 
-// A box of labelled values in colour role 7 that an item updates for every
+// A box of labelled values in colour role Viewer that an item updates for every
 // line it works on ("BCH-NR ....:", "NR. .......:").
 class ProgressBox {
  public:

@@ -113,7 +113,7 @@ ui::Browse::Handler handler_of(Station& st, const BrowseKeys& keys) {
       case ui::Browse::kHitTop:
       case ui::Browse::kHitBottom:
       case ui::Browse::kEmpty:
-        if (keys.edge_tone >= 0) TON(st, keys.edge_tone);
+        if (keys.edge_tone) TON(st, *keys.edge_tone);
         if (mode == ui::Browse::kEmpty && keys.idle) keys.idle(grid);
         return ui::Browse::kContinue;
       default: break;

@@ -40,11 +40,11 @@
 //
 //   constexpr core::BrowseCol kVerCols[] = {{"VERANSTALTER:[   ] [                        ]",
 //                                            "VER_CODE+'   '+VERANST", "@!"}};
-//   core::TON(st, 3);
+//   core::TON(st, core::Tone::Dialog);
 //   db::WorkArea* ver = core::open_table(st, {"VER"});
 //   if (!ver) return false;                   // NF shown
 //   core::ScreenGuard screen(st);             // region, colours, cursor back on return
-//   core::FARBE(st, 6);
+//   core::FARBE(st, core::Colour::Picker);
 //   st.console.box(6, 2, 20, 48, console::Line::single, st.console.colours().standard(), true);
 //   core::BrowseKeys keys;                    // tone at the ends, Esc leaves
 //   keys.enter_leaves = true;
@@ -54,12 +54,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/form_vars.h"
+#include "core/screen_roles.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/ui/browse.h"
@@ -146,7 +148,7 @@ struct BrowseKeys {
   std::map<int, KeyAction> keys;
   bool esc_leaves = true;
   bool enter_leaves = false;
-  int edge_tone = 4;                          // TON at the ends and on an empty grid; < 0: none
+  std::optional<Tone> edge_tone = Tone::Attention;  // TON at the ends and on an empty grid
   std::function<void(ui::Browse&)> idle;      // after each move, once no key waits
   KeyAction other;                            // keys not in the map; null: ignored
 

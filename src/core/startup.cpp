@@ -99,14 +99,14 @@ std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); 
 // Draws the login screen and returns it saved for the pause screen.
 console::SavedRegion draw_login_screen(Station& st) {
   console::Console& con = st.console;
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   con.clear(6, 1, 21, 78);
-  FARBE(st, 3);
+  FARBE(st, Colour::ListBox);
   const console::Attr box = con.colours().standard();
   con.box(8, 15, 15, 64, console::Line::single, box, true);
   for (int i = 0; i < 6; ++i)
     con.write(9 + i, 16, centred(kLoginLines[i], 48), box);
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   con.clear(23, 1, 23, 78);
   con.write(23, 4, st.say(startup_text::kPrompt), con.colours().standard());
   con.set_cursor({kMaskRow, kMaskCol, console::CursorShape::normal});
@@ -202,7 +202,7 @@ void set_startup_globals(Station& st) {
   set_directories(g);
   st.apply_directories();
   g.P_FARBEN = kSchemeBeforeLogin;
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   st.console.set_cursor_shape(console::CursorShape::hidden);
   st.console.clear();
 }
@@ -291,7 +291,7 @@ void AGT_NRX(Station& st) {
 }
 
 void EXP_CENT(Station& st) {
-  FARBE(st, 13);
+  FARBE(st, Colour::Banner);
   const console::Attr attr = st.console.colours().standard();
   std::string spaced;
   for (char c : text::alltrim(st.g.P_RB)) {
@@ -300,7 +300,7 @@ void EXP_CENT(Station& st) {
   }
   st.console.write(23, 1, centred(spaced, 78), attr);
   st.console.box(22, 0, 24, 79, console::Line::single, attr);
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
 }
 
 void draw_block_name(Station& st, int row, int col, console::Attr attr) {
@@ -315,7 +315,7 @@ void draw_block_name(Station& st, int row, int col, console::Attr attr) {
 
 void start_screen(Station& st) {
   console::Console& con = st.console;
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   const console::Attr attr = con.colours().standard();
   draw_block_name(st, 10, 11, attr);
   con.box(9, 9, 15, 70, console::Line::doubled, attr);
@@ -328,7 +328,7 @@ void start_screen(Station& st) {
   con.write(3, 15, centred(kAboutLines[1], 47), attr);
   if (st.options.start_wait_s > 0) con.wait_key(st.options.start_wait_s);
   con.clear(0, 14, 6, 66);
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   con.box(22, 0, 24, 79, console::Line::doubled, con.colours().standard());
   con.clear_typeahead();
 }
@@ -364,7 +364,7 @@ CodeEntry read_login_code(Station& st, std::vector<int>& keys) {
         draw_pause_screen(st);
         const int wake = con.wait_key();
         con.set_cursor_shape(console::CursorShape::normal);
-        FARBE(st, 1);
+        FARBE(st, Colour::Base);
         con.restore(login);
         con.set_cursor({kMaskRow, kMaskCol, console::CursorShape::normal});
         if (wake == key::kEsc) end_from_login(st);
@@ -377,10 +377,10 @@ CodeEntry read_login_code(Station& st, std::vector<int>& keys) {
       keys.push_back(k);
       mask += static_cast<char>(ui::kMaskGlyph);
       const console::Colours colours = con.colours();
-      FARBE(st, 2);
+      FARBE(st, Colour::StatusLine);
       con.write(kMaskRow, kMaskCol, mask, con.colours().standard());
       con.set_colours(colours);
-      TON(st, 0);
+      TON(st, Tone::Click);
       if (keys.size() == 8) {
         con.set_cursor_shape(console::CursorShape::hidden);
         return CodeEntry::Code;
@@ -408,24 +408,24 @@ std::uint32_t find_user(Station& st, std::span<const int> keys) {
 }
 
 void draw_status_line(Station& st) {
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   const console::Attr attr = st.console.colours().standard();
   st.console.write(24, 1, text::alltrim(st.g.P_BENUTZER), attr);
   st.console.write(24, 75, st.g.P_JAHR, attr);
-  FARBE(st, 0);
+  FARBE(st, Colour::MainFrame);
 }
 
 void clear_status_line(Station& st) {
-  FARBE(st, 0);
+  FARBE(st, Colour::MainFrame);
   st.console.hline(24, 0, console::kCols - 1, console::Line::doubled, st.console.colours().standard());
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
 }
 
 void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   console::Console& con = st.console;
   Globals& g = st.g;
   db::WorkArea& u = st.areas.current();
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   con.clear(23, 1, 23, 78);
   u.go_to(recno);
   g.P_BC_NR = recno;
@@ -444,9 +444,9 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   set_user_names(g);
   g.P_KD = st.settings.get(kLetterheadOffByDefault) ? "N" : "J";
 
-  FARBE(st, 0);
+  FARBE(st, Colour::MainFrame);
   console::draw_main_frame(con, con.colours().standard());
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
 
   st.areas.close_all();
   st.areas.select(1);
@@ -510,7 +510,7 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
     }
     if (const db::OpenResult r = st.use(st.areas.selected(), "EINSTELL", db::OpenMode::Shared, "EINSTELL"); !r) {
       NF(st, r);
-      TON(st, 4);
+      TON(st, Tone::Attention);
       end_after_failure(st);
     }
     const std::uint32_t recno = find_user(st, keys);
@@ -532,7 +532,7 @@ int PELORA(Station& st) {
       st.console.set_cursor_shape(console::CursorShape::normal);
       return 0;
     }
-    FARBE(st, 2);
+    FARBE(st, Colour::StatusLine);
     st.console.clear();
     FIRMA(st);
     AGT_NRX(st);

@@ -87,7 +87,7 @@ console::SavedRegion draw_message(Station& st, std::string_view message) {
   const int rows = static_cast<int>(lines.size());
   const int top = 22 - rows;  // one text row: 21-23
   console::SavedRegion saved = st.console.save(top, left - 1, 23, left + width);
-  FARBE(st, 9);
+  FARBE(st, Colour::Message);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left - 1, 23, left + width, console::Line::single, attr, true);
   for (int i = 0; i < rows; ++i)
@@ -129,6 +129,8 @@ std::string_view colour_of(int role, int scheme) {
   return kColours[role][scheme - 1];
 }
 
+void FARBE(Station& st, Colour role) { FARBE(st, static_cast<int>(role)); }
+
 void FARBE(Station& st, int role) {
   st.console.set_colour(colour_of(role, static_cast<int>(std::lround(st.g.P_FARBEN))));
 }
@@ -137,7 +139,7 @@ void WARN(Station& st, std::string_view text) {
   const console::CursorState cursor = st.console.cursor();
   const console::Colours colours = st.console.colours();
   st.console.set_cursor_shape(console::CursorShape::hidden);
-  TON(st, 4);
+  TON(st, Tone::Attention);
   const console::SavedRegion saved = draw_message(st, text);
   wait_any_key(st);
   st.console.set_colours(colours);
@@ -147,7 +149,7 @@ void WARN(Station& st, std::string_view text) {
 
 void WARNX(Station& st, std::string_view text) {
   st.console.set_cursor_shape(console::CursorShape::hidden);
-  TON(st, 4);
+  TON(st, Tone::Attention);
   draw_message(st, text);
   st.console.flush();
 }
@@ -157,14 +159,14 @@ expr::Value FRAGE(Station& st, std::string_view prompt_text, const expr::Value& 
   KB(st);
   const console::CursorState cursor = st.console.cursor();
   const console::Colours colours = st.console.colours();
-  TON(st, 4);
+  TON(st, Tone::Attention);
   std::string prompt(text::alltrim(prompt_text));
   // The box is as wide as the prompt, one blank and the picture text ("@D"
   // counts with the eight places of the date).
   int picture_len = static_cast<int>(picture.size());
   if (text::upper(picture) == "@D") picture_len += 8;
   expr::Value value = default_value;
-  FARBE(st, 9);
+  FARBE(st, Colour::Message);
   // Measure the field first, so the box holds it whatever the picture says
   // (placed above the screen, where nothing is drawn).
   ui::Form measure(st.console);
@@ -242,6 +244,8 @@ std::optional<std::string> unwritable_reason(const std::filesystem::path& file) 
 
 ToneSpec tone_spec(int tone) { return kTones[tone]; }
 
+void TON(Station& st, Tone tone) { TON(st, static_cast<int>(tone)); }
+
 void TON(Station& st, int tone) {
   if (tone < 0 || tone > 4 || !st.g.P_TON) return;
   const ToneSpec t = kTones[tone];
@@ -262,7 +266,7 @@ void CLSX(Station& st) {
 void DELMARK(Station& st, int row, bool deleted) {
   const console::Colours colours = st.console.colours();
   const int r = st.console.row(), c = st.console.col();
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   st.console.write(row, 1, deleted ? "*" : " ", st.console.colours().standard());
   st.console.set_colours(colours);
   st.console.set_pos(r, c);
@@ -351,7 +355,7 @@ void ANZEIGEN(Station& st, std::string_view file) {
   const console::SavedRegion screen = st.console.save();
   const console::CursorState cursor = st.console.cursor();
   const console::Colours colours = st.console.colours();
-  FARBE(st, 7);
+  FARBE(st, Colour::Viewer);
   const console::Attr attr = st.console.colours().standard();
   st.console.clear(5, 1, 21, 78);
   st.console.box(5, 1, 21, 78, console::Line::single, attr);
@@ -372,7 +376,7 @@ int DB_ED(Station& st, int mode, int /*column*/) {
     KB(st);
     return 0;
   }
-  if (mode >= 1 && mode <= 3) TON(st, 4);
+  if (mode >= 1 && mode <= 3) TON(st, Tone::Attention);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/output_request.h"
+#include "core/screen_roles.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/expr/value.h"
@@ -31,11 +32,13 @@ inline constexpr int kSchemeBeforeLogin = 3;
 std::string_view colour_of(int role, int scheme);
 
 // Sets the console colour of `role` in the scheme P_FARBEN.
+void FARBE(Station& st, Colour role);
+// The same by row number. REQUIRES: 0 <= role <= 18.
 void FARBE(Station& st, int role);
 
 // ---- Messages and questions ------------------------------------------------------
 
-// Message box on rows 21-23, centred, tone 4; waits for any key and puts the
+// Message box on rows 21-23, centred, the Attention tone; waits for any key and puts the
 // screen back. A text longer than 78 characters is wrapped at blanks onto
 // more rows (the box grows upwards) and never drawn outside the screen.
 void WARN(Station& st, std::string_view text);
@@ -78,6 +81,8 @@ inline constexpr Text3 kFileRefused{" nicht zugaenglich", " niet toegankelijk", 
 
 // Tone 0-4 of the tone table. It sounds only while the user's sound setting
 // P_TON is on (the console may still be silent).
+void TON(Station& st, Tone tone);
+// The same by row number; a number outside 0-4 sounds nothing.
 void TON(Station& st, int tone);
 struct ToneSpec {
   double hz, ticks;
@@ -94,7 +99,7 @@ void KB(Station& st);
 void CLSX(Station& st);
 
 // Browse column routine: "*" for a deleted record, else a blank, at column 1
-// of screen row `row` in colour role 1; colour and cursor restored.
+// of screen row `row` in colour role Base; colour and cursor restored.
 void DELMARK(Station& st, int row, bool deleted);
 
 // Box shadow: the cells below and right of the box keep their characters
@@ -145,7 +150,7 @@ inline void NICHTS() {}
 
 // Standard browse key handler. Mode as the browse passes it (0 idle, 1 top,
 // 2 bottom, 3 empty, 4 key not handled). Returns 0 on Enter or Esc (after
-// KB), else 1; modes 1-3 sound tone 4.
+// KB), else 1; modes 1-3 sound the Attention tone.
 int DB_ED(Station& st, int mode, int column);
 
 }  // namespace pelora::core

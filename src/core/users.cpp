@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/business_variant.h"
 #include "core/codes.h"
 #include "core/dialog.h"
 #include "core/fields.h"
@@ -45,7 +46,7 @@ static_assert(einstell::kFlags.size() == kPermissionFlags);
 ui::MaskedEntry read_code(Station& st, int row, int col) {
   ui::MaskedEntryOptions o;
   o.placeholder = kCodeDot;
-  o.on_key = [&st] { TON(st, 0); };
+  o.on_key = [&st] { TON(st, Tone::Click); };
   return ui::read_masked(st.console, row, col, o);
 }
 
@@ -61,10 +62,10 @@ bool record_code_matches(db::WorkArea& u, std::span<const int> keys, bool has_ha
   return code_matches(u.get(einstell::BC), keys);
 }
 
-// Tone 3 and the filled dialog box in colour role 12; returns its colour.
+// The Dialog tone and the filled dialog box in colour role SearchBox; returns its colour.
 console::Attr open_dialog(Station& st, int top, int left, int bottom, int right) {
-  TON(st, 3);
-  FARBE(st, 12);
+  TON(st, Tone::Dialog);
+  FARBE(st, Colour::SearchBox);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(top, left, bottom, right, console::Line::single, attr, true);
   return attr;
@@ -174,7 +175,7 @@ void new_user(Station& st, db::WorkArea& u) {
       WARN(st, ut::kNotSaved);
       return;
     }
-    TON(st, 2);
+    TON(st, Tone::Saved);
     u.set(einstell::BENUTZER, name);
     u.set(einstell::BC_HASH, *hash);
     for (const auto& [field, value] : company) u.put(field, value);
@@ -225,7 +226,7 @@ void change_code(Station& st, db::WorkArea& u) {
       WARN(st, ut::kNotSaved);
       return;
     }
-    TON(st, 2);
+    TON(st, Tone::Saved);
     u.set(einstell::BC_HASH, *hash);
     u.set(einstell::BC, "");
   }
@@ -289,12 +290,12 @@ std::uint32_t neighbour(db::WorkArea& u, std::uint32_t from, int direction) {
 
 void draw_grid(Station& st, bool variant_a) {
   console::Console& con = st.console;
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   const console::Attr plain = con.colours().standard();
   con.write(21, 60, ut::kGridLegend, plain);
   con.clear(23, 1, 23, 78);
   con.write(23, 4, ut::kGridHelp, plain);
-  FARBE(st, 16);
+  FARBE(st, Colour::MasterForm);
   const console::Attr attr = con.colours().standard();
   con.box(kGridTop, kGridLeft, kGridBottom, kGridRight, console::Line::single, attr, true);
   con.write(8, 2, ut::kGridHeader, attr);
@@ -307,10 +308,10 @@ void draw_grid(Station& st, bool variant_a) {
 
 void draw_flags(Station& st, db::WorkArea& u, bool variant_a) {
   console::Console& con = st.console;
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   con.write(5, 2, text::padr(std::string(ut::kGridUser) + user_name(u), 11 + kNameWidth),
             con.colours().standard());
-  FARBE(st, 12);
+  FARBE(st, Colour::SearchBox);
   const console::Attr attr = con.colours().standard();
   for (int n = 1; n <= kPermissionFlags; ++n) {
     if (variant_a && n == 1) continue;
@@ -333,7 +334,7 @@ static_assert(std::size(kFlagItems) == kPermissionFlags);
 // Edits the flags of the locked current record in place (bound to it by
 // its record number).
 void edit_flags(Station& st, db::WorkArea& u, bool variant_a) {
-  FARBE(st, 12);
+  FARBE(st, Colour::SearchBox);
   const std::uint32_t recno = u.recno();
   ui::Form form(st.console);
   add_fields(form, u, std::span(kFlagItems).subspan(variant_a ? 1 : 0));
@@ -347,7 +348,7 @@ void edit_flags(Station& st, db::WorkArea& u, bool variant_a) {
 
 void permission_grid(Station& st, db::WorkArea& u) {
   if (!may(st, Right::SupervisorRights)) return;
-  TON(st, 3);
+  TON(st, Tone::Dialog);
   if (!SV_CODE(st)) return;
   std::uint32_t current = 0;
   for (u.go_top(); !u.eof(); u.skip(1)) {
@@ -359,7 +360,7 @@ void permission_grid(Station& st, db::WorkArea& u) {
   if (current == 0) return;
   console::Console& con = st.console;
   const console::SavedRegion saved = con.save(5, 1, 21, 78);
-  const bool variant_a = text::alltrim(st.g.P_VERSION) == "A";
+  const bool variant_a = core::business_variant(st).is_agency();
   draw_grid(st, variant_a);
   for (;;) {
     u.go_to(current);
@@ -377,7 +378,7 @@ void permission_grid(Station& st, db::WorkArea& u) {
       }
     }
   }
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   con.clear(23, 1, 23, 78);
   con.restore(saved);
 }
@@ -416,7 +417,7 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
       WARN(st, ut::kSupervisorNotChanged);
       return;
     }
-    TON(st, 2);
+    TON(st, Tone::Saved);
     for (u.go_top(); !u.eof(); u.skip(1)) {
       u.set(einstell::SVC_HASH, *hash);
       u.set(einstell::SVC, "");
@@ -446,7 +447,7 @@ bool SV_CODE(Station& st) {
   const console::CursorState cursor = con.cursor();
   KB(st);
   const console::SavedRegion saved = con.save(20, 20, 22, 48);
-  FARBE(st, 12);
+  FARBE(st, Colour::SearchBox);
   const console::Attr attr = con.colours().standard();
   con.box(20, 20, 22, 48, console::Line::single, attr, true);
   con.write(21, 21, ut::kSupervisorPrompt, attr);
@@ -465,12 +466,12 @@ void BC(Station& st) {
   db::WorkArea* users = open_table(st, {"EINSTELL", kUserArea});
   if (users == nullptr) return;  // NF shown
   db::WorkArea& u = *users;
-  FARBE(st, 5);
+  FARBE(st, Colour::PopupMenu);
   std::vector<std::pair<std::string, std::string>> items;
   for (std::string_view label : ut::kMenu) items.emplace_back(std::string(label), std::string());
   ui::Menu menu = ui::vertical_menu(st.console, ui::MenuBox{5, 19, 11, 34}, items, false);
   const int choice = menu.run();
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   st.console.clear(5, 1, 21, 78);
   switch (choice) {
     case 1: new_user(st, u); break;
@@ -480,7 +481,7 @@ void BC(Station& st) {
     case 5: change_supervisor_code(st, u); break;
     default: break;
   }
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   st.areas.close_all();
 }
 

@@ -131,7 +131,7 @@ std::vector<fs::path> build_table(Station& st, const NewTable& t, const NameArgs
       a.commit();
     }
     for (std::size_t i = 0; i < names.indexes.size(); ++i) {
-      TON(st, 4);
+      TON(st, Tone::Attention);
       const fs::path ix = folder / names.indexes[i];
       a.create_index(ix, def->indexes[i].key);
       written.push_back(ix);

@@ -69,7 +69,7 @@ using RolloverCheckpoint = std::function<void(std::string_view step)>;
 // shared in their catalogue work areas with their indexes, the passenger
 // list in booking-number order (the settings' year item opens them so);
 // the new tables are built in work areas 101, 103 and 110 to 114, which it
-// closes again. Sounds tone 4 before each index. Throws db::DbError when a
+// closes again. Sounds the Attention tone before each index. Throws db::DbError when a
 // file cannot be written; the data directory then holds nothing of the new
 // year that the next rollover does not finish or build again.
 RolloverResult roll_over(Station& st, int new_year, const RolloverCheckpoint& checkpoint = {});

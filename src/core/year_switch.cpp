@@ -36,7 +36,7 @@ YearSwitch switch_year(Station& st, int year) {
   if (!st.areas.resolve("PL_" + y + ".DBF")) return YearSwitch::NoPassengerList;
   st.g.P_JAHR = y;
   set_year_names(st.g);
-  TON(st, 2);
+  TON(st, Tone::Saved);
   prepare_year_files(st);
   return YearSwitch::Switched;
 }
@@ -44,11 +44,11 @@ YearSwitch switch_year(Station& st, int year) {
 void PL_X(Station& st) {
   if (st.areas.current().used()) return;
   console::Console& con = st.console;
-  TON(st, 2);
+  TON(st, Tone::Saved);
   const console::Colours colours = con.colours();
   const console::CursorState cursor = con.cursor();
   const console::SavedRegion saved = con.save(kTop, kLeft, kBottom, kRight);
-  FARBE(st, 9);
+  FARBE(st, Colour::Message);
   const console::Attr attr = con.colours().standard();
   con.box(kTop, kLeft, kBottom, kRight, console::Line::single, attr, true);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/business_variant.h"
 #include "core/output.h"
 #include "core/toolkit.h"
 #include "documents/booking_document.h"
@@ -40,11 +41,6 @@ constexpr std::string_view kTicketOrId = "(T)icketnummer / (I)D - TCKN eintragen
 constexpr std::string_view kHotelOrIncoming = "An (H)otel / (I)ncoming Agentur ? ..................:";
 constexpr std::string_view kCommissionVat = "Agentur-Provision/MwSt einfuegen ? .................:";
 
-bool small_edition(const core::Station& st) {
-  const std::string v(text::alltrim(st.g.P_VERSION));
-  return v == "V1" || v == "V2";
-}
-
 // The options form; false on Esc.
 bool ask_options(DocumentRun& run, Options& o) {
   core::Station& st = run.st;
@@ -52,8 +48,8 @@ bool ask_options(DocumentRun& run, Options& o) {
   const int menu = run.X_MENU;
   const bool invoice = menu == item::kCustomerInvoice || menu == item::kAgencyInvoice;
   core::ScreenGuard guard(st);
-  core::TON(st, 4);
-  core::FARBE(st, 6);
+  core::TON(st, core::Tone::Attention);
+  core::FARBE(st, core::Colour::Picker);
   con.box(5, 3, 16, 63, console::Line::single, con.colours().standard(), true);
   ui::Form f(con);
   auto ask = [&](int row, std::string_view label, std::string& var, std::string_view picture,
@@ -92,7 +88,7 @@ void deposit_box(DocumentRun& run, DocumentRequest& req) {
   core::Station& st = run.st;
   console::Console& con = st.console;
   core::ScreenGuard guard(st);
-  core::FARBE(st, 6);
+  core::FARBE(st, core::Colour::Picker);
   con.box(17, 3, 21, 63, console::Line::single, con.colours().standard(), true);
   const double rest = run.rec.RESTBETRAG;
   ui::Form f(con);
@@ -143,7 +139,7 @@ void print_document(DocumentRun& run) {
   Options o;
   o.AD = std::string(core::destination_letter(g.P_LANG, print::Destination::Printer));
   o.KD = std::string(text::alltrim(g.P_KD)).empty() ? "N" : std::string(text::alltrim(g.P_KD));
-  if (small_edition(st)) {
+  if (core::business_variant(st).is_tour_operator()) {
     o.HI = 'I';
     o.AZ = 10;
   } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -276,7 +277,7 @@ bool ask(core::Station& st, Answers& a) {
   const bool nl = text::upper(text::alltrim(st.g.P_LANG)) == "NL";
   console::Console& con = st.console;
   core::ScreenGuard guard(st);
-  core::FARBE(st, 6);
+  core::FARBE(st, core::Colour::Picker);
   con.box(5, 3, 20, 64, console::Line::single, con.colours().standard(), true);
   ui::Form f(con);
   std::string* vars[] = {&a.AD, &a.AK, &a.FN, &a.X_SD, &a.X_EG, &a.X_ST_H, &a.X_ST_R, &a.X_CL_H, &a.X_CL_R};
@@ -345,7 +346,7 @@ std::string carrier_line(core::Station& st, std::string_view out_code, std::stri
 }
 
 void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const TicketRequest& req) {
-  core::TON(st, 2);
+  core::TON(st, core::Tone::Saved);
   core::Globals& g = st.g;
   const int caller = st.areas.selected();
   out.F_FAX_NR = std::string(18, ' ');
@@ -401,7 +402,8 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
     job.at(job.row(), 35, trimmed(pl.get(core::pl::E_TIX_NR)));
   }
   job.at(job.row() + 1, 0, "Agent / Duzenleyen ............. :");
-  const bool own = trimmed(pl.get(core::pl::AGT_CODE)) == trimmed(g.P_AGT) || trimmed(g.P_VERSION) == "A";
+  const bool own =
+      trimmed(pl.get(core::pl::AGT_CODE)) == trimmed(g.P_AGT) || core::BusinessVariant(g.P_VERSION).is_agency();
   const std::string phone = company.phone.size() > 5 ? trimmed(company.phone.substr(5, 34)) : std::string();
   job.at(job.row(), 35, own ? company.name + " (Tel:" + phone + ")" : trimmed(pl.get(core::pl::AGENTUR)));
   job.at(job.row() + 1, 0, "Date of Issue / Duzenleme Tarihi :");
@@ -434,7 +436,7 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
 }
 
 void TIX_PRT(core::Station& st) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& pl = st.areas.area(kPlArea);
   if (!pl.used() || pl.eof() || !active(pl)) return;  // only an active line gets a ticket
   const double X_BCH_NR = pl.get(core::pl::BCH_NR);

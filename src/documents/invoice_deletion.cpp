@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kPlArea = 1;
 constexpr int kRechArea = 10;
-
-bool operator_edition(const core::Station& st) { return text::alltrim(st.g.P_VERSION) != "A"; }
 
 std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
 
@@ -85,7 +84,7 @@ InvoiceDeletion delete_invoice(core::Station& st, double nr) {
   if (su == ExclusiveOpen::Refused) return refuse("S/U-KASSE");
   db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = kRechArea, .mode = db::OpenMode::Exclusive});
   if (!rech) return refuse("RECHNUNGEN");
-  if (operator_edition(st) && !agency.empty()) {
+  if (!core::business_variant(st).is_agency() && !agency.empty()) {
     const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, cashbooks::agency_prefix(agency), year,
                                                              cashbooks::kBookArea, false);
     if (acc == ExclusiveOpen::Refused) return refuse("AGT-KASSE");

@@ -89,7 +89,7 @@ void show_rest(core::Station& st, const InvoiceRecord& r) {
 
 // The box with the invoice's total, its eight slots, the rest and the
 // remark, in colour role `colour`.
-void show_deposits(core::Station& st, const InvoiceRecord& r, int colour) {
+void show_deposits(core::Station& st, const InvoiceRecord& r, core::Colour colour) {
   console::Console& c = st.console;
   core::FARBE(st, colour);
   c.box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, console::Line::single, c.colours().standard(), true);
@@ -116,7 +116,7 @@ void show_deposits(core::Station& st, const InvoiceRecord& r, int colour) {
 void deposit_overview(core::Station& st, const InvoiceRecord& r) {
   {
     core::ScreenGuard guard(st);
-    show_deposits(st, r, 7);
+    show_deposits(st, r, core::Colour::Viewer);
     st.console.wait_key();
   }
   core::KB(st);
@@ -128,7 +128,7 @@ enum class SlotEdit { LowestEmpty, All };
 // Returns the invoice as typed (sum and rest recomputed).
 InvoiceRecord edit_deposits(core::Station& st, const InvoiceRecord& r, SlotEdit which) {
   core::ScreenGuard guard(st);
-  show_deposits(st, r, 5);
+  show_deposits(st, r, core::Colour::PopupMenu);
   DepositVars x(r);
   int from = 0, to = kDepositSlots - 1;
   if (which == SlotEdit::LowestEmpty) {
@@ -342,7 +342,7 @@ core::BrowseKeys DB_RECH(ListState& l) {
   });
   keys.on(key::kCtrlF8, [&st, &rech](ui::Browse&, int) {
     if (rech.eof()) return ui::Browse::kContinue;
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     cashbooks::K_INFO(st, rech.get(core::rech::RECH_NR));
     st.areas.select(kRechArea);
     return ui::Browse::kContinue;
@@ -366,8 +366,8 @@ struct FilterVars {
 // The filter form; false after Esc.
 bool ask_filter(core::Station& st, InvoiceFilter& f) {
   core::ScreenGuard guard(st, 5, 2, 7, 58);
-  core::TON(st, 3);
-  core::FARBE(st, 12);
+  core::TON(st, core::Tone::Dialog);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 2, 7, 58, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 3, "Filter:");
   st.console.write(6, 3, "BCH-NR. (von-bis): 1234567-1234567 BEZAHLUNG(+,/,-): + ");
@@ -431,7 +431,7 @@ void RECH_ALT(core::Station& st) {
     core::ScreenGuard guard(st);
     st.console.clear(23, 1, 23, 78);
     st.console.write(23, 2, kKeyHelp);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     st.console.box(5, 2, 21, 77, console::Line::single, st.console.colours().standard(), true);
     core::BrowseSpec spec{6, 3, 20, 76, kColumns};
     spec.options.deleted_marker_col = 1;

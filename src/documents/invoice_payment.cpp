@@ -9,6 +9,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/batch.h"
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -40,8 +41,6 @@ constexpr std::string_view kNotAccepted = "Zahlung nicht akzeptiert ! Bitte eine
 constexpr std::string_view kSlotsFull = "Alle 8 Anzahlungen belegt ! Bitte eine Taste druecken !";
 
 constexpr std::string_view kAmountPicture = "9999999.99";
-
-bool operator_edition(const core::Station& st) { return text::alltrim(st.g.P_VERSION) != "A"; }
 
 std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
 
@@ -118,7 +117,7 @@ bool payment_form(DocumentRun& run, cashbooks::PaymentVars& x) {
   constexpr int kTop = 7, kLeft = 10, kBottom = 13, kRight = 70, kValue = 28;
 
   core::ScreenGuard guard(st, kTop, kLeft, kBottom, kRight);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, attr, true);
   auto show_rest = [&](double value) {
@@ -192,7 +191,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
   const BookingHead& h = run.head;
   const std::string code = text::upper(text::alltrim(st.settings.get(cashbooks::kInvoicePaymentCode)));
   const std::string tail = "BCH-NR:" + number_text(h.BCH_NR);
-  const bool with_account = operator_edition(st);
+  const bool with_account = !core::business_variant(st).is_agency();
   const int day_area = cashbooks::payment_book_area(x.X_ZA_MENU);
 
   auto close_books = [&] {
@@ -260,7 +259,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
 // lines of the invoice's agency. A line whose lock is refused keeps its flag.
 void mark_lines_paid(DocumentRun& run, db::WorkArea& pl) {
   const double bch_nr = run.head.BCH_NR;
-  const bool operator_ed = operator_edition(run.st);
+  const bool operator_ed = !core::business_variant(run.st).is_agency();
   const int order = pl.order();
   const std::uint32_t recno = pl.recno();
   const bool at_end = pl.eof();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/last_year.h"
@@ -39,7 +40,6 @@ using print::Destination;
 constexpr std::string_view kEmptyList = "Passagierliste leer ! Bitte eine Taste druecken !";
 
 std::string trim(std::string_view s) { return std::string(text::alltrim(s)); }
-bool edition_a(const core::Station& st) { return trim(st.g.P_VERSION) == "A"; }
 
 bool same_layout(db::WorkArea& a, db::WorkArea& b) {
   const db::TableHeader& x = a.file()->header();
@@ -175,7 +175,7 @@ namespace {
 // ---- The list-type menu and the forms -------------------------------------------------
 
 int list_type_menu(core::Station& st) {
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const std::vector<std::pair<std::string, std::string>> items = {
       {"Hinflug                 ", ""},
       {"Rueckflug               ", ""},
@@ -204,7 +204,7 @@ constexpr int kFormCol = 2;
 bool form_a(core::Station& st, int type, FilterA& x) {
   // As wide as the screen, over the main frame's sides.
   const core::FrameSides sides(st, 5, 13);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 0, 13, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
   const int c = kFormCol;
@@ -254,7 +254,7 @@ bool form_a(core::Station& st, int type, FilterA& x) {
 bool form_b(core::Station& st, FilterB& x) {
   // As wide as the screen, over the main frame's sides.
   const core::FrameSides sides(st, 5, 8);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 0, 8, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
   const int c = kFormCol;
@@ -278,7 +278,7 @@ bool form_h(core::Station& st, FilterH& x) {
   x.X_HTL_CODE = text::padr(htl.text("HTL_CODE"), 8);
   x.X_HOTEL = text::padr(htl.text("HOTEL"), 30);
   const core::FrameSides sides(st, 5, 7);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 0, 7, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
   const int c = kFormCol;
@@ -303,13 +303,13 @@ bool FLG_LSTX(core::Station& st, db::WorkArea& flights) {
       {"ABFLUGDATUM  FLUG-NR.  VON NACH  VIA  ABFLG ANKNF  KONT(G/R)  KL BEMERKUNG", col.expression,
        col.picture}};
   core::ScreenGuard guard(st);
-  core::FARBE(st, 4);
+  core::FARBE(st, core::Colour::ChoiceList);
   st.console.box(6, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   core::BrowseSpec spec{7, 2, 20, 77, cols};
   spec.options.heading_separator = "-";
   core::BrowseKeys keys;
   keys.on(key::kEnter, [&st](ui::Browse&, int) {
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     return ui::Browse::kAbort;
   });
   return core::run_browse(st, flights, spec, keys) == key::kEnter;
@@ -446,7 +446,7 @@ bool extract(Run& r, int type, db::WorkArea& tmpa) {
       text::Date day = st.today();
       {
         core::ScreenGuard guard(st);
-        core::FARBE(st, 12);
+        core::FARBE(st, core::Colour::SearchBox);
         st.console.box(10, 28, 12, 52, console::Line::single, st.console.colours().standard(), true);
         st.console.write(11, 29, " ABFLUGDATUM: ");
         ui::Form form(st.console);
@@ -486,13 +486,13 @@ bool extract(Run& r, int type, db::WorkArea& tmpa) {
 
 // The preview over TMPA_<n>: true with F9 (print), false with Esc.
 bool preview(core::Station& st, db::WorkArea& tmpa) {
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(5, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, "[F6]:Passagierzahl [F7]:Info [F9]:Drucken [Esc]:Ende");
   core::BrowseKeys keys;
   keys.on(key::kF6, [&st, &tmpa](ui::Browse&, int) {
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     const std::uint32_t r = tmpa.recno();
     passengerlist::P_PAS_Z(st);
     tmpa.go_to(r);
@@ -528,7 +528,7 @@ bool yes_no(std::string_view v) {
 
 bool options_form(core::Station& st, int type, Options& x) {
   core::ScreenGuard guard(st);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   const core::VarList v = core::vars_of(x);
   ui::Form form(st.console);
   std::vector<core::FormItem> items;
@@ -548,12 +548,12 @@ bool options_form(core::Station& st, int type, Options& x) {
       ++row;
     }
   } else {
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     st.console.box(9, 3, 20, 51, console::Line::single, st.console.colours().standard(), true);
-    const bool grouping = type != 4 && !edition_a(st);
+    const bool grouping = type != 4 && !core::business_variant(st).is_agency();
     std::vector<std::pair<std::string, const char*>> rows = {
         {"Kopf drucken (J/N) ? .......................:", "KD"},
-        {edition_a(st) ? "Veranstalter-Eintrag (J/N) ? ...............:"
+        {core::business_variant(st).is_agency() ? "Veranstalter-Eintrag (J/N) ? ...............:"
                        : "Agentur-Eintrag (J/N) ? ....................:",
          "AE"}};
     if (grouping) rows.push_back({"Getrennt nach (F)luegen/(A)genturen drucken?:", "GFA"});
@@ -599,7 +599,7 @@ bool options_form(core::Station& st, int type, Options& x) {
 // The sort-order menu: 1-7, 0 after Esc.
 int sort_order_menu(core::Station& st) {
   if (st.settings.get(kSkipSortMenu)) return 1;
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const std::vector<std::pair<std::string, std::string>> items = {
       {"Agt-Code, Bch-Nr, Name             ", ""}, {"Agt-Code, Abflugdatum              ", ""},
       {"Name, Abflugdatum                  ", ""}, {"Name, Bch-Nr                       ", ""},
@@ -657,7 +657,7 @@ bool run_list(Run& r, int type) {
   r.o.HB = trim(x.HB) == "J";
   r.o.BN = trim(x.BN) == "V" ? 'V' : 'E';
   const std::string gfa = trim(x.GFA);
-  r.o.GFA = type == 6 ? 'H' : (type != 4 && !edition_a(st) && !gfa.empty() ? gfa[0] : ' ');
+  r.o.GFA = type == 6 ? 'H' : (type != 4 && !core::business_variant(st).is_agency() && !gfa.empty() ? gfa[0] : ' ');
 
   // Sorting into TMPB_<n>, written fresh for every printout.
   int order = 0;

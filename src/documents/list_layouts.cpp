@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/business_variant.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -36,7 +37,6 @@ constexpr int kLastRow = 57;  // a printed page holds rows up to here
 
 std::string trim(std::string_view s) { return std::string(text::alltrim(s)); }
 std::string dashes(std::size_t n) { return std::string(n, '-'); }
-bool edition_a(const core::Station& st) { return trim(st.g.P_VERSION) == "A"; }
 
 // ---- One line of TMPB_<n> ----------------------------------------------------------
 
@@ -445,7 +445,7 @@ std::string heading_without_last(std::string_view h) {
 // ---- PL_HR_D -----------------------------------------------------------------------------
 
 void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a) {
-  const bool ed_a = edition_a(st);
+  const bool ed_a = core::business_variant(st).is_agency();
   const Refs refs(a);
   start_document(st, job, req, title_of(o, false), 4, false, false);
   if (o.flight) {
@@ -543,7 +543,7 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
 
 void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a,
                const Group& g) {
-  const bool ed_a = edition_a(st);
+  const bool ed_a = core::business_variant(st).is_agency();
   const bool ret_list = o.P_MENU == 2;
   const Refs refs(a);
   a.go_to(g.first);
@@ -606,7 +606,7 @@ std::string agency_name(core::Station& st, std::string_view code, std::string_vi
 
 void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a,
                const Group& g) {
-  const bool ed_a = edition_a(st);
+  const bool ed_a = core::business_variant(st).is_agency();
   const Refs refs(a);
   a.go_to(g.first);
   const std::string code = Line(a, refs).t("AGT_CODE");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -84,8 +85,6 @@ constexpr int kInvoiceList = 1;
 constexpr int kCustomerInvoice = 2;
 constexpr int kAgencyInvoice = 3;
 constexpr int kVoucher = 8;
-
-bool operator_edition(const core::Station& st) { return st.g.P_VERSION != "A"; }
 
 std::string trimmed(db::WorkArea& a, std::string_view field) { return std::string(text::rtrim(a.text(field))); }
 
@@ -243,7 +242,7 @@ bool find_booking(DocumentRun& run, db::WorkArea& pl, double bch_nr) {
 bool allowed(DocumentRun& run) {
   core::Station& st = run.st;
   const bool silent = run.mode == RechMode::Silent;
-  if (!silent && operator_edition(st)) {
+  if (!silent && !core::business_variant(st).is_agency()) {
     const bool own = text::rtrim(run.head.AGT_CODE) == text::rtrim(st.g.P_AGT);
     if (run.X_MENU == kCustomerInvoice && !own && !st.settings.get(kCustomerInvoicesForAgencyBookings)) {
       core::WARN(st, kOnlyAgencyItem);
@@ -277,7 +276,7 @@ bool shows_deposits(const DocumentRun& run) {
   const core::Station& st = run.st;
   if (run.AK != Addressee::Customer) return false;
   const bool own = text::rtrim(run.head.AGT_CODE) == text::rtrim(st.g.P_AGT);
-  return st.g.P_B7 && (!operator_edition(st) || own);
+  return st.g.P_B7 && (core::business_variant(st).is_agency() || own);
 }
 
 void show_rest(DocumentRun& run) {
@@ -292,9 +291,9 @@ void show_invoice_screen(DocumentRun& run) {
   core::Station& st = run.st;
   const InvoiceTotals& t = run.totals;
   const BookingHead& h = run.head;
-  const bool edition_a = !operator_edition(st);
+  const bool edition_a = core::business_variant(st).is_agency();
   st.console.clear();
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   st.console.box(1, 0, 23, 79, console::Line::doubled, st.console.colours().standard());
   const std::pair<std::string_view, double> left[] = {
       {" Brutto .....:", t.LST_PRS_GES.stored()},
@@ -373,7 +372,7 @@ void RECH_INFO(core::Station& st) {
       {"HINFLUG", "H_ABFLGDAT"},
       {"RUECKFLUG", "R_ABFLGDAT"},
   };
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   st.console.box(10, 3, 21, 60, console::Line::single, st.console.colours().standard(), true);
   // The key help in the window's bottom line: row 23 is the invoice
   // screen's own frame.
@@ -425,7 +424,7 @@ BarChoice invoice_bar(DocumentRun& run) {
 // Copies the booking's active lines into TMPA_<n> (area 15) for the line
 // grid and the printout. Nullptr (message shown) when it cannot be made.
 db::WorkArea* work_copy(core::Station& st, db::WorkArea& pl) {
-  core::TON(st, 4);
+  core::TON(st, core::Tone::Attention);
   st.console.clear(23, 1, 23, 78);
   say(st, 23, 33, kWait);
   st.areas.close(kTmpaArea);
@@ -487,7 +486,7 @@ double amount(const expr::Value& v) { return v.is_number() ? v.number() : 0; }
 // "fuer (A)gentur oder (K)unde ?" in operator editions (default "A");
 // edition "A" writes to the customer.
 char agency_or_customer(core::Station& st, std::string_view prompt) {
-  if (!operator_edition(st)) return 'K';
+  if (core::business_variant(st).is_agency()) return 'K';
   const expr::Value v = core::FRAGE(st, prompt, expr::Value(std::string("A")), "!");
   return answer(v) == "K" ? 'K' : 'A';
 }
@@ -593,7 +592,7 @@ int documents_menu(core::Station& st) {
   std::vector<std::pair<std::string, std::string>> items;
   for (const MenuEntry& e : kMenu) items.emplace_back(std::string(e.label), std::string());
   core::ScreenGuard guard(st);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   ui::Menu menu = ui::vertical_menu(st.console, {5, 38, 19, 65, console::Line::single}, items);
   return menu.run(kCustomerInvoice);
 }
@@ -656,7 +655,7 @@ void RECH(core::Station& st, RechMode mode, double bch_nr) {
     voucher_run(run, bch_nr);
     return st.areas.close_all();
   }
-  if (run.X_MENU == kAgencyInvoice && !operator_edition(st)) return;
+  if (run.X_MENU == kAgencyInvoice && core::business_variant(st).is_agency()) return;
   run.RA = std::string(kMenu[run.X_MENU - 1].title);
   run.RB = std::string(kMenu[run.X_MENU - 1].rb);
   const bool invoice = run.X_MENU == kCustomerInvoice || run.X_MENU == kAgencyInvoice;

@@ -145,8 +145,8 @@ struct Answers {
 // The options box; false after Esc.
 bool ask_options(core::Station& st, Answers& x) {
   core::ScreenGuard guard(st, 10, 3, 18, 60);
-  core::TON(st, 3);
-  core::FARBE(st, 5);
+  core::TON(st, core::Tone::Dialog);
+  core::FARBE(st, core::Colour::PopupMenu);
   st.console.box(10, 3, 18, 60, console::Line::single, st.console.colours().standard(), true);
   ui::Form f(st.console);
   auto one_of = [](std::string& v, std::string_view allowed) {
@@ -254,12 +254,12 @@ void HTL_GS(core::Station& st) {
   core::ScreenGuard guard(st);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, "[F6]:Pas.-zahl [F7]:Info [F9]:Drucken [Esc]:Ende");
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(5, 0, 21, 79, console::Line::single, st.console.colours().standard(), true);
   core::BrowseKeys keys;
   keys.on(key::kF6, [&st, &tmpa](ui::Browse&, int) {
     const std::uint32_t recno = tmpa.recno();
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     passengerlist::P_PAS_Z(st);
     st.areas.select(kTmpaArea);
     tmpa.go_to(recno);

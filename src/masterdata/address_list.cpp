@@ -128,7 +128,7 @@ void LBL_PRT(core::Station& st, std::string_view table) {
   console::Console& con = st.console;
   const console::Colours colours = con.colours();
   const console::SavedRegion saved = con.save(16, 60, 21, 77);
-  core::FARBE(st, 7);
+  core::FARBE(st, core::Colour::Viewer);
   std::vector<std::pair<std::string, std::string>> items = {{"Liste (Format 1)", ""}};
   if (!airports) {
     items.emplace_back("Liste (Format 2)", "");

@@ -110,16 +110,16 @@ void AGT_E(core::Station& st) {
   }
   db::WorkArea& a = st.areas.area(kAgencyArea);
   console::Console& con = st.console;
-  core::FARBE(st, 16);
+  core::FARBE(st, core::Colour::MasterForm);
   con.box(5, 3, 17, 63, console::Line::single, con.colours().standard(), true);
   for (const FormLabel& l : kOwnLabels) con.write(l.row, l.col, l.text);
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   con.clear(23, 1, 23, 78);
   con.write(23, 2, "[Enter]:Aendern  [Esc]:Ende");
 
   const std::uint32_t recno = a.recno();
   const auto form = [&](bool input) {
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     ui::Form f(con);
     for (const OwnItem& it : kOwnItems) {
       const db::FieldRef ref = a.field(it.field);

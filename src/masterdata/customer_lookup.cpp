@@ -149,7 +149,7 @@ void Lookup::initial_search() {
 }
 
 void Lookup::draw_window() {
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   const console::Attr attr = con_.colours().standard();
   con_.box(1, 2, 23, 77, console::Line::single, attr, true);
   con_.hline(3, 2, 77, console::Line::single, attr);
@@ -207,7 +207,7 @@ void Lookup::not_found_note() {
 }
 
 void Lookup::capture() {
-  core::TON(st_, 3);
+  core::TON(st_, core::Tone::Dialog);
   not_found_note();
   const core::NumberSpec spec{"KND_NR", kCustomerNumberOrder, 0};
   AddressValues values(knd_);
@@ -247,7 +247,7 @@ void Lookup::edit() {
   if (knd_.eof()) return;
   db::RecordLock lock(knd_);
   if (!lock) return;
-  core::TON(st_, 2);
+  core::TON(st_, core::Tone::Saved);
   AddressValues values(knd_);
   values.load(knd_, "");
   if (read_address(values, knd_.num("KND_NR"))) {
@@ -260,7 +260,7 @@ void Lookup::edit() {
 }
 
 void Lookup::second() {
-  core::TON(st_, 3);
+  core::TON(st_, core::Tone::Dialog);
   not_found_note();
   if (knd_.eof()) return;
   AddressValues values(knd_);
@@ -364,7 +364,7 @@ CustomerAddress Lookup::run() {
 
 CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q) {
   const core::SelectionGuard caller(st.areas);
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea* knd = core::open_table(st, {.table = "KND", .area = kCustomerArea});
   if (knd == nullptr) return {};
   Lookup lookup(st, *knd, q);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/business_variant.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "masterdata/master_screen.h"
@@ -136,8 +137,7 @@ constexpr std::string_view kHotelCodeInUse =
 // Tour operators pick a hotel's incoming agency from their table; the other
 // variants type code and name.
 bool picks_incoming(const core::Station& st) {
-  const std::string_view v = text::alltrim(st.g.P_VERSION);
-  return v == "V1" || v == "V2";
+  return core::business_variant(st).is_tour_operator();
 }
 
 // Whether a record of `table` carries the hotel code `code` (a price sheet

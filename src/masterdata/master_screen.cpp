@@ -206,14 +206,14 @@ class MasterScreen {
 };
 
 void MasterScreen::help(std::string_view text) {
-  core::FARBE(st_, 1);
+  core::FARBE(st_, core::Colour::Base);
   con_.clear(kMessageRow, 1, kMessageRow, 78);
   const int col = std::max(1, (80 - static_cast<int>(text.size())) / 2);
   con_.write(kMessageRow, col, text);
 }
 
 void MasterScreen::draw_frame() {
-  core::FARBE(st_, 16);
+  core::FARBE(st_, core::Colour::MasterForm);
   con_.box(def_.frame_top, def_.frame_left, def_.frame_bottom, def_.frame_right,
            console::Line::single, con_.colours().standard(), true);
   for (const FormLabel& l : def_.labels) con_.write(l.row, l.col, l.text);
@@ -247,7 +247,7 @@ void MasterScreen::clear_values() {
     draw_frame();
     return;
   }
-  core::FARBE(st_, 16);
+  core::FARBE(st_, core::Colour::MasterForm);
   ui::Form f(con_);
   for (const FormItem& it : def_.items) f.get(it.row, it.col, record_binding(a, it.field), it.picture);
   for (std::size_t i = 0; i < f.size(); ++i) {
@@ -258,7 +258,7 @@ void MasterScreen::clear_values() {
 }
 
 void MasterScreen::show_record() {
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   db::WorkArea& a = area();
   ui::Form f(con_);
   for (const FormItem& it : def_.items) {
@@ -282,7 +282,7 @@ void MasterScreen::search() {
   filter_->clear();
   search_.blank();
   if (def_.help_before_search) help(def_.viewer_help);
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   ui::Form f(con_);
   for (std::size_t i = 0; i < search_.size(); ++i) {
     const SearchField& s = def_.search[i];
@@ -377,7 +377,7 @@ void MasterScreen::edit_form() {
 void MasterScreen::edit_direct() {
   db::WorkArea& a = area();
   const std::uint32_t recno = a.recno();
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   ui::Form f(con_);
   for (const FormItem& it : def_.items) {
     ui::FieldBinding b = record_binding(a, it.field, recno);
@@ -417,7 +417,7 @@ std::vector<std::string> MasterScreen::edit_copies() {
   ItemValues values(a, def_.items);
   values.load(a);
   std::vector<bool> offered(def_.items.size(), false);
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   ui::Form f(con_);
   for (std::size_t i = 0; i < def_.items.size(); ++i) {
     const FormItem& it = def_.items[i];
@@ -505,7 +505,7 @@ void MasterScreen::insert() {
   }
 
   clear_values();
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   ui::Form f(con_);
   for (std::size_t i = 0; i < def_.items.size(); ++i) {
     const FormItem& it = def_.items[i];
@@ -612,7 +612,7 @@ void MasterScreen::insert_typed_code() {
   const auto taken = [&] { return key_taken(st_, def_, def_.code_order, code(), 0); };
 
   clear_values();
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   con_.set_cursor_shape(console::CursorShape::normal);
   {
     const FormItem& it = def_.items[static_cast<std::size_t>(code_at)];
@@ -625,7 +625,7 @@ void MasterScreen::insert_typed_code() {
     core::WARN(st_, def_.duplicate_code);
     values.set(def_.code_field, "");
   }
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   ui::Form f(con_);
   for (std::size_t i = 0; i < def_.items.size(); ++i) {
     const FormItem& it = def_.items[i];
@@ -680,7 +680,7 @@ void MasterScreen::insert_typed() {
   for (const auto& [field, value] : def_.defaults) values.set(field, value);
 
   clear_values();
-  core::FARBE(st_, 12);
+  core::FARBE(st_, core::Colour::SearchBox);
   ui::Form f(con_);
   for (std::size_t i = 0; i < def_.items.size(); ++i) {
     const FormItem& it = def_.items[i];
@@ -800,10 +800,10 @@ void MasterScreen::run() {
   }
   core::LoopLayout layout;
   layout.box = ui::MenuBox{5, 66, 6 + static_cast<int>(items.size()), 76};
-  layout.colour_role = 5;
+  layout.colour_role = core::Colour::PopupMenu;
   core::menu_loop(st_, layout, items, 1, [this] { help(""); });
   if (ended) return;
-  core::FARBE(st_, 1);
+  core::FARBE(st_, core::Colour::Base);
   con_.clear(5, 1, 21, 78);
   con_.clear(kMessageRow, 1, kMessageRow, 78);
 }

@@ -42,10 +42,10 @@ int wait_real_key(console::Console& con) {
     if (const int k = con.wait_key(); k != key::kCtrlU) return k;
 }
 
-// Tone 4 when the grid runs into either end or has no row.
+// The Attention tone when the grid runs into either end or has no row.
 bool end_tone(core::Station& st, int mode) {
   if (mode == Browse::kHitTop || mode == Browse::kHitBottom || mode == Browse::kEmpty) {
-    core::TON(st, 4);
+    core::TON(st, core::Tone::Attention);
     return true;
   }
   return false;
@@ -87,7 +87,7 @@ void picker_search(core::Station& st, const PickerDef& def, db::WorkArea& a) {
 // values of the current record.
 void info_box(core::Station& st, const LookupDef& def, std::span<const expr::Expr> values) {
   console::Console& con = st.console;
-  core::FARBE(st, 8);
+  core::FARBE(st, core::Colour::EntryForm);
   con.box(def.info_top, 18, def.info_bottom, 72, console::Line::single, con.colours().standard(), true);
   for (std::size_t i = 0; i < def.info.size(); ++i) {
     std::string line(def.info[i].label);
@@ -107,7 +107,7 @@ QuickAddress quick_address(db::WorkArea& a) {
 
 Pick run_picker(core::Station& st, const PickerDef& def) {
   console::Console& con = st.console;
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   if (core::open_table(st, {.table = def.table, .area = def.area}) == nullptr) {
     leave_escape(con);
     return Pick::Cancelled;
@@ -131,7 +131,7 @@ Pick run_picker(core::Station& st, const PickerDef& def) {
   const console::Colours colours = con.colours();
   const console::CursorState cursor = con.cursor();
   const console::SavedRegion saved = con.save(6, 2, 20, 48);
-  core::FARBE(st, 6);
+  core::FARBE(st, core::Colour::Picker);
   const console::Attr attr = con.colours().standard();
   con.box(6, 2, 20, 48, console::Line::single, attr, true);
   con.hline(18, 2, 48, console::Line::single, attr);
@@ -205,7 +205,7 @@ std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def) 
   const console::Colours colours = con.colours();
   const console::CursorState cursor = con.cursor();
   const console::SavedRegion saved = con.save(5, 1, 21, 78);
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const console::Attr attr = con.colours().standard();
   con.box(5, 1, 21, 78, console::Line::single, attr, true);
   con.write(6, (80 - static_cast<int>(def.title.size())) / 2, def.title);
@@ -228,7 +228,7 @@ std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def) 
     const int k = con.last_key();
     if (k == key::kEsc) return Browse::kAbort;
     if (k == key::kEnter) {
-      core::TON(st, 3);
+      core::TON(st, core::Tone::Dialog);
       std::string wanted(24, ' ');
       ui::Form f(con);
       f.get(7, 10, wanted, "@!");
@@ -253,19 +253,19 @@ std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def) 
       return Browse::kRefresh;
     }
     if (k == key::kCtrlEnter) {
-      core::TON(st, 2);
+      core::TON(st, core::Tone::Saved);
       const console::SavedRegion under = con.save(def.info_top, 18, def.info_bottom, 72);
       info_box(st, def, info);
       wait_real_key(con);
       con.restore(under);
-      core::FARBE(st, 5);
+      core::FARBE(st, core::Colour::PopupMenu);
       core::KB(st);
       return Browse::kRefresh;
     }
     if (k == key::kCtrlBackSpace && !def.quick.empty() && !a.eof()) {
       db::RecordLock lock(a);
       if (!lock) return Browse::kContinue;
-      core::TON(st, 2);
+      core::TON(st, core::Tone::Saved);
       const console::SavedRegion under = con.save(def.info_top, 18, def.info_bottom, 72);
       info_box(st, def, {});
       std::vector<core::FormItem> items;
@@ -283,7 +283,7 @@ std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def) 
       db::durable_commit(st.areas);
       edited = quick_address(a);
       con.restore(under);
-      core::FARBE(st, 5);
+      core::FARBE(st, core::Colour::PopupMenu);
       lock.release();
       core::KB(st);
       return Browse::kRefresh;

@@ -155,7 +155,7 @@ void KALENDER(Station& st) {
   const console::Colours colours = c.colours();
   const console::SavedRegion saved = c.save(kCalTop, kCalLeft, 18, 78);
   BSX(st, kCalTop, kCalLeft, kCalBottom, kCalRight);
-  FARBE(st, 7);
+  FARBE(st, Colour::Viewer);
   c.set_cursor_shape(console::CursorShape::hidden);
   c.box(kCalTop, kCalLeft, kCalBottom, kCalRight, console::Line::single, c.colours().standard(), true);
   const std::string dashes(22, '-');
@@ -205,7 +205,7 @@ void RECHNER(Station& st) {
   const console::Colours colours = c.colours();
   const console::SavedRegion saved = c.save(4, 54, 17, 74);
   BSX(st, 4, 54, 16, 73);
-  FARBE(st, 7);
+  FARBE(st, Colour::Viewer);
   c.set_cursor_shape(console::CursorShape::hidden);
   c.box(4, 54, 16, 73, console::Line::single, c.colours().standard(), true);
   const std::string dashes(18, '-');
@@ -224,7 +224,7 @@ void RECHNER(Station& st) {
   bool first = true;
   for (;;) {
     const console::Colours form_colours = c.colours();
-    FARBE(st, 9);
+    FARBE(st, Colour::Message);
     c.write(5, 59, text::transform(result, kPicture));
     c.set_colours(form_colours);
     if (!first) {
@@ -269,18 +269,18 @@ std::vector<InfoLine> info_lines(const Station& st) {
 
 void INFO(Station& st) {
   console::Console& c = st.console;
-  TON(st, 2);
-  FARBE(st, 3);
+  TON(st, Tone::Saved);
+  FARBE(st, Colour::ListBox);
   c.box(6, 11, 16, 65, console::Line::single, c.colours().standard(), true);
   c.write(7, 12, st.say(kInfoTitle));
   c.write(8, 12, std::string(53, '-'));
   const std::vector<InfoLine> lines = info_lines(st);
   for (std::size_t i = 0; i < lines.size(); ++i) c.write(11 + static_cast<int>(i), 12, lines[i].label);
-  FARBE(st, 5);
+  FARBE(st, Colour::PopupMenu);
   for (std::size_t i = 0; i < lines.size(); ++i) c.write(11 + static_cast<int>(i), 32, lines[i].value);
   c.flush();
   const int k = c.wait_key();
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   c.clear(6, 1, 21, 78);
   if (k == key::kCtrlEnter) raw_table_browser(st);
 }
@@ -303,7 +303,7 @@ void raw_table_browser(Station& st) {
   // included: only a supervisor who gives the supervisor code gets in.
   if (!may(st, Right::Supervisor) || !SV_CODE(st)) return;
   for (;;) {
-    FARBE(st, 12);
+    FARBE(st, Colour::SearchBox);
     const expr::Value answer = FRAGE(st, "DBF:", expr::Value(std::string(8, ' ')), "!!!!!!!!");
     if (st.console.last_key() == key::kEsc || !answer.is_text()) break;
     const std::string name = text::upper(text::alltrim(answer.text()));

@@ -184,7 +184,7 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
     db::durable_commit(st.areas);
   }
 
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 4, st.say(ft::kSorting));
   const MaintenanceResult sorted = sort_table(st, "TXT", {{"TXT_NAME"}});
@@ -259,7 +259,7 @@ void TXTPOSX(Station& st, const ui::EditorStatus& s) {
   console::Console& con = st.console;
   const console::Colours colours = con.colours();
   const console::CursorState cursor = con.cursor();
-  FARBE(st, 13);
+  FARBE(st, Colour::Banner);
   const console::Attr a = con.colours().standard();
   const auto num3 = [](int n) {
     char buf[16];
@@ -272,7 +272,7 @@ void TXTPOSX(Station& st, const ui::EditorStatus& s) {
   con.write(5, 37, num3(s.line / 65 + 1), a);
   con.write(5, 50, s.insert ? "Einfuegen" : "Ueberschreiben", a);
   if (s.line == 65) con.write(cursor.row, 1, std::string(70, '-'), a);
-  if (s.column >= 70) TON(st, 1);
+  if (s.column >= 70) TON(st, Tone::Short);
   con.set_colours(colours);
   con.set_cursor(cursor);
 }
@@ -304,7 +304,7 @@ int TXTFUNC(Station& st, int col) {
   int last = 0;
   {
     ScreenGuard guard(st, 8, col, 18, col + 36);
-    FARBE(st, 5);
+    FARBE(st, Colour::PopupMenu);
     con.box(8, col, 18, col + 36, console::Line::single, con.colours().standard(), true);
     static constexpr BrowseCol kCols[] = {
         {"TEXT           TEXT-INFO           ", "TXT_NAME+space(3)+TXT_INFO", "@X"}};
@@ -312,7 +312,7 @@ int TXTFUNC(Station& st, int col) {
     keys.enter_leaves = true;
     last = run_browse(st, st.areas.area(kTextArea), {9, col + 1, 17, col + 35, kCols}, keys);
   }
-  FARBE(st, 2);
+  FARBE(st, Colour::StatusLine);
   con.clear(23, 1, 23, 78);
   return last;
 }
@@ -342,7 +342,7 @@ bool load_and_edit(Station& st, TextSession& s, std::string name, std::string in
 bool new_text(Station& st, TextSession& s) {
   clear_editor_rows(st);
   s = {};
-  TON(st, 3);
+  TON(st, Tone::Dialog);
   console::Console& con = st.console;
   con.write(23, 4, "TEXT-NAME:              TEXT-INFO:");
   std::string name(kTextNameWidth, ' ');
@@ -377,7 +377,7 @@ bool load_text(Station& st, TextSession& s) {
   db::WorkArea& a = st.areas.area(kTextArea);
   if (a.lastrec() == 0) return false;
   clear_editor_rows(st);
-  TON(st, 2);
+  TON(st, Tone::Saved);
   if (TXTFUNC(st, 9) != key::kEnter || a.eof()) return false;
   const std::string n = normal_name(a.text("TXT_NAME"));
   const std::string info(text::rtrim(a.text("TXT_INFO")));
@@ -392,7 +392,7 @@ bool load_text(Station& st, TextSession& s) {
 
 void store_text(Station& st, TextSession& s) {
   if (!s.selected) return;
-  TON(st, 3);
+  TON(st, Tone::Dialog);
   console::Console& con = st.console;
   con.clear(23, 1, 23, 78);
   con.write(23, 4, "TEXT-NAME:              TEXT-INFO:");
@@ -436,7 +436,7 @@ bool delete_text(Station& st) {
     lock.go();
     a.delete_record();
   }
-  TON(st, 2);
+  TON(st, Tone::Saved);
   // The file goes only once its record is gone: a refused pack leaves both.
   if (pack_table(st, "TXT") != PackResult::Packed) return false;
   if (valid_text_name(n)) {
@@ -500,9 +500,9 @@ bool print_item(Station& st, const TextSession& s) {
   ui::ReadResult read;
   {
     ScreenGuard guard(st, 7, 3, 11, 60);
-    FARBE(st, 6);
+    FARBE(st, Colour::Picker);
     con.box(7, 3, 11, 60, console::Line::single, con.colours().standard(), true);
-    TON(st, 3);
+    TON(st, Tone::Dialog);
     const std::string_view q1 = st.say(output_text::kDestinationQuestion);
     const std::string q2 = "Kopf drucken (J/N) ? ................................:";
     const std::string q3 = "Anzahl der Kopien ? .................................:";
@@ -551,7 +551,7 @@ void TXT(Station& st) {
     switch (choice) {
       case kNeu:
         if (new_text(st, s)) {
-          TON(st, 2);
+          TON(st, Tone::Saved);
           at = kSpeichern;
         }
         break;

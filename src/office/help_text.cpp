@@ -16,7 +16,7 @@ void HILFE(Station& st) {
   const console::Colours colours = con.colours();
   con.set_cursor_shape(console::CursorShape::hidden);
   const console::SavedRegion saved = con.save(7, 9, 19, 70);
-  FARBE(st, 7);
+  FARBE(st, Colour::Viewer);
   con.box(7, 9, 19, 70, console::Line::single, con.colours().standard(), true);
   KB(st);
   // An unmappable text directory gives an empty path: the empty window.

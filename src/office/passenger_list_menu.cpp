@@ -27,7 +27,7 @@ void choose_layout(core::Station& st) {
     PL_T(st, Layout::T1, false);
     return;
   }
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const std::vector<std::pair<std::string, std::string>> items = {
       {"Liste 1 [Standard]                            ", ""},
       {"Liste 2 (Camping  / Pauschal)                 ", ""},

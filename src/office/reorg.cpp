@@ -38,7 +38,7 @@ struct ReindexTable {
 };
 
 void show_indexing(Station& st, std::string_view label) {
-  TON(st, 4);
+  TON(st, Tone::Attention);
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   st.console.write(kMessageRow, kMessageCol, "Datei <" + std::string(label) + "> wird indiziert ! Bitte warten !");
   st.console.flush();
@@ -177,7 +177,7 @@ bool reorg_contacts(Station& st) {
     for (const ContactTable& c : kContacts) {
       db::WorkArea& a = st.areas.area(find_table(c.table)->work_area);
       const bool sorted = !c.code.empty();
-      TON(st, 4);
+      TON(st, Tone::Attention);
       st.console.clear(kMessageRow, 1, kMessageRow, 78);
       st.console.write(kMessageRow, kMessageCol,
                        "Datei <" + std::string(c.label) +
@@ -299,7 +299,7 @@ void REORG_NTX(Station& st) {
   };
   LoopLayout layout;
   layout.box = {5, 60, 15, 77};
-  layout.colour_role = 5;
+  layout.colour_role = Colour::PopupMenu;
   menu_loop(st, layout, items);
   st.areas.close_all();
   st.areas.select(1);
@@ -327,12 +327,12 @@ void REORG(Station& st) {
   };
   LoopLayout layout;
   layout.box = {5, 42, 17, 58};
-  layout.colour_role = 5;
+  layout.colour_role = Colour::PopupMenu;
   layout.dashes_separate = true;
   // Each item ends with its work area and message row cleared: its
   // progress box and messages do not stay beside the menu.
   menu_loop(st, layout, items, 1, [&st] {
-    FARBE(st, 1);
+    FARBE(st, Colour::Base);
     st.console.clear(5, 1, 21, 78);
     st.console.clear(kMessageRow, 1, kMessageRow, 78);
   });

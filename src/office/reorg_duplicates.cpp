@@ -106,7 +106,7 @@ void browse_dnt(Station& st, int top, int right, std::span<const BrowseCol> cols
   // Over "Bitte warten !" of the scan.
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   st.console.write(kMessageRow, 2, "[Esc]:Ende");
-  FARBE(st, 8);
+  FARBE(st, Colour::EntryForm);
   st.console.box(top, 3, 21, right, console::Line::single, st.console.colours().standard(), true);
   BrowseKeys keys;
   run_browse(st, dnt, {top + 1, 4, 20, right - 1, cols}, keys);
@@ -161,7 +161,7 @@ bool reorg_duplicate_tickets(Station& st) {
     dnt.commit();
   }
   lock.reset();
-  TON(st, 4);
+  TON(st, Tone::Attention);
   if (count == 0) {
     WARN(st, "Keine doppelte Ticketnummer ! Bitte eine Taste druecken !");
   } else {
@@ -221,7 +221,7 @@ bool reorg_duplicate_bookings(Station& st) {
     dnt.commit();
   }
   lock.reset();
-  TON(st, 4);
+  TON(st, Tone::Attention);
   if (count == 0) {
     WARN(st, "Keine doppelte Buchung ! Bitte eine Taste druecken !");
   } else {

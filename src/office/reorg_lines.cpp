@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/registry.h"
 #include "office/reorg.h"
@@ -123,7 +124,7 @@ bool reorg_invoice_flags(Station& st) {
 
 bool reorg_settlement_flags(Station& st) {
   // Travel agencies settle no agencies; the setting switches the item off.
-  if (text::alltrim(st.g.P_VERSION) == "A" || st.settings.get(kNoPaidFlagsFromAgencySettlements)) {
+  if (core::business_variant(st).is_agency() || st.settings.get(kNoPaidFlagsFromAgencySettlements)) {
     end_item(st);
     return true;
   }

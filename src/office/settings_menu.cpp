@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/form_vars.h"
@@ -149,7 +150,7 @@ bool write_own(SettingsRun& r, const std::function<void(db::WorkArea&)>& write) 
       return false;
     }
     lock.go();
-    TON(r.st, 2);
+    TON(r.st, Tone::Saved);
     write(r.users);
   }
   db::durable_commit(r.st.areas);
@@ -165,7 +166,7 @@ bool write_every_user(SettingsRun& r, const std::function<void(db::WorkArea&)>& 
       WARN(r.st, tx::kNotSaved);
       return false;
     }
-    TON(r.st, 2);
+    TON(r.st, Tone::Saved);
     r.users.set_order(0);
     for (r.users.go_top(); !r.users.eof(); r.users.skip(1)) write(r.users);
   }
@@ -272,7 +273,7 @@ void colours_item(SettingsRun& r) {
 void printer_list(SettingsRun& r) {
   Station& st = r.st;
   ScreenGuard guard(st, 8, 47, 20, 78);
-  FARBE(st, 4);
+  FARBE(st, Colour::ChoiceList);
   dialog_box(st, 8, 47, 20, 78);
   db::WorkArea& p = r.printers;
   const double current = r.x.X_PRT;
@@ -339,7 +340,7 @@ void store_printer_settings(SettingsRun& r) {
   const bool stored = [&] {
     db::FileLock lock(r.users, user_lock_wait());
     if (!lock) return false;
-    TON(r.st, 2);
+    TON(r.st, Tone::Saved);
     db::WorkArea& u = r.users;
     u.go_to(r.recno);
     u.set(core::einstell::PRT, x.X_PRT);
@@ -374,13 +375,13 @@ void store_printer_settings(SettingsRun& r) {
 
 void printer_menu(SettingsRun& r) {
   Station& st = r.st;
-  FARBE(st, 5);
+  FARBE(st, Colour::PopupMenu);
   std::vector<std::pair<std::string, std::string>> items;
   for (std::string_view label : tx::kPrinterMenu) items.emplace_back(std::string(label), std::string());
   items[0].first = text::padr(items[0].first, 13) + static_cast<char>(kTriangle);
   ui::Menu menu = ui::vertical_menu(st.console, ui::MenuBox{7, 48, 15, 63}, items, false);
   const int choice = menu.run();
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   st.console.clear(7, 48, 16, 63);
   switch (choice) {
     case 1: printer_list(r); break;
@@ -402,7 +403,7 @@ void constants_item(SettingsRun& r) {
   if (!may(st, Right::Supervisor)) return;
   const console::Attr attr = dialog_box(st, 15, 30, 20, 65);
   SettingsEdit& x = r.x;
-  const bool variant_a = text::alltrim(st.g.P_VERSION) == "A";
+  const bool variant_a = core::business_variant(st).is_agency();
   SettingsEdit edit = x;
   if (variant_a) edit.X_AGT_NR = "001";
   ui::Form form(st.console);
@@ -526,7 +527,7 @@ void PRT_CODE(Station& st) {
   if (!p.used() || p.eof()) return;
   const std::uint32_t recno = p.recno();
   ScreenGuard guard(st, 7, 2, 21, 77);
-  FARBE(st, 7);
+  FARBE(st, Colour::Viewer);
   const console::Attr attr = dialog_box(st, 7, 2, 21, 77);
   PrinterEdit before;
   for (int i = 0; i < 13; ++i) before.fields[i] = std::string(p.text(kCodeFields[i]));
@@ -569,14 +570,14 @@ void PRT_CODE(Station& st) {
 
 void BILD(Station& st) {
   console::Console& con = st.console;
-  FARBE(st, 0);
+  FARBE(st, Colour::MainFrame);
   con.clear();
   console::draw_main_frame(con, con.colours().standard());
   // The frame's clear took the status line with it.
   draw_status_line(st);
-  FARBE(st, 0);
+  FARBE(st, Colour::MainFrame);
   con.write(1, 1, std::string(st.say(tx::kBar)) + text::to_dtoc(st.today()), con.colours().standard());
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   con.write(3, 3, st.say(tx::kExtras), con.colours().standard());
 }
 
@@ -636,13 +637,13 @@ void EINSTELL(Station& st) {
   });
   LoopLayout layout;
   layout.box = {5, 29, 13, 46, console::Line::single};
-  layout.colour_role = 5;
+  layout.colour_role = Colour::PopupMenu;
   menu_loop(st, layout, items, 1, [&st] {
-    FARBE(st, 1);
+    FARBE(st, Colour::Base);
     st.console.clear(14, 1, 21, 78);
   });
   draw_status_line(st);
-  FARBE(st, 1);
+  FARBE(st, Colour::Base);
   leave();
 }
 

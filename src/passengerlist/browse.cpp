@@ -1,4 +1,5 @@
 #include "passengerlist/browse.h"
+#include "core/business_variant.h"
 #include "passengerlist/editor_keys.h"
 
 #include <array>
@@ -53,7 +54,7 @@ bool one_of(std::string_view v, std::initializer_list<std::string_view> allowed)
 bool filter_form(core::Station& st, FilterVars& f, const core::VarList& vars) {
   // The form is as wide as the screen and covers the main frame's sides.
   const core::FrameSides sides(st, kFormTop, kFormBottom);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(kFormTop, 0, kFormBottom, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(kFormTop, 2, "Filter:");
   for (int r = 0; r < 6; ++r) st.console.write(kFormTop + 1 + r, kTemplateCol, kTemplate[static_cast<std::size_t>(r)]);
@@ -62,7 +63,7 @@ bool filter_form(core::Station& st, FilterVars& f, const core::VarList& vars) {
   std::vector<core::FormItem> items = {{r1, after(0, "VER-CODE:"), "F_VER_CODE", "@!"},
                                        {r1, after(0, "BEZ-V:"), "F_BEZ_VER", "!"}};
   // Agencies are not kept apart in the travel-agency variant.
-  if (text::alltrim(st.g.P_VERSION) != "A") items.push_back({r1, after(0, "AGT-CODE:"), "F_AGT_CODE", "@!"});
+  if (!core::business_variant(st).is_agency()) items.push_back({r1, after(0, "AGT-CODE:"), "F_AGT_CODE", "@!"});
   const std::vector<core::FormItem> rest = {
       {r1, after(0, "BEZ-K:"), "F_BEZ_KND", "!"},
       {r1, after(0, "DI:"), "F_DI_VER", "!"},
@@ -207,7 +208,7 @@ int sort_menu(core::Station& st, int current) {
   int choice = 0;
   {
     core::ScreenGuard g(st);
-    core::FARBE(st, 17);
+    core::FARBE(st, core::Colour::SideMenu);
     st.console.box(8, 62, 19, 77, console::Line::single, st.console.colours().standard(), true);
     st.console.write(9, 63, "  SORTIERUNG  ");
     st.console.write(10, 63, std::string(14, '-'));
@@ -269,7 +270,7 @@ void PL_T(core::Station& st, Layout layout, bool with_filter) {
     st.console.clear(23, 1, 23, 78);
     st.console.write(23, 2, kKeyHelp);
     st.console.clear(5, 1, 21, 78);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     st.console.box(5, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
     core::KB(st);
     core::BrowseSpec spec{6, 2, 20, 77, columns, {}};

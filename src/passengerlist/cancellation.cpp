@@ -81,7 +81,7 @@ void change_line(core::Station& st, std::uint32_t recno, LineStatus from, std::s
     return;
   }
   if (!P_STOR_X(st, from == LineStatus::Active)) return;
-  core::TON(st, 2);
+  core::TON(st, core::Tone::Saved);
   lock.go();
   pl.set(core::pl::BEMERKUNG, to.empty() ? std::string_view("      ") : to);
   pl.set(core::pl::BEARBEITER, st.g.P_BENUTZER);

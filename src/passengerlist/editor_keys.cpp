@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
@@ -41,10 +42,10 @@ std::vector<std::string> leg_columns(char l) {
 void leg_rows(std::vector<KeyRow>& rows, char l, int first, bool natural) {
   const std::vector<R> b9 = {R::FlightChanges};
   const std::string bem = std::string(1, l) + "_BEM";
-  rows.push_back({first, key::kEnter, leg_columns(l), Line::Active, b9, kLegDated, Editor::P_HR_AE, natural, 0, l});
+  rows.push_back({first, key::kEnter, leg_columns(l), Line::Active, b9, kLegDated, Editor::P_HR_AE, natural, {}, l});
   rows.push_back({first + 1, key::kEnter, {bem}, Line::Active, b9, kLegRemarkEmpty | kLegDated, Editor::P_HR_OP,
-                  natural, 0, l});
-  rows.push_back({first + 2, key::kEnter, {bem}, Line::Active, b9, kLegOpen, Editor::P_OP_HR, natural, 0, l});
+                  natural, {}, l});
+  rows.push_back({first + 2, key::kEnter, {bem}, Line::Active, b9, kLegOpen, Editor::P_OP_HR, natural, {}, l});
 }
 
 // Layout 1, rows 1 to 60 in their order (row 3, a tone when the grid hit
@@ -55,7 +56,7 @@ std::vector<KeyRow> layout1() {
   r.push_back({1, key::kCtrlF10, {}, Line::Any, {}, kRawEditUser | kPlainField, Editor::P_AENDX});
   r.push_back({2, key::kEsc, {}, Line::Any, {}, kNoCheck, Editor::Leave});
   r.push_back({4, key::kCtrlF4, {}, Line::Any, {}, kVariantAOrV3, Editor::P_FLG_KE});
-  r.push_back({5, key::kCtrlF6, {}, Line::Any, {}, kNoCheck, Editor::P_BCH_UB, false, 3});
+  r.push_back({5, key::kCtrlF6, {}, Line::Any, {}, kNoCheck, Editor::P_BCH_UB, false, core::Tone::Dialog});
   r.push_back({6, key::kF10, {}, Line::Any, {}, kNoCheck, Editor::SortMenu});
   r.push_back({7, key::kCtrlEnter, {"BCH_NR", "VER_BCH_NR", "BCH_DAT"}, A, {}, kNoCheck, Editor::P_AEND, true});
   r.push_back({8, key::kEnter, {"E_TIX_NR"}, A, {R::TicketNumbers}, kNoCheck, Editor::P_AENDX, true});
@@ -64,7 +65,7 @@ std::vector<KeyRow> layout1() {
   r.push_back({11, key::kCtrlEnter, {"SEX", "NAME", "VORNAME", "KND_NR"}, Line::Any, {}, kNoCheck, Editor::KNDADR,
                true});
   // The two leg shortcuts rewrite legs as Alt+F does: the same line and right.
-  r.push_back({12, key::kShiftF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::FLG_WECH, true, 0, 0, 1});
+  r.push_back({12, key::kShiftF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::FLG_WECH, true, {}, 0, 1});
   r.push_back({13, key::kShiftF6, {}, A, {R::FlightChanges}, kNoCheck, Editor::HR_WECH, true});
   leg_rows(r, 'H', 14, true);
   leg_rows(r, 'R', 17, true);
@@ -72,7 +73,7 @@ std::vector<KeyRow> layout1() {
   r.push_back({21, key::kAltF, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_HR_RH, true});
   r.push_back({22, key::kEnter, {"H_FG"}, A, {R::Operators}, kNoCheck, Editor::P_FG});
   // Hotel functions are always available: P_HTL asks nothing more.
-  r.push_back({23, key::kEnter, {"ZIM_ART+'/'+VERPF"}, A, {}, kNoCheck, Editor::P_LEIST, false, 0, 0, 1});
+  r.push_back({23, key::kEnter, {"ZIM_ART+'/'+VERPF"}, A, {}, kNoCheck, Editor::P_LEIST, false, {}, 0, 1});
   r.push_back({24, key::kEnter, {"VER_CODE+' '+VERANST"}, A, {R::Operators}, kNoCheck, Editor::P_VER});
   r.push_back({25, key::kEnter, {"VER_PROV"}, A, {R::Operators}, kBothUnpaid, Editor::P_PRS});
   r.push_back({26, key::kEnter, {"AGT_CODE+' '+AGENTUR"}, A, {R::Agencies}, kNotVariantA, Editor::P_AGT});
@@ -107,11 +108,11 @@ std::vector<KeyRow> layout1() {
   r.push_back({46, key::kDel, {}, Line::Any, {R::CancelBookings}, kNoCheck, Editor::P_STOR, true});
   r.push_back({47, key::kEnter, {"TIX_ART"}, Line::Any, {}, kNoCheck, Editor::P_TX_ART});
   r.push_back({48, key::kCtrlF7, {}, Line::Any, {}, kNoCheck, Editor::BEZ_INFO});
-  r.push_back({49, key::kF6, {}, Line::Any, {}, kNoCheck, Editor::P_PAS_Z, false, 2});
-  r.push_back({50, key::kAltF6, {}, Line::Any, {}, kNoCheck, Editor::BookingCount, false, 2});
+  r.push_back({49, key::kF6, {}, Line::Any, {}, kNoCheck, Editor::P_PAS_Z, false, core::Tone::Saved});
+  r.push_back({50, key::kAltF6, {}, Line::Any, {}, kNoCheck, Editor::BookingCount, false, core::Tone::Saved});
   r.push_back({51, key::kF9, {}, A, {}, kNoCheck, Editor::TIX_PRT, true});
-  r.push_back({52, key::kF7, {}, Line::Any, {}, kNoCheck, Editor::GEFUNDEN, true, 0, 0, 0});
-  r.push_back({53, key::kCtrlF8, {}, Line::Any, {}, kNoCheck, Editor::GEFUNDEN, false, 0, 0, 1});
+  r.push_back({52, key::kF7, {}, Line::Any, {}, kNoCheck, Editor::GEFUNDEN, true, {}, 0, 0});
+  r.push_back({53, key::kCtrlF8, {}, Line::Any, {}, kNoCheck, Editor::GEFUNDEN, false, {}, 0, 1});
   r.push_back({54, key::kF8, {}, Line::Any, {}, kNoCheck, Editor::P_SUCH, true});
   r.push_back({55, key::kF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_X, true});
   r.push_back({56, key::kAltF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_AX, true});
@@ -148,11 +149,11 @@ std::vector<KeyRow> layout23(Layout layout) {
   }
   const Line A = Line::Active;
   const bool t3 = layout == Layout::T3;
-  r.push_back({61, key::kEnter, {t3 ? "HTL_CODE+' '+HOTEL" : "HOTEL"}, A, {}, kNoCheck, Editor::P_HTL, false, 0, 0,
+  r.push_back({61, key::kEnter, {t3 ? "HTL_CODE+' '+HOTEL" : "HOTEL"}, A, {}, kNoCheck, Editor::P_HTL, false, {}, 0,
                1});
   r.push_back({62, key::kEnter, {t3 ? "HTL_CODE_2+' '+HOTEL_2" : "HOTEL_2"}, A, {}, kNoCheck, Editor::P_HTL, false,
-               0, 0, 2});
-  r.push_back({63, key::kEnter, {"ZIM_ART_2+'/'+VERPF_2"}, A, {}, kNoCheck, Editor::P_LEIST, false, 0, 0, 2});
+               {}, 0, 2});
+  r.push_back({63, key::kEnter, {"ZIM_ART_2+'/'+VERPF_2"}, A, {}, kNoCheck, Editor::P_LEIST, false, {}, 0, 2});
   r.push_back({64, key::kEnter, {"AGT_I_CODE+' '+AGENTUR_I"}, A, {}, kNotVariantA, Editor::P_AGT_I});
   r.push_back({65, key::kEnter, {"AGT_I_KOST"}, A, {}, kNotVariantA, Editor::P_AEND});
   r.push_back({66, key::kEnter, {"BEZ_AGT_I"}, A, {R::InvoicePayments, R::Settlements}, kNotVariantA,
@@ -161,8 +162,6 @@ std::vector<KeyRow> layout23(Layout layout) {
 }
 
 bool is(std::string_view field_value, std::string_view v) { return text::alltrim(field_value) == v; }
-
-bool variant(const core::Station& st, std::string_view v) { return text::alltrim(st.g.P_VERSION) == v; }
 
 // Everything of a row but the supervisor code.
 bool holds(core::Station& st, db::WorkArea& pl, const KeyRow& r) {
@@ -190,8 +189,9 @@ bool holds(core::Station& st, db::WorkArea& pl, const KeyRow& r) {
   if ((c & kCustomerUnpaid) && !paid("BEZ_KND", core::kUnpaid)) return false;
   if ((c & kOperatorFixed) && !is(pl.get(core::pl::F_P), "F")) return false;
   if ((c & kAgencyFixedOrV) && !(is(pl.get(core::pl::AGT_F_P), "F") || is(pl.get(core::pl::AGT_F_P), "V"))) return false;
-  if ((c & kNotVariantA) && variant(st, "A")) return false;
-  if ((c & kVariantAOrV3) && !(variant(st, "A") || variant(st, "V3"))) return false;
+  if ((c & kNotVariantA) && core::business_variant(st).is_agency()) return false;
+  if ((c & kVariantAOrV3) && !(core::business_variant(st).is_agency() || core::business_variant(st).is_v3()))
+    return false;
   if ((c & kLegDated) && pl.date(p + "ABFLGDAT").empty()) return false;
   if ((c & kLegRemarkEmpty) && !text::is_blank(pl.text(p + "BEM"))) return false;
   if ((c & kLegOpen) && !is(pl.text(p + "BEM"), core::kLegOpen)) return false;
@@ -329,7 +329,7 @@ int DB_PL_T(core::Station& st, KeyState& s, int k, ui::Browse* grid, const Edito
     if (r.key != k || !on_column(r, pl, s.AKTFELD) || !holds(st, pl, r)) continue;
     // A refused supervisor code refuses the edit, silently.
     if (!code_given(st, s, r, editors)) break;
-    if (r.tone) core::TON(st, r.tone);
+    if (r.tone) core::TON(st, *r.tone);
     if (r.natural) pl.set_order(0);
     // Every cancellation forgets the accepted supervisor code.
     if (r.editor == Editor::P_STOR) s.X_SVR = false;

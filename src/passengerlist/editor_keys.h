@@ -7,11 +7,13 @@
 // Afterwards the browse selects area 1 and its sort order again.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/permissions.h"
+#include "core/screen_roles.h"
 #include "passengerlist/editor_settings.h"
 #include "core/station.h"
 #include "passengerlist/passengerlist.h"
@@ -63,7 +65,7 @@ struct KeyRow {
   unsigned checks = kNoCheck;
   Editor editor;
   bool natural = false;              // natural record order first
-  int tone = 0;                      // TON before the editor, 0: none
+  std::optional<core::Tone> tone;    // TON before the editor
   char leg = 0;                      // the leg of a leg row
   int arg = 0;                       // the editor's number argument (mode, hotel, area)
 };

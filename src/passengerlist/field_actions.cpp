@@ -44,7 +44,7 @@ std::optional<ui::ReadResult> edit_in_place(core::Station& st, const Cell& cell)
 }
 
 bool P_AENDX(core::Station& st, const Cell& cell) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   const std::optional<ui::ReadResult> r = edit_in_place(st, cell);
   return r && r->updated;
 }
@@ -157,7 +157,7 @@ void P_AGT(core::Station& st) {
 }
 
 void P_AEND(core::Station& st, const Cell& cell) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& line = st.areas.current();
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
@@ -180,7 +180,7 @@ void P_AEND(core::Station& st, const Cell& cell) {
 
 void P_NOTIZ(core::Station& st) {
   core::KB(st);
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& line = st.areas.current();
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
@@ -191,7 +191,7 @@ void P_NOTIZ(core::Station& st) {
 }
 
 void P_HTL(core::Station& st, int slot) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& line = st.areas.current();
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
@@ -208,7 +208,7 @@ void P_HTL(core::Station& st, int slot) {
   }
   if (choice == 1) {
     const std::optional<Picked> p = pick(st, masterdata::TB_HTL, "HTL_CODE", "HOTEL", "", "");
-    if (p && write_line(st, line, recno, {{code_f, p->code}, {name_f, p->name}})) core::TON(st, 2);
+    if (p && write_line(st, line, recno, {{code_f, p->code}, {name_f, p->name}})) core::TON(st, core::Tone::Saved);
   } else if (choice == 2) {
     line.go_to(recno);
     std::string code(line.text(code_f)), name(line.text(name_f));
@@ -223,16 +223,16 @@ void P_HTL(core::Station& st, int slot) {
       form.read();
     }
     // Also after Esc: the slot then gets what it had.
-    if (write_line(st, line, recno, {{code_f, code}, {name_f, name}})) core::TON(st, 2);
+    if (write_line(st, line, recno, {{code_f, code}, {name_f, name}})) core::TON(st, core::Tone::Saved);
   } else if (choice == 3) {
     if (core::ask_yes_no(st, "HOTEL loeschen (J/N) ?") &&
         write_line(st, line, recno, {{code_f, std::string()}, {name_f, std::string()}}))
-      core::TON(st, 2);
+      core::TON(st, core::Tone::Saved);
   }
 }
 
 void P_AGT_I(core::Station& st) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& line = st.areas.current();
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;
@@ -248,7 +248,8 @@ void P_AGT_I(core::Station& st) {
   std::optional<Picked> p;
   if (choice == 1 || choice == 2) {
     p = pick(st, masterdata::TB_AGT_I, "AGT_I_CODE", "AGENTUR_I", "", "");
-    if (p && write_line(st, line, recno, {{"AGT_I_CODE", p->code}, {"AGENTUR_I", p->name}})) core::TON(st, 2);
+    if (p && write_line(st, line, recno, {{"AGT_I_CODE", p->code}, {"AGENTUR_I", p->name}}))
+      core::TON(st, core::Tone::Saved);
   }
   if (choice != 2) {
     // An incoming agency without code or name is completed by its name.
@@ -264,22 +265,22 @@ void P_AGT_I(core::Station& st) {
         form.get(21, 18, name, "@!");
         form.read();
       }
-      if (write_line(st, line, recno, {{"AGENTUR_I", name}})) core::TON(st, 2);
+      if (write_line(st, line, recno, {{"AGENTUR_I", name}})) core::TON(st, core::Tone::Saved);
     }
   }
   if (choice == 3 && core::ask_yes_no(st, "AGENTUR (Inc.) loeschen (J/N) ?") &&
       write_line(st, line, recno, {{"AGT_I_CODE", std::string()}, {"AGENTUR_I", std::string()}}))
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
 }
 
 void P_TX_ART(core::Station& st, const Cell& cell) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   edit_in_place(st, cell);
 }
 
 void P_TX_BEM(core::Station& st) {
   core::KB(st);
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& line = st.areas.current();
   const std::optional<db::RecordLock> held = hold_line(st, line);
   if (!held) return;

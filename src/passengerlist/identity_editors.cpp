@@ -138,7 +138,7 @@ void P_NAME(core::Station& st) {
 
 void P_TIX(core::Station& st) {
   core::KB(st);
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   st.areas.select(kLineArea);
   db::WorkArea& pl = st.areas.area(kLineArea);
   std::optional<db::RecordLock> held = hold_line(st, pl);

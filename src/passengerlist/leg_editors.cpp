@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/form_vars.h"
 #include "core/passenger_line.h"
@@ -67,11 +68,6 @@ const LegName& known_leg(char letter) {
 
 std::string prefix(const LegName& l) { return std::string(core::kLegPrefixes[l.index]); }
 
-bool v1_or_v2(const core::Station& st) {
-  const std::string_view v = text::alltrim(st.g.P_VERSION);
-  return v == "V1" || v == "V2";
-}
-
 // The line's lock first, then the counters of the old leg and of `to`;
 // then the seat step and the line's write. False (nothing changed, the user
 // told) when one lock could not be had.
@@ -106,7 +102,7 @@ bool change_leg(core::Station& st, SeatAreas& seats, std::uint32_t recno, const 
 // is changed only after the user confirmed it. True to go on.
 bool ticket_warning(core::Station& st, bool dutch_texts = false) {
   db::WorkArea& pl = st.areas.area(kLineArea);
-  if (!v1_or_v2(st) || text::is_blank(pl.get(core::pl::E_TIX_NR))) return true;
+  if (!core::business_variant(st).is_tour_operator() || text::is_blank(pl.get(core::pl::E_TIX_NR))) return true;
   if (dutch_texts && text::alltrim(st.g.P_LANG) == "NL") {
     core::WARN(st, "Ticket was al gebruikt !");
     return core::ask_yes_no(st, "Nochtans veranderen (J/N) ?");
@@ -155,7 +151,7 @@ void search_box(core::Station& st) {
 
 // The input row of the search (and, for an extra flight, times and seats).
 bool read_flight_row(core::Station& st, products::FlightSearch& x, bool extra) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   ui::Form form(st.console);
   form.get(kInputRow, 8, x.X_G_DAT, "@D");
   form.get(kInputRow, 18, x.X_FLG_CODE, "@!");
@@ -192,7 +188,7 @@ bool accept_chosen(core::Station& st, db::WorkArea& a, const LegName& leg, bool&
   }
   if (a.num("KONT_R") > 0) return true;
   bool accepted = true;
-  if (v1_or_v2(st)) {
+  if (core::business_variant(st).is_tour_operator()) {
     core::KB(st);
     core::WARN(st, "Flugkontingent nicht genuegend ! Bitte eine Taste druecken !");
     accepted = false;
@@ -270,7 +266,7 @@ std::optional<NewFlight> choose_flight(core::Station& st, SeatAreas& seats, cons
   seats.allotments().go_top();
   core::FilterScope flight_filter(seats.flights(), st.vars, vars);
   if (seats.allotments().eof()) {
-    if (v1_or_v2(st)) core::WARN(st, "Agenturkontingent nicht vergeben oder voll !");
+    if (core::business_variant(st).is_tour_operator()) core::WARN(st, "Agenturkontingent nicht vergeben oder voll !");
     allotment_filter.clear();
     area = &seats.flights();
     area->set_order(1);
@@ -436,7 +432,7 @@ void P_FLG_X(core::Station& st) {
   if (st.console.last_key() == key::kEsc) return;
   st.areas.select(kLineArea);
   if (!ticket_warning(st)) return;
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   char letter = 0;
   {
     core::ScreenGuard guard(st);
@@ -491,7 +487,7 @@ void P_FLG_AX(core::Station& st) {
       }
       choice = menu.run();
     }
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     if (choice > 0) {
       const LegName& leg = known_leg(kOrder[static_cast<std::size_t>((choice - 1) / 5)]);
       const int item = (choice - 1) % 5;
@@ -548,7 +544,7 @@ void free_baggage_window(core::Station& st, const std::array<std::string, 8>& co
   constexpr std::string_view kLabels[8] = {" Hinflug    :", " Zwi.-Flg-1 :", " Zwi.-Flg-2 :", " Zwi.-Flg-3 :",
                                            " Zwi.-Flg-4 :", " Zwi.-Flg-5 :", " Zwi.-Flg-6 :", " Rueckflug  :"};
   core::KB(st);
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   core::ScreenGuard guard(st);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(8, 3, 19, 23, console::Line::single, attr, true);

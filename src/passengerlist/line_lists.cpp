@@ -39,14 +39,14 @@ bool open_work_list(core::Station& st) {
 }
 
 void no_entry(core::Station& st) {
-  core::TON(st, 4);
+  core::TON(st, core::Tone::Attention);
   st.areas.close_all();
   core::WARN(st, "Kein Eintrag ! Bitte eine Taste druecken !");
 }
 
 core::BrowseKeys list_keys(core::Station& st, const std::function<void()>& print) {
   core::BrowseKeys keys;
-  keys.edge_tone = 2;
+  keys.edge_tone = core::Tone::Saved;
   // Every key returns to the work list on the record it stood on.
   auto back = [&st](std::uint32_t recno) {
     st.areas.select(kWorkListArea);

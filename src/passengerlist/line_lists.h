@@ -21,12 +21,12 @@ inline constexpr int kWorkListArea = 16;
 // message, with every table closed.
 bool open_work_list(core::Station& st);
 
-// "Kein Eintrag ! Bitte eine Taste druecken !" with tone 4, all closed.
+// "Kein Eintrag ! Bitte eine Taste druecken !" with the Attention tone, all closed.
 void no_entry(core::Station& st);
 
 // F6, F7 and F9 of the list browses; `print` runs on F9 and the browse
 // goes back to the record it stood on. Top, bottom and an empty list
-// sound tone 2.
+// sound the Saved tone.
 core::BrowseKeys list_keys(core::Station& st, const std::function<void()>& print);
 
 // The browse over the work list in layout 1 with the key help on row 23

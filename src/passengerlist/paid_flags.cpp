@@ -217,7 +217,7 @@ void P_BEZ(core::Station& st, std::string_view column) {
     core::WARN(st, settled);
     return;
   }
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   const std::uint32_t recno = pl.recno();
   const std::string field(column);
   const double bch_nr = pl.get(core::pl::BCH_NR);

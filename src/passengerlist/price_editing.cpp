@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/permissions.h"
 #include "platform/text/number.h"
@@ -26,7 +27,6 @@ namespace {
 
 using bookings::Money;
 
-bool variant_a(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
 bool package(char kind) { return kind == 'P' || kind == 'H'; }
 
 void frame(core::Station& st, int top, int left, int bottom, int right) {
@@ -39,7 +39,7 @@ void frame(core::Station& st, int top, int left, int bottom, int right) {
 template <class Window>
 void window_editor(core::Station& st, Window window) {
   core::KB(st);
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   std::optional<HeldLine> held = hold_prices(st, st.areas.current());
   if (!held) return;
   LinePrices& x = held->prices;
@@ -75,7 +75,7 @@ void after_price_edit(core::Station& st, db::WorkArea& line, const LinePrices& b
 }  // namespace
 
 void P_PRS(core::Station& st, const Cell& cell) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& line = st.areas.current();
   std::optional<HeldLine> held = hold_prices(st, line);
   if (!held) return;
@@ -189,7 +189,7 @@ void P_PROVS(core::Station& st) {
       const Row& r = rows[i];
       f.say(r.row, 5, r.label);
       answers[i] = *r.flag ? "J" : "N";
-      if (r.agency && variant_a(st)) continue;
+      if (r.agency && core::business_variant(st).is_agency()) continue;
       std::string& a = answers[i];
       f.get(r.row, 37, a, "!").valid([&a] { return a == "J" || a == "N"; });
     }
@@ -306,9 +306,9 @@ void P_PRS_X(core::Station& st) {
   {
     const std::string name = t("SEX") + " " + t("NAME") + " " + t("VORNAME");
     if (cancelled) {
-      core::FARBE(st, 2);
+      core::FARBE(st, core::Colour::StatusLine);
       st.console.write(5, 31, name.substr(0, 35), st.console.colours().enhanced());
-      core::FARBE(st, 1);
+      core::FARBE(st, core::Colour::Base);
     } else {
       st.console.write(5, 31, name.substr(0, 35));
     }
@@ -352,7 +352,7 @@ void P_PRS_X(core::Station& st) {
     }
     // The agency's input right behind its label, as the operator's: the
     // amount and its "EUR" then fit inside the frame with a blank between.
-    if (!variant_a(st)) {
+    if (!core::business_variant(st).is_agency()) {
       if (p.X_AGT_F_P == 'P') {
         f.get(19, 55, rate_binding(p.X_AGT_PROV), "99.99");
         st.console.write(19, 61, "%");

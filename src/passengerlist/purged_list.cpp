@@ -101,7 +101,7 @@ void toggle_delete(BrowseState& s) {
   }
   db::RecordLock lock(s.purged);
   if (!lock) return;
-  core::TON(st, 2);
+  core::TON(st, core::Tone::Saved);
   lock.go();
   if (s.purged.deleted())
     s.purged.recall();
@@ -159,7 +159,7 @@ core::BrowseKeys purged_keys(BrowseState& s) {
   });
   on(key::kDel, [&s] { toggle_delete(s); });
   on(key::kF6, [&s, &st] {
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     P_STO_Z(st, s.purged);
   });
   on(key::kF7, [&st] { bookings::GEFUNDEN(st, 1); });
@@ -232,7 +232,7 @@ void P_STO_Z(core::Station& st, db::WorkArea& area) {
   }
   core::ScreenGuard guard(st);
   console::Console& c = st.console;
-  core::FARBE(st, 8);
+  core::FARBE(st, core::Colour::EntryForm);
   c.box(8, 10, 19, 59, console::Line::single, c.colours().standard(), true);
   c.write(9, 11, "             |  ERW  |  CHD  |  INF  |(ERW+CHD) ");
   c.write(10, 11, std::string(48, '-'));
@@ -240,7 +240,7 @@ void P_STO_Z(core::Station& st, db::WorkArea& area) {
                                                     " ZWI.FLG (1) ", " ZWI.FLG (2) ", " Mit ZUSCHLAG",
                                                     " PTA         ", " REQUEST     "};
   for (int i = 0; i < kPaxCounts; ++i) c.write(11 + i, 11, kLabels[i]);
-  core::FARBE(st, 10);
+  core::FARBE(st, core::Colour::Emphasis);
   auto num = [](int n) { return static_cast<double>(n); };
   for (int i = 0; i < kPaxCounts; ++i) {
     const auto k = static_cast<PaxCount>(i);
@@ -273,7 +273,7 @@ void STOR_LST(core::Station& st) {
   }
   purged.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   if (purged.lastrec() == 0) {
-    core::TON(st, 4);
+    core::TON(st, core::Tone::Attention);
     st.areas.close_all();
     core::WARN(st, kNoEntry);
     return;
@@ -284,9 +284,9 @@ void STOR_LST(core::Station& st) {
     console::Console& c = st.console;
     c.clear(23, 1, 23, 78);
     c.write(23, 2, kKeyHelp);
-    core::FARBE(st, 2);
+    core::FARBE(st, core::Colour::StatusLine);
     c.write(5, 4, kTitle);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     c.box(6, 2, 21, 77, console::Line::single, c.colours().standard(), true);
     core::KB(st);
     BrowseState s{st, purged};

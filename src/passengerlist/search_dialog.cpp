@@ -63,7 +63,7 @@ void seek_first_rule(db::WorkArea& pl, const SearchValues& x) {
 // current area stands where the first rule that applies led.
 bool search_line(core::Station& st, SearchValues& x) {
   db::WorkArea& pl = st.areas.current();
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   {
     core::ScreenGuard guard(st);
     const console::Attr attr = st.console.colours().standard();

@@ -157,7 +157,7 @@ void show_totals(core::Station& st, Money p1, Money s1, Money p2, Money s2) {
 }  // namespace
 
 void P_LEIST(core::Station& st) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& line = st.areas.current();
   // Held from loading to writing back, as in the price editors.
   std::optional<HeldLine> held = hold_prices(st, line);

@@ -106,7 +106,7 @@ void change_seats(core::Station& st, ui::Browse& grid) {
   db::WorkArea& allotments = allotments_of(st);
   db::RecordLock lock(allotments);
   if (!lock) return;
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   const double old_total = allotments.num("KONT_G");
   double new_total = old_total;
   ui::FieldBinding b = record_cell(allotments, "KONT_G", lock.recno());
@@ -123,7 +123,7 @@ void edit_in_place(core::Station& st, ui::Browse& grid, std::string_view field) 
   db::WorkArea& allotments = allotments_of(st);
   db::RecordLock lock(allotments);
   if (!lock) return;
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   grid.edit_cell(record_cell(allotments, field, lock.recno()));
 }
 
@@ -192,14 +192,14 @@ int DB_EDF(core::Station& st, ui::Browse&, int) {
   const std::uint32_t kept = flights.recno();
   flights.seek(flight_key(from, {}).substr(0, 8));
   if (flights.eof()) {
-    core::TON(st, 4);
+    core::TON(st, core::Tone::Attention);
     flights.go_to(kept);
   }
   return ui::Browse::kRefresh;
 }
 
 bool TB_FKONT(core::Station& st) {
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   db::WorkArea& flights = flights_of(st);
   if (flights.lastrec() == 0) {
     core::WARN(st, kPickerEmpty);
@@ -208,7 +208,7 @@ bool TB_FKONT(core::Station& st) {
   int last = 0;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     st.console.box(5, 2, 21, 77, console::Line::single, st.console.colours().standard(), true);
     st.console.write(20, 4, kPickerHelp);
     core::BrowseKeys keys;
@@ -242,7 +242,7 @@ EntryForm entry_form(core::Station& st, AllotmentEntry& e) {
   double seats = 0;
 
   core::ScreenGuard guard(st);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(9, 35, 18, 76, console::Line::single, st.console.colours().standard(), true);
   const char* const kLabels[] = {" AGENTUR .......:", " FLG-CODE/NR. ..:", " VON-NACH-VIA ..:",
                                  " ABFLUGDATUM ...:", " ABFLUG-ANKUNFT :", " KONT. (Gesamt) :",
@@ -301,7 +301,7 @@ void FKONTA_E(core::Station& st) {
   }
   const EntryResult r = enter_allotments(flights_of(st), allotments_of(st), e, lock_wait(),
                                          [&](text::Date) { core::WARN(st, kExisting); });
-  for (std::size_t i = 0; i < r.created.size(); ++i) core::TON(st, 1);
+  for (std::size_t i = 0; i < r.created.size(); ++i) core::TON(st, core::Tone::Short);
   // The weeks that got nothing although they were asked for are said, so
   // the entry does not look complete when it is not.
   std::vector<text::Date> skipped = r.missing;
@@ -373,7 +373,7 @@ bool list(core::Station& st, AllotmentVisit& visit) {
   filter.set(allotment_filter(x));
   if (!grid_has_entries(st, allotments)) return true;
   run_product_grid(
-      st, allotments, kColumns, kKeyHelp, 2,
+      st, allotments, kColumns, kKeyHelp, core::Tone::Saved,
       [&](ui::Browse& grid, int column) { return DB_FKONTA(st, visit, grid, column); }, {key::kEnter});
   // A table that could not be opened again after a pack ends the screen.
   return allotments.used();

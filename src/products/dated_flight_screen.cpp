@@ -90,13 +90,13 @@ void change_times(core::Station& st) {
   double abflug = old_abflug, ankunft = old_ankunft;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     st.console.box(19, 3, 21, 32, console::Line::single, st.console.colours().standard(), true);
     ui::Form form(st.console);
     form.say(20, 4, kTimesBox);
     form.get(20, 12, abflug, "99.99").range(0, 23.59);
     form.get(20, 27, ankunft, "99.99").range(0, 23.59);
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     if (form.read().escaped) return;
   }
   if (abflug == old_abflug && ankunft == old_ankunft) return;
@@ -130,7 +130,7 @@ void change_total(core::Station& st, ui::Browse& grid) {
   db::WorkArea& flights = flights_of(st);
   db::RecordLock lock(flights);
   if (!lock) return;
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   const std::string key = flight_key_of(flights);
   const double old_total = flights.num("KONT_G");
   double new_total = old_total;
@@ -147,7 +147,7 @@ void edit_in_place(core::Station& st, ui::Browse& grid, std::string_view field) 
   db::WorkArea& flights = flights_of(st);
   db::RecordLock lock(flights);
   if (!lock) return;
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   grid.edit_cell(record_cell(flights, field, lock.recno()));
 }
 
@@ -174,7 +174,7 @@ int DB_FKONT(core::Station& st, ui::Browse& grid, int column) {
       break;
     case key::kDel:
       if (toggle_flight_mark(flights, st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
-        core::TON(st, 2);
+        core::TON(st, core::Tone::Saved);
       result = ui::Browse::kRefresh;
       break;
     case key::kEnter:
@@ -238,7 +238,7 @@ bool list(core::Station& st, ScreenState& s) {
   core::FilterScope filter(flights, st.vars, vars);
   filter.set(dated_flight_filter(x));
   if (!grid_has_entries(st, flights)) return true;
-  run_product_grid(st, flights, kColumns, kKeyHelp, 2,
+  run_product_grid(st, flights, kColumns, kKeyHelp, core::Tone::Saved,
                    [&](ui::Browse& grid, int column) { return DB_FKONT(st, grid, column); },
                    {key::kEnter, key::kDel});
   return true;

@@ -89,7 +89,7 @@ void draw_wide(core::Station& st, const Fare& f) {
     int row = kKeyRow;
     for (const std::string& line : fare_box_lines(FareBoxUse::Display, lang)) con.write(row++, kIn, line, frame);
   }
-  core::FARBE(st, 9);
+  core::FARBE(st, core::Colour::Message);
   const console::Attr value = con.colours().standard();
   con.write(kKeyRow, kCodeCol, f.VER_CODE, value);
   con.write(kKeyRow, kFromCol, f.VON, value);
@@ -116,7 +116,7 @@ void draw_narrow(core::Station& st, const Fare& f) {
   con.write(kNarrowBoxTop + 2, in, " ------------------ ", frame);
   for (int n = 1; n <= kFareClasses; ++n)
     con.write(kFirstClassRow + n - 1, kClassLabelCol, "K" + std::to_string(n), frame);
-  core::FARBE(st, 9);
+  core::FARBE(st, core::Colour::Message);
   const console::Attr value = con.colours().standard();
   for (int n = 1; n <= kFareClasses; ++n)
     con.write(kFirstClassRow + n - 1, kNarrowFbCol, f.K[static_cast<std::size_t>(n - 1)].FB, value);
@@ -129,13 +129,13 @@ int KAT(core::Station& st, const Fare& fare, FareChoice& x) {
   const int last_row = kFirstClassRow + kFareClasses - 1;
   const console::SavedRegion column = con.save(kFirstClassRow, kArrowCol, last_row, kArrowCol);
   const console::Colours colours = con.colours();
-  core::FARBE(st, 16);
+  core::FARBE(st, core::Colour::MasterForm);
   const console::Attr attr = con.colours().standard();
   int row = kFirstClassRow;
   int taken = 0;
   for (;;) {
     con.write(row, kArrowCol, std::string(1, static_cast<char>(kArrow)), attr);
-    core::TON(st, 1);
+    core::TON(st, core::Tone::Short);
     const int k = con.wait_key();
     if (k == key::kUp || k == key::kDown) {
       con.write(row, kArrowCol, " ", attr);
@@ -165,13 +165,13 @@ void FLGPRSX(core::Station& st, FareChoice& x) {
   const bool wide = text::is_blank(fare.K[0].FB);
   console::Console& con = st.console;
   core::KB(st);
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   const console::SavedRegion saved =
       wide ? con.save(kFareBoxTop, kFareBoxLeft, kFareBoxBottom, kFareBoxRight)
            : con.save(kNarrowBoxTop, kNarrowBoxLeft, kFareBoxBottom, kFareBoxRight);
   const console::Colours colours = con.colours();
   const console::CursorState cursor = con.cursor();
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   con.set_cursor_shape(console::CursorShape::hidden);
   if (wide)
     draw_wide(st, fare);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/output.h"
 #include "core/registry.h"
@@ -122,12 +123,12 @@ bool HR_F_AEN(core::Station& st, char leg) {
   text::Date date = pl.eof() ? text::Date() : pl.date(p + "ABFLGDAT");
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     st.console.box(16, 3, 18, 27, console::Line::single, st.console.colours().standard(), true);
     ui::Form form(st.console);
     form.say(17, 4, " ABFLUGDATUM:          ");
     form.get(17, 18, date, "@D");
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     if (form.read().escaped || date.empty()) return false;
   }
   const std::vector<std::uint32_t> recnos = selected_lines(pl);
@@ -157,9 +158,9 @@ bool HR_FXAEN(core::Station& st, char leg) {
   int choice = 0;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     ui::Menu menu = ui::vertical_menu(st.console, {6, 7, 22, 23}, items);
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     choice = menu.run(1);
   }
   if (choice == 0) return false;
@@ -218,7 +219,7 @@ void mark_line(core::Station& st, Visit& v) {
 }
 
 void unmark_line(core::Station& st) {
-  core::TON(st, 2);
+  core::TON(st, core::Tone::Saved);
   db::WorkArea& pl = lines_of(st);
   db::RecordLock lock(pl);
   if (!lock) return;
@@ -257,7 +258,7 @@ std::vector<db::SortKey> sort_keys(int choice) {
 
 int sort_menu(core::Station& st) {
   core::ScreenGuard guard(st);
-  core::FARBE(st, 4);
+  core::FARBE(st, core::Colour::ChoiceList);
   st.console.box(11, 40, 20, 75, console::Line::single, st.console.colours().standard(), true);
   st.console.write(12, 41, "          Sortierordnung          ");
   st.console.write(13, 41, std::string(34, '-'));
@@ -352,7 +353,7 @@ int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
       result = ui::Browse::kAbort;
       break;
     case key::kF6: {
-      core::TON(st, 2);
+      core::TON(st, core::Tone::Saved);
       const std::uint32_t recno = pl.recno();
       passengerlist::P_PAS_Z(st);  // counts the selection, leaves the list at its end
       pl.go_to(recno);
@@ -360,7 +361,7 @@ int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
     }
     case key::kF8:
       if (change(st, v)) {
-        core::TON(st, 2);
+        core::TON(st, core::Tone::Saved);
         result = ui::Browse::kAbort;
       } else {
         result = ui::Browse::kRefresh;
@@ -390,15 +391,10 @@ int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
 
 namespace {
 
-bool tour_operator(const core::Station& st) {
-  const std::string_view v = text::alltrim(st.g.P_VERSION);
-  return v == "V1" || v == "V2";
-}
-
 // The selection form of the choice. False after Esc.
 bool selection_form(core::Station& st, Visit& v) {
   core::VarList vars = core::vars_of(v.x);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   ui::Form form(st.console);
   if (!v.range()) {
     st.console.box(4, 1, 9, 59, console::Line::single, st.console.colours().standard(), true);
@@ -433,13 +429,13 @@ void run_grid(core::Station& st, Visit& v) {
     core::WARN(st, kNoEntry);
     return;
   }
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(10, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, kKeyHelp);
   core::BrowseKeys keys;
   keys.esc_leaves = false;
-  keys.edge_tone = 4;
+  keys.edge_tone = core::Tone::Attention;
   const core::KeyAction handler = [&](ui::Browse& grid, int column) {
     return DB_FLGAEN(st, v, grid, column);
   };
@@ -460,18 +456,18 @@ void FLG_AEND(core::Station& st) {
   Visit v;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 5);
+    core::FARBE(st, core::Colour::PopupMenu);
     ui::Menu menu = ui::vertical_menu(st.console, {5, 57, 11, 78},
                                       {{"Hinflug             ", ""},
                                        {"Rueckflug           ", ""},
                                        {"--------------------", ""},
                                        {"Hinflug  (Zeitraum) ", ""},
                                        {"Rueckflug (Zeitraum)", ""}});
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     v.P_MENU = menu.run(1);
   }
   if (v.P_MENU == 0) return;
-  if (v.range() && !tour_operator(st)) {
+  if (v.range() && !core::business_variant(st).is_tour_operator()) {
     core::WARN(st, kNotOffered);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/registry.h"
 #include "core/screens.h"
@@ -52,7 +53,7 @@ ChooserColumn chooser_column(std::string_view table, std::string_view lang) {
 }
 
 bool full_flight_chosen(std::string_view p_version, bool p_b4) {
-  return core::variant_of(p_version) == core::kVariantA || p_b4;
+  return core::BusinessVariant(p_version).is_agency() || p_b4;
 }
 
 namespace {
@@ -65,7 +66,7 @@ int chooser_enter(core::Station& st, db::WorkArea& a, bool& chosen) {
     chosen = true;
     return ui::Browse::kAbort;
   }
-  core::TON(st, 4);
+  core::TON(st, core::Tone::Attention);
   if (!full_flight_chosen(st.g.P_VERSION, st.g.P_B4)) return ui::Browse::kContinue;
   chosen = true;
   return ui::Browse::kAbort;
@@ -73,7 +74,7 @@ int chooser_enter(core::Station& st, db::WorkArea& a, bool& chosen) {
 
 }  // namespace
 
-void show_flight_grid(core::Station& st, db::WorkArea& a, const ChooserColumn& column, int colour_role,
+void show_flight_grid(core::Station& st, db::WorkArea& a, const ChooserColumn& column, core::Colour colour_role,
                       const core::BrowseKeys& keys) {
   core::ScreenGuard guard(st, kGridBoxTop, kGridBoxLeft, kGridBoxBottom, kGridBoxRight);
   core::FARBE(st, colour_role);
@@ -91,7 +92,7 @@ bool FLG_LST(core::Station& st) {
   bool chosen = false;
   core::BrowseKeys keys;
   keys.on(key::kEnter, [&](ui::Browse&, int) { return chooser_enter(st, a, chosen); });
-  show_flight_grid(st, a, chooser_column(a.alias(), st.g.P_LANG), 4, keys);
+  show_flight_grid(st, a, chooser_column(a.alias(), st.g.P_LANG), core::Colour::ChoiceList, keys);
   return chosen;
 }
 

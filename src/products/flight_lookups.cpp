@@ -95,7 +95,7 @@ class WindowTable {
 };
 
 void draw_search_box(core::Station& st, std::string_view heading) {
-  core::FARBE(st, 9);
+  core::FARBE(st, core::Colour::Message);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, console::Line::single, attr, true);
   const int col = heading.starts_with(' ') ? kTextCol - 1 : kTextCol;
@@ -139,7 +139,7 @@ bool position(db::WorkArea& a, FlightSearch& x, core::FilterScope& filter) {
 void show_result(core::Station& st, db::WorkArea& a, std::string_view table) {
   core::BrowseKeys keys;
   keys.enter_leaves = true;
-  show_flight_grid(st, a, chooser_column(table, "DE"), 12, keys);
+  show_flight_grid(st, a, chooser_column(table, "DE"), core::Colour::SearchBox, keys);
 }
 
 // The F4 window's extra flight, for a user with P_B11 when nothing matched.
@@ -147,7 +147,7 @@ void show_result(core::Station& st, db::WorkArea& a, std::string_view table) {
 bool extra_flight(core::Station& st, db::WorkArea& a, FlightSearch& x, core::FilterScope& filter) {
   if (!core::may(st, core::Right::ExtraFlights)) return false;
   if (!core::ask_yes_no(st, kExtraQuestion)) return false;
-  core::FARBE(st, 6);
+  core::FARBE(st, core::Colour::Picker);
   if (!read_search_row(st, x, true)) return false;
   switch (add_extra_flight(a, x, core::key_cuts_pause(st, 5))) {
     case ExtraFlightOutcome::Incomplete:
@@ -186,7 +186,7 @@ void search_window(core::Station& st, int number, std::string_view table, bool a
     // The search box goes when the result grid takes its place.
     core::ScreenGuard box(st, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight);
     draw_search_box(st, allotments ? kAllotmentsHeading : kFlightsHeading);
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     if (!read_search_row(st, x, false)) return;
     found = position(*a, x, filter);
     if (!found && !allotments) found = extra_flight(st, *a, x, filter);
@@ -312,7 +312,7 @@ void FLGKONTZ(core::Station& st) {
   }
   a->go_top();
 
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   const console::Attr box = st.console.colours().standard();
   st.console.box(kSplitTop, kGridBoxLeft, kGridBoxBottom, kGridBoxRight, console::Line::single, box, true);
   st.console.hline(kSplitRule, kGridBoxLeft, kGridBoxRight, console::Line::single, box);

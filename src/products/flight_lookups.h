@@ -26,7 +26,7 @@ inline constexpr int kGridBoxTop = 5, kGridBoxLeft = 2, kGridBoxBottom = 21, kGr
 
 // The one-column flight grid in its box (colour role `colour_role`), over
 // the area in its order and filter; screen, colours and cursor put back.
-void show_flight_grid(core::Station& st, db::WorkArea& a, const ChooserColumn& column, int colour_role,
+void show_flight_grid(core::Station& st, db::WorkArea& a, const ChooserColumn& column, core::Colour colour_role,
                       const core::BrowseKeys& keys);
 
 // What the input rows hold and the extra flight: FlightSearch and

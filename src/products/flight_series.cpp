@@ -85,7 +85,7 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
 
 ExpansionResult FKONTG_E(core::Station& st, const FlightSeries& s) {
   st.areas.select(kAreaFLGKONT);
-  return expand_series(st.areas.area(kAreaFLGKONT), s, [&] { core::TON(st, 1); });
+  return expand_series(st.areas.area(kAreaFLGKONT), s, [&] { core::TON(st, core::Tone::Short); });
 }
 
 }  // namespace pelora::products

@@ -58,7 +58,7 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
                               const std::function<void()>& on_added = {});
 
 // The expansion as the screens call it: on FLGKONT in work area 31 (open
-// shared with its index), with tone 1 per new dated flight; area 31 stays
+// shared with its index), with the Short tone per new dated flight; area 31 stays
 // selected.
 ExpansionResult FKONTG_E(core::Station& st, const FlightSeries& s);
 

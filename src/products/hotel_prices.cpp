@@ -106,7 +106,7 @@ constexpr std::pair<int, std::string_view> kFormLines[] = {
 
 void draw_frame(core::Station& st) {
   console::Console& con = st.console;
-  core::FARBE(st, 5);
+  core::FARBE(st, core::Colour::PopupMenu);
   const console::Attr attr = con.colours().standard();
   con.box(5, 1, 8, 78, console::Line::single, attr, true);
   con.write(6, 2, kHeadLines[0], attr);
@@ -116,7 +116,7 @@ void draw_frame(core::Station& st) {
 }
 
 void show_hotel(core::Station& st, const SheetHotel& h) {
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   console::Console& con = st.console;
   const console::Attr attr = con.colours().standard();
   con.write(6, 14, text::padr(h.code, 8), attr);
@@ -150,7 +150,7 @@ bool season_letter(std::string_view s) {
 // Asks the season letter at its place; blank: none.
 char ask_season(core::Station& st) {
   std::string letter = " ";
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   ui::Form f(st.console);
   f.get(7, 35, letter, "!").valid([&] { return letter == " " || season_letter(letter); });
   st.console.set_cursor_shape(console::CursorShape::normal);
@@ -160,7 +160,7 @@ char ask_season(core::Station& st) {
 }
 
 void show_values(core::Station& st, char season, SheetValues& v) {
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.write(7, 35, std::string(1, season), st.console.colours().standard());
   ui::Form f(st.console);
   add_values(f, v);
@@ -248,7 +248,7 @@ void view_sheets(core::Station& st, bool listing) {
   for (;;) {
     show_hotel(st, hotel_of(a));
     if (listing) {
-      core::FARBE(st, 3);
+      core::FARBE(st, core::Colour::ListBox);
       con.write(7, 75, a.deleted() ? "J" : "N", con.colours().standard());
     }
     if (ask) {
@@ -276,7 +276,7 @@ void view_sheets(core::Station& st, bool listing) {
         if (listing) {
           db::RecordLock lock(a);
           if (lock) {
-            core::TON(st, 3);
+            core::TON(st, core::Tone::Dialog);
             if (a.deleted())
               a.recall();
             else
@@ -365,7 +365,7 @@ char H_SAISON(core::Station& st, text::Date date) {
 void HTL_KP_E(core::Station& st) {
   console::Console& con = st.console;
   const auto leave = [&] {
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
     con.clear(5, 1, 21, 78);
   };
   if (masterdata::TB_HTL(st) != masterdata::Pick::Chosen) return leave();
@@ -383,12 +383,12 @@ void HTL_KP_E(core::Station& st) {
   for (;;) {
     show_hotel(st, h);
     const std::uint32_t recno = find_sheet(a, h.code);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     con.write(7, 75, recno != 0 && a.deleted() ? "J" : "N", con.colours().standard());
     const char season = ask_season(st);
     if (season == ' ') break;
     if (recno != 0) v.load(a, season);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     {
       ui::Form f(con);
       add_values(f, v);
@@ -418,12 +418,12 @@ void HTL_KP_L(core::Station& st) {
   }
   console::Console& con = st.console;
   core::ScreenGuard guard(st, 5, 0, 21, 79);
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   con.write(kHelpRow, 1, "[F9]:Drucken  [Entf.]:Loeschen  [Esc]:Ende");
-  core::TON(st, 3);
+  core::TON(st, core::Tone::Dialog);
   draw_frame(st);
   view_sheets(st, true);
-  core::FARBE(st, 1);
+  core::FARBE(st, core::Colour::Base);
   con.clear(kHelpRow, 1, kHelpRow, 78);
 }
 
@@ -449,7 +449,7 @@ void HTL_KP_X(core::Station& st) {
   }
   {
     core::ScreenGuard guard(st, 5, 0, 21, 79);
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     draw_frame(st);
     view_sheets(st, false);
   }
@@ -495,9 +495,9 @@ void HTL_KP(core::Station& st) {
   };
   const auto title = [&] {
     const console::Colours colours = con.colours();
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
     con.clear(3, 1, 3, 78);  // the sub-menu the screen was chosen from
-    core::FARBE(st, 2);
+    core::FARBE(st, core::Colour::StatusLine);
     constexpr std::string_view kTitle = "[ HOTEL-KONT./PREISE ]";
     con.write(3, 79 - static_cast<int>(kTitle.size()), kTitle, con.colours().standard());
     con.set_colours(colours);
@@ -532,7 +532,7 @@ void HTL_KP(core::Station& st) {
            core::NF(st);
            return false;
          }
-         core::FARBE(st, 1);
+         core::FARBE(st, core::Colour::Base);
          con.clear(kHelpRow, 1, kHelpRow, 78);
          con.write(kHelpRow, 1, "Datei <HOTEL-KONTINGENTE/PREISE> wird indiziert !");
          con.flush();

@@ -304,7 +304,7 @@ struct PriceRun {
   // The entry form over `v` in its box; returns how the read ended.
   ui::ReadResult edit_form(PriceValues& v, bool new_record) {
     core::ScreenGuard guard(st, def.form_top, def.form_left, def.form_bottom, def.form_right);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(def.form_top, def.form_left, def.form_bottom, def.form_right, console::Line::single,
                    attr, true);
@@ -321,7 +321,7 @@ struct PriceRun {
   int toggle_mark(ui::Browse&) {
     db::RecordLock lock(area());
     if (!lock) return ui::Browse::kContinue;
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     if (area().deleted())
       area().recall();
     else
@@ -334,7 +334,7 @@ struct PriceRun {
     db::WorkArea& a = area();
     db::RecordLock lock(a);
     if (!lock) return ui::Browse::kContinue;
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     const db::FieldRef f = a.field(grid.column(column).expression);
     const std::uint32_t recno = lock.recno();
     ui::FieldBinding b;
@@ -357,7 +357,7 @@ struct PriceRun {
   int edit_record(ui::Browse&) {
     db::WorkArea& a = area();
     if (!st.g.P_B5 || a.eof()) return ui::Browse::kContinue;
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     const std::uint32_t recno = a.recno();
     PriceValues v(core::find_table(def.table)->fields);
     v.load(a);
@@ -376,14 +376,14 @@ struct PriceRun {
 
   int new_record(ui::Browse&) {
     if (!st.g.P_B5) return ui::Browse::kContinue;
-    core::TON(st, 3);
+    core::TON(st, core::Tone::Dialog);
     db::WorkArea& a = area();
     if (def.new_from_record && !a.eof()) values.load(a);
     const ui::ReadResult r = edit_form(values, true);
     const bool filled = !text::is_blank(values.text("VON")) && !text::is_blank(values.text("NACH")) &&
                         !values.date("G_DAT_V").empty() && !values.date("G_DAT_B").empty();
     if (filled && !r.escaped && r.updated) {
-      core::TON(st, 2);
+      core::TON(st, core::Tone::Saved);
       if (a.append_blank()) {
         values.store(a);
         a.commit();
@@ -449,7 +449,7 @@ struct PriceRun {
       core::WARN(st, kNothingFound);
       if (a.lastrec() > 0) return true;
     }
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(kGridBoxTop, 1, kGridBoxBottom, 78, console::Line::single, attr, true);
     st.console.write(kHelpRow, 1, kKeyHelp, attr);
@@ -500,7 +500,7 @@ void run_price_screen(core::Station& st, const PriceScreenDef& def) {
   const auto title = [&] {
     st.console.clear(kMenuRow, 1, kMenuRow, 78);
     const console::Colours colours = st.console.colours();
-    core::FARBE(st, 2);
+    core::FARBE(st, core::Colour::StatusLine);
     st.console.write(kMenuRow, 79 - int(def.title.size()), def.title, st.console.colours().standard());
     st.console.set_colours(colours);
   };
@@ -508,9 +508,9 @@ void run_price_screen(core::Station& st, const PriceScreenDef& def) {
   layout.shape = core::LoopLayout::Shape::Horizontal;
   layout.row = kMenuRow;
   std::vector<core::LoopItem> items = {
-      {std::string(kMenuItems[0]), "", [&] { core::TON(st, 3); return run.list(); }},
-      {std::string(kMenuItems[1]), "", [&] { core::TON(st, 3); return run.remove_marked(); }},
-      {std::string(kMenuItems[2]), "", [&] { core::TON(st, 3); return run.sort(); }},
+      {std::string(kMenuItems[0]), "", [&] { core::TON(st, core::Tone::Dialog); return run.list(); }},
+      {std::string(kMenuItems[1]), "", [&] { core::TON(st, core::Tone::Dialog); return run.remove_marked(); }},
+      {std::string(kMenuItems[2]), "", [&] { core::TON(st, core::Tone::Dialog); return run.sort(); }},
   };
   core::menu_loop(st, layout, items, 1, title);
   st.areas.close_all();

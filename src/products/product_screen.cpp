@@ -13,15 +13,15 @@ void product_menu(core::Station& st, std::string_view title, const std::vector<c
   layout.col = 2;
   core::menu_loop(st, layout, items, 1, [&] {
     core::CLSX(st);
-    core::FARBE(st, 2);
+    core::FARBE(st, core::Colour::StatusLine);
     st.console.write(3, 78 - static_cast<int>(title.size()) + 1, title);
-    core::FARBE(st, 1);
+    core::FARBE(st, core::Colour::Base);
   });
 }
 
 bool read_filter_box(core::Station& st, std::string_view line, const core::VarList& vars,
                      std::span<const core::FormItem> items) {
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(5, 1, 7, 78, console::Line::single, st.console.colours().standard(), true);
   ui::Form form(st.console);
   form.say(5, 2, " Filter:");
@@ -38,9 +38,9 @@ bool grid_has_entries(core::Station& st, db::WorkArea& area) {
 }
 
 void run_product_grid(core::Station& st, db::WorkArea& area, std::span<const core::BrowseCol> columns,
-                      std::string_view help, int edge_tone, const core::KeyAction& handler,
+                      std::string_view help, core::Tone edge_tone, const core::KeyAction& handler,
                       std::initializer_list<int> keys_too) {
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, help);

@@ -32,7 +32,7 @@ bool grid_has_entries(core::Station& st, db::WorkArea& area);
 // The grid in its box with the key help; `handler` gets Esc, `keys_too`
 // and every key the grid does not handle itself.
 void run_product_grid(core::Station& st, db::WorkArea& area, std::span<const core::BrowseCol> columns,
-                      std::string_view help, int edge_tone, const core::KeyAction& handler,
+                      std::string_view help, core::Tone edge_tone, const core::KeyAction& handler,
                       std::initializer_list<int> keys_too);
 
 }  // namespace pelora::products

@@ -52,7 +52,7 @@ bool full_flight_chosen(std::string_view p_version, bool p_b4);
 // FLGKONTA (32), opened under its own name with its index, sets its filter
 // and positions the record (a seek of the date, or the top). The chooser
 // shows the grid (which of the two tables it is, it tells by the alias of
-// the current area), sounds tone 4 at the ends of the list and on a full
+// the current area), sounds the Attention tone at the ends of the list and on a full
 // flight, and restores the screen region, colours and cursor it used.
 // True when a record was chosen with Enter: the area then stands on it
 // (the caller applies FLG_BEM and its seat rules, see seats.h); false

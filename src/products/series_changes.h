@@ -21,7 +21,7 @@ namespace pelora::products {
 struct SeriesTables {
   db::WorkArea& series;   // FLGKONTG, positioned on the series worked on
   db::WorkArea& flights;  // FLGKONT with FLGKONT.NTX as order 1
-  std::function<void()> tone;  // tone 1 per record changed; may be empty
+  std::function<void()> tone;  // the Short tone per record changed; may be empty
 };
 
 // Which values of a series a range change carries to its dated flights.

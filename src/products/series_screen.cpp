@@ -108,7 +108,7 @@ std::string padded(std::string_view s, int width) { return text::padr(s, width);
 
 SeriesTables tables_of(core::Station& st) {
   return SeriesTables{st.areas.area(kAreaFLGKONTG), st.areas.area(kAreaFLGKONT),
-                      [&st] { core::TON(st, 1); }};
+                      [&st] { core::TON(st, core::Tone::Short); }};
 }
 
 // ---- Range changes ------------------------------------------------------------------
@@ -129,8 +129,8 @@ constexpr int kVonCol = kTextCol + 6, kBisCol = kTextCol + 20;
 
 // Draws the box and returns a form with its text and the two range inputs.
 void open_box(core::Station& st, ui::Form& form, const RangeBox& box, RangeInput& in) {
-  core::TON(st, 3);
-  core::FARBE(st, 12);
+  core::TON(st, core::Tone::Dialog);
+  core::FARBE(st, core::Colour::SearchBox);
   const int right = kBoxLeft + static_cast<int>(box.text.size()) + 1;
   st.console.box(kBoxTop, kBoxLeft, kBoxTop + 2, right, console::Line::single,
                  st.console.colours().standard(), true);
@@ -214,7 +214,7 @@ void new_series(core::Station& st, SeriesVars& x) {
   bool escaped = false;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     st.console.box(6, 4, 20, 27, console::Line::single, st.console.colours().standard(), true);
     ui::Form form(st.console);
     core::say_labels(form, kNewLabels);
@@ -319,7 +319,7 @@ int DB_FKONTG(core::Station& st, SeriesVars& x, ui::Browse& grid, int column) {
       break;
     case key::kDel:
       // The mark needs no permission; removing marked series does.
-      if (toggle_series_mark(series)) core::TON(st, 4);
+      if (toggle_series_mark(series)) core::TON(st, core::Tone::Attention);
       result = ui::Browse::kRefresh;
       break;
     case key::kEnter:
@@ -343,7 +343,7 @@ int DB_FKONTG(core::Station& st, SeriesVars& x, ui::Browse& grid, int column) {
         case kColRemark: {
           db::RecordLock lock(series);
           if (!lock) break;
-          core::TON(st, 3);
+          core::TON(st, core::Tone::Dialog);
           const std::string field = column == kColClass ? "KLASSE" : "BEMERKUNG";
           grid.edit_cell(record_cell(series, field, lock.recno()));
           break;
@@ -390,7 +390,7 @@ bool list(core::Station& st, SeriesVars& x) {
   core::FilterScope filter(series, st.vars, vars);
   filter.set(series_filter(x));
   if (!grid_has_entries(st, series)) return true;
-  run_product_grid(st, series, kColumns, kKeyHelp, 4,
+  run_product_grid(st, series, kColumns, kKeyHelp, core::Tone::Attention,
                    [&](ui::Browse& grid, int column) { return DB_FKONTG(st, x, grid, column); },
                    {key::kEnter, key::kDel});
   return true;

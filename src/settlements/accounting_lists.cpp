@@ -53,7 +53,7 @@ bool agency_form(core::Station& st, ListVars& x) {
   constexpr FormRow r1{6, "AGT-CODE:111   BEZ(K):-   VER-CODE:111   BEZ(V):-    BCH-ART:               "};
   constexpr FormRow r2{7, "ABFLUGDATUM:11.11.11 - 11.11.11     BCH-DATUM:11.11.11    ABR-NR:123456     "};
   console::Console& con = st.console;
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   con.box(5, 1, 8, 78, console::Line::single, con.colours().standard(), true);
   con.write(5, 2, "Filter:");
   say_row(con, r1);
@@ -76,7 +76,7 @@ bool operator_form(core::Station& st, ListVars& x) {
   constexpr FormRow r1{6, "VER-CODE:111   BEZ(V):-   AGT-CODE:111   BEZ(K):-  P/C:   ABR-NR:123456 "};
   constexpr FormRow r2{7, "FLG-DAT(von-bis):11.11.11-11.11.11   BCH-DAT(von-bis):11.11.11-11.11.11 "};
   console::Console& con = st.console;
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   con.box(5, 1, 8, 74, console::Line::single, con.colours().standard(), true);
   con.write(5, 2, "Filter:");
   say_row(con, r1);
@@ -267,7 +267,7 @@ void accounting_list(core::Station& st, Side side) {
   copy.go_top();
   st.areas.select(kCopyArea);
   key_row(st, kKeys);
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(9, 1, agency ? 21 : 20, 78, console::Line::single, st.console.colours().standard(), true);
   core::BrowseKeys keys;
   lists::common_keys(st, keys, copy, side);

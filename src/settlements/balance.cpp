@@ -65,7 +65,8 @@ bool party_exists(core::Station& st, Side side, const std::string& code) {
   return found;
 }
 
-constexpr int kBoxTextCol = 12, kBoxValueCol = 54, kBoxRole = 9, kBoxValueRole = 14;
+constexpr int kBoxTextCol = 12, kBoxValueCol = 54;
+constexpr core::Colour kBoxRole = core::Colour::Message, kBoxValueRole = core::Colour::Totals;
 
 struct BlockLabels {
   std::string_view earlier, paid, credits, back, haben, zero, soll;

@@ -7,7 +7,7 @@
 namespace pelora::settlements {
 namespace {
 
-constexpr int kBoxRole = 9, kValueRole = 14;
+constexpr core::Colour kBoxRole = core::Colour::Message, kValueRole = core::Colour::Totals;
 constexpr int kLeftValueCol = 27, kRightValueCol = 56;
 // Labels stand right-aligned before their values.
 constexpr int kLeftLabelEnd = 25, kRightLabelEnd = 54;
@@ -118,7 +118,7 @@ BoxLayout collector_box(SlotKind kind, Money total) {
 
 BoxLayout amount_box(const AmountBox& a) {
   BoxLayout b;
-  b.role = 6;
+  b.role = core::Colour::Picker;
   b.top = 9;
   b.left = 3;
   b.bottom = 20;

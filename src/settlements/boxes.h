@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_roles.h"
 #include "settlements/calculation.h"
 #include "settlements/settlements.h"
 
@@ -14,12 +15,12 @@ namespace pelora::settlements {
 struct BoxText {
   int row = 0, col = 0;
   std::string text;  // code page 850
-  int role = 0;      // colour role
+  core::Colour role = core::Colour::MainFrame;
 };
 
 struct BoxLayout {
   int top = 0, left = 0, bottom = 0, right = 0;
-  int role = 0;
+  core::Colour role = core::Colour::MainFrame;
   std::vector<BoxText> texts;
 };
 

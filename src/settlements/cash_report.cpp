@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -36,12 +37,10 @@ const SortChoice kSorts[] = {
 
 bool blank(std::string_view s) { return text::alltrim(s).empty(); }
 
-bool agency_variant(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
-
 // The filter form; false after Esc.
 bool cash_form(core::Station& st, ListVars& x, std::string& by) {
   console::Console& con = st.console;
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   con.box(5, 1, 7, 78, console::Line::single, con.colours().standard(), true);
   con.write(5, 2, " Filter:");
   con.write(5, 62, "[KASSENBERICHT]");
@@ -50,7 +49,7 @@ bool cash_form(core::Station& st, ListVars& x, std::string& by) {
   ui::Form f(con);
   f.get(6, col("VER-CODE:"), x.X_VER_CODE, "@!");
   // Variant "A" settles no agencies: its report has no agency.
-  if (!agency_variant(st)) f.get(6, col("AGT-CODE:"), x.X_AGT_CODE, "@!");
+  if (!core::business_variant(st).is_agency()) f.get(6, col("AGT-CODE:"), x.X_AGT_CODE, "@!");
   f.get(6, col("(B)CH/(F)LG:"), by, "!").valid([&by] { return by == "B" || by == "F"; });
   const int dates = col("DATUM:");
   f.get(6, dates, x.X_DAT_VON, "@D");
@@ -118,7 +117,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   if (!a.used()) return;
   st.areas.select(kSortedArea);
   const bool paper = job.codes_enabled();
-  const bool with_agency = !agency_variant(st);
+  const bool with_agency = !core::business_variant(st).is_agency();
   // From zero on every printout.
   Money purchase, sales;
   passengerlist::PassengerCounts counts;

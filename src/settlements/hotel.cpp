@@ -43,7 +43,7 @@ int after(std::string_view row, std::string_view label) {
 
 // Shows the filter form and reads it; false after Esc.
 bool hotel_form(core::Station& st, const core::VarList& vars) {
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 1, 9, 69, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, kTextCol, " Filter:");
   // The trailing blanks would cover the right frame.
@@ -134,7 +134,7 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
   int choice = 0;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 4);
+    core::FARBE(st, core::Colour::ChoiceList);
     const std::vector<std::pair<std::string, std::string>> items = {
         {" Htl-Code, Bch-Nr, Datum       ", ""}, {" Htl-Code, Name, Bch-Nr        ", ""},
         {" Htl-Code, Bch-Nr              ", ""}, {" Datum, Htl-Code               ", ""},
@@ -264,7 +264,8 @@ HotelTotals total_hotel(db::WorkArea& pl) {
 }
 
 BoxLayout hotel_box(const HotelTotals& t) {
-  constexpr int kRole = 7, kValueCol = 50;
+  constexpr core::Colour kRole = core::Colour::Viewer;
+  constexpr int kValueCol = 50;
   BoxLayout b;
   b.role = kRole;
   b.top = 12;

@@ -34,7 +34,7 @@ void browse_lines(core::Station& st, const core::VarList& vars, const LineBrowse
       return;
     }
     row23(st, b.key_help);
-    core::FARBE(st, 3);
+    core::FARBE(st, core::Colour::ListBox);
     st.console.box(10, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
     core::BrowseSpec spec{11, 2, 20, 77, b.columns, {}};
     spec.options.heading_separator = "-";

@@ -42,7 +42,7 @@ std::string ask_direct(core::Station& st) {
     const expr::Value v = core::FRAGE(st, kDirectQuestion, expr::Value(std::string(" ")), "!");
     const std::string a(text::alltrim(v.is_text() ? v.text() : std::string_view()));
     if (direct_answer_ok(a)) return a.empty() ? " " : a;
-    core::TON(st, 4);
+    core::TON(st, core::Tone::Attention);
   }
 }
 
@@ -80,7 +80,7 @@ bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool 
   if (a.KD != "J") a.KD = "N";
   a.AC = 1;
   core::ScreenGuard guard(st);
-  core::FARBE(st, 6);
+  core::FARBE(st, core::Colour::Picker);
   con.box(top, 3, bottom, 60, console::Line::single, con.colours().standard(), true);
   ui::Form f(con);
   int row = top + 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -17,7 +18,7 @@
 namespace pelora::settlements {
 
 void ABR(core::Station& st) {
-  const std::string variant(text::alltrim(st.g.P_VERSION));
+  const core::BusinessVariant variant = core::business_variant(st);
   // A choice left with Esc leaves the settlement menu as well; a refusal
   // keeps it.
   auto after_choice = [&st] { return st.console.last_key() != console::key::kEsc; };
@@ -29,14 +30,14 @@ void ABR(core::Station& st) {
   std::vector<core::LoopItem> items = {
       {"Agentur-Abrechnung " + arrow, "",
        [&] {
-         if (variant != "V1" && variant != "V2" && variant != "V3")
+         if (!variant.is_v1() && !variant.is_v2() && !variant.is_v3())
            return refuse("Funktion nur bei Vermittler/Veranstalter-Version verfuegbar !");
          ABR_MENU(st, Side::Agency);
          return after_choice();
        }},
       {"Veranstalter-Abrechnung " + arrow, "",
        [&] {
-         if (variant == "V1") return refuse("Funktion nur bei Agentur/Vermittler-Version verfuegbar !");
+         if (variant.is_v1()) return refuse("Funktion nur bei Agentur/Vermittler-Version verfuegbar !");
          ABR_MENU(st, Side::Operator);
          return after_choice();
        }},
@@ -49,7 +50,7 @@ void ABR(core::Station& st) {
       {"Hotel-Abrechnung", "",
        [&] {
          // The hotel functions are always on.
-         if (variant != "V1" && variant != "V2")
+         if (!variant.is_tour_operator())
            return refuse("Funktion nur bei Veranstalter-Version (V1) verfuegbar !");
          ABR_HTL(st);
          return after_choice();
@@ -64,7 +65,7 @@ void ABR(core::Station& st) {
   core::LoopLayout layout;
   layout.shape = core::LoopLayout::Shape::Box;
   layout.box = {5, 47, 11, 77};
-  core::menu_loop(st, layout, items, variant == "A" ? 2 : 1);
+  core::menu_loop(st, layout, items, variant.is_agency() ? 2 : 1);
   core::CLSX(st);
   st.areas.close_all();
 }

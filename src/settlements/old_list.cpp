@@ -115,7 +115,7 @@ std::string amount(Money v) { return text::amount_text(v.stored(), "9999999.99")
 
 void sums_box(core::Station& st, const RowSums& s, const char* const labels[5]) {
   core::ScreenGuard guard(st);
-  core::FARBE(st, 7);
+  core::FARBE(st, core::Colour::Viewer);
   st.console.box(9, 20, 15, 60, console::Line::single, st.console.colours().standard(), true);
   const Money values[5] = {s.betrag, s.einnahme, s.ausgabe, s.gutschrift, s.rest()};
   for (int i = 0; i < 5; ++i) {
@@ -159,7 +159,7 @@ void later_payment(ListState& l) {
   {
     core::ScreenGuard guard(st);
     constexpr int kLabel = 11, kValue = 28, kRight = 42, kRightValue = 56;
-    core::FARBE(st, 7);
+    core::FARBE(st, core::Colour::Viewer);
     st.console.box(6, 10, 13, 70, console::Line::single, st.console.colours().standard(), true);
     ui::Form f(st.console);
     f.say(7, kLabel, " Betrag ........:");
@@ -315,7 +315,7 @@ void ABR_ALT(core::Station& st, Side side) {
   const core::VarList vars = core::vars_of(v);
   {
     core::ScreenGuard guard(st, 5, 2, 7, 50);
-    core::FARBE(st, 12);
+    core::FARBE(st, core::Colour::SearchBox);
     st.console.box(5, 2, 7, 50, console::Line::single, st.console.colours().standard(), true);
     st.console.write(5, 3, " Filter:");
     const std::string tpl = agency ? " ABRECH-NR. von:123456 bis:123456 AGT-CODE:123 "
@@ -347,7 +347,7 @@ void ABR_ALT(core::Station& st, Side side) {
 
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, "[Enter]:Aendern [F6]:Bearbeiten [F7]/[Strg+F7]:Berech. [F9]:Druck. [Esc]:Ende");
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(8, 2, 21, 77, console::Line::single, st.console.colours().standard(), true);
   core::BrowseSpec spec{9, 3, 20, 76, agency ? std::span<const core::BrowseCol>(kAgencyCols)
                                              : std::span<const core::BrowseCol>(kOperatorCols)};

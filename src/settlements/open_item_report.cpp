@@ -77,7 +77,7 @@ constexpr core::BrowseCol kOperatorCols[] = {
 // The window over the placeholders; Esc ends the form, the report goes on.
 OpenReportWindow ask_window(core::Station& st) {
   OpenReportWindow w;
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(5, 1, 7, 44, console::Line::single, st.console.colours().standard(), true);
   ui::Form f(st.console);
   f.say(6, 2, " ABFLUGDATUM von-bis: 11.11.11 - 11.11.11 ");

@@ -105,9 +105,9 @@ const SortChoice kOperatorSorts[] = {
 bool open_items_form(core::Station& st, Side side, ListVars& x, bool own_agency_accounting) {
   const SideTexts& t = texts(side);
   console::Console& con = st.console;
-  core::FARBE(st, 2);
+  core::FARBE(st, core::Colour::StatusLine);
   con.write(5, (80 - static_cast<int>(t.title.size())) / 2, t.title);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   con.box(6, 1, 8, 78, console::Line::single, con.colours().standard(), true);
   con.write(6, 2, "Filter:");
   con.write(7, 2, text::rtrim(t.form_row));
@@ -513,7 +513,7 @@ void open_items(core::Station& st, Side side) {
   }
   copy->go_top();
   key_row(st, texts(side).keys);
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(9, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   core::BrowseKeys keys;
   lists::common_keys(st, keys, *copy, side);

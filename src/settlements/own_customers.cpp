@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
@@ -42,12 +43,10 @@ const SortChoice kSorts[] = {
 
 bool blank(std::string_view s) { return text::alltrim(s).empty(); }
 
-bool agency_variant(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
-
 // The filter form; false after Esc.
 bool own_form(core::Station& st, ListVars& x) {
   console::Console& con = st.console;
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   con.box(5, 1, 7, 78, console::Line::single, con.colours().standard(), true);
   con.write(5, 2, "Filter:");
   con.write(6, 2, text::rtrim(kFormRow));
@@ -73,7 +72,7 @@ BoxLayout totals_layout(const OwnCustomerTotals& t) {
   b.left = 8;
   b.bottom = 22;
   b.right = 40;
-  b.role = 9;
+  b.role = core::Colour::Message;
   const Totals& s = t.sums;
   const Money end = t.end_sum();
   const struct {
@@ -92,11 +91,12 @@ BoxLayout totals_layout(const OwnCustomerTotals& t) {
   int row = b.top + 1;
   for (const auto& r : rows) {
     if (!r.value) {
-      b.texts.push_back({row++, b.left + 1, std::string(static_cast<std::size_t>(b.right - b.left - 1), '-'), 9});
+      b.texts.push_back({row++, b.left + 1, std::string(static_cast<std::size_t>(b.right - b.left - 1), '-'),
+                         core::Colour::Message});
       continue;
     }
-    b.texts.push_back({row, 9, std::string(r.label), 9});
-    b.texts.push_back({row++, 27, box_amount(*r.value), 14});
+    b.texts.push_back({row, 9, std::string(r.label), core::Colour::Message});
+    b.texts.push_back({row++, 27, box_amount(*r.value), core::Colour::Totals});
   }
   return b;
 }
@@ -354,7 +354,7 @@ void print_own_customers(core::Station& st, db::WorkArea& copy, const ListVars& 
 
 void ABRK_OP(core::Station& st) {
   ListVars x;
-  const bool variant_a = agency_variant(st);
+  const bool variant_a = core::business_variant(st).is_agency();
   const bool by_booking_date = st.settings.get(kOpenItemsByBookingDate);
   const core::VarList vars = core::vars_of(x);
   CopyBrowse b;

@@ -72,7 +72,7 @@ bool back_dated_ok(SettlementScreen& s, text::Date date) {
 bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Money amount, bool direct) {
   core::Station& st = s.st;
   constexpr int kCol = 10, kValue = 28;
-  core::FARBE(st, 7);
+  core::FARBE(st, core::Colour::Viewer);
   st.console.box(6, kCol, 14, 70, console::Line::single, st.console.colours().standard(), true);
   ui::Form head(st.console);
   const char* labels[] = {"Zahlungsdatum .:", "Zahlungsart ...:", "Betrag ........:", "Einzahlung ....:",
@@ -107,7 +107,7 @@ bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Money amount, 
 void operator_panel(SettlementScreen& s, cashbooks::PaymentVars& x, double& amount, bool direct) {
   core::Station& st = s.st;
   constexpr int kCol = 10, kValue = 28;
-  core::FARBE(st, 7);
+  core::FARBE(st, core::Colour::Viewer);
   st.console.box(4, kCol, 12, 70, console::Line::single, st.console.colours().standard(), true);
   ui::Form f(st.console);
   const char* labels[] = {"Zahlungsart ...:", "Zahlungsdatum .:", "Betrag ........:", "Einzahlung ....:",
@@ -233,7 +233,7 @@ bool settlement_run(SettlementScreen& s) {
   if (!missed.empty())
     core::WARN(st, "Guthaben/Prs-Dif. nicht alle markiert (" + std::to_string(missed.size()) +
                        ") ! Bitte eine Taste druecken !");
-  core::FARBE(st, 2);
+  core::FARBE(st, core::Colour::StatusLine);
   st.console.write(10, 1, (agency ? "AGT-Abrechnungsnr.:" : "VER-Abrechnungsnr.:") + nr);
   return true;
 }

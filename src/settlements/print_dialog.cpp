@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/business_variant.h"
 #include "core/output.h"
 #include "core/reports.h"
 #include "platform/console/keys.h"
@@ -48,7 +49,7 @@ bool ask(SettlementScreen& s, Answers& a) {
   const bool own_accounting = st.settings.get(kOwnAgencyAccounting);
   const bool ask_commission = !agency || !(own_accounting || st.settings.get(kCommissionQuestionOff));
   core::ScreenGuard guard(st);
-  core::FARBE(st, 6);
+  core::FARBE(st, core::Colour::Picker);
   st.console.box(9, 3, 19, 60, console::Line::single, st.console.colours().standard(), true);
   ui::Form f(st.console);
   constexpr int kCol = 4;
@@ -85,7 +86,7 @@ bool sort_into_copy(SettlementScreen& s) {
   int choice = 0;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 4);
+    core::FARBE(st, core::Colour::ChoiceList);
     const std::vector<std::pair<std::string, std::string>> items = {
         {" Name, Ver-Bch-Nr  ", ""}, {" Ver-Bch-Nr, Name  ", ""}, {" System-Bch-Nr     ", ""},
         {" Abflugdatum, Name ", ""}, {" Ver-Bch-Nr        ", ""}, {" Tix-Nr            ", ""}};
@@ -148,7 +149,7 @@ void print_dialog(SettlementScreen& s) {
   const bool agency = s.side == Side::Agency;
   Answers a;
   a.KD = answer(st.g.P_KD).empty() ? "N" : answer(st.g.P_KD);
-  a.EV = text::alltrim(st.g.P_VERSION) == "V3" ? 'V' : 'E';
+  a.EV = core::business_variant(st).is_v3() ? 'V' : 'E';
   if (!ask(s, a)) return;
   PrintChoices c;
   if (answer(a.FN) == "J") {

@@ -1,4 +1,5 @@
 #include "settlements/screen.h"
+#include "core/business_variant.h"
 #include "settlements/open_item_report.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ bool filter_form(SettlementScreen& s, const core::VarList& vars) {
   core::Station& st = s.st;
   const bool agency = s.side == Side::Agency;
   const std::span<const std::string_view, 3> tpl(agency ? kAgencyTemplate : kOperatorTemplate);
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(kFormTop, 0, kFormBottom, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(kFormTop, 2, "Filter:");
   for (int r = 0; r < 3; ++r) st.console.write(kFormTop + 1 + r, kTemplateCol, tpl[static_cast<std::size_t>(r)]);
@@ -203,7 +204,7 @@ std::string_view enter_editor(SettlementScreen& s, db::WorkArea& pl, std::string
   const core::Station& st = s.st;
   const bool mode1 = s.mode == Mode::NewSettlement;
   const bool agency = s.side == Side::Agency;
-  const bool variant_a = text::alltrim(st.g.P_VERSION) == "A";
+  const bool variant_a = core::business_variant(st).is_agency();
   auto may = [&](Right r) { return core::may(st, r); };
   auto flag = [&](const char* field) { return std::string(text::alltrim(pl.text(field))); };
   namespace c = entry;
@@ -343,7 +344,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     return ui::Browse::kRefresh;
   });
   on(key::kF6, [&st, &pl](ui::Browse&, int) {
-    core::TON(st, 2);
+    core::TON(st, core::Tone::Saved);
     const std::uint32_t recno = pl.recno();
     passengerlist::P_PAS_Z(st);
     pl.go_to(recno);
@@ -441,7 +442,7 @@ void run_browse(SettlementScreen& s, db::WorkArea& pl) {
     st.console.write(23, 2, agency ? "[F6]:Pas.-Zahl [F7]:Berechnen [F8]:Suchen [F9]:Drucken [Esc]:Ende"
                                    : "[F6]:Pas.-Zahl  [F7]:Berechnen  [F8]:Suchen  [F9]:Drucken  [Esc]:Ende");
   const int top = mode1 ? 11 : 6;
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(top, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   core::BrowseSpec spec{top + 1, 2, 20, 77, settlement_columns(s.side), {}};
   spec.options.heading_separator = "-";
@@ -470,7 +471,7 @@ bool old_settlement_head(SettlementScreen& s, core::FilterScope& filter) {
     s.direct_answer() = direct ? "J" : " ";
   }
   st.areas.select(1);
-  core::FARBE(st, 2);
+  core::FARBE(st, core::Colour::StatusLine);
   std::string title = std::string(agency ? "AGT-Abrechnungsnr.:" : "VER-Abrechnungsnr.:") +
                       text::str_trimmed(n.number(), 0);
   if (direct) title += "  (Direktinkasso)";
@@ -479,7 +480,7 @@ bool old_settlement_head(SettlementScreen& s, core::FilterScope& filter) {
   const auto target = static_cast<std::int64_t>(n.number());
   run_collector(s, SlotKind::Credit, target);
   run_collector(s, SlotKind::PriceDifference, target);
-  core::FARBE(st, 2);
+  core::FARBE(st, core::Colour::StatusLine);
   // The totals stand at columns 37 and 57; a long title (a large number of a
   // direct-collection settlement) pushes them right rather than being
   // overwritten.
@@ -652,7 +653,7 @@ void run_selection(core::Station& st, Side side, Mode mode) {
     if (mode == Mode::NewSettlement && !blank(s.party())) {
       run_collector(s, SlotKind::Credit, 0);
       run_collector(s, SlotKind::PriceDifference, 0);
-      core::FARBE(st, 2);
+      core::FARBE(st, core::Colour::StatusLine);
       st.console.write(10, 37, "Guthaben: " + plain_amount(s.totals.RCK_GES));
       st.console.write(10, 57, "Prs-Dif.: " + plain_amount(s.totals.PDF_GES));
     }

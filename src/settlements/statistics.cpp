@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/business_variant.h"
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -49,14 +50,12 @@ int after(std::string_view row, std::string_view label) {
   return kTextCol + static_cast<int>(row.find(label) + label.size());
 }
 
-bool agency_variant(const core::Station& st) { return text::alltrim(st.g.P_VERSION) == "A"; }
-
 // ---- Menu and party ----------------------------------------------------------------
 
 // 0 after Esc.
 int choose_kind(core::Station& st) {
   core::ScreenGuard guard(st);
-  core::FARBE(st, 4);
+  core::FARBE(st, core::Colour::ChoiceList);
   const std::vector<std::pair<std::string, std::string>> items = {
       {"Allgemein   ", ""}, {"Agentur     ", ""}, {"Veranstalter", ""}};
   ui::Menu menu = ui::vertical_menu(st.console, {5, 65, 9, 78}, items);
@@ -92,7 +91,7 @@ bool ask_party(core::Station& st, StatKind kind, StatParty& party) {
 // ---- Filter form -------------------------------------------------------------------
 
 bool stat_form(core::Station& st, StatKind kind, const core::VarList& vars, StatVars& x) {
-  core::FARBE(st, 12);
+  core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 1, 9, 78, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, kTextCol, "Filter:");
   st.console.write(6, kTextCol, text::rtrim(kRow6));
@@ -104,7 +103,7 @@ bool stat_form(core::Station& st, StatKind kind, const core::VarList& vars, Stat
   const int agt_col = after(kRow6, "AGT-CODE:"), ver_col = after(kRow6, "VER-CODE:");
   if (kind == StatKind::Agency)
     form.say(6, agt_col, x.X_AGT_CODE);
-  else if (!agency_variant(st))
+  else if (!core::business_variant(st).is_agency())
     items.push_back({6, agt_col, "X_AGT_CODE", "@!"});
   items.push_back({6, after(kRow6, "BEZ(K):"), "X_BEZ_KND", "!"});
   if (kind == StatKind::Operator)
@@ -145,7 +144,7 @@ bool ask_output(core::Station& st, bool ask_commission, PrintAnswers& a) {
   a.KD = text::alltrim(g.P_KD) == "J" ? "J" : "N";
   console::Console& con = st.console;
   core::ScreenGuard guard(st, 7, 3, 12, 62);
-  core::FARBE(st, 6);
+  core::FARBE(st, core::Colour::Picker);
   con.box(7, 3, ask_commission ? 12 : 11, 62, console::Line::single, con.colours().standard(), true);
   const std::string_view q1 = st.say(core::output_text::kDestinationQuestion);
   constexpr std::string_view q2 = "Kopf drucken (J/N) ? ................................:";
@@ -168,7 +167,7 @@ bool ask_output(core::Station& st, bool ask_commission, PrintAnswers& a) {
 }
 
 void print_statistics(core::Station& st, StatRun& run) {
-  const bool ask_commission = run.kind == StatKind::Agency && !agency_variant(st);
+  const bool ask_commission = run.kind == StatKind::Agency && !core::business_variant(st).is_agency();
   PrintAnswers a;
   if (!ask_output(st, ask_commission, a)) return;
   const std::optional<print::Destination> dest = core::destination_of(st.g.P_LANG, text::alltrim(a.AD));
@@ -448,7 +447,7 @@ void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, c
   const Column column = column_for(shown);
 
   if (sales_block) block(job, column, "VK-PRS", sales_rows, sales_total);
-  if (run.kind == StatKind::Agency && run.commission_note && !agency_variant(st)) {
+  if (run.kind == StatKind::Agency && run.commission_note && !core::business_variant(st).is_agency()) {
     const Money vat = contained_vat(s.AGT_PROV_GES, text::Rate::percent(st.g.P_MWST));
     if (vat.positive()) {
       const int row = job.row() + 2;
@@ -480,7 +479,7 @@ void STATIS(core::Station& st) {
   }
   StatRun run;
   run.kind = static_cast<StatKind>(choice);
-  if (run.kind == StatKind::Agency && agency_variant(st)) {
+  if (run.kind == StatKind::Agency && core::business_variant(st).is_agency()) {
     core::WARN(st, kVariantRefusal);
     return;
   }

@@ -28,7 +28,7 @@ DateField date_field(const db::WorkArea& a, std::string_view name) {
 }
 
 // The progress box of a windowed copy.
-constexpr int kProgressRole = 7;
+constexpr core::Colour kProgressRole = core::Colour::Viewer;
 constexpr std::uint32_t kProgressEvery = 256;
 constexpr int kProgressTop = 12, kProgressLeft = 3, kProgressBottom = 15, kProgressRight = 31;
 
@@ -132,7 +132,7 @@ int sort_copy(core::Station& st, const SortMenuDef& m) {
   int choice = 0;
   {
     core::ScreenGuard guard(st);
-    core::FARBE(st, 4);
+    core::FARBE(st, core::Colour::ChoiceList);
     console::Console& con = st.console;
     con.box(m.top, m.left, m.bottom, m.right, console::Line::single, con.colours().standard(), true);
     con.write(m.top, m.left + 1, m.title);
@@ -193,7 +193,7 @@ void browse_copy(core::Station& st, const core::VarList& vars, const CopyBrowse&
   }
   copy->go_top();
   key_row(st, b.key_help);
-  core::FARBE(st, 3);
+  core::FARBE(st, core::Colour::ListBox);
   st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   core::BrowseSpec spec{9, 2, 20, 77, passengerlist::PL_T1()};
   spec.options.heading_separator = "-";

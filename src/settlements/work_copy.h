@@ -58,7 +58,7 @@ struct SortMenuDef {
   std::span<const SortChoice> choices;
 };
 
-// The sort menu (colour role 4), then the copy in work area 15 sorted into
+// The sort menu (colour role ChoiceList), then the copy in work area 15 sorted into
 // a fresh TMPB_<n> by the chosen keys, TMPB_<n> closed in area 16 first.
 // Returns the choice (1-based); 0 after Esc, -1 when the sorted copy cannot
 // be written (open-error message shown).

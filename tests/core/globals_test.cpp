@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/business_variant.h"
 #include "core_fixture.h"
 #include "platform/expr/expr.h"
 
@@ -64,6 +65,34 @@ TEST(Globals, FileNamesOfTheYearAndTheUser) {
   g.B(20) = true;
   EXPECT_TRUE(g.P_B20);
   EXPECT_FALSE(g.B(19));
+}
+
+// The variant text as the company table gives it; blanks around do not
+// count, and an unknown text is none of the variants (the hot keys treat it
+// like "V3", the screens do not).
+TEST(Globals, BusinessVariantOfTheCompanyText) {
+  struct Case {
+    const char* text;
+    bool agency, v1, v2, v3, tour_operator;
+  };
+  const Case cases[] = {
+      {"A", true, false, false, false, false},   {" A ", true, false, false, false, false},
+      {"V1", false, true, false, false, true},   {"V2", false, false, true, false, true},
+      {"V3 ", false, false, false, true, false}, {"V4", false, false, false, false, false},
+      {"", false, false, false, false, false},   {"a", false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const BusinessVariant v(c.text);
+    EXPECT_EQ(v.is_agency(), c.agency) << '"' << c.text << '"';
+    EXPECT_EQ(v.is_v1(), c.v1) << '"' << c.text << '"';
+    EXPECT_EQ(v.is_v2(), c.v2) << '"' << c.text << '"';
+    EXPECT_EQ(v.is_v3(), c.v3) << '"' << c.text << '"';
+    EXPECT_EQ(v.is_tour_operator(), c.tour_operator) << '"' << c.text << '"';
+    EXPECT_EQ(v.is_known(), c.agency || c.v1 || c.v2 || c.v3) << '"' << c.text << '"';
+  }
+  CoreStation cs;
+  cs.st.g.P_VERSION = "V2";
+  EXPECT_TRUE(business_variant(cs.st).is_v2());
 }
 
 TEST(Globals, TwoStationsKeepTheirOwn) {
