@@ -18,6 +18,15 @@ bool wants_letterhead(const OutputRequest& req, const print::PrintJob& job) {
 ReportFrame::ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req)
     : st_(st), job_(job), req_(req), letterhead_(wants_letterhead(req, job)), paper_(job.codes_enabled()) {}
 
+ReportFrame::ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, bool letterhead)
+    : st_(st), job_(job), req_(req), letterhead_(letterhead), paper_(job.codes_enabled()) {}
+
+bool ReportFrame::mail(std::string_view subject) {
+  if (job_.destination() != print::Destination::Email) return true;
+  req_.E_EML_SB = std::string(subject);
+  return PLR_EML(st_, job_, req_);
+}
+
 bool ReportFrame::open() {
   if (letterhead_) KOPF(st_, job_);
   return letterhead_;

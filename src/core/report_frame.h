@@ -68,6 +68,9 @@ class ReportFrame {
   // The letterhead decision is taken now from `req` and the job's
   // destination; nothing is printed yet.
   ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req);
+  // The same with the letterhead decided by the printout itself (a list
+  // that carries it on every destination, whatever was answered).
+  ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, bool letterhead);
   ReportFrame(const ReportFrame&) = delete;
   ReportFrame& operator=(const ReportFrame&) = delete;
 
@@ -83,6 +86,10 @@ class ReportFrame {
   // The page being printed, from 1.
   int page() const { return page_; }
 
+  // The e-mail step at the start: on e-mail output the subject is set and
+  // PLR_EML addresses the mail; false when it refused (the printout then
+  // prints nothing). Other destinations: true, nothing done.
+  bool mail(std::string_view subject);
   // The letterhead (KOPF) when letterhead() holds; returns letterhead().
   bool open();
   // On paper: pitch `cpi` (CPI) and a left margin of `margin` columns for
