@@ -19,6 +19,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "core/report_frame.h"
 #include "documents/documents.h"
 #include "documents/list_print.h"
 #include "platform/text/amount_text.h"
@@ -144,19 +145,12 @@ constexpr std::string_view kFlightHeadingLeg =
     "FLG-NR.   VON  NACH  VIA  ABFLUGDATUM  ABFLUG  ANKNFT   KONT(G/R)";
 
 void flight_row(print::PrintJob& job, int row, const PickedFlight& p, bool with_seats) {
-  job.at(row, 0, p.X_FLG_CODE + " " + p.X_FLG_NR);
-  job.at(row, 10, p.X_VON);
-  job.at(row, 16, p.X_NACH);
-  job.at(row, 21, p.X_VIA);
-  job.at(row, 26, p.X_ABFLGDAT);
-  job.at(row, 35, p.X_FLG_TAG);
-  job.at(row, 40, p.X_ABFLUG, "99.99");
-  job.at(row, 48, p.X_ANKUNFT, "99.99");
-  if (with_seats) {
-    job.at(row, 56, p.X_KONT_G, "9999");
-    job.put("/");
-    job.at(row, 61, p.X_KONT_R, "9999");
-  }
+  static const core::ColumnTable columns({{0}, {10}, {16}, {21}, {26}, {35}, {40, "99.99"}, {48, "99.99"},
+                                          {56, "9999"}, {60}, {61, "9999"}});
+  std::vector<core::Cell> cells = {p.X_FLG_CODE + " " + p.X_FLG_NR, p.X_VON, p.X_NACH,   p.X_VIA,
+                                   p.X_ABFLGDAT,                    p.X_FLG_TAG, p.X_ABFLUG, p.X_ANKUNFT};
+  if (with_seats) cells.insert(cells.end(), {p.X_KONT_G, std::string("/"), p.X_KONT_R});
+  columns.print(job, row, cells);
 }
 
 void flight_block(print::PrintJob& job, std::string_view heading, const PickedFlight& p,
@@ -178,12 +172,10 @@ void allotments(core::Station& st, print::PrintJob& job, const PickedFlight& p) 
       for (a.seek(key, db::SeekMode::Soft); !a.eof(); a.skip()) {
         if (a.current_key().compare(0, key.size(), key) != 0) break;
         if (a.deleted()) continue;
-        const int row = job.row() + 1;
-        job.at(row, 0, trim(a.text("AGT_CODE")));
-        job.at(row, 5, text::padr(trim(a.text("AGENTUR")), 24));
-        job.at(row, 31, a.num("KONT_G"), "9999");
-        job.put("/");
-        job.at(row, 36, a.num("KONT_R"), "9999");
+        static const core::ColumnTable columns({{0}, {5}, {31, "9999"}, {35}, {36, "9999"}});
+        columns.print(job, job.row() + 1,
+                      {trim(a.text("AGT_CODE")), text::padr(trim(a.text("AGENTUR")), 24), a.num("KONT_G"),
+                       std::string("/"), a.num("KONT_R")});
       }
     }
   }
@@ -248,27 +240,21 @@ Title title_of(const ListPrint& o, bool short_title) {
            : Title{"P A S S A G I E R L I S T E", "Passagierliste"};
 }
 
-bool with_letterhead(const core::OutputRequest& req, const print::PrintJob& job) {
-  return req.letterhead() || job.destination() != Destination::Printer;
-}
-
 // Start of a document: e-mail addressing, letterhead, the title `down` rows
 // down with its dashes and today's date, the company name without a
 // letterhead (always when `company_always`).
-void start_document(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const Title& t, int down,
-                    bool company_always, bool margin_before_letterhead) {
+void start_document(core::ReportFrame& frame, const Title& t, int down, bool company_always,
+                    bool margin_before_letterhead) {
+  core::Station& st = frame.station();
+  print::PrintJob& job = frame.job();
   job.set_margin(0);
-  if (job.destination() == Destination::Email) {
-    req.E_EML_SB = t.subject;
-    core::PLR_EML(st, job, req);
-  }
-  const bool letterhead = with_letterhead(req, job);
-  if (margin_before_letterhead && job.codes_enabled()) core::CPI(st, job, 10);
-  if (letterhead) core::KOPF(st, job);
-  if (job.codes_enabled()) core::CPI(st, job, 10);
+  frame.mail(t.subject);
+  if (margin_before_letterhead && frame.paper()) core::CPI(st, job, 10);
+  const bool letterhead = frame.open();
+  if (frame.paper()) core::CPI(st, job, 10);
+  // The agency documents keep this margin on every destination.
   if (margin_before_letterhead) job.set_margin(4);
-  job.at(job.row() + down, 0, t.text);
-  job.at(job.row() + 1, 0, dashes(t.text.size()));
+  frame.title(job.row() + down, t.text, static_cast<int>(t.text.size()));
   job.at(job.row(), 55, st.today());
   if (!letterhead || company_always) job.at(job.row() + 2, 0, trim(st.g.P_RB));
 }
@@ -291,17 +277,6 @@ void date_line(print::PrintJob& job, const ListPrint& o) {
     job.at(row, end + 10, trim(o.X_VON) + " - " + trim(o.X_NACH));
 }
 
-// End of a document: printer and fax eject, the fax addressing.
-void end_document(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  if (job.codes_enabled()) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (job.destination() == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0)
-    core::PLR_FAX(st, job, req);
-}
-
 void footnote(core::Station& st, print::PrintJob& job, double recno) {
   if (recno <= 0) return;
   const std::vector<std::string> lines = core::footnote_lines(st, recno);
@@ -317,21 +292,16 @@ void footnote(core::Station& st, print::PrintJob& job, double recno) {
 // Page break on paper after row 57: dashes, eject, the page number and the
 // heading again.
 struct Pager {
-  core::Station& st;
-  print::PrintJob& job;
-  const core::OutputRequest& req;
+  core::ReportFrame& frame;
   std::size_t width;
   std::string heading, underline;
-  int page = 1;
   void check() {
-    if (!job.codes_enabled() || job.row() <= kLastRow) return;
-    job.at(job.row() + 1, 0, dashes(width));
-    job.eject();
-    core::PRTP(st, req);
-    ++page;
-    const int row = trim(req.KD) == "N" ? 10 : 2;
-    job.at(row, 0, text::padl("Seite:", 99));
-    job.at(row, 100, std::to_string(page));
+    if (!frame.page_full(kLastRow)) return;
+    print::PrintJob& job = frame.job();
+    frame.rule(job.row() + 1, static_cast<int>(width));
+    // The head's row follows the letterhead answer, whatever the destination.
+    const int row = trim(frame.request().KD) == "N" ? 10 : 2;
+    frame.next_page({.label_end = 99, .number_col = 100, .number_picture = "", .row_plain = row, .row_letterhead = row});
     job.at(job.row() + 3, 0, heading);
     job.at(job.row() + 1, 0, underline);
   }
@@ -447,7 +417,8 @@ std::string heading_without_last(std::string_view h) {
 void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a) {
   const bool ed_a = core::business_variant(st).is_agency();
   const Refs refs(a);
-  start_document(st, job, req, title_of(o, false), 4, false, false);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, false), 4, false, false);
   if (o.flight) {
     flight_block(job, kFlightHeadingD, *o.flight, true, 4);
   } else {
@@ -485,7 +456,7 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   const bool only_dated = st.settings.get(kTotalsOnlyDated);
   const bool code_column = o.AE || !st.settings.get(kAgencyCodeFollowsOption);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
-  Pager pager{st, job, req, width, heading_without_last(heading), heading_without_last(underline)};
+  Pager pager{frame, width, heading_without_last(heading), heading_without_last(underline)};
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -536,7 +507,7 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   if (job.codes_enabled()) core::CPI(st, job, 10);
   job.set_margin(4);
   footnote(st, job, o.FNRECNO);
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 // ---- PL_HR_GF ----------------------------------------------------------------------------
@@ -548,7 +519,8 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   const Refs refs(a);
   a.go_to(g.first);
   const Leg group_leg = ret_list ? Line(a, refs).ret() : Line(a, refs).outbound();
-  start_document(st, job, req, title_of(o, true), 2, true, false);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, true), 2, true, false);
   const std::optional<PickedFlight> f = dated_flight(st, group_leg);
   const PickedFlight flight = f.value_or(flight_of_leg(group_leg));
   flight_block(job, kFlightHeadingD, flight, f.has_value(), 4);
@@ -563,7 +535,7 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
-  Pager pager{st, job, req, 112, heading, underline};
+  Pager pager{frame, 112, heading, underline};
   DocumentCounts counts;
   int number = 0;
   each_line(a, &g, [&] {
@@ -588,7 +560,7 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.at(job.row() + 1, 0, dashes(112));
   allotments(st, job, flight);
   counts.print(job);
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 // ---- PL_HR_GA ----------------------------------------------------------------------------
@@ -611,7 +583,8 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   a.go_to(g.first);
   const std::string code = Line(a, refs).t("AGT_CODE");
   const std::string name = agency_name(st, code, Line(a, refs).t("AGENTUR"));
-  start_document(st, job, req, title_of(o, false), 4, false, true);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, false), 4, false, true);
   job.at(job.row() + 2, 0, "AGENTUR:(" + trim(code) + ") " + name);
   date_line(job, o);
   const std::string heading =
@@ -625,7 +598,7 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
   const bool only_dated = st.settings.get(kTotalsOnlyDated);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
-  Pager pager{st, job, req, 128, heading, underline};
+  Pager pager{frame, 128, heading, underline};
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -652,7 +625,7 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.at(job.row() + 1, 0, dashes(128));
   if (o.PS) totals.print(job, "AGT-PROV :");
   counts.print(job);
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 // ---- PL_HR_GH ----------------------------------------------------------------------------
@@ -688,7 +661,8 @@ void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   a.go_to(g.first);
   const std::string hotel = Line(a, refs).t("HOTEL");
   const std::string code = hotel_code(st, hotel, Line(a, refs).t("HTL_CODE"));
-  start_document(st, job, req, title_of(o, false), 8, false, false);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, false), 8, false, false);
   job.at(job.row() + 2, 0, "HOTEL:(" + code + ") " + hotel);
   if (!o.X_DAT_VON.empty() || !o.X_DAT_BIS.empty()) {
     const int row = job.row() + 2;
@@ -708,7 +682,7 @@ void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.set_margin(6);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
-  Pager pager{st, job, req, 125, heading, underline};
+  Pager pager{frame, 125, heading, underline};
   int number = 0;
   each_line(a, &g, [&] {
     pager.check();
@@ -732,7 +706,7 @@ void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req
     lines_under(st, job, a, l, o, true, true);
   });
   job.at(job.row() + 1, 0, dashes(125));
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace
