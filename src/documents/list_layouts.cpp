@@ -9,9 +9,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
@@ -307,47 +309,59 @@ struct Pager {
   }
 };
 
-// The running number, request mark, sex and name of a row; the line is counted.
-void first_columns(print::PrintJob& job, int row, const Line& l, int& number,
-                   DocumentCounts* counts, db::WorkArea& a, int name_width = 20) {
+// A row's cells, printed left to right from the layout's column table; an
+// empty cell leaves its column blank (nothing is printed there).
+using Cells = std::vector<core::Cell>;
+
+core::Cell when(bool shown, core::Cell value) { return shown ? std::move(value) : core::Cell(); }
+
+// Columns 0, 3, 5 and 9: the running number, request mark, sex and name of
+// a row; the line is counted.
+constexpr core::Column kFirstColumns[] = {{0}, {3}, {5}, {9}};
+
+void first_cells(Cells& c, const Line& l, int& number, DocumentCounts* counts, db::WorkArea& a,
+                 int name_width = 20) {
+  core::Cell nr;
   if (trim(l.t("SEX")) != "INF") {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%3d", ++number % 1000);
-    job.at(row, 0, buf);
+    nr = std::string(buf);
   }
   const std::string mark = request_mark(l.t("BCH_BEM"));
-  if (!mark.empty()) job.at(row, 3, mark);
   if (counts) counts->add(a);
-  job.at(row, 5, l.t("SEX"));
   const std::string name = text::upper(trim(l.t("NAME")) + ", " + trim(l.t("VORNAME")));
-  job.at(row, 9, text::padr(name, name_width));
+  c.insert(c.end(), {nr, when(!mark.empty(), mark), l.t("SEX"), text::padr(name, name_width)});
 }
 
 bool open_leg(const Leg& l) { return l.date.empty() && !l.bem.empty(); }
 
-// Leg cell at c, c+8, c+16: dated, open (remark in place of the date) or VOID.
-void leg_cell(print::PrintJob& job, int row, int c, const Leg& l) {
+// A leg in three columns c, c+8, c+16: dated, open (remark in place of the
+// date) or VOID.
+void leg_cells(Cells& c, const Leg& l) {
   if (!l.date.empty()) {
-    job.at(row, c, l.code + l.nr);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, c + 16, l.date);
+    c.insert(c.end(), {l.code + l.nr, l.von + "-" + l.nach, l.date});
   } else if (open_leg(l)) {
-    job.at(row, c, l.code);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, c + 16, l.bem);
+    c.insert(c.end(), {l.code, l.von + "-" + l.nach, l.bem});
   } else {
-    job.at(row, c + 16, "VOID");
+    c.insert(c.end(), {core::Cell(), core::Cell(), std::string("VOID")});
   }
 }
 
-// Booking number column: kind and own number, or the operator's number.
-void booking_number(print::PrintJob& job, int row, int c, const Line& l, bool operator_number) {
+// Booking number in two columns c, c+1 ("9999999"): kind and own number, or
+// the operator's number.
+void booking_cells(Cells& c, const Line& l, bool operator_number) {
   if (operator_number) {
-    job.at(row, c, text::padr(l.t("VER_BCH_NR"), 8));
+    c.insert(c.end(), {text::padr(l.t("VER_BCH_NR"), 8), core::Cell()});
   } else {
-    job.at(row, c, l.t("BCH_ART"));
-    job.at(row, c + 1, l.n("BCH_NR"), "9999999");
+    c.insert(c.end(), {l.t("BCH_ART"), l.n("BCH_NR")});
   }
+}
+
+// A layout's column table: the first columns, then `rest`.
+core::ColumnTable row_columns(std::initializer_list<core::Column> rest) {
+  std::vector<core::Column> c(std::begin(kFirstColumns), std::end(kFirstColumns));
+  c.insert(c.end(), rest);
+  return core::ColumnTable(std::move(c));
 }
 
 bool transfer_yes(std::string_view t) {
@@ -457,6 +471,11 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   const bool code_column = o.AE || !st.settings.get(kAgencyCodeFollowsOption);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
   Pager pager{frame, width, heading_without_last(heading), heading_without_last(underline)};
+  const core::ColumnTable single_columns = row_columns({{27}, {30}, {44}, {45}, {49}, {66}, {67, "9999999"},
+                                                        {75}, {83}, {91}, {99}, {100}, {109}, {111}, {113}});
+  const core::ColumnTable both_columns =
+      row_columns({{27}, {30}, {44}, {45}, {49}, {66}, {67, "9999999"}, {75}, {83}, {91}, {100}, {108}, {116},
+                   {124}, {125}, {127}, {129}});
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -464,36 +483,31 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, &counts, a, beside ? 18 : 20);
-    if (beside) job.at(row, 27, text::padr(l.t("TIX_BEM"), 3));
-    job.at(row, 30, text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    if (l.t("TIX_ART").find("FREE") != std::string::npos) job.at(row, 44, "F");
-    if (code_column) job.at(row, 45, l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    if (o.AE) job.at(row, 49, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16));
-    booking_number(job, row, 66, l, o.BN == 'V');
+    Cells c;
+    first_cells(c, l, number, &counts, a, beside ? 18 : 20);
+    c.push_back(when(beside, text::padr(l.t("TIX_BEM"), 3)));
+    c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
+    c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+    c.push_back(when(code_column, l.t(ed_a ? "VER_CODE" : "AGT_CODE")));
+    c.push_back(when(o.AE, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+    booking_cells(c, l, o.BN == 'V');
     const std::string vbn = l.t("VER_BCH_NR");
     if (single) {
-      leg_cell(job, row, 75, single_h ? l.ret() : l.outbound());
-      if (single_r && trim(l.t("PTA")) == "+") job.at(row, 99, "P");
-      if (!vbn.empty()) job.at(row, 100, text::padr(vbn, 8));
-      if (o.BE) {
-        job.at(row, 109, l.t("BEZ_VER"));
-        job.at(row, 111, l.t("BEZ_KND"));
-      }
-      job.at(row, 113, l.t("TRANSFER"));
+      leg_cells(c, single_h ? l.ret() : l.outbound());
+      c.push_back(when(single_r && trim(l.t("PTA")) == "+", std::string("P")));
+      c.push_back(when(!vbn.empty(), text::padr(vbn, 8)));
+      c.push_back(when(o.BE, l.t("BEZ_VER")));
+      c.push_back(when(o.BE, l.t("BEZ_KND")));
+      c.push_back(l.t("TRANSFER"));
+      single_columns.print(job, row, c);
     } else {
-      leg_cell(job, row, 75, l.outbound());
-      leg_cell(job, row, 100, l.ret());
-      if (trim(l.t("PTA")) == "+") job.at(row, 124, "P");
-      if (o.BE) {
-        job.at(row, 125, l.t("BEZ_VER"));
-        job.at(row, 127, l.t("BEZ_KND"));
-      }
-      if (vbn_last) {
-        if (!vbn.empty()) job.at(row, 129, vbn);
-      } else {
-        job.at(row, 129, l.t("TRANSFER"));
-      }
+      leg_cells(c, l.outbound());
+      leg_cells(c, l.ret());
+      c.push_back(when(trim(l.t("PTA")) == "+", std::string("P")));
+      c.push_back(when(o.BE, l.t("BEZ_VER")));
+      c.push_back(when(o.BE, l.t("BEZ_KND")));
+      c.push_back(vbn_last ? when(!vbn.empty(), vbn) : core::Cell(l.t("TRANSFER")));
+      both_columns.print(job, row, c);
     }
     lines_under(st, job, a, l, o, false, !beside);
     if (adds_to_totals(only_dated, l.t("FLG_ART"), l.outbound().date, l.ret().date)) totals.add(l);
@@ -536,25 +550,27 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.at(job.row() + 1, 0, underline);
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
   Pager pager{frame, 112, heading, underline};
+  const core::ColumnTable columns =
+      row_columns({{30}, {44}, {45}, {46, "9999999"}, {54}, {58}, {75}, {83}, {91}, {100}, {109}, {111}});
   DocumentCounts counts;
   int number = 0;
   each_line(a, &g, [&] {
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, &counts, a);
-    job.at(row, 30, text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    if (l.t("TIX_ART").find("FREE") != std::string::npos) job.at(row, 44, "F");
-    booking_number(job, row, 45, l, operator_number);
-    job.at(row, 54, l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    if (o.AE) job.at(row, 58, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16));
-    leg_cell(job, row, 75, ret_list ? l.outbound() : l.ret());
+    Cells c;
+    first_cells(c, l, number, &counts, a);
+    c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
+    c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+    booking_cells(c, l, operator_number);
+    c.push_back(l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
+    c.push_back(when(o.AE, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+    leg_cells(c, ret_list ? l.outbound() : l.ret());
     const std::string vbn = l.t("VER_BCH_NR");
-    if (!vbn.empty()) job.at(row, 100, text::padr(vbn, 8));
-    if (o.BE) {
-      job.at(row, 109, l.t("BEZ_VER"));
-      job.at(row, 111, l.t("BEZ_KND"));
-    }
+    c.push_back(when(!vbn.empty(), text::padr(vbn, 8)));
+    c.push_back(when(o.BE, l.t("BEZ_VER")));
+    c.push_back(when(o.BE, l.t("BEZ_KND")));
+    columns.print(job, row, c);
     lines_under(st, job, a, l, o, false, true);
   });
   job.at(job.row() + 1, 0, dashes(112));
@@ -599,6 +615,8 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   const bool only_dated = st.settings.get(kTotalsOnlyDated);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
   Pager pager{frame, 128, heading, underline};
+  const core::ColumnTable columns = row_columns({{30}, {44}, {45}, {46, "9999999"}, {54}, {58}, {75}, {83}, {91},
+                                                 {100}, {108}, {116}, {125}, {127}, {129}});
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -606,19 +624,19 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, &counts, a);
-    job.at(row, 30, text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    if (l.t("TIX_ART").find("FREE") != std::string::npos) job.at(row, 44, "F");
-    booking_number(job, row, 45, l, operator_number);
-    job.at(row, 54, l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    if (o.AE) job.at(row, 58, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16));
-    leg_cell(job, row, 75, l.outbound());
-    leg_cell(job, row, 100, l.ret());
-    if (o.BE) {
-      job.at(row, 125, l.t("BEZ_VER"));
-      job.at(row, 127, l.t("BEZ_KND"));
-    }
-    if (vbn_last && !l.t("VER_BCH_NR").empty()) job.at(row, 129, l.t("VER_BCH_NR"));
+    Cells c;
+    first_cells(c, l, number, &counts, a);
+    c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
+    c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+    booking_cells(c, l, operator_number);
+    c.push_back(l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
+    c.push_back(when(o.AE, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+    leg_cells(c, l.outbound());
+    leg_cells(c, l.ret());
+    c.push_back(when(o.BE, l.t("BEZ_VER")));
+    c.push_back(when(o.BE, l.t("BEZ_KND")));
+    c.push_back(when(vbn_last && !l.t("VER_BCH_NR").empty(), l.t("VER_BCH_NR")));
+    columns.print(job, row, c);
     lines_under(st, job, a, l, o, false, true);
     if (adds_to_totals(only_dated, l.t("FLG_ART"), l.outbound().date, l.ret().date)) totals.add(l);
   });
@@ -639,20 +657,6 @@ std::string hotel_code(core::Station& st, std::string_view hotel, std::string_vi
     }
   }
   return trim(fallback);
-}
-
-void hotel_leg(print::PrintJob& job, int row, int c, int remark_col, const Leg& l) {
-  if (!l.date.empty()) {
-    job.at(row, c, l.code + l.nr);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, c + 16, l.date);
-  } else if (open_leg(l)) {
-    job.at(row, c, l.code);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, remark_col, l.bem);
-  } else {
-    job.at(row, remark_col, "VOID");
-  }
 }
 
 void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a,
@@ -683,26 +687,22 @@ void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
   Pager pager{frame, 125, heading, underline};
+  const core::ColumnTable columns = row_columns({{30}, {31, "9999999"}, {39}, {47}, {55}, {64}, {72}, {80}, {90},
+                                                 {98}, {99}, {110}, {114}, {118}, {121, "9"}, {124}});
   int number = 0;
   each_line(a, &g, [&] {
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, nullptr, a);
-    job.at(row, 30, l.t("BCH_ART"));
-    job.at(row, 31, l.n("BCH_NR"), "9999999");
-    hotel_leg(job, row, 39, 55, l.outbound());
-    hotel_leg(job, row, 64, 80, l.ret());
-    job.at(row, 90, l.d("HTL_VON"));
-    job.at(row, 98, "-");
-    job.at(row, 99, l.d("HTL_BIS"));
-    job.at(row, 110, l.t("VERPF"));
-    job.at(row, 114, l.t("ZIM_ART"));
-    if (l.n("ZUS_BETT") > 0) {
-      job.at(row, 118, "ZB:");
-      job.at(row, 121, l.n("ZUS_BETT"), "9");
-    }
-    job.at(row, 124, l.t("TRANSFER"));
+    Cells c;
+    first_cells(c, l, number, nullptr, a);
+    booking_cells(c, l, false);
+    leg_cells(c, l.outbound());
+    leg_cells(c, l.ret());
+    c.insert(c.end(), {l.d("HTL_VON"), std::string("-"), l.d("HTL_BIS"), l.t("VERPF"), l.t("ZIM_ART")});
+    const bool extra_bed = l.n("ZUS_BETT") > 0;
+    c.insert(c.end(), {when(extra_bed, std::string("ZB:")), when(extra_bed, l.n("ZUS_BETT")), l.t("TRANSFER")});
+    columns.print(job, row, c);
     lines_under(st, job, a, l, o, true, true);
   });
   job.at(job.row() + 1, 0, dashes(125));

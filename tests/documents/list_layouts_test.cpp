@@ -579,5 +579,71 @@ TEST_F(ListLayouts, AgencyDocumentsWithLetterheadAndCodesOnThePrinter) {
       -------------------------------------------------------<10>[FF])");
 }
 
+// The passenger rows (and the lines under them) of the settings that move
+// cells: the ticket remark beside the name, the operator's booking number
+// in the last column, and the return-flight list with its PTA mark.
+TEST_F(ListLayouts, RowsUnderTheSettingsThatMoveCells) {
+  add_lines(st(), sample_lines());
+  lines_to_tmpb(st());
+  open_layout_tables(st());
+  struct Case {
+    const char* name;
+    core::Flag setting;
+    int menu;
+    const char* flg;
+    const char* want;
+  } cases[] = {
+      {"ticket remark beside the name", lists::kTicketRemarkBesideName, 1, "", R"(        1HRMR  ADLER, MAX        OK TK1234567890   A01 REISEN NORD      C      1 XQ0100  DUS-AYT 01.07.26 XQ0101  AYT-DUS 15.07.26P- - +
+           HOTEL-1:Hotel Sonnenstrand               von:01.07.26 bis:15.07.26   VERPF:HP   ZIM-ART:DZ   TRANSFER:JA
+           NOTIZ  :Rollstuhl
+        2R MR  BERG, MAX                          FA02 SUED TOURS       C      2 XQ0100  DUS-AYT 01.07.26         AYT-DUS OPEN     - -
+           ZWI-FLG-1: TK2710  IST-AYT 02.07.26   ZWI-FLG-2: OPEN    AYT-IST
+        3H MR  CORN, MAX                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+           INF CORN, LEA                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+)"},
+      {"operator number last", lists::kOperatorBookingLastColumn, 1, "", R"(        1HRMR  ADLER, MAX           TK1234567890   A01 REISEN NORD      C      1 XQ0100  DUS-AYT 01.07.26 XQ0101  AYT-DUS 15.07.26P- -
+           HOTEL-1:Hotel Sonnenstrand               von:01.07.26 bis:15.07.26   VERPF:HP   ZIM-ART:DZ   TRANSFER:JA
+           NOTIZ  :Rollstuhl
+           TIX-BEM:OK
+        2R MR  BERG, MAX                          FA02 SUED TOURS       C      2 XQ0100  DUS-AYT 01.07.26         AYT-DUS OPEN     - - V-778
+           ZWI-FLG-1: TK2710  IST-AYT 02.07.26   ZWI-FLG-2: OPEN    AYT-IST
+        3H MR  CORN, MAX                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+           INF CORN, LEA                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+)"},
+      {"return list", lists::kTicketRemarkBesideName, 2, "R", R"(        1HRMR  ADLER, MAX        OK TK1234567890   A01 REISEN NORD      C      1 XQ0100  DUS-AYT 01.07.26P         - - +
+           HOTEL-1:Hotel Sonnenstrand               von:01.07.26 bis:15.07.26   VERPF:HP   ZIM-ART:DZ   TRANSFER:JA
+           NOTIZ  :Rollstuhl
+        2R MR  BERG, MAX                          FA02 SUED TOURS       C      2 XQ0100  DUS-AYT 01.07.26 V-778    - -
+           ZWI-FLG-1: TK2710  IST-AYT 02.07.26   ZWI-FLG-2: OPEN    AYT-IST
+        3H MR  CORN, MAX                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26          - -
+           INF CORN, LEA                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26          - -
+)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    st().settings.put(c.setting, true);
+    ListPrint o;
+    o.P_MENU = c.menu;
+    o.FLG = c.flg;
+    o.BE = true;
+    const std::string text = printed(st(), o);
+    std::string rows;
+    bool in = false;
+    for (std::size_t from = 0, to; from < text.size(); from = to + 1) {
+      to = std::min(text.find('\n', from), text.size());
+      const std::string line = text.substr(from, to - from);
+      if (line.starts_with("      ---  ---")) {
+        in = true;
+      } else if (line.starts_with("      ----------")) {
+        in = false;
+      } else if (in) {
+        rows += line + "\n";
+      }
+    }
+    EXPECT_EQ(rows, c.want);
+    st().settings.put(c.setting, false);
+  }
+}
+
 }  // namespace
 }  // namespace pelora::documents
