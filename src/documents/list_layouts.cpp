@@ -357,6 +357,18 @@ void booking_cells(Cells& c, const Line& l, bool operator_number) {
   }
 }
 
+// The ticket number and, for a free ticket, "F" beside it.
+void ticket_cells(Cells& c, const Line& l) {
+  c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
+  c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+}
+
+// The agency's (edition A: the operator's) code, and its name when asked.
+void agency_cells(Cells& c, const Line& l, bool with_name, bool ed_a) {
+  c.push_back(l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
+  c.push_back(when(with_name, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+}
+
 // A layout's column table: the first columns, then `rest`.
 core::ColumnTable row_columns(std::initializer_list<core::Column> rest) {
   std::vector<core::Column> c(std::begin(kFirstColumns), std::end(kFirstColumns));
@@ -486,8 +498,7 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     Cells c;
     first_cells(c, l, number, &counts, a, beside ? 18 : 20);
     c.push_back(when(beside, text::padr(l.t("TIX_BEM"), 3)));
-    c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+    ticket_cells(c, l);
     c.push_back(when(code_column, l.t(ed_a ? "VER_CODE" : "AGT_CODE")));
     c.push_back(when(o.AE, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
     booking_cells(c, l, o.BN == 'V');
@@ -560,11 +571,9 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
     const int row = job.row() + 1;
     Cells c;
     first_cells(c, l, number, &counts, a);
-    c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+    ticket_cells(c, l);
     booking_cells(c, l, operator_number);
-    c.push_back(l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    c.push_back(when(o.AE, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+    agency_cells(c, l, o.AE, ed_a);
     leg_cells(c, ret_list ? l.outbound() : l.ret());
     const std::string vbn = l.t("VER_BCH_NR");
     c.push_back(when(!vbn.empty(), text::padr(vbn, 8)));
@@ -626,11 +635,9 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
     const int row = job.row() + 1;
     Cells c;
     first_cells(c, l, number, &counts, a);
-    c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+    ticket_cells(c, l);
     booking_cells(c, l, operator_number);
-    c.push_back(l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    c.push_back(when(o.AE, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+    agency_cells(c, l, o.AE, ed_a);
     leg_cells(c, l.outbound());
     leg_cells(c, l.ret());
     c.push_back(when(o.BE, l.t("BEZ_VER")));
