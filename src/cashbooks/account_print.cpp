@@ -16,6 +16,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "core/report_frame.h"
 #include "core/tables.h"
 #include "platform/console/keys.h"
 #include "platform/print/print_job.h"
@@ -69,8 +70,8 @@ struct Totals {
 class BookList {
  public:
   BookList(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, const BookListAnswers& ans)
-      : s_(s), st_(s.st), job_(job), req_(req), ans_(ans), X_MENU_(s.book.X_MENU), a_(layout_a(X_MENU_)),
-        paper_(job.codes_enabled()), own_(st_.settings.get(kOwnAgencyAccounting)) {}
+      : s_(s), st_(s.st), job_(job), frame_(st_, job, req), ans_(ans), X_MENU_(s.book.X_MENU),
+        a_(layout_a(X_MENU_)), own_(st_.settings.get(kOwnAgencyAccounting)) {}
 
   void run() {
     db::WorkArea& a = s_.area();
@@ -83,11 +84,10 @@ class BookList {
     if (dest == print::Destination::Email) {
       std::string subject = s_.K_NAME;
       if (party) subject += "  " + std::string(text::alltrim(s_.book.party.name));
-      req_.E_EML_SB = subject;
-      core::PLR_EML(st_, job_, req_);
+      frame_.request().E_EML_SB = subject;
+      core::PLR_EML(st_, job_, frame_.request());
     }
-    const bool letterhead = req_.letterhead() || dest != print::Destination::Printer;
-    if (letterhead) core::KOPF(st_, job_);
+    const bool letterhead = frame_.open();
     if (party) address();
     Totals t;
     const bool carry = ans_.carry && a_ && !s_.f.X_DAT_VON.empty();
@@ -97,10 +97,7 @@ class BookList {
       t.out = r.before_out;
     }
     s_.set_filter();
-    if (paper_) {
-      core::CPI(st_, job_, 17);
-      job_.set_margin(st_.settings.get(kRowBalance) ? 11 : 3);
-    }
+    frame_.pitch(17, st_.settings.get(kRowBalance) ? 11 : 3);
     std::string title = s_.K_NAME;
     if (party) title += "  " + std::string(text::alltrim(s_.book.party.name));
     job_.at(job_.row() + 6, 0, title);
@@ -119,7 +116,6 @@ class BookList {
     const bool names = a_ && st_.settings.get(kPassengerName);
     const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
     Money commission;
-    int page = 1;
     const db::FieldRef f_betrag = a.field("BETRAG"), f_in = a.field("EINNAHME"), f_out = a.field("AUSGABE"),
                        f_credit = a.field("GUTSCHRIFT"), f_datum = a.field("DATUM"), f_code = a.field("CODE"),
                        f_art = a.field("ART"), f_type = a.field("ZAHL_ART"), f_receipt = a.field("BELEG_NR"),
@@ -163,16 +159,11 @@ class BookList {
       t.credit += Money::units(credit);
       if (own_) commission += Money::units(a.num(f_prov));
       if (blank) job_.at(job_.row() + 1, 0, "");
-      if (paper_ && job_.row() > kLastRow) {
+      if (frame_.page_full(kLastRow)) {
         total_line("GESAMT:", t);
-        job_.eject();
-        core::PRTP(st_, req_);
-        ++page;
-        const int page_row = letterhead ? 2 : 10;
-        job_.at(page_row, 0, text::padl("Seite:", 99));
-        job_.at(page_row, 100, static_cast<double>(page), "99");
-        job_.at(page_row + 2, 0, text::padl("UEBERTRAG:", 59));
-        amounts(page_row + 2, t);
+        const int head = frame_.next_page();
+        frame_.label(head + 2, "UEBERTRAG:", 59);
+        amounts(head + 2, t);
         heading();
       }
     }
@@ -198,12 +189,7 @@ class BookList {
       }
     }
     if (s_.X_B) s_.set_filter();
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(0);
-      job_.eject();
-    }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
+    frame_.end();
     st_.areas.close(1);
     st_.areas.select(s_.book.area);
   }
@@ -211,7 +197,7 @@ class BookList {
  private:
   void address() {
     const PartyAddress& p = s_.book.party;
-    if (paper_) {
+    if (frame_.paper()) {
       core::CPI(st_, job_, 10);
       job_.set_margin(6);
       job_.set_position(std::max(0, static_cast<int>(st_.g.P_ADR_Z) - 1), 0);
@@ -235,7 +221,7 @@ class BookList {
             : "    BETRAG EINZAHLUNG AUSZAHLUNG GUTSCHRIFT ZAHL-ART BELEG-NR SCHECK-NR";
     const int row = job_.row() + 3;
     job_.at(row, 0, h);
-    job_.at(row + 1, 0, std::string(132, '-'));
+    frame_.rule(row + 1, 132);
   }
 
   void amounts(int row, const Totals& t) {
@@ -252,19 +238,19 @@ class BookList {
   }
 
   void total_line(std::string_view label, const Totals& t) {
-    job_.at(job_.row() + 1, 0, std::string(132, '-'));
+    frame_.rule(job_.row() + 1, 132);
     const int row = job_.row() + 1;
-    job_.at(row, 0, text::padl(label, 59));
+    frame_.label(row, label, 59);
     amounts(row, t);
   }
 
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
-  core::OutputRequest& req_;
+  core::ReportFrame frame_;
   const BookListAnswers ans_;
   const int X_MENU_;
-  const bool a_, paper_, own_;
+  const bool a_, own_;
 };
 
 // ---- The cash report --------------------------------------------------------------------
@@ -272,41 +258,32 @@ class BookList {
 class CashReport {
  public:
   CashReport(BookScreen& s, print::PrintJob& job, core::OutputRequest& req)
-      : s_(s), st_(s.st), job_(job), req_(req), paper_(job.codes_enabled()) {}
+      : s_(s), st_(s.st), job_(job), frame_(st_, job, req) {}
 
   void run() {
     db::WorkArea& a = s_.area();
     if (!a.used()) return;
     KeepPosition keep(a);
-    const print::Destination dest = job_.destination();
-    const bool letterhead = req_.letterhead() || dest != print::Destination::Printer;
-    if (letterhead) core::KOPF(st_, job_);
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(6);
-    }
+    frame_.open();
+    frame_.pitch(10, 6);
     // The balance of every row before the from-date, whatever the filter.
     Money opening;
     if (!s_.f.X_DAT_VON.empty()) {
       const RangeSums r = range_sums(a, s_.f.X_DAT_VON, s_.f.X_DAT_BIS);
       opening = r.before_in - r.before_out;
     }
-    if (paper_) {
-      core::CPI(st_, job_, 17);
-      job_.set_margin(11);
-    }
+    frame_.pitch(17, 11);
     job_.at(job_.row() + 6, 75, " ");
     const int title_row = job_.row() + 3;
     if (s_.book.X_MENU == 7) job_.at(title_row, 0, "KASSENBERICHT (BARKASSE)");
     if (s_.book.X_MENU == 9) job_.at(title_row, 0, "KASSENBERICHT (BANK)");
     if (!s_.f.X_DAT_VON.empty() && s_.f.X_DAT_VON == s_.f.X_DAT_BIS) job_.at(title_row, 33, s_.f.X_DAT_VON);
-    job_.at(title_row + 1, 0, std::string(41, '-'));
+    frame_.rule(title_row + 1, 41);
     heading();
     job_.at(job_.row() + 1, 21, "Kassenbestand des Vortages");
     job_.at(job_.row(), 94, opening.stored(), kAmount);
     s_.set_filter();
     Money in = opening, out;
-    int page = 1;
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
@@ -318,35 +295,25 @@ class CashReport {
       job_.at(row, 72, a.num("EINNAHME"), kAmount);
       job_.at(row, 83, a.num("AUSGABE"), kAmount);
       job_.at(row, 94, (in - out).stored(), kAmount);
-      if (paper_ && job_.row() > kLastRow) {
-        job_.at(job_.row() + 1, 0, std::string(102, '-'));
+      if (frame_.page_full(kLastRow)) {
+        frame_.rule(job_.row() + 1, 102);
         three(job_.row() + 1, "GESAMT:", in, out);
-        job_.eject();
-        core::PRTP(st_, req_);
-        ++page;
-        const int page_row = letterhead ? 2 : 10;
-        job_.at(page_row, 0, text::padl("Seite:", 70));
-        job_.at(page_row, 71, static_cast<double>(page), "99");
-        three(page_row + 2, "UEBERTRAG:", in, out);
+        const int head = frame_.next_page({.label_end = 70, .number_col = 71});
+        three(head + 2, "UEBERTRAG:", in, out);
         heading();
       }
     }
-    job_.at(job_.row() + 1, 0, std::string(104, '-'));
+    frame_.rule(job_.row() + 1, 104);
     three(job_.row() + 1, "SUMME:", in, out);
     int row = job_.row() + 1;
-    job_.at(row, 0, text::padl("- AUSGABEN:", 70));
+    frame_.label(row, "- AUSGABEN:", 70);
     job_.at(row, 72, out.stored(), kAmount);
     job_.at(++row, 72, "----------");
     // With its sign: a shortfall is no stock of cash.
-    job_.at(++row, 0, text::padl("= KASSENBESTAND:", 70));
+    frame_.label(++row, "= KASSENBESTAND:", 70);
     job_.at(row, 72, (in - out).stored(), kAmount);
     job_.at(row + 8, 63, "Unterschrift ____________________________");
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(0);
-      job_.eject();
-    }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
+    frame_.end();
   }
 
  private:
@@ -354,11 +321,11 @@ class CashReport {
     const int row = job_.row() + 3;
     job_.at(row, 0, "DATUM     BELEG-NR.  VORGANG/BUCHUNGSTEXT");
     job_.at(row, 73, "EINNAHMEN   AUSGABEN      SALDO");
-    job_.at(row + 1, 0, std::string(104, '-'));
+    frame_.rule(row + 1, 104);
   }
 
   void three(int row, std::string_view label, Money in, Money out) {
-    job_.at(row, 0, text::padl(label, 70));
+    frame_.label(row, label, 70);
     job_.at(row, 72, in.stored(), kAmount);
     job_.at(row, 83, out.stored(), kAmount);
     job_.at(row, 94, (in - out).stored(), kAmount);
@@ -367,8 +334,7 @@ class CashReport {
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
-  core::OutputRequest& req_;
-  const bool paper_;
+  core::ReportFrame frame_;
 };
 
 }  // namespace
