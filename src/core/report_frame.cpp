@@ -75,11 +75,9 @@ int ReportFrame::next_page(const PageHead& head) {
 }
 
 void ReportFrame::end(FaxStep fax, bool eject) {
-  if (paper_) {
-    CPI(st_, job_, 10);
-    job_.set_margin(0);
-    if (eject) job_.eject();
-  }
+  if (paper_) CPI(st_, job_, 10);
+  job_.set_margin(0);
+  if (paper_ && eject) job_.eject();
   fax_step(fax);
 }
 

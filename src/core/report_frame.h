@@ -114,8 +114,8 @@ class ReportFrame {
   // the new page number.
   int new_page();
 
-  // The report end: on paper pitch 10, no margin and an eject (with
-  // `eject` false only pitch and margin), then the fax step.
+  // The report end: on paper pitch 10 and an eject (none with `eject`
+  // false), the margin back to 0 on every destination, then the fax step.
   void end(FaxStep fax = FaxStep::Always, bool eject = true);
   // The fax step alone, for a printout that ends otherwise.
   void fax_step(FaxStep fax = FaxStep::Always);
