@@ -14,6 +14,7 @@
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -311,28 +312,21 @@ void print_breakdown(print::PrintJob& job, const std::vector<BreakdownRow>& rows
 // with its dashes and today's date, "Fuer die Buchhaltung", the company
 // without letterhead, and the date line. nullopt when the e-mail could not
 // be addressed; else whether the letterhead was printed.
-std::optional<bool> list_head(core::Station& st, print::PrintJob& job, core::OutputRequest& req, std::string_view subject,
-                              std::string_view title, const std::string& dates) {
-  const bool paper = job.codes_enabled();
+std::optional<bool> list_head(core::ReportFrame& f, std::string_view subject, std::string_view title,
+                              const std::string& dates) {
+  core::Station& st = f.station();
+  print::PrintJob& job = f.job();
   if (job.destination() == print::Destination::Email) {
-    req.E_EML_SB = std::string(subject);
-    if (!core::PLR_EML(st, job, req)) return std::nullopt;
+    f.request().E_EML_SB = std::string(subject);
+    if (!core::PLR_EML(st, job, f.request())) return std::nullopt;
   }
-  const bool letterhead = lists::with_letterhead(req, job);
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  job.at(job.row() + 4, 0, title);
-  job.at(job.row() + 1, 0, std::string(title.size(), '-'));
+  const bool letterhead = f.open();
+  f.pitch(10, 6);
+  f.title(job.row() + 4, title, static_cast<int>(title.size()));
   job.at(job.row(), 59, st.today());
   job.at(job.row() + 2, 0, "Fuer die Buchhaltung");
   if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(10);
-  }
+  f.pitch(17, 10);
   job.at(job.row() + 2, 0, dates);
   job.set_margin(0);
   return letterhead;
@@ -346,13 +340,12 @@ void ABRV_BH(core::Station& st) { accounting_list(st, Side::Operator); }
 void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
-  const bool paper = job.codes_enabled();
+  core::ReportFrame f(st, job, req);
   const std::optional<bool> head =
-      list_head(st, job, req, "Agentur-Abrechnung  (Fuer die Buchhaltung)", "A B R E C H N U N G",
+      list_head(f, "Agentur-Abrechnung  (Fuer die Buchhaltung)", "A B R E C H N U N G",
                 "von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) +
                     "  BCH-DATUM:" + text::to_dtoc(run.x.X_BCH_DAT));
   if (!head) return;
-  const bool letterhead = *head;
   const std::string heading = agency_heading(run.gross, run.vat);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, kAgencyDashes);
@@ -368,12 +361,12 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     job.amount(row, 119, (run.vat ? agency_vat(t) : t.RABATT_GES).stored(), "99999.99");
   };
   const std::string dashes(129, '-');
-  int n = 0, page = 1;
+  int n = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, dashes);
       sum_row("ZWISCHENSUMME:");
-      lists::next_page(st, job, req, ++page, letterhead);
+      f.next_page();
       job.at(job.row() + 1, 0, "");
       sum_row("ZWISCHENSUMME:");
       job.at(job.row() + 2, 0, heading);
@@ -406,26 +399,20 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   job.at(job.row() + 1, 0, dashes);
   sum_row("= SUMME:");
   print_breakdown(job, agency_accounting_breakdown(t, amount, run.gross), 90, 90);
-  if (paper && job.row() > 52) job.eject();
+  if (f.page_full(52)) job.eject();
   passengerlist::PZ_D(job, counts);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  lists::fax_step(st, job, req);
+  f.end(core::FaxStep::WithFaxMode);
 }
 
 void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
-  const bool paper = job.codes_enabled();
+  core::ReportFrame f(st, job, req);
   const std::optional<bool> head = list_head(
-      st, job, req, "Veranstalter-Abrechnung  (Fuer die Buchhaltung)", "V E R A N S T A L T E R A B R E C H N U N G",
+      f, "Veranstalter-Abrechnung  (Fuer die Buchhaltung)", "V E R A N S T A L T E R A B R E C H N U N G",
       "FLUG-DATUM von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) + "    " +
           "BUCHUNGS-DATUM von: " + text::to_dtoc(run.x.X_BCH_VON) + "  bis: " + text::to_dtoc(run.x.X_BCH_BIS));
   if (!head) return;
-  const bool letterhead = *head;
   constexpr std::string_view kHeading =
       "NR.  VERBCHNR HINFLUG          RUECKFLUG        NAME             VER     BRUTTO      TAX ZUSCHLAG     MWST   "
       "EK-PREIS   VK-PREIS V";
@@ -450,12 +437,12 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     job.amount(row, 118, shown.VK_PRS.stored(), "9999999.99");
   };
   const std::string dashes(130, '-');
-  int n = 0, page = 1;
+  int n = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, dashes);
       sum_row("ZWISCHENSUMME:");
-      lists::next_page(st, job, req, ++page, letterhead);
+      f.next_page();
       job.at(job.row() + 2, 0, "");
       sum_row("ZWISCHENSUMME:");
       job.at(job.row() + 2, 0, kHeading);
@@ -499,12 +486,7 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     job.at(row, 0, right(r.label, 68));
     job.amount(row, 69, r.value.stored(), "9999999.99");
   }
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  lists::fax_step(st, job, req);
+  f.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace pelora::settlements
