@@ -18,6 +18,9 @@ bool wants_letterhead(const OutputRequest& req, const print::PrintJob& job) {
 ReportFrame::ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req)
     : st_(st), job_(job), req_(req), letterhead_(wants_letterhead(req, job)), paper_(job.codes_enabled()) {}
 
+ReportFrame::ReportFrame(Station& st, print::PrintJob& job)
+    : st_(st), job_(job), req_(own_req_), letterhead_(false), paper_(job.codes_enabled()) {}
+
 ReportFrame::ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, bool letterhead)
     : st_(st), job_(job), req_(req), letterhead_(letterhead), paper_(job.codes_enabled()) {}
 
@@ -83,7 +86,7 @@ void ReportFrame::end(FaxStep fax, bool eject) {
 
 void ReportFrame::fax_step(FaxStep fax) {
   if (job_.destination() != print::Destination::Fax) return;
-  if (fax == FaxStep::Never) return;
+  if (fax == FaxStep::Never || &req_ == &own_req_) return;
   if (fax == FaxStep::WithFaxMode && std::atoi(st_.g.P_FAXM.c_str()) <= 0) return;
   PLR_FAX(st_, job_, req_);
 }

@@ -71,6 +71,9 @@ class ReportFrame {
   // The same with the letterhead decided by the printout itself (a list
   // that carries it on every destination, whatever was answered).
   ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, bool letterhead);
+  // A printout run without a request of its own (a list printed straight
+  // into a job): never a letterhead, no sheet change, no fax step.
+  ReportFrame(Station& st, print::PrintJob& job);
   ReportFrame(const ReportFrame&) = delete;
   ReportFrame& operator=(const ReportFrame&) = delete;
 
@@ -123,6 +126,7 @@ class ReportFrame {
  private:
   Station& st_;
   print::PrintJob& job_;
+  OutputRequest own_req_;  // the blank request of a frame made without one
   OutputRequest& req_;
   const bool letterhead_;
   const bool paper_;
