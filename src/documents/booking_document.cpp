@@ -203,19 +203,12 @@ struct Printer {
   core::Station& st;
   print::PrintJob& job;
   core::OutputRequest& out;
+  core::ReportFrame& frame;
   bool paper;  // printer or fax: pitch and margin change
 
   int next(int down = 1) const { return job.row() + down; }
-  void body() {
-    if (!paper) return;
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  void condensed(int margin = 11) {
-    if (!paper) return;
-    core::CPI(st, job, 17);
-    job.set_margin(margin);
-  }
+  void body() { frame.pitch(10, 6); }
+  void condensed(int margin = 11) { frame.pitch(17, margin); }
   void line(int row, std::string_view text) { job.at(row, 0, text); }
   void amount_row(int row, const TotalRow& r) {
     if (r.dashes) {
@@ -330,8 +323,9 @@ void insurance_rows(Printer& p, db::WorkArea& a) {
 }
 
 // Prints the rows of the passenger table and adds every line to `t`.
-void passenger_table(Printer& p, core::ReportFrame& frame, const DocumentRequest& req, db::WorkArea& a, char kind,
-                     bool v_flg, bool v_htl, InvoiceTotals& t) {
+void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, char kind, bool v_flg, bool v_htl,
+                     InvoiceTotals& t) {
+  core::ReportFrame& frame = p.frame;
   core::Station& st = p.st;
   const bool merged = st.settings.get(kMergedSurchargeLayout);
   const bool tickets = req.X_MENU == item::kTicketOrder || req.X_MENU == item::kFlightRegistration;
@@ -485,10 +479,7 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
     if (f.kind != 'B') print_lines(p, texts.conditions, st.settings.get(kClosingTextSpacing) ? 5 : 2);
     const bool direct = f.DI_VER == "J";
     if (deposit_sum(req.rec) == 0 && !direct) {
-      if (st.settings.get(kPitchResetBeforeClosing) && p.paper) {
-        core::CPI(st, p.job, 10);
-        p.job.set_margin(0);
-      }
+      if (st.settings.get(kPitchResetBeforeClosing)) p.frame.pitch(10, 0);
       // An unset due date counts as reached (an empty date is before every
       // date), so the deposit rows print with an empty due date then.
       if (menu == item::kCustomerInvoice && req.UT >= req.FD) {
@@ -541,7 +532,10 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
 void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const DocumentRequest& req) {
   core::Globals& g = st.g;
   const int caller = st.areas.selected();
-  Printer p{st, job, out, job.codes_enabled()};
+  // The letterhead is decided from the request as it comes in (the
+  // addressee found below changes only the fax number and mail address).
+  core::ReportFrame frame(st, job, out);
+  Printer p{st, job, out, frame, frame.paper()};
   job.set_margin(0);
 
   // Preparation: the work copy reopened, the master tables of the addressee.
@@ -586,7 +580,6 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
       req.X_MENU == item::kTicketOrder ? std::vector<std::string>{} : info_rows(info);
 
   // ---- Head
-  core::ReportFrame frame(st, job, out);
   frame.mail(req.RA + "    RECH-NR.: " + number(f.BCH_NR));
   const bool letterhead = frame.open();
   if (p.paper) {
@@ -645,7 +638,7 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
 
   // ---- Passenger table, then the totals recomputed over its lines
   InvoiceTotals t;
-  passenger_table(p, frame, req, *tmpa, kind, v_flg, v_htl, t);
+  passenger_table(p, req, *tmpa, kind, v_flg, v_htl, t);
   tmpa->go_top();
   const Addressee ak = req.AK == 'A' ? Addressee::Agency : Addressee::Customer;
   if (!tmpa->eof()) close_totals(t, invoice_line_of(*tmpa), kind, ak);

@@ -449,7 +449,8 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
 void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) {
   db::WorkArea& t = st.areas.area(kTmpaArea);
   if (!t.used()) return;
-  const bool paper = job.codes_enabled();
+  core::ReportFrame frame(st, job);  // a form: no letterhead, no page of its own
+  const bool paper = frame.paper();
   if (paper) core::CPI(st, job, 10);
   job.set_margin(paper ? 8 : 0);
   const int T = job.row() + 1;
@@ -480,8 +481,7 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
       job.at(T + 11, 0, "TEL.: " + a->telefon + "    " + "FAX: " + a->fax);
     }
   }
-  if (paper) core::CPI(st, job, 10);
-  job.set_margin(0);
+  frame.end(core::FaxStep::Never, false);
   job.move_to(T + 22, 0);
   st.areas.select(kTmpaArea);
 }
