@@ -31,8 +31,6 @@ namespace key = console::key;
 
 constexpr std::string_view kAmount = "9999999.99";
 
-// The first `n` characters of a field, trailing blanks dropped.
-std::string cut(std::string_view s, std::size_t n) { return std::string(text::rtrim(s.substr(0, std::min(n, s.size())))); }
 // A page is full once a line was printed past this row.
 constexpr int kLastRow = 57;
 
@@ -62,6 +60,34 @@ class KeepPosition {
 };
 
 // ---- The book list ----------------------------------------------------------------------
+
+// The columns of the two layouts: date, account and text, then the
+// amounts, the payment type, receipt and cheque number (and the bank in
+// layout A).
+const core::ColumnTable kLayoutA({{.col = 0},
+                                  {.col = 9, .width = 5},
+                                  {.col = 15, .width = 45},
+                                  {.col = 61, .picture = kAmount},
+                                  {.col = 72, .picture = kAmount},
+                                  {.col = 83, .picture = kAmount},
+                                  {.col = 94, .width = 8},
+                                  // Under "BELEG-NR": from 105 its eighth character met the cheque number.
+                                  {.col = 103, .width = 8},
+                                  {.col = 112, .width = 9},
+                                  {.col = 122, .width = 10}});
+const core::ColumnTable kLayoutB({{.col = 0},
+                                  {.col = 9, .width = 5},
+                                  {.col = 15, .width = 45},
+                                  {.col = 61, .picture = kAmount},
+                                  {.col = 72, .picture = kAmount},
+                                  {.col = 83, .picture = kAmount},
+                                  {.col = 94, .picture = kAmount},
+                                  {.col = 105, .width = 8},
+                                  // Under their headings: the receipt number at 112 covered the
+                                  // payment type's eighth character, the cheque number at 122
+                                  // joined the receipt number's eighth.
+                                  {.col = 114, .width = 8},
+                                  {.col = 123, .width = 9}});
 
 struct Totals {
   Money betrag, in, out, credit;
@@ -106,12 +132,9 @@ class BookList {
       job_.at(job_.row() + 2, 0,
               "von: " + text::to_dtoc(s_.f.X_DAT_VON) + "  bis: " + text::to_dtoc(s_.f.X_DAT_BIS));
     heading();
-    if (carry) {
-      const int row = job_.row() + 1;
-      job_.at(row, 15, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON));
-      job_.at(row, 61, t.in.stored(), kAmount);
-      job_.at(row, 72, t.out.stored(), kAmount);
-    }
+    if (carry)
+      kLayoutA.print(job_, job_.row() + 1,
+                     {{}, {}, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON), t.in.stored(), t.out.stored()});
     db::WorkArea& pl = st_.areas.area(1);
     const bool names = a_ && st_.settings.get(kPassengerName);
     const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
@@ -125,33 +148,19 @@ class BookList {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
       const double betrag = a.num(f_betrag), in = a.num(f_in), out = a.num(f_out), credit = a.num(f_credit);
-      job_.at(row, 0, a.date(f_datum));
-      job_.at(row, 9, cut(a.text(f_code), 5));
-      job_.at(row, 15, cut(a.text(f_art), 45));
+      const auto text_of = [&a](db::FieldRef f) { return std::string(a.text(f)); };
       if (a_) {
-        job_.at(row, 61, in, kAmount);
-        job_.at(row, 72, out, kAmount);
-        job_.at(row, 83, credit, kAmount);
-        job_.at(row, 94, cut(a.text(f_type), 8));
-        // Under "BELEG-NR": from 105 its eighth character met the cheque number.
-        job_.at(row, 103, cut(a.text(f_receipt), 8));
-        job_.at(row, 112, cut(a.text(f_cheque), 9));
-        job_.at(row, 122, cut(a.text(f_bank), 10));
+        kLayoutA.print(job_, row,
+                       {a.date(f_datum), text_of(f_code), text_of(f_art), in, out, credit, text_of(f_type),
+                        text_of(f_receipt), text_of(f_cheque), text_of(f_bank)});
         const double bch = a.num(f_bch);
         if (names && bch != 0 && pl.seek(expr::Value(bch), db::SeekMode::Exact))
           job_.at(job_.row() + 1, 15,
                   std::string(text::alltrim(pl.get(core::pl::NAME))) + ", " + std::string(text::alltrim(pl.get(core::pl::VORNAME))));
       } else {
-        job_.at(row, 61, betrag, kAmount);
-        job_.at(row, 72, in, kAmount);
-        job_.at(row, 83, out, kAmount);
-        job_.at(row, 94, credit, kAmount);
-        job_.at(row, 105, cut(a.text(f_type), 8));
-        // Under their headings: the receipt number at 112 covered the
-        // payment type's eighth character, the cheque number at 122 joined
-        // the receipt number's eighth.
-        job_.at(row, 114, cut(a.text(f_receipt), 8));
-        job_.at(row, 123, cut(a.text(f_cheque), 9));
+        kLayoutB.print(job_, row,
+                       {a.date(f_datum), text_of(f_code), text_of(f_art), betrag, in, out, credit, text_of(f_type),
+                        text_of(f_receipt), text_of(f_cheque)});
       }
       t.betrag += Money::units(betrag);
       t.in += Money::units(in);
@@ -225,16 +234,10 @@ class BookList {
   }
 
   void amounts(int row, const Totals& t) {
-    if (a_) {
-      job_.at(row, 61, t.in.stored(), kAmount);
-      job_.at(row, 72, t.out.stored(), kAmount);
-      job_.at(row, 83, t.credit.stored(), kAmount);
-    } else {
-      job_.at(row, 61, t.betrag.stored(), kAmount);
-      job_.at(row, 72, t.in.stored(), kAmount);
-      job_.at(row, 83, t.out.stored(), kAmount);
-      job_.at(row, 94, t.credit.stored(), kAmount);
-    }
+    if (a_)
+      kLayoutA.print(job_, row, {{}, {}, {}, t.in.stored(), t.out.stored(), t.credit.stored()});
+    else
+      kLayoutB.print(job_, row, {{}, {}, {}, t.betrag.stored(), t.in.stored(), t.out.stored(), t.credit.stored()});
   }
 
   void total_line(std::string_view label, const Totals& t) {
@@ -254,6 +257,14 @@ class BookList {
 };
 
 // ---- The cash report --------------------------------------------------------------------
+
+// Date, receipt number, text, receipts, payments and the running balance.
+const core::ColumnTable kCashColumns({{.col = 0},
+                                      {.col = 10, .width = 10},
+                                      {.col = 21, .width = 50},
+                                      {.col = 72, .picture = kAmount},
+                                      {.col = 83, .picture = kAmount},
+                                      {.col = 94, .picture = kAmount}});
 
 class CashReport {
  public:
@@ -289,12 +300,9 @@ class CashReport {
       const int row = job_.row() + 1;
       in += Money::units(a.num("EINNAHME"));
       out += Money::units(a.num("AUSGABE"));
-      job_.at(row, 0, a.date("DATUM"));
-      job_.at(row, 10, cut(a.text("BELEG_NR"), 10));
-      job_.at(row, 21, cut(a.text("ART"), 50));
-      job_.at(row, 72, a.num("EINNAHME"), kAmount);
-      job_.at(row, 83, a.num("AUSGABE"), kAmount);
-      job_.at(row, 94, (in - out).stored(), kAmount);
+      kCashColumns.print(job_, row,
+                         {a.date("DATUM"), std::string(a.text("BELEG_NR")), std::string(a.text("ART")),
+                          a.num("EINNAHME"), a.num("AUSGABE"), (in - out).stored()});
       if (frame_.page_full(kLastRow)) {
         frame_.rule(job_.row() + 1, 102);
         three(job_.row() + 1, "GESAMT:", in, out);
@@ -326,9 +334,7 @@ class CashReport {
 
   void three(int row, std::string_view label, Money in, Money out) {
     frame_.label(row, label, 70);
-    job_.at(row, 72, in.stored(), kAmount);
-    job_.at(row, 83, out.stored(), kAmount);
-    job_.at(row, 94, (in - out).stored(), kAmount);
+    kCashColumns.print(job_, row, {{}, {}, {}, in.stored(), out.stored(), (in - out).stored()});
   }
 
   BookScreen& s_;

@@ -160,7 +160,13 @@ void print_party_report(core::Station& st, std::string_view name, int area,
 namespace {
 
 constexpr std::string_view kCellPicture = "9999999.99";
-constexpr int kCellColumns[4] = {29, 40, 51, 62};
+// Code, name and up to four amounts.
+const core::ColumnTable kPartyColumns({{.col = 0},
+                                       {.col = 4},
+                                       {.col = 29, .picture = kCellPicture},
+                                       {.col = 40, .picture = kCellPicture},
+                                       {.col = 51, .picture = kCellPicture},
+                                       {.col = 62, .picture = kCellPicture}});
 // A page is full once a line was printed past this row.
 constexpr int kLastRow = 57;
 // The closing page is ejected only when the sums stand this far down.
@@ -190,13 +196,12 @@ class PartyPrint {
     PartyPrintLine line;
     for (w.go_top(); !w.eof(); w.skip()) {
       line_of(w, line);
-      const int r = job_.row() + 1;
-      job_.at(r, 0, text::rtrim(line.code));
-      job_.at(r, 4, text::rtrim(line.name));
+      std::vector<core::Cell> cells = {std::string(text::rtrim(line.code)), std::string(text::rtrim(line.name))};
       for (int i = 0; i < p_.cells; ++i) {
-        job_.at(r, kCellColumns[i], line.cells[i], kCellPicture);
+        cells.emplace_back(line.cells[i]);
         if (i >= p_.first_summed) sums_[static_cast<std::size_t>(i - p_.first_summed)] += Money::units(line.cells[i]);
       }
+      kPartyColumns.print(job_, job_.row() + 1, cells);
       if (frame_.page_full(kLastRow)) {
         rule();
         sum_line("ZWISCHENSUMME:");
