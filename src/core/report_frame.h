@@ -15,7 +15,7 @@
 //     if (f.page_full(kLastRow)) {
 //       ...totals...
 //       const int head = f.next_page();
-//       f.label(head + 2, "UEBERTRAG:", 74);
+//       f.carry_over(head + 2, 74);
 //       cols.print(job, head + 2, {{}, {}, {}, in, out});
 //     }
 //   }
@@ -55,6 +55,9 @@ struct PageHead {
   int row_plain = 10;
   int row_letterhead = 2;
 };
+
+// The label of the carry-over row at the top of a list's next page.
+inline constexpr std::string_view kCarryOverLabel = "UEBERTRAG:";
 
 // When the report end hands a fax to the fax step.
 enum class FaxStep {
@@ -104,6 +107,9 @@ class ReportFrame {
   // `text` right-aligned to end just before `end`, printed from column 0 of
   // `row` (labels of carry-over and totals rows).
   void label(int row, std::string_view text, int end);
+  // The carry-over label "UEBERTRAG:" ending just before `end` on `row`;
+  // the amounts carried follow in the list's own columns.
+  void carry_over(int row, int end) { label(row, kCarryOverLabel, end); }
   // A rule of `width` times `c` at (row, col).
   void rule(int row, int width, char c = '-', int col = 0);
 
