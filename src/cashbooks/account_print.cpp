@@ -16,6 +16,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "core/report_frame.h"
 #include "core/tables.h"
 #include "platform/console/keys.h"
 #include "platform/print/print_job.h"
@@ -30,8 +31,6 @@ namespace key = console::key;
 
 constexpr std::string_view kAmount = "9999999.99";
 
-// The first `n` characters of a field, trailing blanks dropped.
-std::string cut(std::string_view s, std::size_t n) { return std::string(text::rtrim(s.substr(0, std::min(n, s.size())))); }
 // A page is full once a line was printed past this row.
 constexpr int kLastRow = 57;
 
@@ -62,6 +61,34 @@ class KeepPosition {
 
 // ---- The book list ----------------------------------------------------------------------
 
+// The columns of the two layouts: date, account and text, then the
+// amounts, the payment type, receipt and cheque number (and the bank in
+// layout A).
+const core::ColumnTable kLayoutA({{.col = 0},
+                                  {.col = 9, .width = 5},
+                                  {.col = 15, .width = 45},
+                                  {.col = 61, .picture = kAmount},
+                                  {.col = 72, .picture = kAmount},
+                                  {.col = 83, .picture = kAmount},
+                                  {.col = 94, .width = 8},
+                                  // Under "BELEG-NR": from 105 its eighth character met the cheque number.
+                                  {.col = 103, .width = 8},
+                                  {.col = 112, .width = 9},
+                                  {.col = 122, .width = 10}});
+const core::ColumnTable kLayoutB({{.col = 0},
+                                  {.col = 9, .width = 5},
+                                  {.col = 15, .width = 45},
+                                  {.col = 61, .picture = kAmount},
+                                  {.col = 72, .picture = kAmount},
+                                  {.col = 83, .picture = kAmount},
+                                  {.col = 94, .picture = kAmount},
+                                  {.col = 105, .width = 8},
+                                  // Under their headings: the receipt number at 112 covered the
+                                  // payment type's eighth character, the cheque number at 122
+                                  // joined the receipt number's eighth.
+                                  {.col = 114, .width = 8},
+                                  {.col = 123, .width = 9}});
+
 struct Totals {
   Money betrag, in, out, credit;
 };
@@ -69,8 +96,8 @@ struct Totals {
 class BookList {
  public:
   BookList(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, const BookListAnswers& ans)
-      : s_(s), st_(s.st), job_(job), req_(req), ans_(ans), X_MENU_(s.book.X_MENU), a_(layout_a(X_MENU_)),
-        paper_(job.codes_enabled()), own_(st_.settings.get(kOwnAgencyAccounting)) {}
+      : s_(s), st_(s.st), job_(job), frame_(st_, job, req), ans_(ans), X_MENU_(s.book.X_MENU),
+        a_(layout_a(X_MENU_)), own_(st_.settings.get(kOwnAgencyAccounting)) {}
 
   void run() {
     db::WorkArea& a = s_.area();
@@ -83,11 +110,10 @@ class BookList {
     if (dest == print::Destination::Email) {
       std::string subject = s_.K_NAME;
       if (party) subject += "  " + std::string(text::alltrim(s_.book.party.name));
-      req_.E_EML_SB = subject;
-      core::PLR_EML(st_, job_, req_);
+      frame_.request().E_EML_SB = subject;
+      core::PLR_EML(st_, job_, frame_.request());
     }
-    const bool letterhead = req_.letterhead() || dest != print::Destination::Printer;
-    if (letterhead) core::KOPF(st_, job_);
+    const bool letterhead = frame_.open();
     if (party) address();
     Totals t;
     const bool carry = ans_.carry && a_ && !s_.f.X_DAT_VON.empty();
@@ -97,10 +123,7 @@ class BookList {
       t.out = r.before_out;
     }
     s_.set_filter();
-    if (paper_) {
-      core::CPI(st_, job_, 17);
-      job_.set_margin(st_.settings.get(kRowBalance) ? 11 : 3);
-    }
+    frame_.pitch(17, st_.settings.get(kRowBalance) ? 11 : 3);
     std::string title = s_.K_NAME;
     if (party) title += "  " + std::string(text::alltrim(s_.book.party.name));
     job_.at(job_.row() + 6, 0, title);
@@ -109,17 +132,13 @@ class BookList {
       job_.at(job_.row() + 2, 0,
               "von: " + text::to_dtoc(s_.f.X_DAT_VON) + "  bis: " + text::to_dtoc(s_.f.X_DAT_BIS));
     heading();
-    if (carry) {
-      const int row = job_.row() + 1;
-      job_.at(row, 15, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON));
-      job_.at(row, 61, t.in.stored(), kAmount);
-      job_.at(row, 72, t.out.stored(), kAmount);
-    }
+    if (carry)
+      kLayoutA.print(job_, job_.row() + 1,
+                     {{}, {}, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON), t.in.stored(), t.out.stored()});
     db::WorkArea& pl = st_.areas.area(1);
     const bool names = a_ && st_.settings.get(kPassengerName);
     const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
     Money commission;
-    int page = 1;
     const db::FieldRef f_betrag = a.field("BETRAG"), f_in = a.field("EINNAHME"), f_out = a.field("AUSGABE"),
                        f_credit = a.field("GUTSCHRIFT"), f_datum = a.field("DATUM"), f_code = a.field("CODE"),
                        f_art = a.field("ART"), f_type = a.field("ZAHL_ART"), f_receipt = a.field("BELEG_NR"),
@@ -129,33 +148,19 @@ class BookList {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
       const double betrag = a.num(f_betrag), in = a.num(f_in), out = a.num(f_out), credit = a.num(f_credit);
-      job_.at(row, 0, a.date(f_datum));
-      job_.at(row, 9, cut(a.text(f_code), 5));
-      job_.at(row, 15, cut(a.text(f_art), 45));
+      const auto text_of = [&a](db::FieldRef f) { return std::string(a.text(f)); };
       if (a_) {
-        job_.at(row, 61, in, kAmount);
-        job_.at(row, 72, out, kAmount);
-        job_.at(row, 83, credit, kAmount);
-        job_.at(row, 94, cut(a.text(f_type), 8));
-        // Under "BELEG-NR": from 105 its eighth character met the cheque number.
-        job_.at(row, 103, cut(a.text(f_receipt), 8));
-        job_.at(row, 112, cut(a.text(f_cheque), 9));
-        job_.at(row, 122, cut(a.text(f_bank), 10));
+        kLayoutA.print(job_, row,
+                       {a.date(f_datum), text_of(f_code), text_of(f_art), in, out, credit, text_of(f_type),
+                        text_of(f_receipt), text_of(f_cheque), text_of(f_bank)});
         const double bch = a.num(f_bch);
         if (names && bch != 0 && pl.seek(expr::Value(bch), db::SeekMode::Exact))
           job_.at(job_.row() + 1, 15,
                   std::string(text::alltrim(pl.get(core::pl::NAME))) + ", " + std::string(text::alltrim(pl.get(core::pl::VORNAME))));
       } else {
-        job_.at(row, 61, betrag, kAmount);
-        job_.at(row, 72, in, kAmount);
-        job_.at(row, 83, out, kAmount);
-        job_.at(row, 94, credit, kAmount);
-        job_.at(row, 105, cut(a.text(f_type), 8));
-        // Under their headings: the receipt number at 112 covered the
-        // payment type's eighth character, the cheque number at 122 joined
-        // the receipt number's eighth.
-        job_.at(row, 114, cut(a.text(f_receipt), 8));
-        job_.at(row, 123, cut(a.text(f_cheque), 9));
+        kLayoutB.print(job_, row,
+                       {a.date(f_datum), text_of(f_code), text_of(f_art), betrag, in, out, credit, text_of(f_type),
+                        text_of(f_receipt), text_of(f_cheque)});
       }
       t.betrag += Money::units(betrag);
       t.in += Money::units(in);
@@ -163,16 +168,11 @@ class BookList {
       t.credit += Money::units(credit);
       if (own_) commission += Money::units(a.num(f_prov));
       if (blank) job_.at(job_.row() + 1, 0, "");
-      if (paper_ && job_.row() > kLastRow) {
+      if (frame_.page_full(kLastRow)) {
         total_line("GESAMT:", t);
-        job_.eject();
-        core::PRTP(st_, req_);
-        ++page;
-        const int page_row = letterhead ? 2 : 10;
-        job_.at(page_row, 0, text::padl("Seite:", 99));
-        job_.at(page_row, 100, static_cast<double>(page), "99");
-        job_.at(page_row + 2, 0, text::padl("UEBERTRAG:", 59));
-        amounts(page_row + 2, t);
+        const int head = frame_.next_page();
+        frame_.label(head + 2, "UEBERTRAG:", 59);
+        amounts(head + 2, t);
         heading();
       }
     }
@@ -198,12 +198,7 @@ class BookList {
       }
     }
     if (s_.X_B) s_.set_filter();
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(0);
-      job_.eject();
-    }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
+    frame_.end();
     st_.areas.close(1);
     st_.areas.select(s_.book.area);
   }
@@ -211,7 +206,7 @@ class BookList {
  private:
   void address() {
     const PartyAddress& p = s_.book.party;
-    if (paper_) {
+    if (frame_.paper()) {
       core::CPI(st_, job_, 10);
       job_.set_margin(6);
       job_.set_position(std::max(0, static_cast<int>(st_.g.P_ADR_Z) - 1), 0);
@@ -235,118 +230,98 @@ class BookList {
             : "    BETRAG EINZAHLUNG AUSZAHLUNG GUTSCHRIFT ZAHL-ART BELEG-NR SCHECK-NR";
     const int row = job_.row() + 3;
     job_.at(row, 0, h);
-    job_.at(row + 1, 0, std::string(132, '-'));
+    frame_.rule(row + 1, 132);
   }
 
   void amounts(int row, const Totals& t) {
-    if (a_) {
-      job_.at(row, 61, t.in.stored(), kAmount);
-      job_.at(row, 72, t.out.stored(), kAmount);
-      job_.at(row, 83, t.credit.stored(), kAmount);
-    } else {
-      job_.at(row, 61, t.betrag.stored(), kAmount);
-      job_.at(row, 72, t.in.stored(), kAmount);
-      job_.at(row, 83, t.out.stored(), kAmount);
-      job_.at(row, 94, t.credit.stored(), kAmount);
-    }
+    if (a_)
+      kLayoutA.print(job_, row, {{}, {}, {}, t.in.stored(), t.out.stored(), t.credit.stored()});
+    else
+      kLayoutB.print(job_, row, {{}, {}, {}, t.betrag.stored(), t.in.stored(), t.out.stored(), t.credit.stored()});
   }
 
   void total_line(std::string_view label, const Totals& t) {
-    job_.at(job_.row() + 1, 0, std::string(132, '-'));
+    frame_.rule(job_.row() + 1, 132);
     const int row = job_.row() + 1;
-    job_.at(row, 0, text::padl(label, 59));
+    frame_.label(row, label, 59);
     amounts(row, t);
   }
 
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
-  core::OutputRequest& req_;
+  core::ReportFrame frame_;
   const BookListAnswers ans_;
   const int X_MENU_;
-  const bool a_, paper_, own_;
+  const bool a_, own_;
 };
 
 // ---- The cash report --------------------------------------------------------------------
 
+// Date, receipt number, text, receipts, payments and the running balance.
+const core::ColumnTable kCashColumns({{.col = 0},
+                                      {.col = 10, .width = 10},
+                                      {.col = 21, .width = 50},
+                                      {.col = 72, .picture = kAmount},
+                                      {.col = 83, .picture = kAmount},
+                                      {.col = 94, .picture = kAmount}});
+
 class CashReport {
  public:
   CashReport(BookScreen& s, print::PrintJob& job, core::OutputRequest& req)
-      : s_(s), st_(s.st), job_(job), req_(req), paper_(job.codes_enabled()) {}
+      : s_(s), st_(s.st), job_(job), frame_(st_, job, req) {}
 
   void run() {
     db::WorkArea& a = s_.area();
     if (!a.used()) return;
     KeepPosition keep(a);
-    const print::Destination dest = job_.destination();
-    const bool letterhead = req_.letterhead() || dest != print::Destination::Printer;
-    if (letterhead) core::KOPF(st_, job_);
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(6);
-    }
+    frame_.open();
+    frame_.pitch(10, 6);
     // The balance of every row before the from-date, whatever the filter.
     Money opening;
     if (!s_.f.X_DAT_VON.empty()) {
       const RangeSums r = range_sums(a, s_.f.X_DAT_VON, s_.f.X_DAT_BIS);
       opening = r.before_in - r.before_out;
     }
-    if (paper_) {
-      core::CPI(st_, job_, 17);
-      job_.set_margin(11);
-    }
+    frame_.pitch(17, 11);
     job_.at(job_.row() + 6, 75, " ");
     const int title_row = job_.row() + 3;
     if (s_.book.X_MENU == 7) job_.at(title_row, 0, "KASSENBERICHT (BARKASSE)");
     if (s_.book.X_MENU == 9) job_.at(title_row, 0, "KASSENBERICHT (BANK)");
     if (!s_.f.X_DAT_VON.empty() && s_.f.X_DAT_VON == s_.f.X_DAT_BIS) job_.at(title_row, 33, s_.f.X_DAT_VON);
-    job_.at(title_row + 1, 0, std::string(41, '-'));
+    frame_.rule(title_row + 1, 41);
     heading();
     job_.at(job_.row() + 1, 21, "Kassenbestand des Vortages");
     job_.at(job_.row(), 94, opening.stored(), kAmount);
     s_.set_filter();
     Money in = opening, out;
-    int page = 1;
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
       in += Money::units(a.num("EINNAHME"));
       out += Money::units(a.num("AUSGABE"));
-      job_.at(row, 0, a.date("DATUM"));
-      job_.at(row, 10, cut(a.text("BELEG_NR"), 10));
-      job_.at(row, 21, cut(a.text("ART"), 50));
-      job_.at(row, 72, a.num("EINNAHME"), kAmount);
-      job_.at(row, 83, a.num("AUSGABE"), kAmount);
-      job_.at(row, 94, (in - out).stored(), kAmount);
-      if (paper_ && job_.row() > kLastRow) {
-        job_.at(job_.row() + 1, 0, std::string(102, '-'));
+      kCashColumns.print(job_, row,
+                         {a.date("DATUM"), std::string(a.text("BELEG_NR")), std::string(a.text("ART")),
+                          a.num("EINNAHME"), a.num("AUSGABE"), (in - out).stored()});
+      if (frame_.page_full(kLastRow)) {
+        frame_.rule(job_.row() + 1, 102);
         three(job_.row() + 1, "GESAMT:", in, out);
-        job_.eject();
-        core::PRTP(st_, req_);
-        ++page;
-        const int page_row = letterhead ? 2 : 10;
-        job_.at(page_row, 0, text::padl("Seite:", 70));
-        job_.at(page_row, 71, static_cast<double>(page), "99");
-        three(page_row + 2, "UEBERTRAG:", in, out);
+        const int head = frame_.next_page({.label_end = 70, .number_col = 71});
+        three(head + 2, "UEBERTRAG:", in, out);
         heading();
       }
     }
-    job_.at(job_.row() + 1, 0, std::string(104, '-'));
+    frame_.rule(job_.row() + 1, 104);
     three(job_.row() + 1, "SUMME:", in, out);
     int row = job_.row() + 1;
-    job_.at(row, 0, text::padl("- AUSGABEN:", 70));
+    frame_.label(row, "- AUSGABEN:", 70);
     job_.at(row, 72, out.stored(), kAmount);
     job_.at(++row, 72, "----------");
     // With its sign: a shortfall is no stock of cash.
-    job_.at(++row, 0, text::padl("= KASSENBESTAND:", 70));
+    frame_.label(++row, "= KASSENBESTAND:", 70);
     job_.at(row, 72, (in - out).stored(), kAmount);
     job_.at(row + 8, 63, "Unterschrift ____________________________");
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(0);
-      job_.eject();
-    }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
+    frame_.end();
   }
 
  private:
@@ -354,21 +329,18 @@ class CashReport {
     const int row = job_.row() + 3;
     job_.at(row, 0, "DATUM     BELEG-NR.  VORGANG/BUCHUNGSTEXT");
     job_.at(row, 73, "EINNAHMEN   AUSGABEN      SALDO");
-    job_.at(row + 1, 0, std::string(104, '-'));
+    frame_.rule(row + 1, 104);
   }
 
   void three(int row, std::string_view label, Money in, Money out) {
-    job_.at(row, 0, text::padl(label, 70));
-    job_.at(row, 72, in.stored(), kAmount);
-    job_.at(row, 83, out.stored(), kAmount);
-    job_.at(row, 94, (in - out).stored(), kAmount);
+    frame_.label(row, label, 70);
+    kCashColumns.print(job_, row, {{}, {}, {}, in.stored(), out.stored(), (in - out).stored()});
   }
 
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
-  core::OutputRequest& req_;
-  const bool paper_;
+  core::ReportFrame frame_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cashbooks/texts.h"
 #include "core/core.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "core/permissions.h"
 #include "passengerlist/passengerlist.h"
@@ -217,32 +218,36 @@ class ChartScreen {
 
 void BH_CX(core::Station& st) { ChartScreen(st).run(); }
 
+namespace {
+// The chart's printed columns: code and text.
+const core::ColumnTable kChartColumns({{.col = 0}, {.col = 10}});
+}  // namespace
+
 void BH_CX_D(core::Station& st, print::PrintJob& job, const core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAccountsArea);
   if (!a.used()) return;
+  // The frame only reads the request (the sheet change at a page break).
+  core::OutputRequest request = req;
+  core::ReportFrame frame(st, job, request);
+  // No letterhead, and the margin and the pages hold on every destination.
   core::CPI(st, job, 10);
   job.set_margin(6);
-  const std::string dashes70(70, '-');
   auto heading = [&](int row) {
     job.at(row, 0, "KONTO     BUCHUNGSTEXT");
-    job.at(row + 1, 0, dashes70);
+    frame.rule(row + 1, 70);
   };
-  job.at(1, 0, "B U C H H A L T U N G S K O N T E N");
-  job.at(2, 0, std::string(35, '-'));
+  frame.title(1, "B U C H H A L T U N G S K O N T E N", 35);
   heading(5);
   const db::FieldRef code = a.field("CODE"), art = a.field("ART");
   const std::uint32_t recno = a.recno();
   for (a.go_top(); !a.eof(); a.skip()) {
     if (job.row() > 57) {
-      job.eject();
-      core::PRTP(st, req);
+      frame.new_page();
       heading(1);
     }
-    const int row = job.row() + 1;
-    job.at(row, 0, a.text(code));
-    job.at(row, 10, a.text(art));
+    kChartColumns.print(job, job.row() + 1, {std::string(a.text(code)), std::string(a.text(art))});
   }
-  job.at(job.row() + 1, 0, dashes70);
+  frame.rule(job.row() + 1, 70);
   job.eject();
   a.go_to(recno);
 }

@@ -8,6 +8,7 @@
 #include "cashbooks/settings.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "core/toolkit.h"
 #include "platform/print/print_job.h"
 #include "platform/text/picture.h"
@@ -27,11 +28,20 @@ struct Totals {
   Money in, out;
 };
 
+// The columns of a row: date, account, text, receipts, payments, the flag
+// and, with the row balance, the balance of the row.
+const core::ColumnTable kColumns({{.col = 0},
+                                  {.col = 9},
+                                  {.col = 15},
+                                  {.col = kInCol, .picture = kAmount},
+                                  {.col = kOutCol, .picture = kAmount},
+                                  {.col = kFlagCol},
+                                  {.col = kBalanceCol, .picture = kAmount}});
+
 class BookPrint {
  public:
   BookPrint(BookScreen& s, print::PrintJob& job, core::OutputRequest& req, bool carry)
-      : s_(s), st_(s.st), job_(job), req_(req), carry_(carry && s.X_B),
-        paper_(job.codes_enabled()),
+      : s_(s), st_(s.st), job_(job), frame_(st_, job, req), carry_(carry && s.X_B),
         compact_(st_.settings.get(kCompactHeader)),
         balance_(st_.settings.get(kRowBalance)) {}
 
@@ -46,78 +56,55 @@ class BookPrint {
       carried = {r.before_in, r.before_out};
     }
     s_.set_filter();
-    const print::Destination dest = job_.destination();
-    if (dest == print::Destination::Email) {
-      req_.E_EML_SB = "Einnahmen / Ausgaben    ( " + s_.K_NAME + " )";
-      core::PLR_EML(st_, job_, req_);
+    if (job_.destination() == print::Destination::Email) {
+      frame_.request().E_EML_SB = "Einnahmen / Ausgaben    ( " + s_.K_NAME + " )";
+      core::PLR_EML(st_, job_, frame_.request());
     }
-    letterhead_ = req_.letterhead() || dest != print::Destination::Printer;
-    if (letterhead_) core::KOPF(st_, job_);
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(6);
-    }
-    const int title_row = job_.row() + (compact_ ? 2 : 3);
-    job_.at(title_row, 0, std::string(kTitle) + std::string(10, ' ') + "[ " + s_.K_NAME + " ]");
-    job_.at(title_row + 1, 0, std::string(37, '_'));
-    if (st_.settings.get(kCompanyLine) && !letterhead_)
+    const bool letterhead = frame_.open();
+    frame_.pitch(10, 6);
+    frame_.title(job_.row() + (compact_ ? 2 : 3), std::string(kTitle) + std::string(10, ' ') + "[ " + s_.K_NAME + " ]",
+                 37, '_');
+    if (st_.settings.get(kCompanyLine) && !letterhead)
       job_.at(job_.row() + (compact_ ? 1 : 2), 0, text::alltrim(st_.g.P_RB));
     if (!s_.f.X_DAT_VON.empty() || !s_.f.X_DAT_BIS.empty())
       job_.at(job_.row() + (compact_ ? 1 : 2), 0,
               "von: " + text::to_dtoc(s_.f.X_DAT_VON) + "  bis: " + text::to_dtoc(s_.f.X_DAT_BIS));
-    if (paper_) {
-      core::CPI(st_, job_, 17);
-      job_.set_margin(10);
-    }
+    frame_.pitch(17, 10);
     heading();
     Totals t = carried;
     if (carry_) {
       const int row = job_.row() + 1;
-      job_.at(row, 15, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON));
+      kColumns.print(job_, row, {{}, {}, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON)});
       amounts(row, carried);
     }
     const db::FieldRef datum = a.field("DATUM"), code = a.field("CODE"), art = a.field("ART"),
                        in = a.field("EINNAHME"), out = a.field("AUSGABE"), bez = a.field("BEZ");
-    int page = 1;
     for (a.go_top(); !a.eof(); a.skip()) {
       // A row marked for deletion is on its way out: it is not printed
       // or counted, like in every other sum of the book.
       if (a.deleted()) continue;
-      const int row = job_.row() + 1;
       const double ein = a.num(in), aus = a.num(out);
-      job_.at(row, 0, a.date(datum));
-      job_.at(row, 9, text::rtrim(a.text(code)));
-      job_.at(row, 15, text::rtrim(a.text(art)));
-      job_.at(row, kInCol, ein, kAmount);
-      job_.at(row, kOutCol, aus, kAmount);
-      job_.at(row, kFlagCol, a.text(bez));
-      if (balance_) job_.at(row, kBalanceCol, (Money::units(ein) - Money::units(aus)).stored(), kAmount);
+      core::Cell balance;
+      if (balance_) balance = (Money::units(ein) - Money::units(aus)).stored();
+      kColumns.print(job_, job_.row() + 1,
+                     {a.date(datum), std::string(text::rtrim(a.text(code))), std::string(text::rtrim(a.text(art))), ein,
+                      aus, std::string(a.text(bez)), balance});
       t.in += Money::units(ein);
       t.out += Money::units(aus);
-      if (paper_ && job_.row() > kLastRow) {
+      if (frame_.page_full(kLastRow)) {
         total_line("GESAMT:", t);
-        job_.eject();
-        core::PRTP(st_, req_);
-        ++page;
-        const int page_row = letterhead_ ? 2 : 10;
-        job_.at(page_row, 0, text::padl("Seite:", 99));
-        job_.at(page_row, 100, static_cast<double>(page), "99");
-        job_.at(page_row + 2, 0, text::padl("UEBERTRAG:", 74));
-        amounts(page_row + 2, t);
+        const int head = frame_.next_page();
+        frame_.label(head + 2, "UEBERTRAG:", 74);
+        amounts(head + 2, t);
         heading();
       }
     }
     total_line("GESAMT:", t);
     const int saldo_row = job_.row() + 2;
-    job_.at(saldo_row, 0, text::padl("SALDO:", 74));
-    job_.at(saldo_row, kInCol, (t.in - t.out).stored(), kAmount);
+    frame_.label(saldo_row, "SALDO:", 74);
+    kColumns.cell(job_, saldo_row, 3, (t.in - t.out).stored());
     if (s_.X_B) s_.set_filter();
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(0);
-      job_.eject();
-    }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
+    frame_.end();
     if (at_end) {
       a.go_bottom();
       a.skip();
@@ -134,28 +121,27 @@ class BookPrint {
     if (balance_) h += "       SALDO";
     const int row = job_.row() + 3;
     job_.at(row, 0, h);
-    job_.at(row + 1, 0, std::string(static_cast<std::size_t>(width()), '-'));
+    frame_.rule(row + 1, width());
   }
 
   void amounts(int row, const Totals& t) {
-    job_.at(row, kInCol, t.in.stored(), kAmount);
-    job_.at(row, kOutCol, t.out.stored(), kAmount);
-    if (balance_) job_.at(row, kBalanceCol, (t.in - t.out).stored(), kAmount);
+    core::Cell balance;
+    if (balance_) balance = (t.in - t.out).stored();
+    kColumns.print(job_, row, {{}, {}, {}, t.in.stored(), t.out.stored(), {}, balance});
   }
 
   void total_line(std::string_view label, const Totals& t) {
-    job_.at(job_.row() + 1, 0, std::string(static_cast<std::size_t>(width()), '-'));
+    frame_.rule(job_.row() + 1, width());
     const int row = job_.row() + 1;
-    job_.at(row, 0, text::padl(label, 74));
+    frame_.label(row, label, 74);
     amounts(row, t);
   }
 
   BookScreen& s_;
   core::Station& st_;
   print::PrintJob& job_;
-  core::OutputRequest& req_;
-  const bool carry_, paper_, compact_, balance_;
-  bool letterhead_ = false;
+  core::ReportFrame frame_;
+  const bool carry_, compact_, balance_;
 };
 
 }  // namespace

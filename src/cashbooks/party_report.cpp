@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "core/tables.h"
 #include "platform/console/keys.h"
 #include "platform/db/table_ops.h"
@@ -159,7 +160,13 @@ void print_party_report(core::Station& st, std::string_view name, int area,
 namespace {
 
 constexpr std::string_view kCellPicture = "9999999.99";
-constexpr int kCellColumns[4] = {29, 40, 51, 62};
+// Code, name and up to four amounts.
+const core::ColumnTable kPartyColumns({{.col = 0},
+                                       {.col = 4},
+                                       {.col = 29, .picture = kCellPicture},
+                                       {.col = 40, .picture = kCellPicture},
+                                       {.col = 51, .picture = kCellPicture},
+                                       {.col = 62, .picture = kCellPicture}});
 // A page is full once a line was printed past this row.
 constexpr int kLastRow = 57;
 // The closing page is ejected only when the sums stand this far down.
@@ -168,87 +175,71 @@ constexpr int kEjectRow = 52;
 class PartyPrint {
  public:
   PartyPrint(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const PartyPrintout& p)
-      : st_(st), job_(job), req_(req), p_(p), paper_(job.codes_enabled()) {}
+      : st_(st), job_(job), frame_(st, job, req), p_(p) {}
 
   void run(db::WorkArea& w, const std::function<void(db::WorkArea&, PartyPrintLine&)>& line_of) {
-    const print::Destination dest = job_.destination();
-    if (dest == print::Destination::Email) {
-      req_.E_EML_SB = std::string(p_.mail_subject);
-      if (!core::PLR_EML(st_, job_, req_)) return;
+    if (job_.destination() == print::Destination::Email) {
+      frame_.request().E_EML_SB = std::string(p_.mail_subject);
+      if (!core::PLR_EML(st_, job_, frame_.request())) return;
     }
-    letterhead_ = req_.letterhead() || dest != print::Destination::Printer;
-    if (letterhead_) core::KOPF(st_, job_);
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(4);
-    }
+    const bool letterhead = frame_.open();
+    frame_.pitch(10, 4);
     const int row = job_.row() + 4;
     job_.at(row, 0, p_.title);
     job_.at(row, 59, st_.today());
-    job_.at(row + 1, 0, std::string(p_.title.size(), '-'));
+    frame_.rule(row + 1, static_cast<int>(p_.title.size()));
     if (!p_.lead.empty()) job_.at(row + 2, 0, p_.lead);
-    if (!letterhead_) job_.at(job_.row() + 2, 0, text::alltrim(st_.g.P_RB));
+    if (!letterhead) job_.at(job_.row() + 2, 0, text::alltrim(st_.g.P_RB));
     if (!p_.range.empty()) job_.at(job_.row() + 2, 0, p_.range);
     heading();
     sums_.assign(static_cast<std::size_t>(p_.cells - p_.first_summed), Money{});
-    int page = 1;
     PartyPrintLine line;
     for (w.go_top(); !w.eof(); w.skip()) {
       line_of(w, line);
-      const int r = job_.row() + 1;
-      job_.at(r, 0, text::rtrim(line.code));
-      job_.at(r, 4, text::rtrim(line.name));
+      std::vector<core::Cell> cells = {std::string(text::rtrim(line.code)), std::string(text::rtrim(line.name))};
       for (int i = 0; i < p_.cells; ++i) {
-        job_.at(r, kCellColumns[i], line.cells[i], kCellPicture);
+        cells.emplace_back(line.cells[i]);
         if (i >= p_.first_summed) sums_[static_cast<std::size_t>(i - p_.first_summed)] += Money::units(line.cells[i]);
       }
-      if (paper_ && job_.row() > kLastRow) {
+      kPartyColumns.print(job_, job_.row() + 1, cells);
+      if (frame_.page_full(kLastRow)) {
         rule();
         sum_line("ZWISCHENSUMME:");
-        job_.eject();
-        core::PRTP(st_, req_);
-        ++page;
-        const int page_row = letterhead_ ? 2 : 10;
-        job_.at(page_row, 0, text::padl("Seite:", 70));
-        job_.at(page_row, 71, static_cast<double>(page), "99");
-        job_.at(page_row + 2, 0, text::padl("ZWISCHENSUMME:", p_.label_width));
-        sums_at(page_row + 2);
+        const int head = frame_.next_page({.label_end = 70, .number_col = 71});
+        frame_.label(head + 2, "ZWISCHENSUMME:", p_.label_width);
+        sums_at(head + 2);
         heading();
       }
     }
     rule();
     sum_line("SUMME:");
-    if (paper_) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(0);
-      if (job_.row() > kEjectRow) job_.eject();
-    }
-    if (dest == print::Destination::Fax) core::PLR_FAX(st_, job_, req_);
+    frame_.end(core::FaxStep::Always, job_.row() > kEjectRow);
   }
 
  private:
   void heading() {
     const int r = job_.row() + 3;
     job_.at(r, 0, p_.heading);
-    job_.at(r + 1, 0, p_.heading_rule.empty() ? std::string(p_.heading.size(), '-') : p_.heading_rule);
+    if (p_.heading_rule.empty())
+      frame_.rule(r + 1, static_cast<int>(p_.heading.size()));
+    else
+      job_.at(r + 1, 0, p_.heading_rule);
   }
-  void rule() { job_.at(job_.row() + 1, 0, std::string(static_cast<std::size_t>(p_.rule), '-')); }
+  void rule() { frame_.rule(job_.row() + 1, p_.rule); }
   void sums_at(int r) {
     for (std::size_t i = 0; i < sums_.size() && i < p_.sum_columns.size(); ++i)
       job_.at(r, p_.sum_columns[i], sums_[i].stored(), p_.sum_picture);
   }
   void sum_line(std::string_view label) {
     const int r = job_.row() + 1;
-    job_.at(r, 0, text::padl(label, p_.label_width));
+    frame_.label(r, label, p_.label_width);
     sums_at(r);
   }
 
   core::Station& st_;
   print::PrintJob& job_;
-  core::OutputRequest& req_;
+  core::ReportFrame frame_;
   const PartyPrintout& p_;
-  const bool paper_;
-  bool letterhead_ = false;
   std::vector<Money> sums_;
 };
 

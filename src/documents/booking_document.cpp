@@ -6,7 +6,6 @@
 // 10 with margin 6 and the condensed blocks at pitch 17 with margin 11.
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "core/footnotes.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "documents/booking_document.h"
@@ -203,19 +203,12 @@ struct Printer {
   core::Station& st;
   print::PrintJob& job;
   core::OutputRequest& out;
+  core::ReportFrame& frame;
   bool paper;  // printer or fax: pitch and margin change
 
   int next(int down = 1) const { return job.row() + down; }
-  void body() {
-    if (!paper) return;
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  void condensed(int margin = 11) {
-    if (!paper) return;
-    core::CPI(st, job, 17);
-    job.set_margin(margin);
-  }
+  void body() { frame.pitch(10, 6); }
+  void condensed(int margin = 11) { frame.pitch(17, margin); }
   void line(int row, std::string_view text) { job.at(row, 0, text); }
   void amount_row(int row, const TotalRow& r) {
     if (r.dashes) {
@@ -264,7 +257,6 @@ void table_heading(Printer& p, const DocumentRequest& req, char kind, bool v_htl
 
 struct TableState {
   int number = 0;
-  int page = 1;
 };
 
 // The passenger's name on its row, cut so that it ends before the next
@@ -332,7 +324,8 @@ void insurance_rows(Printer& p, db::WorkArea& a) {
 
 // Prints the rows of the passenger table and adds every line to `t`.
 void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, char kind, bool v_flg, bool v_htl,
-                     bool letterhead, InvoiceTotals& t) {
+                     InvoiceTotals& t) {
+  core::ReportFrame& frame = p.frame;
   core::Station& st = p.st;
   const bool merged = st.settings.get(kMergedSurchargeLayout);
   const bool tickets = req.X_MENU == item::kTicketOrder || req.X_MENU == item::kFlightRegistration;
@@ -411,14 +404,14 @@ void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, ch
     }
     RECH_BER(t, l, kind, ak);
 
-    if (p.paper && p.job.row() > kLastTableRow) {
+    if (frame.page_full(kLastTableRow)) {
       p.line(p.next(), std::string(67, '-'));
-      p.job.eject();
-      core::PRTP(st, p.out);
-      ++s.page;
-      const int top = letterhead ? 2 : static_cast<int>(st.g.P_ADR_Z);
-      p.job.at(top, 0, text::padl("Seite:", 64));
-      p.job.at(top, 65, std::to_string(s.page));
+      // Without the letterhead the head stands on the address row.
+      frame.next_page({.label_end = 64,
+                       .number_col = 65,
+                       .number_picture = "",
+                       .row_plain = static_cast<int>(st.g.P_ADR_Z),
+                       .row_letterhead = 2});
       table_heading(p, req, kind, v_htl, Heading::Continued);
     }
   }
@@ -486,10 +479,7 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
     if (f.kind != 'B') print_lines(p, texts.conditions, st.settings.get(kClosingTextSpacing) ? 5 : 2);
     const bool direct = f.DI_VER == "J";
     if (deposit_sum(req.rec) == 0 && !direct) {
-      if (st.settings.get(kPitchResetBeforeClosing) && p.paper) {
-        core::CPI(st, p.job, 10);
-        p.job.set_margin(0);
-      }
+      if (st.settings.get(kPitchResetBeforeClosing)) p.frame.pitch(10, 0);
       // An unset due date counts as reached (an empty date is before every
       // date), so the deposit rows print with an empty due date then.
       if (menu == item::kCustomerInvoice && req.UT >= req.FD) {
@@ -542,8 +532,10 @@ void closing_block(Printer& p, const DocumentRequest& req, const FirstLine& f, c
 void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const DocumentRequest& req) {
   core::Globals& g = st.g;
   const int caller = st.areas.selected();
-  const print::Destination dest = job.destination();
-  Printer p{st, job, out, print::sends_codes(dest)};
+  // The letterhead is decided from the request as it comes in (the
+  // addressee found below changes only the fax number and mail address).
+  core::ReportFrame frame(st, job, out);
+  Printer p{st, job, out, frame, frame.paper()};
   job.set_margin(0);
 
   // Preparation: the work copy reopened, the master tables of the addressee.
@@ -588,12 +580,8 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
       req.X_MENU == item::kTicketOrder ? std::vector<std::string>{} : info_rows(info);
 
   // ---- Head
-  if (dest == print::Destination::Email) {
-    out.E_EML_SB = req.RA + "    RECH-NR.: " + number(f.BCH_NR);
-    core::PLR_EML(st, job, out);
-  }
-  const bool letterhead = out.letterhead() || dest != print::Destination::Printer;
-  if (letterhead) core::KOPF(st, job);
+  frame.mail(req.RA + "    RECH-NR.: " + number(f.BCH_NR));
+  const bool letterhead = frame.open();
   if (p.paper) {
     if (g.P_PRT == 2) core::PRT(st, job, "Z_SATZ");
     p.body();
@@ -650,7 +638,7 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
 
   // ---- Passenger table, then the totals recomputed over its lines
   InvoiceTotals t;
-  passenger_table(p, req, *tmpa, kind, v_flg, v_htl, letterhead, t);
+  passenger_table(p, req, *tmpa, kind, v_flg, v_htl, t);
   tmpa->go_top();
   const Addressee ak = req.AK == 'A' ? Addressee::Agency : Addressee::Customer;
   if (!tmpa->eof()) close_totals(t, invoice_line_of(*tmpa), kind, ak);
@@ -694,12 +682,8 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
     if (text::is_blank(texts.bank[i])) continue;
     job.at(foot + static_cast<int>(i), 0, texts.bank[i]);
   }
-  if (p.paper) {
-    p.body();
-    job.eject();
-  }
   st.areas.select(caller);
-  if (dest == print::Destination::Fax && std::atoi(trimmed(g.P_FAXM).c_str()) > 0) core::PLR_FAX(st, job, out);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace pelora::documents

@@ -3,16 +3,15 @@
 // passenger or the whole booking, with its coupons in one of seven shapes
 // chosen by which legs are dated or open.
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
-#include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "core/report_frame.h"
 #include "documents/carrier_line.h"
 #include "documents/documents.h"
 #include "platform/db/scoped_lock.h"
@@ -362,16 +361,9 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   const Company company = company_of(st);
   st.areas.select(caller);
 
-  const print::Destination dest = job.destination();
-  if (dest == print::Destination::Email) {
-    out.E_EML_SB = "E-TICKET";
-    core::PLR_EML(st, job, out);
-  }
-  const bool paper = dest == print::Destination::Printer || dest == print::Destination::Fax;
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(3);
-  }
+  core::ReportFrame frame(st, job, out, false);  // the ticket has its own head
+  frame.mail("E-TICKET");
+  frame.pitch(10, 3);
 
   job.at(2, 0, " ");
   job.at(3, 0, "ELECTRONIC PASSENGER TICKET  /  ELEKTRONIK YOLCU BILETI");
@@ -427,12 +419,7 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   }
 
   st.areas.select(caller);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == print::Destination::Fax && std::atoi(trimmed(g.P_FAXM).c_str()) > 0) core::PLR_FAX(st, job, out);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 void TIX_PRT(core::Station& st) {

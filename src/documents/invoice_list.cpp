@@ -13,9 +13,9 @@
 #include "cashbooks/cashbooks.h"
 #include "core/core.h"
 #include "core/fields.h"
-#include "core/letterhead.h"
 #include "core/output.h"
 #include "core/permissions.h"
+#include "core/report_frame.h"
 #include "documents/documents.h"
 #include "documents/invoice_list.h"
 #include "passengerlist/passengerlist.h"
@@ -381,10 +381,6 @@ bool ask_filter(core::Station& st, InvoiceFilter& f) {
   return !form.read().escaped;
 }
 
-std::string right(std::string_view label, std::size_t width) {
-  return std::string(width > label.size() ? width - label.size() : 0, ' ') + std::string(label);
-}
-
 }  // namespace
 
 std::string invoice_filter_text(const InvoiceFilter& f) {
@@ -468,30 +464,17 @@ void BEZ_INFO(core::Station& st, double bch_nr) {
 }
 
 void RECH_ALD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  using print::Destination;
   db::WorkArea& a = st.areas.area(kRechArea);
   if (!a.used()) return;
-  const Destination dest = job.destination();
-  const bool paper = job.codes_enabled();
   job.set_margin(0);
-  if (dest == Destination::Email) {
-    req.E_EML_SB = "Rechnungen (Resultat)";
-    if (!core::PLR_EML(st, job, req)) return;
-  }
-  const bool letterhead = req.letterhead() || dest != Destination::Printer;
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(4);
-  }
-  job.at(job.row() + 4, 0, "R E C H N U N G E N (Resultat)");
-  job.at(job.row() + 1, 0, std::string(30, '-'));
+  core::ReportFrame frame(st, job, req);
+  if (!frame.mail("Rechnungen (Resultat)")) return;
+  const bool letterhead = frame.open();
+  frame.pitch(10, 4);
+  frame.title(job.row() + 4, "R E C H N U N G E N (Resultat)", 30);
   job.at(job.row(), 59, st.today());
   if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(7);
-  }
+  frame.pitch(17, 7);
   auto heading = [&](int down) {
     job.at(job.row() + down, 0,
            "BCH-NR   RECH-NR   RECH-DAT         BETRAG      ANZAHLUNG     RESTBETRAG  ZAHL-DAT  BEMERKUNG");
@@ -500,47 +483,40 @@ void RECH_ALD(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
            "----------------------------------------");
   };
   constexpr std::string_view kSum = "9999999999.99";
+  // Seven digits: booking numbers reach a million.
+  const core::ColumnTable rows(
+      {{0, "9999999"}, {10, "9999999"}, {19}, {29, kSum}, {44, kSum}, {59, kSum}, {74}, {84}});
+  const core::ColumnTable sum_columns({{29, kSum, 0, core::Column::Align::Left, true},
+                                       {44, kSum, 0, core::Column::Align::Left, true},
+                                       {59, kSum, 0, core::Column::Align::Left, true}});
   text::Money amount, deposits, rest;
-  auto sums = [&](int row, std::string_view label, std::size_t width) {
-    job.at(row, 0, right(label, width));
-    job.amount(row, 29, amount.stored(), kSum);
-    job.amount(row, 44, deposits.stored(), kSum);
-    job.amount(row, 59, rest.stored(), kSum);
+  auto sums = [&](int row, std::string_view label, int width) {
+    frame.label(row, label, width);
+    sum_columns.print(job, row, {amount.stored(), deposits.stored(), rest.stored()});
   };
   heading(3);
-  const std::string dashes(124, '-');
-  int page = 1;
+  constexpr int kWidth = 124;
   const std::uint32_t kept = a.recno();
   const bool at_end = a.eof();
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (paper && job.row() > 57) {
-      job.at(job.row() + 1, 0, dashes);
+    if (frame.page_full(57)) {
+      frame.rule(job.row() + 1, kWidth);
       sums(job.row() + 1, "ZWISCHENSUMME:", 18);
-      job.eject();
-      core::PRTP(st, req);
-      ++page;
-      const int row = letterhead ? 2 : 10;
-      job.at(row, 0, right("Seite:", 99));
-      job.at(row, 100, static_cast<double>(page), "99");
+      frame.next_page();
       sums(job.row() + 3, "ZWISCHENSUMME:", 26);
       heading(3);
     }
     const InvoiceRecord r = read_invoice(a);
-    const int row = job.row() + 1;
-    // Seven digits: booking numbers reach a million.
-    job.at(row, 0, r.BCH_NR, "9999999");
-    job.at(row, 10, r.RECH_NR, "9999999");
-    job.at(row, 19, r.RECH_DAT);
-    job.at(row, 29, r.BETRAG, kSum);
-    job.at(row, 44, r.ANZAHLNG_G, kSum);
-    job.at(row, 59, r.RESTBETRAG, kSum);
+    core::Cell paid;  // the date of the last deposit
     for (int i = kDepositSlots - 1; i >= 0; --i) {
       const text::Date d = r.slots[static_cast<std::size_t>(i)].date;
       if (d.empty()) continue;
-      job.at(row, 74, d);
+      paid = d;
       break;
     }
-    job.at(row, 84, text::upper(text::padr(r.BEMERKUNG, 40)));
+    rows.print(job, job.row() + 1,
+               {r.BCH_NR, r.RECH_NR, r.RECH_DAT, r.BETRAG, r.ANZAHLNG_G, r.RESTBETRAG, paid,
+                text::upper(text::padr(r.BEMERKUNG, 40))});
     amount += text::Money::units(r.BETRAG);
     deposits += text::Money::units(r.ANZAHLNG_G);
     rest += text::Money::units(r.RESTBETRAG);
@@ -551,14 +527,9 @@ void RECH_ALD(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
   } else {
     a.go_to(kept);
   }
-  job.at(job.row() + 1, 0, dashes);
+  frame.rule(job.row() + 1, kWidth);
   sums(job.row() + 1, "GESAMT:", 26);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace pelora::documents

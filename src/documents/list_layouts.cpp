@@ -9,9 +9,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
@@ -19,6 +21,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "core/report_frame.h"
 #include "documents/documents.h"
 #include "documents/list_print.h"
 #include "platform/text/amount_text.h"
@@ -144,19 +147,12 @@ constexpr std::string_view kFlightHeadingLeg =
     "FLG-NR.   VON  NACH  VIA  ABFLUGDATUM  ABFLUG  ANKNFT   KONT(G/R)";
 
 void flight_row(print::PrintJob& job, int row, const PickedFlight& p, bool with_seats) {
-  job.at(row, 0, p.X_FLG_CODE + " " + p.X_FLG_NR);
-  job.at(row, 10, p.X_VON);
-  job.at(row, 16, p.X_NACH);
-  job.at(row, 21, p.X_VIA);
-  job.at(row, 26, p.X_ABFLGDAT);
-  job.at(row, 35, p.X_FLG_TAG);
-  job.at(row, 40, p.X_ABFLUG, "99.99");
-  job.at(row, 48, p.X_ANKUNFT, "99.99");
-  if (with_seats) {
-    job.at(row, 56, p.X_KONT_G, "9999");
-    job.put("/");
-    job.at(row, 61, p.X_KONT_R, "9999");
-  }
+  static const core::ColumnTable columns({{0}, {10}, {16}, {21}, {26}, {35}, {40, "99.99"}, {48, "99.99"},
+                                          {56, "9999"}, {60}, {61, "9999"}});
+  std::vector<core::Cell> cells = {p.X_FLG_CODE + " " + p.X_FLG_NR, p.X_VON, p.X_NACH,   p.X_VIA,
+                                   p.X_ABFLGDAT,                    p.X_FLG_TAG, p.X_ABFLUG, p.X_ANKUNFT};
+  if (with_seats) cells.insert(cells.end(), {p.X_KONT_G, std::string("/"), p.X_KONT_R});
+  columns.print(job, row, cells);
 }
 
 void flight_block(print::PrintJob& job, std::string_view heading, const PickedFlight& p,
@@ -178,12 +174,10 @@ void allotments(core::Station& st, print::PrintJob& job, const PickedFlight& p) 
       for (a.seek(key, db::SeekMode::Soft); !a.eof(); a.skip()) {
         if (a.current_key().compare(0, key.size(), key) != 0) break;
         if (a.deleted()) continue;
-        const int row = job.row() + 1;
-        job.at(row, 0, trim(a.text("AGT_CODE")));
-        job.at(row, 5, text::padr(trim(a.text("AGENTUR")), 24));
-        job.at(row, 31, a.num("KONT_G"), "9999");
-        job.put("/");
-        job.at(row, 36, a.num("KONT_R"), "9999");
+        static const core::ColumnTable columns({{0}, {5}, {31, "9999"}, {35}, {36, "9999"}});
+        columns.print(job, job.row() + 1,
+                      {trim(a.text("AGT_CODE")), text::padr(trim(a.text("AGENTUR")), 24), a.num("KONT_G"),
+                       std::string("/"), a.num("KONT_R")});
       }
     }
   }
@@ -248,27 +242,21 @@ Title title_of(const ListPrint& o, bool short_title) {
            : Title{"P A S S A G I E R L I S T E", "Passagierliste"};
 }
 
-bool with_letterhead(const core::OutputRequest& req, const print::PrintJob& job) {
-  return req.letterhead() || job.destination() != Destination::Printer;
-}
-
 // Start of a document: e-mail addressing, letterhead, the title `down` rows
 // down with its dashes and today's date, the company name without a
 // letterhead (always when `company_always`).
-void start_document(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const Title& t, int down,
-                    bool company_always, bool margin_before_letterhead) {
+void start_document(core::ReportFrame& frame, const Title& t, int down, bool company_always,
+                    bool margin_before_letterhead) {
+  core::Station& st = frame.station();
+  print::PrintJob& job = frame.job();
   job.set_margin(0);
-  if (job.destination() == Destination::Email) {
-    req.E_EML_SB = t.subject;
-    core::PLR_EML(st, job, req);
-  }
-  const bool letterhead = with_letterhead(req, job);
-  if (margin_before_letterhead && job.codes_enabled()) core::CPI(st, job, 10);
-  if (letterhead) core::KOPF(st, job);
-  if (job.codes_enabled()) core::CPI(st, job, 10);
+  frame.mail(t.subject);
+  if (margin_before_letterhead && frame.paper()) core::CPI(st, job, 10);
+  const bool letterhead = frame.open();
+  if (frame.paper()) core::CPI(st, job, 10);
+  // The agency documents keep this margin on every destination.
   if (margin_before_letterhead) job.set_margin(4);
-  job.at(job.row() + down, 0, t.text);
-  job.at(job.row() + 1, 0, dashes(t.text.size()));
+  frame.title(job.row() + down, t.text, static_cast<int>(t.text.size()));
   job.at(job.row(), 55, st.today());
   if (!letterhead || company_always) job.at(job.row() + 2, 0, trim(st.g.P_RB));
 }
@@ -291,17 +279,6 @@ void date_line(print::PrintJob& job, const ListPrint& o) {
     job.at(row, end + 10, trim(o.X_VON) + " - " + trim(o.X_NACH));
 }
 
-// End of a document: printer and fax eject, the fax addressing.
-void end_document(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  if (job.codes_enabled()) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (job.destination() == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0)
-    core::PLR_FAX(st, job, req);
-}
-
 void footnote(core::Station& st, print::PrintJob& job, double recno) {
   if (recno <= 0) return;
   const std::vector<std::string> lines = core::footnote_lines(st, recno);
@@ -317,67 +294,86 @@ void footnote(core::Station& st, print::PrintJob& job, double recno) {
 // Page break on paper after row 57: dashes, eject, the page number and the
 // heading again.
 struct Pager {
-  core::Station& st;
-  print::PrintJob& job;
-  const core::OutputRequest& req;
+  core::ReportFrame& frame;
   std::size_t width;
   std::string heading, underline;
-  int page = 1;
   void check() {
-    if (!job.codes_enabled() || job.row() <= kLastRow) return;
-    job.at(job.row() + 1, 0, dashes(width));
-    job.eject();
-    core::PRTP(st, req);
-    ++page;
-    const int row = trim(req.KD) == "N" ? 10 : 2;
-    job.at(row, 0, text::padl("Seite:", 99));
-    job.at(row, 100, std::to_string(page));
+    if (!frame.page_full(kLastRow)) return;
+    print::PrintJob& job = frame.job();
+    frame.rule(job.row() + 1, static_cast<int>(width));
+    // The head's row follows the letterhead answer, whatever the destination.
+    const int row = trim(frame.request().KD) == "N" ? 10 : 2;
+    frame.next_page({.label_end = 99, .number_col = 100, .number_picture = "", .row_plain = row, .row_letterhead = row});
     job.at(job.row() + 3, 0, heading);
     job.at(job.row() + 1, 0, underline);
   }
 };
 
-// The running number, request mark, sex and name of a row; the line is counted.
-void first_columns(print::PrintJob& job, int row, const Line& l, int& number,
-                   DocumentCounts* counts, db::WorkArea& a, int name_width = 20) {
+// A row's cells, printed left to right from the layout's column table; an
+// empty cell leaves its column blank (nothing is printed there).
+using Cells = std::vector<core::Cell>;
+
+core::Cell when(bool shown, core::Cell value) { return shown ? std::move(value) : core::Cell(); }
+
+// Columns 0, 3, 5 and 9: the running number, request mark, sex and name of
+// a row; the line is counted.
+constexpr core::Column kFirstColumns[] = {{0}, {3}, {5}, {9}};
+
+void first_cells(Cells& c, const Line& l, int& number, DocumentCounts* counts, db::WorkArea& a,
+                 int name_width = 20) {
+  core::Cell nr;
   if (trim(l.t("SEX")) != "INF") {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%3d", ++number % 1000);
-    job.at(row, 0, buf);
+    nr = std::string(buf);
   }
   const std::string mark = request_mark(l.t("BCH_BEM"));
-  if (!mark.empty()) job.at(row, 3, mark);
   if (counts) counts->add(a);
-  job.at(row, 5, l.t("SEX"));
   const std::string name = text::upper(trim(l.t("NAME")) + ", " + trim(l.t("VORNAME")));
-  job.at(row, 9, text::padr(name, name_width));
+  c.insert(c.end(), {nr, when(!mark.empty(), mark), l.t("SEX"), text::padr(name, name_width)});
 }
 
 bool open_leg(const Leg& l) { return l.date.empty() && !l.bem.empty(); }
 
-// Leg cell at c, c+8, c+16: dated, open (remark in place of the date) or VOID.
-void leg_cell(print::PrintJob& job, int row, int c, const Leg& l) {
+// A leg in three columns c, c+8, c+16: dated, open (remark in place of the
+// date) or VOID.
+void leg_cells(Cells& c, const Leg& l) {
   if (!l.date.empty()) {
-    job.at(row, c, l.code + l.nr);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, c + 16, l.date);
+    c.insert(c.end(), {l.code + l.nr, l.von + "-" + l.nach, l.date});
   } else if (open_leg(l)) {
-    job.at(row, c, l.code);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, c + 16, l.bem);
+    c.insert(c.end(), {l.code, l.von + "-" + l.nach, l.bem});
   } else {
-    job.at(row, c + 16, "VOID");
+    c.insert(c.end(), {core::Cell(), core::Cell(), std::string("VOID")});
   }
 }
 
-// Booking number column: kind and own number, or the operator's number.
-void booking_number(print::PrintJob& job, int row, int c, const Line& l, bool operator_number) {
+// Booking number in two columns c, c+1 ("9999999"): kind and own number, or
+// the operator's number.
+void booking_cells(Cells& c, const Line& l, bool operator_number) {
   if (operator_number) {
-    job.at(row, c, text::padr(l.t("VER_BCH_NR"), 8));
+    c.insert(c.end(), {text::padr(l.t("VER_BCH_NR"), 8), core::Cell()});
   } else {
-    job.at(row, c, l.t("BCH_ART"));
-    job.at(row, c + 1, l.n("BCH_NR"), "9999999");
+    c.insert(c.end(), {l.t("BCH_ART"), l.n("BCH_NR")});
   }
+}
+
+// The ticket number and, for a free ticket, "F" beside it.
+void ticket_cells(Cells& c, const Line& l) {
+  c.push_back(text::padr(text::upper(l.t("E_TIX_NR")), 14));
+  c.push_back(when(l.t("TIX_ART").find("FREE") != std::string::npos, std::string("F")));
+}
+
+// The agency's (edition A: the operator's) code, and its name when asked.
+void agency_cells(Cells& c, const Line& l, bool with_name, bool ed_a) {
+  c.push_back(l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
+  c.push_back(when(with_name, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+}
+
+// A layout's column table: the first columns, then `rest`.
+core::ColumnTable row_columns(std::initializer_list<core::Column> rest) {
+  std::vector<core::Column> c(std::begin(kFirstColumns), std::end(kFirstColumns));
+  c.insert(c.end(), rest);
+  return core::ColumnTable(std::move(c));
 }
 
 bool transfer_yes(std::string_view t) {
@@ -447,7 +443,8 @@ std::string heading_without_last(std::string_view h) {
 void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a) {
   const bool ed_a = core::business_variant(st).is_agency();
   const Refs refs(a);
-  start_document(st, job, req, title_of(o, false), 4, false, false);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, false), 4, false, false);
   if (o.flight) {
     flight_block(job, kFlightHeadingD, *o.flight, true, 4);
   } else {
@@ -485,7 +482,12 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   const bool only_dated = st.settings.get(kTotalsOnlyDated);
   const bool code_column = o.AE || !st.settings.get(kAgencyCodeFollowsOption);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
-  Pager pager{st, job, req, width, heading_without_last(heading), heading_without_last(underline)};
+  Pager pager{frame, width, heading_without_last(heading), heading_without_last(underline)};
+  const core::ColumnTable single_columns = row_columns({{27}, {30}, {44}, {45}, {49}, {66}, {67, "9999999"},
+                                                        {75}, {83}, {91}, {99}, {100}, {109}, {111}, {113}});
+  const core::ColumnTable both_columns =
+      row_columns({{27}, {30}, {44}, {45}, {49}, {66}, {67, "9999999"}, {75}, {83}, {91}, {100}, {108}, {116},
+                   {124}, {125}, {127}, {129}});
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -493,36 +495,30 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, &counts, a, beside ? 18 : 20);
-    if (beside) job.at(row, 27, text::padr(l.t("TIX_BEM"), 3));
-    job.at(row, 30, text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    if (l.t("TIX_ART").find("FREE") != std::string::npos) job.at(row, 44, "F");
-    if (code_column) job.at(row, 45, l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    if (o.AE) job.at(row, 49, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16));
-    booking_number(job, row, 66, l, o.BN == 'V');
+    Cells c;
+    first_cells(c, l, number, &counts, a, beside ? 18 : 20);
+    c.push_back(when(beside, text::padr(l.t("TIX_BEM"), 3)));
+    ticket_cells(c, l);
+    c.push_back(when(code_column, l.t(ed_a ? "VER_CODE" : "AGT_CODE")));
+    c.push_back(when(o.AE, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16)));
+    booking_cells(c, l, o.BN == 'V');
     const std::string vbn = l.t("VER_BCH_NR");
     if (single) {
-      leg_cell(job, row, 75, single_h ? l.ret() : l.outbound());
-      if (single_r && trim(l.t("PTA")) == "+") job.at(row, 99, "P");
-      if (!vbn.empty()) job.at(row, 100, text::padr(vbn, 8));
-      if (o.BE) {
-        job.at(row, 109, l.t("BEZ_VER"));
-        job.at(row, 111, l.t("BEZ_KND"));
-      }
-      job.at(row, 113, l.t("TRANSFER"));
+      leg_cells(c, single_h ? l.ret() : l.outbound());
+      c.push_back(when(single_r && trim(l.t("PTA")) == "+", std::string("P")));
+      c.push_back(when(!vbn.empty(), text::padr(vbn, 8)));
+      c.push_back(when(o.BE, l.t("BEZ_VER")));
+      c.push_back(when(o.BE, l.t("BEZ_KND")));
+      c.push_back(l.t("TRANSFER"));
+      single_columns.print(job, row, c);
     } else {
-      leg_cell(job, row, 75, l.outbound());
-      leg_cell(job, row, 100, l.ret());
-      if (trim(l.t("PTA")) == "+") job.at(row, 124, "P");
-      if (o.BE) {
-        job.at(row, 125, l.t("BEZ_VER"));
-        job.at(row, 127, l.t("BEZ_KND"));
-      }
-      if (vbn_last) {
-        if (!vbn.empty()) job.at(row, 129, vbn);
-      } else {
-        job.at(row, 129, l.t("TRANSFER"));
-      }
+      leg_cells(c, l.outbound());
+      leg_cells(c, l.ret());
+      c.push_back(when(trim(l.t("PTA")) == "+", std::string("P")));
+      c.push_back(when(o.BE, l.t("BEZ_VER")));
+      c.push_back(when(o.BE, l.t("BEZ_KND")));
+      c.push_back(vbn_last ? when(!vbn.empty(), vbn) : core::Cell(l.t("TRANSFER")));
+      both_columns.print(job, row, c);
     }
     lines_under(st, job, a, l, o, false, !beside);
     if (adds_to_totals(only_dated, l.t("FLG_ART"), l.outbound().date, l.ret().date)) totals.add(l);
@@ -536,7 +532,7 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   if (job.codes_enabled()) core::CPI(st, job, 10);
   job.set_margin(4);
   footnote(st, job, o.FNRECNO);
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 // ---- PL_HR_GF ----------------------------------------------------------------------------
@@ -548,7 +544,8 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   const Refs refs(a);
   a.go_to(g.first);
   const Leg group_leg = ret_list ? Line(a, refs).ret() : Line(a, refs).outbound();
-  start_document(st, job, req, title_of(o, true), 2, true, false);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, true), 2, true, false);
   const std::optional<PickedFlight> f = dated_flight(st, group_leg);
   const PickedFlight flight = f.value_or(flight_of_leg(group_leg));
   flight_block(job, kFlightHeadingD, flight, f.has_value(), 4);
@@ -563,32 +560,32 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
-  Pager pager{st, job, req, 112, heading, underline};
+  Pager pager{frame, 112, heading, underline};
+  const core::ColumnTable columns =
+      row_columns({{30}, {44}, {45}, {46, "9999999"}, {54}, {58}, {75}, {83}, {91}, {100}, {109}, {111}});
   DocumentCounts counts;
   int number = 0;
   each_line(a, &g, [&] {
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, &counts, a);
-    job.at(row, 30, text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    if (l.t("TIX_ART").find("FREE") != std::string::npos) job.at(row, 44, "F");
-    booking_number(job, row, 45, l, operator_number);
-    job.at(row, 54, l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    if (o.AE) job.at(row, 58, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16));
-    leg_cell(job, row, 75, ret_list ? l.outbound() : l.ret());
+    Cells c;
+    first_cells(c, l, number, &counts, a);
+    ticket_cells(c, l);
+    booking_cells(c, l, operator_number);
+    agency_cells(c, l, o.AE, ed_a);
+    leg_cells(c, ret_list ? l.outbound() : l.ret());
     const std::string vbn = l.t("VER_BCH_NR");
-    if (!vbn.empty()) job.at(row, 100, text::padr(vbn, 8));
-    if (o.BE) {
-      job.at(row, 109, l.t("BEZ_VER"));
-      job.at(row, 111, l.t("BEZ_KND"));
-    }
+    c.push_back(when(!vbn.empty(), text::padr(vbn, 8)));
+    c.push_back(when(o.BE, l.t("BEZ_VER")));
+    c.push_back(when(o.BE, l.t("BEZ_KND")));
+    columns.print(job, row, c);
     lines_under(st, job, a, l, o, false, true);
   });
   job.at(job.row() + 1, 0, dashes(112));
   allotments(st, job, flight);
   counts.print(job);
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 // ---- PL_HR_GA ----------------------------------------------------------------------------
@@ -611,7 +608,8 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   a.go_to(g.first);
   const std::string code = Line(a, refs).t("AGT_CODE");
   const std::string name = agency_name(st, code, Line(a, refs).t("AGENTUR"));
-  start_document(st, job, req, title_of(o, false), 4, false, true);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, false), 4, false, true);
   job.at(job.row() + 2, 0, "AGENTUR:(" + trim(code) + ") " + name);
   date_line(job, o);
   const std::string heading =
@@ -625,7 +623,9 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
   const bool only_dated = st.settings.get(kTotalsOnlyDated);
   const bool vbn_last = st.settings.get(kOperatorBookingLastColumn);
-  Pager pager{st, job, req, 128, heading, underline};
+  Pager pager{frame, 128, heading, underline};
+  const core::ColumnTable columns = row_columns({{30}, {44}, {45}, {46, "9999999"}, {54}, {58}, {75}, {83}, {91},
+                                                 {100}, {108}, {116}, {125}, {127}, {129}});
   DocumentCounts counts;
   Totals totals;
   int number = 0;
@@ -633,26 +633,24 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, &counts, a);
-    job.at(row, 30, text::padr(text::upper(l.t("E_TIX_NR")), 14));
-    if (l.t("TIX_ART").find("FREE") != std::string::npos) job.at(row, 44, "F");
-    booking_number(job, row, 45, l, operator_number);
-    job.at(row, 54, l.t(ed_a ? "VER_CODE" : "AGT_CODE"));
-    if (o.AE) job.at(row, 58, text::padr(text::upper(l.t(ed_a ? "VERANST" : "AGENTUR")), 16));
-    leg_cell(job, row, 75, l.outbound());
-    leg_cell(job, row, 100, l.ret());
-    if (o.BE) {
-      job.at(row, 125, l.t("BEZ_VER"));
-      job.at(row, 127, l.t("BEZ_KND"));
-    }
-    if (vbn_last && !l.t("VER_BCH_NR").empty()) job.at(row, 129, l.t("VER_BCH_NR"));
+    Cells c;
+    first_cells(c, l, number, &counts, a);
+    ticket_cells(c, l);
+    booking_cells(c, l, operator_number);
+    agency_cells(c, l, o.AE, ed_a);
+    leg_cells(c, l.outbound());
+    leg_cells(c, l.ret());
+    c.push_back(when(o.BE, l.t("BEZ_VER")));
+    c.push_back(when(o.BE, l.t("BEZ_KND")));
+    c.push_back(when(vbn_last && !l.t("VER_BCH_NR").empty(), l.t("VER_BCH_NR")));
+    columns.print(job, row, c);
     lines_under(st, job, a, l, o, false, true);
     if (adds_to_totals(only_dated, l.t("FLG_ART"), l.outbound().date, l.ret().date)) totals.add(l);
   });
   job.at(job.row() + 1, 0, dashes(128));
   if (o.PS) totals.print(job, "AGT-PROV :");
   counts.print(job);
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 // ---- PL_HR_GH ----------------------------------------------------------------------------
@@ -668,27 +666,14 @@ std::string hotel_code(core::Station& st, std::string_view hotel, std::string_vi
   return trim(fallback);
 }
 
-void hotel_leg(print::PrintJob& job, int row, int c, int remark_col, const Leg& l) {
-  if (!l.date.empty()) {
-    job.at(row, c, l.code + l.nr);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, c + 16, l.date);
-  } else if (open_leg(l)) {
-    job.at(row, c, l.code);
-    job.at(row, c + 8, l.von + "-" + l.nach);
-    job.at(row, remark_col, l.bem);
-  } else {
-    job.at(row, remark_col, "VOID");
-  }
-}
-
 void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o, db::WorkArea& a,
                const Group& g) {
   const Refs refs(a);
   a.go_to(g.first);
   const std::string hotel = Line(a, refs).t("HOTEL");
   const std::string code = hotel_code(st, hotel, Line(a, refs).t("HTL_CODE"));
-  start_document(st, job, req, title_of(o, false), 8, false, false);
+  core::ReportFrame frame(st, job, req);
+  start_document(frame, title_of(o, false), 8, false, false);
   job.at(job.row() + 2, 0, "HOTEL:(" + code + ") " + hotel);
   if (!o.X_DAT_VON.empty() || !o.X_DAT_BIS.empty()) {
     const int row = job.row() + 2;
@@ -708,31 +693,27 @@ void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   job.set_margin(6);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
-  Pager pager{st, job, req, 125, heading, underline};
+  Pager pager{frame, 125, heading, underline};
+  const core::ColumnTable columns = row_columns({{30}, {31, "9999999"}, {39}, {47}, {55}, {64}, {72}, {80}, {90},
+                                                 {98}, {99}, {110}, {114}, {118}, {121, "9"}, {124}});
   int number = 0;
   each_line(a, &g, [&] {
     pager.check();
     const Line l(a, refs);
     const int row = job.row() + 1;
-    first_columns(job, row, l, number, nullptr, a);
-    job.at(row, 30, l.t("BCH_ART"));
-    job.at(row, 31, l.n("BCH_NR"), "9999999");
-    hotel_leg(job, row, 39, 55, l.outbound());
-    hotel_leg(job, row, 64, 80, l.ret());
-    job.at(row, 90, l.d("HTL_VON"));
-    job.at(row, 98, "-");
-    job.at(row, 99, l.d("HTL_BIS"));
-    job.at(row, 110, l.t("VERPF"));
-    job.at(row, 114, l.t("ZIM_ART"));
-    if (l.n("ZUS_BETT") > 0) {
-      job.at(row, 118, "ZB:");
-      job.at(row, 121, l.n("ZUS_BETT"), "9");
-    }
-    job.at(row, 124, l.t("TRANSFER"));
+    Cells c;
+    first_cells(c, l, number, nullptr, a);
+    booking_cells(c, l, false);
+    leg_cells(c, l.outbound());
+    leg_cells(c, l.ret());
+    c.insert(c.end(), {l.d("HTL_VON"), std::string("-"), l.d("HTL_BIS"), l.t("VERPF"), l.t("ZIM_ART")});
+    const bool extra_bed = l.n("ZUS_BETT") > 0;
+    c.insert(c.end(), {when(extra_bed, std::string("ZB:")), when(extra_bed, l.n("ZUS_BETT")), l.t("TRANSFER")});
+    columns.print(job, row, c);
     lines_under(st, job, a, l, o, true, true);
   });
   job.at(job.row() + 1, 0, dashes(125));
-  end_document(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace

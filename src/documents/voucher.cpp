@@ -3,7 +3,6 @@
 // flights, hotels and passengers, or the pre-printed coupon form.
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "core/reports.h"
 #include "documents/documents.h"
 #include "documents/voucher.h"
@@ -284,7 +284,6 @@ void HTL_GS(core::Station& st) {
 }
 
 void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const VoucherOptions& o) {
-  using print::Destination;
   db::WorkArea& t = st.areas.area(kTmpaArea);
   if (!t.used()) return;
   const int caller = st.areas.selected();
@@ -294,7 +293,6 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
     st.areas.select(caller);
     return;
   }
-  const Destination dest = job.destination();
   const bool paper = job.codes_enabled();
   const char kind = text::alltrim(t.text("BCH_ART")).empty() ? ' ' : text::alltrim(t.text("BCH_ART")).front();
 
@@ -309,18 +307,14 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
   // The itinerary blocks read the lines of the selected area.
   st.areas.select(kTmpaArea);
 
-  if (dest == Destination::Email) {
-    out.E_EML_SB = "Voucher (" + std::string(for_whom(o.KH)) + ")";
-    if (!core::PLR_EML(st, job, out)) {
-      st.areas.select(caller);
-      return;
-    }
+  core::ReportFrame frame(st, job, out);
+  if (!frame.mail("Voucher (" + std::string(for_whom(o.KH)) + ")")) {
+    st.areas.select(caller);
+    return;
   }
-  const bool letterhead = out.letterhead() || dest != Destination::Printer;
-  if (letterhead) core::KOPF(st, job);
+  frame.open();
   const int base_margin = paper ? 6 : 0;
-  if (paper) core::CPI(st, job, 10);
-  job.set_margin(base_margin);
+  frame.pitch(10, base_margin);
 
   // Address block beside the info block, row by row (a row above the
   // current one would start a new page).
@@ -448,19 +442,15 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
     for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i)
       job.at(static_cast<int>(st.g.P_FUSS_Z) + static_cast<int>(i), 0, lines[i]);
   }
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, out);
+  frame.end(core::FaxStep::WithFaxMode);
   st.areas.select(caller);
 }
 
 void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) {
   db::WorkArea& t = st.areas.area(kTmpaArea);
   if (!t.used()) return;
-  const bool paper = job.codes_enabled();
+  core::ReportFrame frame(st, job);  // a form: no letterhead, no page of its own
+  const bool paper = frame.paper();
   if (paper) core::CPI(st, job, 10);
   job.set_margin(paper ? 8 : 0);
   const int T = job.row() + 1;
@@ -491,8 +481,7 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
       job.at(T + 11, 0, "TEL.: " + a->telefon + "    " + "FAX: " + a->fax);
     }
   }
-  if (paper) core::CPI(st, job, 10);
-  job.set_margin(0);
+  frame.end(core::FaxStep::Never, false);
   job.move_to(T + 22, 0);
   st.areas.select(kTmpaArea);
 }

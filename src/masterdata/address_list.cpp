@@ -7,6 +7,7 @@
 #include "core/dialog.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "core/toolkit.h"
 #include "masterdata/masterdata.h"
 #include "platform/text/strings.h"
@@ -34,6 +35,12 @@ constexpr int kStreetCol = 44, kStreetWidth = 40;
 constexpr int kPhoneCol = 88, kFaxCol = 110, kPhoneWidth = 18;
 // Airports.
 constexpr int kAirportTownCol = 27, kCountryCol = 88, kCountryWidth = 18;
+
+// The rows of the list: the cells come cut to their width and keep their
+// blanks, so the columns end where the paper's ruled lines are.
+const core::ColumnTable kAddressColumns(
+    {{.col = kNameCol}, {.col = kPostcodeCol}, {.col = kTownCol}, {.col = kStreetCol}, {.col = kPhoneCol}, {.col = kFaxCol}});
+const core::ColumnTable kAirportColumns({{.col = kNameCol}, {.col = kAirportTownCol}, {.col = kCountryCol}});
 
 constexpr int kHeadRow = 4;
 constexpr int kLastRow = 62;  // a row printed past it starts a new page
@@ -100,17 +107,16 @@ void KNT_L1_D(core::Station& st, print::PrintJob& job) {
   head(job, *l, rule);
   for (; !a.eof(); a.skip()) {
     const int row = job.row() + 1;
-    job.at(row, kNameCol, address_list_name(*l, a));
     if (l->town_and_country) {
-      job.at(row, kAirportTownCol, cell(a, "ORT", kTownWidth));
-      job.at(row, kCountryCol, cell(a, "LAND", kCountryWidth));
+      kAirportColumns.print(job, row,
+                            {address_list_name(*l, a), cell(a, "ORT", kTownWidth), cell(a, "LAND", kCountryWidth)});
     } else {
-      job.at(row, kPostcodeCol, cell(a, "PLZ", kPostcodeWidth));
-      job.at(row, kTownCol, cell(a, "ORT", kTownWidth));
-      job.at(row, kStreetCol, cell(a, "STRASSE", kStreetWidth));
-      job.at(row, kPhoneCol, cell(a, "TELEFON", kPhoneWidth));
-      job.at(row, kFaxCol, cell(a, "TELEFAX", kPhoneWidth));
+      kAddressColumns.print(job, row,
+                            {address_list_name(*l, a), cell(a, "PLZ", kPostcodeWidth), cell(a, "ORT", kTownWidth),
+                             cell(a, "STRASSE", kStreetWidth), cell(a, "TELEFON", kPhoneWidth),
+                             cell(a, "TELEFAX", kPhoneWidth)});
     }
+    // The head of the next page: the row above makes the job eject.
     if (job.row() > kLastRow) head(job, *l, rule);
   }
   job.at(job.row() + 1, 0, rule);

@@ -13,6 +13,7 @@
 
 #include "core/dialog.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "core/screens.h"
 #include "core/table_maintenance.h"
@@ -201,12 +202,12 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
 }
 
 void TXT_D(Station& st, print::PrintJob& job, OutputRequest& req, std::string_view name) {
-  const print::Destination dest = job.destination();
-  if (dest == print::Destination::Email) {
+  if (job.destination() == print::Destination::Email) {
     req.E_EML_SB = std::string(name);
     PLR_EML(st, job, req);
   }
-  if (req.letterhead() || dest != print::Destination::Printer) KOPF(st, job);
+  ReportFrame frame(st, job, req);
+  frame.open();
   job.at(job.row() + 6, 0, " ");
   // The text as stored, line by line: the blank above is where the copy
   // starts, so its first line follows on the same row.
@@ -237,12 +238,7 @@ void TXT_D(Station& st, print::PrintJob& job, OutputRequest& req, std::string_vi
       first = true;
     }
   }
-  if (job.codes_enabled()) {
-    CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) PLR_FAX(st, job, req);
+  frame.end(FaxStep::WithFaxMode);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "office/reorg.h"
 #include "core/maintenance_item.h"
@@ -73,11 +74,12 @@ struct ListLayout {
 
 void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
   db::WorkArea* dnt = st.areas.area(kDntArea).used() ? &st.areas.area(kDntArea) : nullptr;
+  ReportFrame frame(st, job);
+  // The margin and the pages hold on every destination.
   CPI(st, job, 10);
   job.set_margin(6);
   auto header = [&] {
-    job.at(job.row() + 4, 0, l.title);
-    job.at(job.row() + 1, 0, std::string(l.title.size(), '-'));
+    frame.title(job.row() + 4, l.title, static_cast<int>(l.title.size()));
     job.at(job.row() + 3, 0, l.header);
     job.at(job.row() + 1, 0, l.rule);
   };
@@ -87,8 +89,8 @@ void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
     dnt->for_each([&] {
       l.entry(job, *dnt, job.row() + 1);
       if (job.row() >= 59) {
-        job.at(job.row() + 1, 0, std::string(l.rule.size(), '-'));
-        job.eject();
+        frame.rule(job.row() + 1, static_cast<int>(l.rule.size()));
+        frame.new_page();
         header();
       }
       return true;

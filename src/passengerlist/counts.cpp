@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/report_frame.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -94,13 +95,13 @@ void PZ_D(print::PrintJob& job, const PassengerCounts& counts) {
   const std::string dashes(55, '-');
   job.at(job.row() + 2, 0, "                      ERW       CHD       INF   ERW+CHD");
   job.at(job.row() + 1, 0, dashes);
+  static const core::ColumnTable columns({{0}, {20, "99999"}, {30, "99999"}, {40, "99999"}, {50, "99999"}});
   for (int i = 0; i < kPaxCounts; ++i) {
     const auto k = static_cast<PaxCount>(i);
-    job.at(job.row() + 1, 0, kBlockLabels[i]);
-    job.at(job.row(), 20, counts(PaxClass::Adult, k), "99999");
-    job.at(job.row(), 30, counts(PaxClass::Child, k), "99999");
-    job.at(job.row(), 40, counts(PaxClass::Infant, k), "99999");
-    job.at(job.row(), 50, counts.adults_and_children(k), "99999");
+    columns.print(job, job.row() + 1,
+                  {std::string(kBlockLabels[i]), static_cast<double>(counts(PaxClass::Adult, k)),
+                   static_cast<double>(counts(PaxClass::Child, k)), static_cast<double>(counts(PaxClass::Infant, k)),
+                   static_cast<double>(counts.adults_and_children(k))});
   }
   job.at(job.row() + 1, 0, dashes);
 }

@@ -1,14 +1,15 @@
 // The discount list: the lines of a booking-date range that carry a
 // discount, on screen and printed for the accounts department (RABATT_D).
 
-#include <cstdlib>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "core/core.h"
 #include "core/fields.h"
-#include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "core/report_frame.h"
 #include "passengerlist/line_lists.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
@@ -58,43 +59,47 @@ bool ask_range(core::Station& st, Range& r, const core::VarList& vars) {
   return typed;
 }
 
-// One leg of the printout: airline, route and date, the route and the
-// remark of an open leg, else "VOID".
-void print_leg(print::PrintJob& job, db::WorkArea& a, std::string_view p, int col) {
+// One leg of the printout as three cells: airline, route and date; the
+// route and the remark of an open leg; else "VOID" in the date's place.
+void leg_cells(std::vector<core::Cell>& cells, db::WorkArea& a, std::string_view p) {
   const std::string s(p);
-  const int row = job.row();
   const text::Date date = a.date(s + "ABFLGDAT");
   const std::string bem(text::alltrim(a.text(s + "BEM")));
   const std::string route =
       std::string(text::alltrim(a.text(s + "VON"))) + "-" + std::string(text::alltrim(a.text(s + "NACH")));
   if (!date.empty()) {
-    job.at(row, col, text::alltrim(a.text(s + "FLG_CODE")));
-    job.at(row, col + 4, route);
-    job.at(row, col + 12, date);
+    cells.insert(cells.end(), {std::string(text::alltrim(a.text(s + "FLG_CODE"))), route, date});
   } else if (bem == core::kLegOpen) {
-    job.at(row, col + 4, route);
-    job.at(row, col + 12, bem);
+    cells.insert(cells.end(), {std::monostate(), route, bem});
   } else {
-    job.at(row, col + 12, "VOID");
+    cells.insert(cells.end(), {std::monostate(), std::monostate(), std::string("VOID")});
   }
-}
-
-// `label` right-aligned in `width` positions.
-std::string right(std::string_view label, std::size_t width) {
-  return std::string(width > label.size() ? width - label.size() : 0, ' ') + std::string(label);
 }
 
 struct Totals {
   text::Money list, taxes, surcharges, discount;
 };
 
-void total_line(print::PrintJob& job, std::string_view label, const Totals& t) {
+// The columns of a row; the totals rows use the amount columns.
+constexpr std::size_t kAmountsFrom = 12;
+const core::ColumnTable& columns() {
+  static const core::ColumnTable table({
+      {0, "99999"}, {6}, {10}, {25, "@!S14"}, {40}, {41, "9999999"},  // number, passenger, booking
+      {49}, {53}, {61}, {70}, {74}, {82},                               // outbound and return leg
+      {91, "999999.99", 0, core::Column::Align::Left, true},
+      {101, "99999.99", 0, core::Column::Align::Left, true},
+      {110, "99999.99", 0, core::Column::Align::Left, true},
+      {119, "99999.99", 0, core::Column::Align::Left, true},
+      {128}});
+  return table;
+}
+
+void total_line(core::ReportFrame& frame, std::string_view label, const Totals& t) {
+  print::PrintJob& job = frame.job();
   const int row = job.row() + 1;
-  job.at(row, 0, right(label, 90));
-  job.amount(row, 91, t.list.stored(), "999999.99");
-  job.amount(row, 101, t.taxes.stored(), "99999.99");
-  job.amount(row, 110, t.surcharges.stored(), "99999.99");
-  job.amount(row, 119, t.discount.stored(), "99999.99");
+  frame.label(row, label, 90);
+  const double amounts[] = {t.list.stored(), t.taxes.stored(), t.surcharges.stored(), t.discount.stored()};
+  for (std::size_t i = 0; i < 4; ++i) columns().cell(job, row, kAmountsFrom + i, amounts[i]);
 }
 
 constexpr std::string_view kHeader =
@@ -142,33 +147,19 @@ void P_RABATT(core::Station& st) {
 }
 
 void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  using print::Destination;
   db::WorkArea& a = st.areas.area(kWorkListArea);
   if (!a.used()) return;
-  const Destination dest = job.destination();
-  const bool paper = job.codes_enabled();
   req.F_FAX_NR = std::string(18, ' ');
   req.E_EML_E = std::string(40, ' ');
-  if (dest == Destination::Email) {
-    req.E_EML_SB = "Buchungen mit Rabatt  (Fuer die Buchhaltung)";
-    if (!core::PLR_EML(st, job, req)) return;
-  }
-  const bool letterhead = req.letterhead() || dest != Destination::Printer;
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  constexpr std::string_view kTitle = "B U C H U N G E N   M I T   R A B A T T";
-  job.at(job.row() + 4, 0, kTitle);
-  job.at(job.row() + 1, 0, std::string(39, '-'));
+  core::ReportFrame frame(st, job, req);
+  if (!frame.mail("Buchungen mit Rabatt  (Fuer die Buchhaltung)")) return;
+  const bool letterhead = frame.open();
+  frame.pitch(10, 6);
+  frame.title(job.row() + 4, "B U C H U N G E N   M I T   R A B A T T", 39);
   job.at(job.row(), 59, st.today());
   job.at(job.row() + 2, 0, "Fuer die Buchhaltung");
   if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(10);
-  }
+  frame.pitch(17, 10);
   auto var_date = [&st](std::string_view name) {
     const std::optional<expr::Value> v = st.vars.get(name);
     return v && v->is_date() ? v->date() : text::Date();
@@ -183,48 +174,41 @@ void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
 
   PassengerCounts counts;
   Totals t;
-  int page = 1, n = 0;
-  const std::string dashes(129, '-');
+  int n = 0;
+  constexpr int kWidth = 129;
   const std::uint32_t kept = a.recno();
   const bool at_end = a.eof();
+  std::vector<core::Cell> cells;
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (paper && job.row() > 57) {
-      job.at(job.row() + 1, 0, dashes);
-      total_line(job, "ZWISCHENSUMME:", t);
-      job.eject();
-      core::PRTP(st, req);
-      ++page;
-      const int row = letterhead ? 2 : 10;
-      job.at(row, 0, right("Seite:", 99));
-      job.at(row, 100, static_cast<double>(page), "99");
-      total_line(job, "ZWISCHENSUMME:", t);
+    if (frame.page_full(57)) {
+      frame.rule(job.row() + 1, kWidth);
+      total_line(frame, "ZWISCHENSUMME:", t);
+      frame.next_page();
+      total_line(frame, "ZWISCHENSUMME:", t);
       job.at(job.row() + 2, 0, kHeader);
       job.at(job.row() + 1, 0, kHeaderLine);
     }
     P_PAS_ZX(a, counts);
-    const int row = job.row() + 1;
-    job.at(row, 0, static_cast<double>(++n), "99999");
-    job.at(row, 6, text::alltrim(a.text("SEX")));
     std::string name = text::upper(std::string(text::alltrim(a.text("NAME"))) + ", " +
                                    std::string(text::alltrim(a.text("VORNAME"))));
     name.resize(14, ' ');
-    job.at(row, 10, name);
-    job.at(row, 25, a.text("E_TIX_NR"), "@!S14");
-    job.at(row, 40, a.text("BCH_ART").substr(0, 1));
-    job.at(row, 41, a.num("BCH_NR"), "9999999");
-    print_leg(job, a, "H_", 49);
-    print_leg(job, a, "R_", 70);
+    cells = {static_cast<double>(++n),
+             std::string(text::alltrim(a.text("SEX"))),
+             name,
+             std::string(a.text("E_TIX_NR")),
+             std::string(a.text("BCH_ART").substr(0, 1)),
+             a.num("BCH_NR")};
+    leg_cells(cells, a, "H_");
+    leg_cells(cells, a, "R_");
     auto m = [&a](const std::string& field) { return text::Money::units(a.num(field)); };
     const text::Money list = m("LST_PRS");
     const text::Money taxes = m("TAX_1") + m("TAX_2") + m("TAX_3");
     text::Money surcharges = m("SG_OW") + m("SG_RT") + m("ZUSCHLAG");
     for (int i = 2; i <= 5; ++i) surcharges += m("ZUSCHLAG_" + std::to_string(i));
     const text::Money discount = m("RABATT");
-    job.amount(row, 91, list.stored(), "999999.99");
-    job.amount(row, 101, taxes.stored(), "99999.99");
-    job.amount(row, 110, surcharges.stored(), "99999.99");
-    job.amount(row, 119, discount.stored(), "99999.99");
-    job.at(row, 128, a.text("BEZ_KND").substr(0, 1));
+    cells.insert(cells.end(), {list.stored(), taxes.stored(), surcharges.stored(), discount.stored(),
+                               std::string(a.text("BEZ_KND").substr(0, 1))});
+    columns().print(job, job.row() + 1, cells);
     if (active(a.text("BEMERKUNG"))) {
       t.list += list;
       t.taxes += taxes;
@@ -238,16 +222,11 @@ void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
   } else {
     a.go_to(kept);
   }
-  job.at(job.row() + 1, 0, dashes);
-  total_line(job, "= SUMME:", t);
-  if (paper && job.row() > 52) job.eject();
+  frame.rule(job.row() + 1, kWidth);
+  total_line(frame, "= SUMME:", t);
+  if (frame.page_full(52)) job.eject();  // the counts block is not split over two pages
   PZ_D(job, counts);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace pelora::passengerlist

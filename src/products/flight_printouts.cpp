@@ -1,7 +1,9 @@
 #include "products/flight_printouts.h"
 
 #include <string>
+#include <vector>
 
+#include "core/report_frame.h"
 #include "platform/text/date.h"
 #include "products/flight_keys.h"
 #include "products/list_printout.h"
@@ -30,39 +32,37 @@ const ListFrame kAllotmentList{
     4,
     74};
 
-// The columns both lists share, from the airline on, at `at` plus the
-// list's offsets.
-struct FlightColumns {
-  int flight, von, nach, via, tag, abflug, ankunft, date, total, left;
-};
-
-void print_flight(print::PrintJob& job, db::WorkArea& a, int row, const FlightColumns& c) {
-  job.at(row, c.flight, std::string(a.text("FLG_CODE")) + std::string(a.text("FLG_NR")));
-  job.at(row, c.von, a.text("VON"));
-  job.at(row, c.nach, a.text("NACH"));
-  job.at(row, c.via, a.text("VIA"));
-  job.at(row, c.tag, a.text("FLG_TAG"));
-  job.at(row, c.abflug, a.num("ABFLUG"), "99.99");
-  job.at(row, c.ankunft, a.num("ANKUNFT"), "99.99");
-  job.at(row, c.date, text::to_dtoc(a.date("G_DAT")));
-  job.at(row, c.total, a.num("KONT_G"), "9999");
-  job.at(row, c.left, a.num("KONT_R"), "9999");
+// The flight cells both lists print, from the airline on.
+std::vector<core::Cell> flight_cells(db::WorkArea& a) {
+  return {std::string(a.text("FLG_CODE")) + std::string(a.text("FLG_NR")),
+          std::string(a.text("VON")),
+          std::string(a.text("NACH")),
+          std::string(a.text("VIA")),
+          std::string(a.text("FLG_TAG")),
+          a.num("ABFLUG"),
+          a.num("ANKUNFT"),
+          text::to_dtoc(a.date("G_DAT")),
+          a.num("KONT_G"),
+          a.num("KONT_R")};
 }
 
 }  // namespace
 
 void FLGKONT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAreaFLGKONT);
-  print_list(st, job, req, kFlightList, a, [&](int row) {
-    print_flight(job, a, row, {0, 8, 12, 17, 24, 30, 37, 46, 58, 65});
-  });
+  const core::ColumnTable columns(
+      {{0}, {8}, {12}, {17}, {24}, {30, "99.99"}, {37, "99.99"}, {46}, {58, "9999"}, {65, "9999"}});
+  print_list(st, job, req, kFlightList, a, [&](int row) { columns.print(job, row, flight_cells(a)); });
 }
 
 void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAreaFLGKONTA);
+  const core::ColumnTable columns(
+      {{0}, {11}, {19}, {23}, {28}, {33}, {37, "99.99"}, {44, "99.99"}, {53}, {65, "9999"}, {72, "9999"}});
   print_list(st, job, req, kAllotmentList, a, [&](int row) {
-    job.at(row, 0, a.text("AGT_CODE"));
-    print_flight(job, a, row, {11, 19, 23, 28, 33, 37, 44, 53, 65, 72});
+    std::vector<core::Cell> cells = flight_cells(a);
+    cells.insert(cells.begin(), std::string(a.text("AGT_CODE")));
+    columns.print(job, row, cells);
   });
 }
 

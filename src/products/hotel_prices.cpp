@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/dialog.h"
-#include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "core/table_maintenance.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -219,21 +219,6 @@ void print_sheet(print::PrintJob& job, db::WorkArea& a) {
     for (std::size_t i = 0; i < kPeriodCols.size(); ++i)
       job.at(row, kPeriodCols[i], a.date(season_field(s, kDateNames[i])));
   }
-}
-
-void paper_start(core::Station& st, print::PrintJob& job) {
-  if (!job.codes_enabled()) return;
-  core::CPI(st, job, 17);
-  job.set_margin(4);
-}
-
-void paper_end(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  if (job.codes_enabled()) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (job.destination() == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
 }
 
 // ---- The viewers -------------------------------------------------------------------
@@ -457,29 +442,24 @@ void HTL_KP_X(core::Station& st) {
 }
 
 void HTL_KP_DX(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  if (job.destination() == print::Destination::Email) {
-    req.E_EML_SB = "Hotel-Kontingente";
-    core::PLR_EML(st, job, req);
-  }
-  paper_start(st, job);
+  core::ReportFrame frame(st, job, req, false);  // one sheet goes without the letterhead
+  frame.mail("Hotel-Kontingente");
+  frame.pitch(17, 4);
   print_sheet(job, st.areas.area(kSheetArea));
-  paper_end(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 void HTL_KP_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  const print::Destination dest = job.destination();
-  if (dest == print::Destination::Email) {
-    req.E_EML_SB = " ";
-    core::PLR_EML(st, job, req);
-  }
-  if (req.letterhead() || dest != print::Destination::Printer) core::KOPF(st, job);
-  paper_start(st, job);
+  core::ReportFrame frame(st, job, req);
+  frame.mail(" ");
+  frame.open();
+  frame.pitch(17, 4);
   db::WorkArea& a = st.areas.area(kSheetArea);
   const std::uint32_t kept = a.recno();
   a.set_order(1);
   for (a.go_top(); !a.eof(); a.skip()) print_sheet(job, a);
   if (kept > 0) a.go_to(kept);
-  paper_end(st, job, req);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 void HTL_KP(core::Station& st) {

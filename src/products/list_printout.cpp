@@ -1,10 +1,9 @@
 #include "products/list_printout.h"
 
-#include <cstdlib>
 #include <string>
 
-#include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -15,6 +14,8 @@ namespace {
 
 // Printer and fax pages hold records up to this row; the heading starts the next.
 constexpr int kLastRow = 57;
+// A page is full once a record stands on its last row.
+constexpr int kFullAfter = kLastRow - 1;
 
 void print_heading(print::PrintJob& job, const ListFrame& f, int row) {
   job.at(row, 0, f.heading);
@@ -25,46 +26,28 @@ void print_heading(print::PrintJob& job, const ListFrame& f, int row) {
 
 void print_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListFrame& f, db::WorkArea& a,
                 const std::function<void(int row)>& line) {
-  using print::Destination;
-  const Destination dest = job.destination();
-  const bool paper = job.codes_enabled();  // printer or fax: pitch, margin, pages
-  if (dest == Destination::Email) {
-    req.E_EML_SB = std::string(f.subject);
-    core::PLR_EML(st, job, req);
-  }
-  const bool letterhead = f.letterhead == LetterheadRule::Always || req.letterhead() || dest != Destination::Printer;
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(4);
-  }
-  job.at(job.row() + 6, 0, f.title);
-  job.at(job.row() + 1, 0, std::string(f.title.size(), '-'));
-  if (paper && (f.pitch != 10 || f.margin != 4)) {
-    core::CPI(st, job, f.pitch);
-    job.set_margin(f.margin);
-  }
+  core::ReportFrame frame(st, job, req,
+                         f.letterhead == LetterheadRule::Always || core::wants_letterhead(req, job));
+  frame.mail(f.subject);
+  frame.open();
+  frame.pitch(10, 4);
+  frame.title(job.row() + 6, f.title, static_cast<int>(f.title.size()));
+  if (f.pitch != 10 || f.margin != 4) frame.pitch(f.pitch, f.margin);
   print_heading(job, f, job.row() + 3);
 
   const std::uint32_t kept = a.recno();
   a.go_top();
   while (!a.eof()) {
-    if (paper && job.row() >= kLastRow) {
-      core::PRTP(st, req);
-      job.eject();
+    if (frame.page_full(kFullAfter)) {
+      frame.new_page();
       print_heading(job, f, 1);
     }
     line(job.row() + 1);
     a.skip();
   }
   if (kept > 0) a.go_to(kept);  // the grid goes on where it was
-  job.at(job.row() + 1, 0, std::string(static_cast<std::size_t>(f.closing_width), '-'));
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
+  frame.rule(job.row() + 1, f.closing_width);
+  frame.end(core::FaxStep::WithFaxMode);
 }
 
 std::optional<core::OutputRequest> ask_list_destination(core::Station& st, std::string_view letterhead_question) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/report_frame.h"
 #include "platform/text/date.h"
 #include "products/products.h"
 
@@ -58,15 +59,18 @@ void print_price_list(core::Station& st, print::PrintJob& job, core::OutputReque
   db::WorkArea& a = st.areas.area(l.area);
   const db::FieldRef ver = a.field("VER_CODE"), von = a.field("VON"), nach = a.field("NACH"),
                      from = a.field("G_DAT_V"), to = a.field("G_DAT_B");
+  std::vector<core::Column> columns = {{3}, {11}, {17}, {22}};
   std::vector<db::FieldRef> amounts;
-  for (const PrintAmount& p : l.amounts) amounts.push_back(a.field(p.field));
+  for (const PrintAmount& p : l.amounts) {
+    columns.push_back({p.col, p.picture});
+    amounts.push_back(a.field(p.field));
+  }
+  const core::ColumnTable table(std::move(columns));
   print_list(st, job, req, frame, a, [&](int row) {
-    job.at(row, 3, a.text(ver));
-    job.at(row, 11, a.text(von));
-    job.at(row, 17, a.text(nach));
-    job.at(row, 22, text::to_dtoc(a.date(from)) + "-" + text::to_dtoc(a.date(to)));
-    for (std::size_t i = 0; i < amounts.size(); ++i)
-      job.at(row, l.amounts[i].col, a.num(amounts[i]), l.amounts[i].picture);
+    std::vector<core::Cell> cells = {std::string(a.text(ver)), std::string(a.text(von)), std::string(a.text(nach)),
+                                     text::to_dtoc(a.date(from)) + "-" + text::to_dtoc(a.date(to))};
+    for (const db::FieldRef& f : amounts) cells.emplace_back(a.num(f));
+    table.print(job, row, cells);
   });
 }
 

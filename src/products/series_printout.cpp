@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/report_frame.h"
 #include "platform/text/date.h"
 #include "products/flight_series.h"
 #include "products/list_printout.h"
@@ -28,16 +29,12 @@ void FLGKONTGD(core::Station& st, print::PrintJob& job, core::OutputRequest& req
                      nach = a.field("NACH"), via = a.field("VIA"), tag = a.field("FLG_TAG"),
                      abflug = a.field("ABFLUG"), ankunft = a.field("ANKUNFT"),
                      from = a.field("G_DAT_V"), to = a.field("G_DAT_B"), seats = a.field("KONT_G");
+  const core::ColumnTable columns({{0}, {8}, {12}, {17}, {24}, {30, "99.99"}, {37, "99.99"}, {44}, {62, "9999"}});
   print_list(st, job, req, kSeriesList, a, [&](int row) {
-    job.at(row, 0, std::string(a.text(code)) + std::string(a.text(nr)));
-    job.at(row, 8, a.text(von));
-    job.at(row, 12, a.text(nach));
-    job.at(row, 17, a.text(via));
-    job.at(row, 24, a.text(tag));
-    job.at(row, 30, a.num(abflug), "99.99");
-    job.at(row, 37, a.num(ankunft), "99.99");
-    job.at(row, 44, text::to_dtoc(a.date(from)) + "-" + text::to_dtoc(a.date(to)));
-    job.at(row, 62, a.num(seats), "9999");
+    columns.print(job, row,
+                  {std::string(a.text(code)) + std::string(a.text(nr)), std::string(a.text(von)),
+                   std::string(a.text(nach)), std::string(a.text(via)), std::string(a.text(tag)), a.num(abflug),
+                   a.num(ankunft), text::to_dtoc(a.date(from)) + "-" + text::to_dtoc(a.date(to)), a.num(seats)});
   });
 }
 

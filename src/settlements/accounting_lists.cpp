@@ -14,6 +14,7 @@
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
+#include "core/report_frame.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -307,32 +308,56 @@ void print_breakdown(print::PrintJob& job, const std::vector<BreakdownRow>& rows
   }
 }
 
+// The printed columns of the agency list: number, sex, name, ticket,
+// booking kind and number (the legs follow), price, taxes, surcharges,
+// VAT or discount and the customer's paid mark.
+const core::ColumnTable kAgencyPrinted({{.col = 0, .picture = "99999"},
+                                        {.col = 6},
+                                        {.col = 10},
+                                        {.col = 25},
+                                        {.col = 40},
+                                        {.col = 41, .picture = "9999999"},
+                                        {.col = 91, .picture = "999999.99", .money = true},
+                                        {.col = 101, .picture = "99999.99", .money = true},
+                                        {.col = 110, .picture = "99999.99", .money = true},
+                                        {.col = 119, .picture = "99999.99", .money = true},
+                                        {.col = 128}});
+// The operator list: number and operator's booking number (the legs
+// follow), sex, name, operator, list price, fixed/percentage mark, taxes,
+// surcharges, VAT, purchase and sales price and the operator's paid mark.
+const core::ColumnTable kOperatorPrinted({{.col = 0, .picture = "9999"},
+                                          {.col = 5},
+                                          {.col = 48},
+                                          {.col = 52},
+                                          {.col = 65},
+                                          {.col = 69, .picture = "9999999.99", .money = true},
+                                          {.col = 80},
+                                          {.col = 81, .picture = "9999.99", .money = true},
+                                          {.col = 89, .picture = "99999.99", .money = true},
+                                          {.col = 98, .picture = "99999.99", .money = true},
+                                          {.col = 107, .picture = "9999999.99", .money = true},
+                                          {.col = 118, .picture = "9999999.99", .money = true},
+                                          {.col = 129}});
+
 // The head of both lists: the e-mail addressing, the letterhead, the title
 // with its dashes and today's date, "Fuer die Buchhaltung", the company
 // without letterhead, and the date line. nullopt when the e-mail could not
 // be addressed; else whether the letterhead was printed.
-std::optional<bool> list_head(core::Station& st, print::PrintJob& job, core::OutputRequest& req, std::string_view subject,
-                              std::string_view title, const std::string& dates) {
-  const bool paper = job.codes_enabled();
+std::optional<bool> list_head(core::ReportFrame& f, std::string_view subject, std::string_view title,
+                              const std::string& dates) {
+  core::Station& st = f.station();
+  print::PrintJob& job = f.job();
   if (job.destination() == print::Destination::Email) {
-    req.E_EML_SB = std::string(subject);
-    if (!core::PLR_EML(st, job, req)) return std::nullopt;
+    f.request().E_EML_SB = std::string(subject);
+    if (!core::PLR_EML(st, job, f.request())) return std::nullopt;
   }
-  const bool letterhead = lists::with_letterhead(req, job);
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  job.at(job.row() + 4, 0, title);
-  job.at(job.row() + 1, 0, std::string(title.size(), '-'));
+  const bool letterhead = f.open();
+  f.pitch(10, 6);
+  f.title(job.row() + 4, title, static_cast<int>(title.size()));
   job.at(job.row(), 59, st.today());
   job.at(job.row() + 2, 0, "Fuer die Buchhaltung");
   if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(10);
-  }
+  f.pitch(17, 10);
   job.at(job.row() + 2, 0, dates);
   job.set_margin(0);
   return letterhead;
@@ -346,13 +371,12 @@ void ABRV_BH(core::Station& st) { accounting_list(st, Side::Operator); }
 void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
-  const bool paper = job.codes_enabled();
+  core::ReportFrame f(st, job, req);
   const std::optional<bool> head =
-      list_head(st, job, req, "Agentur-Abrechnung  (Fuer die Buchhaltung)", "A B R E C H N U N G",
+      list_head(f, "Agentur-Abrechnung  (Fuer die Buchhaltung)", "A B R E C H N U N G",
                 "von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) +
                     "  BCH-DATUM:" + text::to_dtoc(run.x.X_BCH_DAT));
   if (!head) return;
-  const bool letterhead = *head;
   const std::string heading = agency_heading(run.gross, run.vat);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, kAgencyDashes);
@@ -361,43 +385,38 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   passengerlist::PassengerCounts counts;
   auto sum_row = [&](std::string_view label) {
     const int row = job.row() + 1;
-    job.at(row, 0, right(label, 90));
-    job.amount(row, 91, (run.gross ? t.LST_PRS_GES : t.NETTO_GES).stored(), "999999.99");
-    job.amount(row, 101, t.TAX_GES.stored(), "99999.99");
-    job.amount(row, 110, agency_surcharges(t).stored(), "99999.99");
-    job.amount(row, 119, (run.vat ? agency_vat(t) : t.RABATT_GES).stored(), "99999.99");
+    f.label(row, label, 90);
+    kAgencyPrinted.print(job, row,
+                         {{}, {}, {}, {}, {}, {}, (run.gross ? t.LST_PRS_GES : t.NETTO_GES).stored(), t.TAX_GES.stored(),
+                          agency_surcharges(t).stored(), (run.vat ? agency_vat(t) : t.RABATT_GES).stored()});
   };
   const std::string dashes(129, '-');
-  int n = 0, page = 1;
+  int n = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, dashes);
       sum_row("ZWISCHENSUMME:");
-      lists::next_page(st, job, req, ++page, letterhead);
+      f.next_page();
       job.at(job.row() + 1, 0, "");
       sum_row("ZWISCHENSUMME:");
       job.at(job.row() + 2, 0, heading);
       job.at(job.row() + 1, 0, kAgencyDashes);
     }
     const int row = job.row() + 1;
-    job.at(row, 0, static_cast<double>(++n), "99999");
-    job.at(row, 6, text::alltrim(a.text("SEX")));
-    job.at(row, 10, lists::name_of(a, 14));
     std::string tix(text::alltrim(a.text("E_TIX_NR")));
     tix.resize(14, ' ');
-    job.at(row, 25, tix);
-    job.at(row, 40, a.text("BCH_ART").substr(0, 1));
-    job.at(row, 41, a.num("BCH_NR"), "9999999");
+    kAgencyPrinted.print(job, row,
+                         {static_cast<double>(++n), std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 14),
+                          tix, std::string(a.text("BCH_ART").substr(0, 1)), a.num("BCH_NR")});
+    // The legs stand between the booking and the amounts.
     lists::print_leg(job, row, a, 'H', 49, 53, 61);
     lists::print_leg(job, row, a, 'R', 70, 74, 82);
-    job.amount(row, 91, run.gross ? a.num("LST_PRS") : a.num("NETTO"), "999999.99");
     const Line l = lists::line_of(a);
-    job.amount(row, 101, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "99999.99");
-    job.amount(row, 110,
-           (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
-           "99999.99");
-    job.amount(row, 119, run.vat ? a.num("AGT_MWST") : a.num("RABATT"), "99999.99");
-    job.at(row, 128, a.text("BEZ_KND").substr(0, 1));
+    kAgencyPrinted.print(
+        job, row,
+        {{}, {}, {}, {}, {}, {}, run.gross ? a.num("LST_PRS") : a.num("NETTO"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+         (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
+         run.vat ? a.num("AGT_MWST") : a.num("RABATT"), std::string(a.text("BEZ_KND").substr(0, 1))});
     passengerlist::P_PAS_ZX(a, counts);
     add_line(t, l);
   }
@@ -406,26 +425,20 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   job.at(job.row() + 1, 0, dashes);
   sum_row("= SUMME:");
   print_breakdown(job, agency_accounting_breakdown(t, amount, run.gross), 90, 90);
-  if (paper && job.row() > 52) job.eject();
+  if (f.page_full(52)) job.eject();
   passengerlist::PZ_D(job, counts);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  lists::fax_step(st, job, req);
+  f.end(core::FaxStep::WithFaxMode);
 }
 
 void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
-  const bool paper = job.codes_enabled();
+  core::ReportFrame f(st, job, req);
   const std::optional<bool> head = list_head(
-      st, job, req, "Veranstalter-Abrechnung  (Fuer die Buchhaltung)", "V E R A N S T A L T E R A B R E C H N U N G",
+      f, "Veranstalter-Abrechnung  (Fuer die Buchhaltung)", "V E R A N S T A L T E R A B R E C H N U N G",
       "FLUG-DATUM von: " + text::to_dtoc(run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(run.x.X_DAT_BIS) + "    " +
           "BUCHUNGS-DATUM von: " + text::to_dtoc(run.x.X_BCH_VON) + "  bis: " + text::to_dtoc(run.x.X_BCH_BIS));
   if (!head) return;
-  const bool letterhead = *head;
   constexpr std::string_view kHeading =
       "NR.  VERBCHNR HINFLUG          RUECKFLUG        NAME             VER     BRUTTO      TAX ZUSCHLAG     MWST   "
       "EK-PREIS   VK-PREIS V";
@@ -450,12 +463,12 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     job.amount(row, 118, shown.VK_PRS.stored(), "9999999.99");
   };
   const std::string dashes(130, '-');
-  int n = 0, page = 1;
+  int n = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, dashes);
       sum_row("ZWISCHENSUMME:");
-      lists::next_page(st, job, req, ++page, letterhead);
+      f.next_page();
       job.at(job.row() + 2, 0, "");
       sum_row("ZWISCHENSUMME:");
       job.at(job.row() + 2, 0, kHeading);
@@ -463,25 +476,19 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     }
     const int row = job.row() + 1;
     const Line l = lists::line_of(a);
-    job.at(row, 0, static_cast<double>(++n), "9999");
     std::string vbn(text::alltrim(a.text("VER_BCH_NR")));
     vbn.resize(8, ' ');
-    job.at(row, 5, vbn);
+    kOperatorPrinted.print(job, row, {static_cast<double>(++n), vbn});
+    // The legs stand between the booking number and the passenger.
     lists::print_leg(job, row, a, 'H', -1, 23, 14);
     lists::print_leg(job, row, a, 'R', -1, 40, 31);
-    job.at(row, 48, text::alltrim(a.text("SEX")));
-    job.at(row, 52, lists::name_of(a, 12));
-    job.at(row, 65, text::alltrim(a.text("VER_CODE")));
-    job.amount(row, 69, a.num("LST_PRS"), "9999999.99");
-    job.at(row, 80, a.text("F_P").substr(0, 1));
-    job.amount(row, 81, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "9999.99");
-    job.amount(row, 89,
-           (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
-           "99999.99");
-    job.amount(row, 98, a.num("VER_MWST"), "99999.99");
-    job.amount(row, 107, a.num("EK_PRS"), "9999999.99");
-    job.amount(row, 118, a.num("VK_PRS"), "9999999.99");
-    job.at(row, 129, a.text("BEZ_VER").substr(0, 1));
+    kOperatorPrinted.print(
+        job, row,
+        {{}, {}, std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 12),
+         std::string(text::alltrim(a.text("VER_CODE"))), a.num("LST_PRS"), std::string(a.text("F_P").substr(0, 1)),
+         (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+         (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
+         a.num("VER_MWST"), a.num("EK_PRS"), a.num("VK_PRS"), std::string(a.text("BEZ_VER").substr(0, 1))});
     add_operator_line(t, l, text::alltrim(a.text("F_P")) == "P", round);
   }
   finish(t, round);
@@ -499,12 +506,7 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     job.at(row, 0, right(r.label, 68));
     job.amount(row, 69, r.value.stored(), "9999999.99");
   }
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  lists::fax_step(st, job, req);
+  f.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace pelora::settlements

@@ -6,6 +6,7 @@
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
@@ -116,24 +117,21 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   st.areas.select(kSortedArea);
-  const bool paper = job.codes_enabled();
+  core::ReportFrame f(st, job, req);
   const bool with_agency = !core::business_variant(st).is_agency();
   // From zero on every printout.
   Money purchase, sales;
   passengerlist::PassengerCounts counts;
-  const std::optional<bool> letterhead_printed =
-      report_head(st, job, req,
-                  {"Kassenbericht (Einnahmen/Ausgaben)", "K A S S E N B E R I C H T   (Einnahmen/Ausgaben)", 8, 4,
-                   "Kassenbericht von: ", x.X_DAT_VON, x.X_DAT_BIS});
-  if (!letterhead_printed) return;
-  const bool letterhead = *letterhead_printed;
+  if (!report_head(f, {"Kassenbericht (Einnahmen/Ausgaben)", "K A S S E N B E R I C H T   (Einnahmen/Ausgaben)",
+                        8, 4, "Kassenbericht von: ", x.X_DAT_VON, x.X_DAT_BIS}))
+    return;
   heading(job, with_agency);
-  int n = 0, page = 1;
+  int n = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, kRule);
       sum_row(job, "ZWISCHENSUMME:", purchase, sales);
-      lists::next_page(st, job, req, ++page, letterhead);
+      f.next_page();
       sum_row(job, "ZWISCHENSUMME:", purchase, sales);
       heading(job, with_agency);
     }
@@ -153,16 +151,11 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   job.at(job.row() + 1, 0, kRule);
   sum_row(job, "SUMME:", purchase, sales);
   const int saldo_row = job.row() + 2;
-  job.at(saldo_row, 0, right("= SALDO:", 94));
+  f.label(saldo_row, "= SALDO:", 94);
   job.amount(saldo_row, 106, (sales - purchase).stored(), "9999999.99");
-  if (paper && job.row() > 52) job.eject();
+  if (f.page_full(52)) job.eject();
   passengerlist::PZ_D(job, counts);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  lists::fax_step(st, job, req);
+  f.end(core::FaxStep::WithFaxMode);
 }
 
 namespace {

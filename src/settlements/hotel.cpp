@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
@@ -285,33 +286,43 @@ BoxLayout hotel_box(const HotelTotals& t) {
   return b;
 }
 
+namespace {
+// The printed columns of a hotel line: number, sex, name, booking kind and
+// number, incoming agency, hotel, board/room, sales price and its paid
+// mark, purchase price, agency costs and their paid mark.
+const core::ColumnTable kHotelColumns({{.col = 0, .picture = "999"},
+                                       {.col = 5},
+                                       {.col = 9},
+                                       {.col = 30},
+                                       {.col = 31, .picture = "9999999"},
+                                       {.col = 39},
+                                       {.col = 54},
+                                       {.col = 75},
+                                       {.col = 82, .picture = "999999.99", .money = true},
+                                       {.col = 94},
+                                       {.col = 98, .picture = "999999.99", .money = true},
+                                       {.col = 110, .picture = "99999.99", .money = true},
+                                       {.col = 120}});
+}  // namespace
+
 void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   using print::Destination;
   db::WorkArea* a = core::open_table(st, {"TMPA_", kPrintArea, db::OpenMode::Shared, false});
   if (!a) return;
-  const Destination dest = job.destination();
-  const bool paper = job.codes_enabled();
-  if (dest == Destination::Email) {
+  if (job.destination() == Destination::Email) {
     req.E_EML_SB = "Hotel-Abrechnung";
     if (!core::PLR_EML(st, job, req)) {
       st.areas.close(kPrintArea);
       return;
     }
   }
-  const bool letterhead = req.letterhead() || dest != Destination::Printer;
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  job.at(job.row() + 6, 0, "H O T E L - A B R E C H N U N G");
-  job.at(job.row() + 1, 0, std::string(31, '-'));
+  core::ReportFrame f(st, job, req);
+  const bool letterhead = f.open();
+  f.pitch(10, 6);
+  f.title(job.row() + 6, "H O T E L - A B R E C H N U N G", 31);
   job.at(job.row(), 55, st.today());
   if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(6);
-  }
+  f.pitch(17, 6);
   constexpr std::string_view kHead1 =
       "NR.  N A M E                  BCH-NR   AGENTUR (Inc.) L E I S T U N G            HTL-PRS(VK) (H) "
       "HTL-PRS(EK)  AGT-KOST (I)";
@@ -325,54 +336,37 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
   job.at(job.row() + 1, 0, kHeadLine);
   const std::string dashes(122, '-');
   HotelTotals t;
-  int page = 1, n = 0;
+  int n = 0;
   for (a->go_top(); !a->eof(); a->skip()) {
-    if (paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, dashes);
       sum_line(job, "ZWISCHENSUMME:", 80, t);
-      job.eject();
-      core::PRTP(st, req);
-      ++page;
-      const int row = letterhead ? 2 : 10;
-      job.at(row, 0, right("Seite:", 99));
-      job.at(row, 100, static_cast<double>(page), "99");
+      f.next_page();
       job.at(job.row() + 3, 0, "");
       sum_line(job, "ZWISCHENSUMME:", 80, t);
       job.at(job.row() + 2, 0, kHead2);
       job.at(job.row() + 1, 0, kHeadLine);
     }
-    const int row = job.row() + 1;
-    job.at(row, 0, static_cast<double>(++n), "999");
-    job.at(row, 5, text::alltrim(a->text("SEX")));
     std::string name = std::string(text::alltrim(a->text("NAME"))) + ", " + std::string(text::alltrim(a->text("VORNAME")));
     name.resize(20, ' ');
-    job.at(row, 9, name);
-    job.at(row, 30, a->text("BCH_ART").substr(0, 1));
-    job.at(row, 31, a->num("BCH_NR"), "9999999");
     std::string agency = std::string(text::rtrim(a->text("AGT_I_CODE"))) + " " + std::string(text::alltrim(a->text("AGENTUR_I")));
     agency.resize(14, ' ');
-    job.at(row, 39, agency);
     std::string hotel(text::alltrim(a->text("HOTEL")));
     hotel.resize(20, ' ');
-    job.at(row, 54, hotel);
-    job.at(row, 75, std::string(text::alltrim(a->text("VERPF"))) + "/" + std::string(text::alltrim(a->text("ZIM_ART"))));
-    job.amount(row, 82, a->num("HTL_PRS"), "999999.99");
-    job.at(row, 94, a->text("BEZ_HTL").substr(0, 1));
-    job.amount(row, 98, a->num("HTLEKPRS"), "999999.99");
-    job.amount(row, 110, a->num("AGT_I_KOST"), "99999.99");
-    job.at(row, 120, a->text("BEZ_AGT_I").substr(0, 1));
+    kHotelColumns.print(
+        job, job.row() + 1,
+        {static_cast<double>(++n), std::string(text::alltrim(a->text("SEX"))), name,
+         std::string(a->text("BCH_ART").substr(0, 1)), a->num("BCH_NR"), agency, hotel,
+         std::string(text::alltrim(a->text("VERPF"))) + "/" + std::string(text::alltrim(a->text("ZIM_ART"))),
+         a->num("HTL_PRS"), std::string(a->text("BEZ_HTL").substr(0, 1)), a->num("HTLEKPRS"), a->num("AGT_I_KOST"),
+         std::string(a->text("BEZ_AGT_I").substr(0, 1))});
     t.sales += Money::units(a->num("HTL_PRS"));
     t.purchase += Money::units(a->num("HTLEKPRS"));
     t.costs += Money::units(a->num("AGT_I_KOST"));
   }
   job.at(job.row() + 1, 0, dashes);
   sum_line(job, "SUMME:", 80, t);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
+  f.end(core::FaxStep::WithFaxMode);
   st.areas.close(kPrintArea);
 }
 

@@ -176,20 +176,4 @@ Line line_of(db::WorkArea& a) {
   return l;
 }
 
-bool with_letterhead(const core::OutputRequest& req, const print::PrintJob& job) {
-  return req.letterhead() || job.destination() != print::Destination::Printer;
-}
-
-void next_page(core::Station& st, print::PrintJob& job, const core::OutputRequest& req, int page, bool letterhead) {
-  job.eject();
-  core::PRTP(st, req);
-  const int row = letterhead ? 2 : 10;
-  job.at(row, 0, right("Seite:", 99));
-  job.at(row, 100, static_cast<double>(page), "99");
-}
-
-void fax_step(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  if (job.destination() == print::Destination::Fax && std::atoi(st.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st, job, req);
-}
-
 }  // namespace pelora::settlements::lists

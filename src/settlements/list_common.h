@@ -67,16 +67,4 @@ std::string name_of(db::WorkArea& a, std::size_t width);
 // The settlement line of the current record.
 Line line_of(db::WorkArea& a);
 
-// The letterhead rule of the printouts: asked for, or any destination
-// other than the printer.
-bool with_letterhead(const core::OutputRequest& req, const print::PrintJob& job);
-
-// The page change on paper: eject, sheet-change pause, "Seite:" right-
-// aligned to column 99 with the number at 100, 10 rows down without
-// letterhead and 2 with it.
-void next_page(core::Station& st, print::PrintJob& job, const core::OutputRequest& req, int page, bool letterhead);
-
-// The fax step at the end of a printout sent by fax.
-void fax_step(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
-
 }  // namespace pelora::settlements::lists

@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "documents/documents.h"
 #include "passengerlist/passengerlist.h"
@@ -316,23 +317,18 @@ void statement(Statement& s, const std::string& code) {
     s.req.E_EML_SB = std::string(t.subject);
     if (!core::PLR_EML(st, job, s.req)) return;
   }
-  if (s.letterhead) core::KOPF(st, job);
+  // Every statement is a document of its own, from page 1.
+  core::ReportFrame f(st, job, s.req);
+  f.open();
   address_and_info(s, code, p);
-  if (s.paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  job.at(job.row() + 2, 0, t.statement_title);
-  job.at(job.row() + 1, 0, std::string(static_cast<std::size_t>(t.title_dashes), '-'));
+  f.pitch(10, 6);
+  f.title(job.row() + 2, t.statement_title, t.title_dashes);
   job.at(job.row(), 55, st.today());
   if (!s.letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
   if (!s.run.x.X_DAT_VON.empty() || !s.run.x.X_DAT_BIS.empty())
     job.at(job.row() + 1, 0,
            "Offene Posten  von: " + text::to_dtoc(s.run.x.X_DAT_VON) + "  bis: " + text::to_dtoc(s.run.x.X_DAT_BIS));
-  if (s.paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(0);
-  }
+  f.pitch(17, 0);
   std::string heading(t.heading);
   if (s.own_agency) {
     if (agency) heading.replace(heading.find("   MWST"), 7, "  PROV.");
@@ -343,13 +339,13 @@ void statement(Statement& s, const std::string& code) {
 
   Totals totals;
   const std::string dashes(agency ? 134 : 131, '-');
-  int n = 0, page = 1;
+  int n = 0;
   db::WorkArea& a = s.a;
   for (; !a.eof() && text::alltrim(a.text(party_field(s.side))) == code; a.skip()) {
-    if (s.paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, dashes);
       sum_row(s, "ZWISCHENSUMME:", totals, agency ? totals.VK_PRS_GES : totals.EK_PRS_GES);
-      lists::next_page(st, job, s.req, ++page, s.letterhead);
+      f.next_page();
       job.at(job.row() + (agency ? 1 : 2), 0, "");
       sum_row(s, "ZWISCHENSUMME:", totals, agency ? totals.VK_PRS_GES : totals.EK_PRS_GES);
       job.at(job.row() + 2, 0, heading);
@@ -376,31 +372,29 @@ void statement(Statement& s, const std::string& code) {
   for (const BreakdownRow& r : rows) {
     const int row = job.row() + 1;
     const int end = agency ? (r.label == "+ EXTRA SERVICE:" ? 84 : 90) : 82;
-    job.at(row, 0, right(r.label, end));
+    f.label(row, r.label, end);
     job.amount(row, agency ? 90 : 83, r.value.stored(), "9999999.99");
   }
   account_balance_block(st, job, s.side, code, amount);
-  if (s.paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(4);
-  }
+  f.pitch(10, 4);
   if (!s.run.footnote.empty()) {
     int row = s.paper ? std::max(static_cast<int>(st.g.P_FUSS_Z), job.row() + 1) : job.row() + 2;
     for (std::size_t i = 0; i < 4 && i < s.run.footnote.size(); ++i) job.at(row++, 0, s.run.footnote[i]);
   }
   job.at(job.row() + 1, 0, "");
-  if (s.paper) {
+  // The pitch is 10 already: the end only takes the margin back.
+  if (f.paper()) {
     job.set_margin(0);
     job.eject();
   }
-  lists::fax_step(st, job, s.req);
+  f.fax_step(core::FaxStep::WithFaxMode);
 }
 
 void statements(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run, Side side) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
   Statement s{st, job, req, run, side, st.settings.get(kOwnAgencyAccounting), job.codes_enabled(), false, a};
-  s.letterhead = lists::with_letterhead(req, job);
+  s.letterhead = core::wants_letterhead(req, job);
   a.go_top();
   while (!a.eof()) {
     const std::string code(text::alltrim(a.text(party_field(side))));

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "core/permissions.h"
 #include "platform/console/keys.h"
@@ -138,29 +139,21 @@ void breakdown_row(print::PrintJob& job, std::string_view label, Money value) {
 
 }  // namespace
 
-std::optional<bool> report_head(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
-                                const ReportHead& h) {
-  const bool paper = job.codes_enabled();
+std::optional<bool> report_head(core::ReportFrame& f, const ReportHead& h) {
+  core::Station& st = f.station();
+  print::PrintJob& job = f.job();
   if (job.destination() == print::Destination::Email) {
-    req.E_EML_SB = std::string(h.subject);
-    if (!core::PLR_EML(st, job, req)) return std::nullopt;
+    f.request().E_EML_SB = std::string(h.subject);
+    if (!core::PLR_EML(st, job, f.request())) return std::nullopt;
   }
-  const bool letterhead = lists::with_letterhead(req, job);
-  if (letterhead) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(h.title_margin);
-  }
-  job.at(job.row() + 8, 0, h.title);
-  job.at(job.row() + 1, 0, std::string(h.title.size(), '-'));
+  const bool letterhead = f.open();
+  f.pitch(10, h.title_margin);
+  f.title(job.row() + 8, h.title, static_cast<int>(h.title.size()));
   job.at(job.row(), 55, st.today());
   if (!letterhead) job.at(job.row() + 2, 0, text::alltrim(st.g.P_RB));
   if (!h.from.empty() || !h.to.empty())
     job.at(job.row() + 2, 0, std::string(h.dates_label) + text::to_dtoc(h.from) + "  bis: " + text::to_dtoc(h.to));
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(h.list_margin);
-  }
+  f.pitch(17, h.list_margin);
   return letterhead;
 }
 
@@ -255,29 +248,27 @@ void ABRK_BER(core::Station& st) {
 void ABRK_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OwnCustomersRun& run) {
   db::WorkArea& a = st.areas.area(kSortedArea);
   if (!a.used()) return;
-  const bool paper = job.codes_enabled();
+  core::ReportFrame f(st, job, req);
+  const bool paper = f.paper();
   // The deposits from zero on every printout.
   const std::optional<OwnCustomerTotals> before = own_customer_totals(st, a, false);
   if (!before) return;
   const Money deposits = before->deposits;
-  const std::optional<bool> letterhead_printed =
-      report_head(st, job, req,
-                  {"Offene Posten   (Kunden)", "O F F E N E  P O S T E N  (Kunden)", 6, 0, "Offene Posten  von: ",
-                   run.x.X_DAT_VON, run.x.X_DAT_BIS});
-  if (!letterhead_printed) return;
-  const bool letterhead = *letterhead_printed;
+  if (!report_head(f, {"Offene Posten   (Kunden)", "O F F E N E  P O S T E N  (Kunden)", 6, 0,
+                        "Offene Posten  von: ", run.x.X_DAT_VON, run.x.X_DAT_BIS}))
+    return;
   job.at(job.row() + 3, 0, kHeading);
   job.at(job.row() + 1, 0, kHeadingRule);
 
   Totals totals;
   std::string currency;
-  int n = 0, page = 1;
+  int n = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
     if (n == 0) currency = std::string(text::alltrim(a.text("WAEHRUNG")));
-    if (paper && job.row() > 57) {
+    if (f.page_full(57)) {
       job.at(job.row() + 1, 0, kRule);
       sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
-      lists::next_page(st, job, req, ++page, letterhead);
+      f.next_page();
       sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
       job.at(job.row() + 3, 0, kHeading);
       job.at(job.row() + 1, 0, kHeadingRule);
@@ -312,21 +303,13 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     job.amount(row, 77, c->amount.stored(), "9999999.99");
     job.at(row, 88, c->to);
   }
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(4);
-  }
+  f.pitch(10, 4);
   if (!run.footnote.empty()) {
     int row = paper ? std::max(static_cast<int>(st.g.P_FUSS_Z), job.row() + 1) : job.row() + 2;
     for (std::size_t i = 0; i < 4 && i < run.footnote.size(); ++i) job.at(row++, 0, run.footnote[i]);
   }
   job.at(job.row() + 1, 0, "");
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  lists::fax_step(st, job, req);
+  f.end(core::FaxStep::WithFaxMode);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/output_request.h"
+#include "core/report_frame.h"
 #include "core/station.h"
 #include "platform/text/date.h"
 #include "platform/db/work_area.h"
@@ -89,8 +90,7 @@ struct ReportHead {
   std::string_view dates_label;           // "... von: "
   text::Date from, to;
 };
-std::optional<bool> report_head(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
-                                const ReportHead& h);
+std::optional<bool> report_head(core::ReportFrame& f, const ReportHead& h);
 
 // The columns a printed line starts with: running number, ticket number,
 // the free-ticket mark, both legs, sex and "NAME, VORNAME" in `name_width`

@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/footnotes.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
 #include "masterdata/masterdata.h"
@@ -104,7 +105,8 @@ struct ColumnTotals {
 class Letter {
  public:
   Letter(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const SettlementPrint& p)
-      : st_(st), job_(job), req_(req), p_(p), agency_(p.side == Side::Agency), paper_(job.codes_enabled()),
+      : st_(st), job_(job), req_(req), frame_(st, job, req), p_(p), agency_(p.side == Side::Agency),
+        paper_(frame_.paper()), letterhead_(frame_.letterhead()),
         gross_(text::alltrim(p.choices.NB) == "B"), net_(text::alltrim(p.choices.NB) == "N"),
         in_price_(st.settings.get(kSurchargesInPriceColumn)), discount_col_(st.settings.get(kDiscountColumn)) {}
 
@@ -133,11 +135,10 @@ class Letter {
   core::Station& st_;
   print::PrintJob& job_;
   core::OutputRequest& req_;
+  core::ReportFrame frame_;
   const SettlementPrint& p_;
-  const bool agency_, paper_, gross_, net_, in_price_, discount_col_;
-  bool letterhead_ = false;
+  const bool agency_, paper_, letterhead_, gross_, net_, in_price_, discount_col_;
   int number_ = 0;  // line numbers, on through the credit sections
-  int page_ = 1;
   Totals t_;
   ColumnTotals cols_;
 };
@@ -248,12 +249,7 @@ void Letter::subtotal(int row) {
 void Letter::page_break() {
   job_.at(job_.row() + 1, 0, dashes());
   subtotal(job_.row() + 1);
-  job_.eject();
-  core::PRTP(st_, req_);
-  ++page_;
-  const int page_row = letterhead_ ? 2 : 10;
-  ending_at(job_, page_row, 99, "Seite:");
-  job_.at(page_row, 100, std::to_string(page_));
+  frame_.next_page({.number_picture = ""});
   subtotal(job_.row() + (agency_ ? 2 : 1));
   heading(job_.row() + 2);
 }
@@ -321,7 +317,7 @@ LineValues Letter::values(const Line& l, db::WorkArea& a) const {
 }
 
 void Letter::print_line(db::WorkArea& a, const LineReader& reader) {
-  if (paper_ && job_.row() > kLastRow) page_break();
+  if (frame_.page_full(kLastRow)) page_break();
   Line l;
   reader.read(a.raw_record().data(), l);
   const LineValues v = values(l, a);
@@ -607,8 +603,7 @@ void Letter::run() {
                      std::to_string(p_.number);
     if (!core::PLR_EML(st_, job_, req_)) return;
   }
-  letterhead_ = req_.letterhead() || dest != Destination::Printer;
-  if (letterhead_) core::KOPF(st_, job_);
+  frame_.open();
   head(to);
 
   cpi(17);
@@ -639,10 +634,7 @@ void Letter::run() {
   }
   commission_note(to);
   foot();
-  cpi(10);
-  job_.set_margin(0);
-  if (paper_) job_.eject();
-  if (dest == Destination::Fax && std::atoi(st_.g.P_FAXM.c_str()) > 0) core::PLR_FAX(st_, job_, req_);
+  frame_.end(core::FaxStep::WithFaxMode);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "core/output.h"
 #include "core/reports.h"
 #include "platform/console/keys.h"
@@ -376,22 +377,16 @@ StatTotals statistics_totals(db::WorkArea& area) {
 
 void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const StatRun& run) {
   using print::Destination;
-  const Destination dest = job.destination();
-  const bool paper = job.codes_enabled();
-  if (dest == Destination::Email) {
+  if (job.destination() == Destination::Email) {
     req.E_EML_SB = "Umsatz-Statistik";
     if (!core::PLR_EML(st, job, req)) return;
   }
-  if (req.letterhead() || dest != Destination::Printer) core::KOPF(st, job);
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
+  core::ReportFrame f(st, job, req);
+  const bool paper = f.paper();
+  f.open();
+  f.pitch(10, 6);
   address_block(st, job, run.party, paper);
-  if (paper) {
-    core::CPI(st, job, 17);
-    job.set_margin(0);
-  }
+  f.pitch(17, 0);
   if (run.kind != StatKind::General) {
     const int col = paper ? static_cast<int>(st.g.P_INFO_S) : 42;
     const bool agency = run.kind == StatKind::Agency;
@@ -400,12 +395,8 @@ void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, c
     job.at(job.row() + 1, col, (agency ? "Agt.-Tel.   : " : "Ver.-Tel.   : ") + run.party.phone);
     job.at(job.row() + 1, col, (agency ? "Agt.-Fax    : " : "Ver.-Fax    : ") + run.party.fax);
   }
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
-  job.at(job.row() + 8, 0, "U M S A T Z S T A T I S T I K");
-  job.at(job.row() + 1, 0, std::string(kRuleWidth, '-'));
+  f.pitch(10, 6);
+  f.title(job.row() + 8, "U M S A T Z S T A T I S T I K", static_cast<int>(kRuleWidth));
   job.at(job.row(), 43, st.today());
   date_range(job, "HINFLUGDATUM  (von-bis):", run.x.X_H_DAT_VON, run.x.X_H_DAT_BIS);
   date_range(job, "RUECKFLUGDATUM (von-bis):", run.x.X_R_DAT_VON, run.x.X_R_DAT_BIS);
@@ -463,12 +454,7 @@ void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, c
   } else {
     passengerlist::PZ_D(job, t.counts);
   }
-  if (paper) {
-    core::CPI(st, job, 10);
-    job.set_margin(0);
-    job.eject();
-  }
-  if (dest == Destination::Fax) core::PLR_FAX(st, job, req);
+  f.end();
 }
 
 void STATIS(core::Station& st) {

@@ -170,6 +170,30 @@ TEST_F(AccountPrintTest, TheCashReportOfOneDayWithTheDayBeforeAndANegativeStock)
   EXPECT_NE(out.find("Unterschrift ____________________________"), std::string::npos) << out;
 }
 
+// On the printer a long book list breaks after row 57: the totals at the
+// foot, the page number 10 rows down (no letterhead) and the totals carried
+// over below it.
+TEST_F(AccountPrintTest, TheBookListBreaksItsPagesOnThePrinter) {
+  for (int i = 0; i < 70; ++i) add("BAR_", day(2026, 5, 1 + i % 28), "ZEILE " + std::to_string(i), 0, 10, 1);
+  to_printer();
+  run(cash(), kAll + "{F9}D{Enter}N{Enter}");
+  const std::string out = printed();
+  const std::size_t foot = out.find("GESAMT:"), ff = out.find('\f'), page = out.find("Seite:  2"),
+                    carry = out.find("UEBERTRAG:");
+  ASSERT_NE(foot, std::string::npos) << out;
+  ASSERT_NE(page, std::string::npos) << out;
+  ASSERT_NE(carry, std::string::npos) << out;
+  EXPECT_LT(foot, ff);
+  EXPECT_LT(ff, page);
+  EXPECT_LT(page, carry);
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "\r\n";
+  EXPECT_EQ(out.substr(ff, 21), "\f" + ten);
+  const auto rest = [&out](std::size_t p) { return out.substr(p, out.find_first_of("\r\f", p) - p); };
+  EXPECT_EQ(rest(foot + 7), rest(carry + 10));
+  EXPECT_NE(rest(out.find("GESAMT:", carry)).find("700.00      70.00"), std::string::npos) << out;
+}
+
 // On the printer a long cash report breaks after row 57 with the running
 // values carried to the next page.
 TEST_F(AccountPrintTest, TheCashReportBreaksItsPagesOnThePrinter) {

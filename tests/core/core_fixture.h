@@ -63,6 +63,18 @@ inline void install_sample(Station& st, int year = 2026, const SetupAnswers& s =
   ASSERT_TRUE(install_first_user(st, year, s, error)) << error;
 }
 
+// Printer codes that show in a printout as readable marks, so that a test
+// of the whole printed text sees where pitch, width and bold change.
+inline void set_marked_printer_codes(Globals& g) {
+  g.P_FETT_EIN = "'<B>'";
+  g.P_FETT_AUS = "'</B>'";
+  g.P_BREIT_EIN = "'<W>'";
+  g.P_BREIT_AUS = "'</W>'";
+  g.P_SCHMAL_EIN = "'<17>'";
+  g.P_SCHMAL_AUS = "'<10>'";
+  g.P_Z_SATZ = "'<Z>'";
+}
+
 // Sets the modification date of a file to noon of `d` (local time).
 inline void set_file_date(const std::filesystem::path& p, text::Date d) {
   using namespace std::chrono;

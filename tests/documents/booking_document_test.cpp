@@ -25,6 +25,7 @@
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 #include "support/files.h"
+#include "support/spool_text.h"
 
 namespace pelora::documents {
 namespace {
@@ -1088,6 +1089,79 @@ TEST(BookingDocument, MailSubjectAndTheCustomersAddress) {
   EXPECT_EQ(d.out.E_EML_SB, "Kunden-Rechnung    RECH-NR.: 7");
   EXPECT_EQ(text::rtrim(d.out.E_EML_E), "erika@example.com");
   EXPECT_NE(joined(doc).find("B E S T A E E T I G U N G"), std::string::npos);
+}
+
+// The customer invoice as the printer gets it, letterhead and codes marked.
+TEST(BookingDocument, WholeTextOnThePrinter) {
+  DocStation d("{Enter}");
+  d.booking(package_booking());
+  core::testing::set_marked_printer_codes(d.st.g);
+  d.out.KD = "J";
+  print::PrintJob job(print::Destination::Printer);
+  RECH_D(d.st, job, d.out, customer_invoice());
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<W>
+   </W><10>
+
+      Hauptstr. 1
+      40210 Duesseldorf
+
+      Tel. 0211 123456
+      Fax  0211 123457
+      Internet: www.sonne.de
+      E-Mail: info@sonne.de<10><10>
+      Herrn<17>                                                                                         KND-Nr.      : 4712<10>
+      HANS MEIER<17>                                                                                    KND-Tel.     : 0221 4711<10>
+      Lindenweg 3<17>                                                                                   Rech.-Nr.    : 7/2<10>
+      50667 Koeln<17>                                                                                   Buchungs-Nr. : 7<10><17>
+                                                                                                    Buchungs-Dat.: 01.03.26<10><17>
+                                                                                                    Ver.-Bch.Nr. : ST-4711<10><17>
+                                                                                                    Expedient    : PETRA<10>[CR]      <10>
+      B E S T A E E T I G U N G  -  R E C H N U N G   ( Nr.: 7 )
+      ---------------------------------------------              15.01.26
+      PAX:2  VER-BCH-NR:ST-4711  VERANSTALTER:SUNTOURS
+      FLUGGESELLSCHAFT/CARRIER: SUNEXPRESS
+
+      FLUG-NR.  VON NACH VIA  ABFLUGDATUM  ABFLUG ANKUNFT  FREIGEPAECK
+      --------  --- ---- ---  -----------  ------ -------  -----------
+      XQ  0140  DUS  AYT      01.06.26      08.30   12.45     20 kg
+      XQ  0141  AYT  DUS      15.06.26      22.40   01.15+    20 kg
+      ---------------------------------------------------------------
+
+      UNTERKUNFT:01.06.26-15.06.26    HOTEL:SUNSET BEACH
+      ZIMMER-ART:DZ   VERPFLEGUNG:HP |
+
+      KUNDEN-NAME                    GEB.-DATUM STATUS  ART         PREIS
+      ----------------------------------------- ------- ------ ----------
+       1 MR MEIER, HANS               02.01.70  OK      RT         800.00<17><10><17>
+           Vers-1 ...:REISERUECKTRITT  (EUR 30.00)<10>
+       2 MRS MEIER, ERIKA             04.03.72  OK      RT         800.00<17><10><17><10>
+      -------------------------------------------------------------------
+                                                                  1600.00
+                                            FLUGHAFENGEBUEHR +      80.00
+                                                FLUGZUSCHLAG +      50.00
+                                             SERVICE-GEBUEHR +      10.00
+                                                VERSICHERUNG +      30.00
+                                                               ----------
+                                                      GESAMT =    1770.00
+                                                               ----------
+                                                  RESTBETRAG :    1770.00 EUR<17>
+
+           Es gelten die Reisebedingungen des Veranstalters.
+
+           Anzahlung :       0.00 EUR sofort zu zahlen
+           Restbetrag:       0.00 EUR faellig bis:  .  .  <10><10>
+
+
+
+
+
+
+
+
+
+      Sparkasse Koeln  IBAN DE12 3705 0198 0000 0000 00
+
+      Geschaeftsfuehrer: A. Sonne<10>[FF])");
 }
 
 }  // namespace

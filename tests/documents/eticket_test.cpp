@@ -20,6 +20,7 @@
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
 #include "support/files.h"
+#include "support/spool_text.h"
 
 namespace pelora::documents {
 namespace {
@@ -552,6 +553,42 @@ TEST(ItineraryBlocksPdf, FlightAndHotelBlockThenTheFootnote) {
                            "Gute Reise wünscht Ihr Reisebüro"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_LT(text.find("Antalya => Duesseldorf"), text.find("Gute Reise")) << text;
+}
+
+TEST(ETicket, WholeTextOnThePrinter) {
+  TicketStation t;
+  core::testing::set_marked_printer_codes(t.st.g);
+  add_lines(t.st, {ticket_line()});
+  t.on_line(1);
+  print::PrintJob job(print::Destination::Printer);
+  TX_ETX(t.st, job, t.out, request());
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<10>
+
+    |
+   ELECTRONIC PASSENGER TICKET  /  ELEKTRONIK YOLCU BILETI
+
+
+   FLUGGESELLSCHAFT/CARRIER: SUNEXPRESS
+
+   Passenger Name / Yolcu Adi ..... : MR  MEIER, HANS (GEB.-DAT:02.01.70)
+   PNR / Rezervasyon No. .......... : XQ-4711
+   Ticket Number / Bilet No. ...... : 5642100012345
+   Agent / Duzenleyen ............. : Reisebuero Sonne GmbH (Tel:0211 123456)
+   Date of Issue / Duzenleme Tarihi : 15.01.26
+   Place of Issue / Duzenleme Yeri  : Duesseldorf
+
+   FROM/TO    CARRIER  FLIGHT CLASS DATE    TIME (D/A)   FARE BASIS STAT. ALLOW
+   DEN/A      TASIYICI  UCUS  SINIF TARIH   SAAT (K/V)  UCRET ESASI DURUM BAGAJ
+   ----------------------------------------------------------------------------
+   DUS          XQ      0140   Y   01.06.26 08.30/12.45  YLOWTRNTD   OK    20
+   [ Duesseldorf ]
+
+   AYT          XQ      0141   C   15.06.26 22.40/01.15  YLOW        RQ    20
+   [ Antalya ]
+
+   DUS
+   [ Duesseldorf ]
+   ----------------------------------------------------------------------------<10>[FF])");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/sys/process.h"
 #include "support/files.h"
 #include "support/processes.h"
+#include "support/spool_text.h"
 
 namespace pelora::documents {
 namespace {
@@ -480,6 +481,52 @@ TEST(InvoiceListPrintout, ToPdf) {
   EXPECT_NE(r.stdout_text.find("1000060"), std::string::npos) << r.stdout_text;
   EXPECT_NE(r.stdout_text.find("GESAMT:"), std::string::npos) << r.stdout_text;
   EXPECT_EQ(r.stdout_text.find("ZWISCHENSUMME:"), std::string::npos) << "pages break only on paper";
+}
+
+// The printer's spool around the page break and at the end, with the
+// printer codes marked.
+TEST(InvoiceListPrintout, PageBreakAndEndOnThePrinterWholeRows) {
+  auto cs = masterdata::testing::station(filter("", "", "") + "{F9}{Enter}N{Enter}{Esc}");
+  core::Station& st = cs->st;
+  st.reports.add("RECH_ALD", RECH_ALD);
+  core::testing::set_marked_printer_codes(st.g);
+  many_invoices(st);
+  const std::filesystem::path printer = cs->hs.root.path() / "drucker.txt";
+  st.g.P_DOSPRN = printer.string();
+  EXPECT_TRUE(run_list(st)) << cs->hs.backend.screen().dump();
+  const std::string out = pelora::testing::spool_text(file_bytes(printer));
+  EXPECT_EQ(pelora::testing::lines_around(out, "ZWISCHENSUMME:", 1, 14), R"(       ----------------------------------------------------------------------------------------------------------------------------
+           ZWISCHENSUMME:                 4700.00        2350.00        2350.00[FF]
+
+
+
+
+
+
+
+
+
+                                                                                                    Seite:  2
+
+
+                   ZWISCHENSUMME:         4700.00        2350.00        2350.00
+)");
+  EXPECT_EQ(pelora::testing::lines_around(out, "GESAMT:", 2, 3), R"(       1000060   1000060  01.03.26         100.00          50.00          50.00  10.03.26  RATE                                    |
+       ----------------------------------------------------------------------------------------------------------------------------
+                          GESAMT:         6000.00        3000.00        3000.00<10>[FF])");
+  EXPECT_EQ(out.substr(0, out.find("1000001")), R"(<10>
+
+
+
+    R E C H N U N G E N (Resultat)
+    ------------------------------                             15.01.26
+
+    <17>
+
+
+       BCH-NR   RECH-NR   RECH-DAT         BETRAG      ANZAHLUNG     RESTBETRAG  ZAHL-DAT  BEMERKUNG
+       ------   -------   --------  -------------  -------------  -------------  --------  ----------------------------------------
+       )");
 }
 
 }  // namespace

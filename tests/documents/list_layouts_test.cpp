@@ -12,6 +12,7 @@
 #include "documents/documents.h"
 #include "list_fixture.h"
 #include "platform/text/strings.h"
+#include "support/spool_text.h"
 
 namespace pelora::documents {
 namespace {
@@ -492,6 +493,156 @@ TEST(ListRules, TotalsOnlyForDatedTrips) {
   EXPECT_EQ(lists::request_mark("REQ-H"), "H");
   EXPECT_EQ(lists::request_mark("REQ-R"), "R");
   EXPECT_EQ(lists::request_mark(""), "");
+}
+
+// A grouped list with the letterhead and the printer codes: where the
+// pitch, the margin and the letterhead come, document by document.
+TEST_F(ListLayouts, AgencyDocumentsWithLetterheadAndCodesOnThePrinter) {
+  core::testing::set_marked_printer_codes(st().g);
+  add_lines(st(), {merged(pax(1, "Adler", "A01"), legs("20260701")), merged(pax(2, "Berg", "A02"), legs("20260701"))});
+  lines_to_tmpb(st(), lists::sort_keys(1, 'A', 0, false));
+  open_layout_tables(st());
+  ListPrint o;
+  o.P_MENU = 1;
+  o.GFA = 'A';
+  print::PrintJob job(print::Destination::Printer);
+  core::OutputRequest req{.AD = "D", .KD = "J"};
+  lists::print_layout(st(), job, req, o, nullptr);
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<10><W>
+   Reisebuero Sonne GmbH</W><10>
+
+      Hauptstr. 1
+      40210 Duesseldorf
+
+      Tel. 0211 123456
+      Fax  0211 123457
+      Internet: www.sonne.de
+      E-Mail: info@sonne.de<10><10>
+
+
+
+    P A S S A G I E R L I S T E     ( H I N F L U G )
+    -------------------------------------------------      20.06.26
+
+    AGENTUR:(A01) Reisen Nord<17>
+
+
+      NR.  N A M E                  TICKET-NR.     BCH-NR.  A G E N T U R        H I N F L U G            R U E C K F L U G        V K
+      ---  --- -------------------- -------------- -------- -------------------- ------------------------ ------------------------ - -
+        1  MR  ADLER, MAX                          C      1 A01 REISEN NORD      XQ0100  DUS-AYT 01.07.26                 VOID
+      --------------------------------------------------------------------------------------------------------------------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            1         0         0         1
+      RETURN (RT):            0         0         0         0
+      ONEWAY (OW):            1         0         0         1
+      ZWI.FLG (1):            0         0         0         0
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            0         0         0         0
+      PTA        :            0         0         0         0
+      REQUEST    :            0         0         0         0
+      -------------------------------------------------------<10>[FF]<10><W>
+   Reisebuero Sonne GmbH</W><10>
+
+      Hauptstr. 1
+      40210 Duesseldorf
+
+      Tel. 0211 123456
+      Fax  0211 123457
+      Internet: www.sonne.de
+      E-Mail: info@sonne.de<10><10>
+
+
+
+    P A S S A G I E R L I S T E     ( H I N F L U G )
+    -------------------------------------------------      20.06.26
+
+    AGENTUR:(A02) Sued Tours<17>
+
+
+      NR.  N A M E                  TICKET-NR.     BCH-NR.  A G E N T U R        H I N F L U G            R U E C K F L U G        V K
+      ---  --- -------------------- -------------- -------- -------------------- ------------------------ ------------------------ - -
+        1  MR  BERG, MAX                           C      2 A02 SUED TOURS       XQ0100  DUS-AYT 01.07.26                 VOID
+      --------------------------------------------------------------------------------------------------------------------------------
+
+                            ERW       CHD       INF   ERW+CHD
+      -------------------------------------------------------
+      Anz.-GESAMT:            1         0         0         1
+      RETURN (RT):            0         0         0         0
+      ONEWAY (OW):            1         0         0         1
+      ZWI.FLG (1):            0         0         0         0
+      ZWI.FLG (2):            0         0         0         0
+      Mit Zuschl.:            0         0         0         0
+      PTA        :            0         0         0         0
+      REQUEST    :            0         0         0         0
+      -------------------------------------------------------<10>[FF])");
+}
+
+// The passenger rows (and the lines under them) of the settings that move
+// cells: the ticket remark beside the name, the operator's booking number
+// in the last column, and the return-flight list with its PTA mark.
+TEST_F(ListLayouts, RowsUnderTheSettingsThatMoveCells) {
+  add_lines(st(), sample_lines());
+  lines_to_tmpb(st());
+  open_layout_tables(st());
+  struct Case {
+    const char* name;
+    core::Flag setting;
+    int menu;
+    const char* flg;
+    const char* want;
+  } cases[] = {
+      {"ticket remark beside the name", lists::kTicketRemarkBesideName, 1, "", R"(        1HRMR  ADLER, MAX        OK TK1234567890   A01 REISEN NORD      C      1 XQ0100  DUS-AYT 01.07.26 XQ0101  AYT-DUS 15.07.26P- - +
+           HOTEL-1:Hotel Sonnenstrand               von:01.07.26 bis:15.07.26   VERPF:HP   ZIM-ART:DZ   TRANSFER:JA
+           NOTIZ  :Rollstuhl
+        2R MR  BERG, MAX                          FA02 SUED TOURS       C      2 XQ0100  DUS-AYT 01.07.26         AYT-DUS OPEN     - -
+           ZWI-FLG-1: TK2710  IST-AYT 02.07.26   ZWI-FLG-2: OPEN    AYT-IST
+        3H MR  CORN, MAX                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+           INF CORN, LEA                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+)"},
+      {"operator number last", lists::kOperatorBookingLastColumn, 1, "", R"(        1HRMR  ADLER, MAX           TK1234567890   A01 REISEN NORD      C      1 XQ0100  DUS-AYT 01.07.26 XQ0101  AYT-DUS 15.07.26P- -
+           HOTEL-1:Hotel Sonnenstrand               von:01.07.26 bis:15.07.26   VERPF:HP   ZIM-ART:DZ   TRANSFER:JA
+           NOTIZ  :Rollstuhl
+           TIX-BEM:OK
+        2R MR  BERG, MAX                          FA02 SUED TOURS       C      2 XQ0100  DUS-AYT 01.07.26         AYT-DUS OPEN     - - V-778
+           ZWI-FLG-1: TK2710  IST-AYT 02.07.26   ZWI-FLG-2: OPEN    AYT-IST
+        3H MR  CORN, MAX                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+           INF CORN, LEA                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26                 VOID     - -
+)"},
+      {"return list", lists::kTicketRemarkBesideName, 2, "R", R"(        1HRMR  ADLER, MAX        OK TK1234567890   A01 REISEN NORD      C      1 XQ0100  DUS-AYT 01.07.26P         - - +
+           HOTEL-1:Hotel Sonnenstrand               von:01.07.26 bis:15.07.26   VERPF:HP   ZIM-ART:DZ   TRANSFER:JA
+           NOTIZ  :Rollstuhl
+        2R MR  BERG, MAX                          FA02 SUED TOURS       C      2 XQ0100  DUS-AYT 01.07.26 V-778    - -
+           ZWI-FLG-1: TK2710  IST-AYT 02.07.26   ZWI-FLG-2: OPEN    AYT-IST
+        3H MR  CORN, MAX                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26          - -
+           INF CORN, LEA                           A01 REISEN NORD      C      3 XQ0100  DUS-AYT 01.07.26          - -
+)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    st().settings.put(c.setting, true);
+    ListPrint o;
+    o.P_MENU = c.menu;
+    o.FLG = c.flg;
+    o.BE = true;
+    const std::string text = printed(st(), o);
+    std::string rows;
+    bool in = false;
+    for (std::size_t from = 0, to; from < text.size(); from = to + 1) {
+      to = std::min(text.find('\n', from), text.size());
+      const std::string line = text.substr(from, to - from);
+      if (line.starts_with("      ---  ---")) {
+        in = true;
+      } else if (line.starts_with("      ----------")) {
+        in = false;
+      } else if (in) {
+        rows += line + "\n";
+      }
+    }
+    EXPECT_EQ(rows, c.want);
+    st().settings.put(c.setting, false);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/console/headless_backend.h"
 #include "platform/sys/process.h"
 #include "support/files.h"
+#include "support/spool_text.h"
 
 namespace pelora::documents {
 namespace {
@@ -83,11 +84,12 @@ struct Voucher {
   std::unique_ptr<core::testing::CoreStation> cs;
 };
 Voucher voucher(double nr, const std::string& kh, const std::string& format, const std::string& fd,
-                const std::string& after = "", const std::string& more = "") {
+                const std::string& after = "", const std::string& more = "", bool marked_codes = false) {
   Voucher v;
   v.cs = voucher_station("{Down*6}{Enter}{F9}{Enter}" + kh + "{Enter}" + format + "{Enter}{Enter}" + fd +
                          "{Enter}{Enter}{Enter}" + after + more + "{Esc}");
   core::Station& st = v.cs->st;
+  if (marked_codes) core::testing::set_marked_printer_codes(st.g);
   const std::filesystem::path printer = v.cs->hs.root.path() / "drucker.txt";
   st.g.P_DOSPRN = printer.string();
   try {
@@ -235,6 +237,74 @@ TEST(Voucher, DinA4AndCouponToPdf) {
     EXPECT_TRUE(has(t, "MEIER, HANS")) << t;
     EXPECT_EQ(has(t, "V O U C H E R"), std::string(format) == "D") << t;
   }
+}
+
+// Both forms as the printer gets them, codes marked.
+TEST(Voucher, WholeTextOnThePrinter) {
+  EXPECT_EQ(pelora::testing::spool_text(voucher(20, "K", "D", "", "", "", true).out), R"(<10>
+
+
+
+
+
+
+
+
+      Herrn Dr.<17>                         Agt.-Code   : (001)<10>
+      MEIER HANS<17>                        Buchungs-Nr.: 20<10>
+      Hauptstr. 1<17>                       Buchungs-Dat: 10.01.26<10><17>
+                                        Ver-Bch.-Nr.: V-4711<10>
+      40210 Duesseldorf
+
+
+      V O U C H E R
+      -------------                                               15.01.26
+
+      Fuer Kunde
+
+      --------------------------------------------------------------------
+      VERANSTALTER:SONNENREISEN
+      HOTEL-1:HOTEL SONNE                     UNTERKUNFT:01.06.26-15.06.26
+
+      KUNDEN                                  GEB-DAT.      VERPFLEGUNG
+      --------------------------------------- ----------------------------
+      MR MEIER, HANS                                        DZ / HP
+      MRS MEIER, ANNA                                       DZ / HP<10>
+      --------------------------------------------------------------------
+
+      AGENTUR (Inc.): ANTALYA INCOMING
+      Liman Cad. 9     07070 Antalya
+
+      TEL.:+90-242-7    |
+
+      HOTEL: HOTEL SONNE
+      Sahil Yolu 5     07100 Antalya
+
+      TEL.:+90-242-1    FAX:+90-242-2<10>[FF])");
+  EXPECT_EQ(pelora::testing::spool_text(voucher(20, "K", "C", "", "", "", true).out), R"(<10>
+
+        MR MEIER, HANS
+        MRS MEIER, ANNA
+
+        BUCHUNGSNUMMER: P 20
+
+        HOTEL  : HOTEL SONNE / 01.06.26-15.06.26
+        VERFL. : DZ/HP<17>
+
+              AGENTUR (Inc.) : ANTALYA INCOMING
+              Liman Cad. 9  /  07070 Antalya
+              TEL.: +90-242-7    FAX: <10>
+
+
+
+
+
+
+
+
+
+
+)");
 }
 
 }  // namespace

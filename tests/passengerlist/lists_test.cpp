@@ -13,6 +13,7 @@
 #include "passengerlist/passengerlist.h"
 #include "platform/sys/process.h"
 #include "support/files.h"
+#include "support/spool_text.h"
 
 namespace pelora::passengerlist {
 namespace {
@@ -184,6 +185,66 @@ TEST(DiscountList, PrintedToPdf) {
   EXPECT_NE(t.find("= SUMME:"), std::string::npos) << t;
   EXPECT_NE(t.find("Anz.-GESAMT:"), std::string::npos) << t;
   EXPECT_EQ(t.find("ZWISCHENSUMME:"), std::string::npos) << t;  // pages break only on paper
+}
+
+// The printer's spool at the head, around the page break and at the end,
+// with the printer codes marked.
+TEST(DiscountList, HeadPageBreakAndEndOnThePrinterWholeRows) {
+  EditorStation s;
+  many(s);
+  core::testing::set_marked_printer_codes(s.st().g);
+  const std::filesystem::path printer = s.cs->hs.root.path() / "drucker.txt";
+  s.st().g.P_DOSPRN = printer.string();
+  EXPECT_TRUE(s.run("{Enter}{Enter}{F9}{Enter}N{Enter}{Esc}", [&] { P_RABATT(s.st()); }));
+  const std::string out = pelora::testing::spool_text(pelora::testing::file_bytes(printer));
+  EXPECT_EQ(out.substr(0, out.find("    1 ")), R"(<10>
+
+
+
+      B U C H U N G E N   M I T   R A B A T T
+      ---------------------------------------                    15.01.26
+
+      Fuer die Buchhaltung
+
+      <17>
+
+          von: 15.01.26  bis: 15.01.26
+
+
+NR.   N A M E            TICKET-NR.     BCH-NR.  H I N F L U G        R U E C K F L U G       BRUTTO      TAX ZUSCHLAG   RABATT K
+----- --- -------------- -------------- -------- -------------------- -------------------- --------- -------- -------- -------- -
+)");
+  EXPECT_EQ(pelora::testing::lines_around(out, "[FF]", 2, 14), R"(   43 MRS KUNDE42, ANNA                      142 XQ  DUS-AYT 14.02.26     AYT-DUS OPEN        100.00    20.00     5.00    10.00  |
+---------------------------------------------------------------------------------------------------------------------------------
+                                                                            ZWISCHENSUMME:   4200.00   840.00   210.00   420.00[FF]
+
+
+
+
+
+
+
+
+
+                                                                                             Seite:  2
+                                                                            ZWISCHENSUMME:   4200.00   840.00   210.00   420.00
+
+NR.   N A M E            TICKET-NR.     BCH-NR.  H I N F L U G        R U E C K F L U G       BRUTTO      TAX ZUSCHLAG   RABATT K
+----- --- -------------- -------------- -------- -------------------- -------------------- --------- -------- -------- -------- -)");
+  EXPECT_EQ(pelora::testing::lines_around(out, "= SUMME:", 1, 14), R"(---------------------------------------------------------------------------------------------------------------------------------
+                                                                                  = SUMME:   4400.00   880.00   220.00   440.00
+
+                      ERW       CHD       INF   ERW+CHD
+-------------------------------------------------------
+Anz.-GESAMT:           36         9         0        45
+RETURN (RT):           36         9         0        45
+ONEWAY (OW):            0         0         0         0
+ZWI.FLG (1):            0         0         0         0
+ZWI.FLG (2):            0         0         0         0
+Mit Zuschl.:           36         9         0        45
+PTA        :            0         0         0         0
+REQUEST    :            0         0         0         0
+-------------------------------------------------------<10>[FF])");
 }
 
 }  // namespace

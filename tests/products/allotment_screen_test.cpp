@@ -14,6 +14,7 @@
 #include "core/codes.h"
 #include "flight_desk.h"
 #include "products/flight_printouts.h"
+#include "support/spool_text.h"
 
 namespace pelora::products {
 namespace {
@@ -268,6 +269,34 @@ TEST(AllotmentScreen, ListPrintedToPdfReadsBack) {
     EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
   EXPECT_EQ(text.find("222"), std::string::npos);
   EXPECT_NE(text.find("Hauptstr. 1"), std::string::npos);  // letterhead on PDF whatever the answer
+}
+
+TEST(AllotmentScreen, ListPrintedOnThePrinterWholeText) {
+  AllotmentDesk s;
+  s.flight(day(2026, 7, 6), xq812(), 100, 80);
+  s.allotment(day(2026, 7, 6), xq812(), "111", 10, 7);
+  s.allotment(day(2026, 7, 6), xq812(), "222", 10, 10);
+  core::testing::set_marked_printer_codes(s.station().g);
+  db::WorkArea* a = core::open_table(s.station(), {"FLGKONTA"});
+  ASSERT_NE(a, nullptr);
+  core::OutputRequest req{.KD = "N"};
+  print::PrintJob job(print::Destination::Printer);
+  FLGKONTA_D(s.station(), job, req);
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<10>
+
+
+
+
+
+    A G E N T U R - K O N T I N G E N T E
+    -------------------------------------
+
+
+    AGT-CODE FLUG-NR VON NACH VIA TAG ABFLUG ANKUNFT ABFLUGDATUM KONT-G KONT-R
+    -------- ------- --- ---- --- --- ------ ------- ----------- ------ ------
+    111        XQ 812  DUS AYT       MO   6.45  10.30    06.07.26      10      7
+    222        XQ 812  DUS AYT       MO   6.45  10.30    06.07.26      10     10
+    --------------------------------------------------------------------------<10>[FF])");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/form_vars.h"
 #include "flight_desk.h"
 #include "products/flight_printouts.h"
+#include "support/spool_text.h"
 
 namespace pelora::products {
 namespace {
@@ -222,6 +223,44 @@ TEST(DatedFlightScreen, ListPrintedToPdfReadsBack) {
     EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
   EXPECT_EQ(text.find("PC 1012"), std::string::npos);
   EXPECT_NE(text.find("Hauptstr. 1"), std::string::npos);  // the letterhead always
+}
+
+TEST(DatedFlightScreen, ListPrintedOnThePrinterWholeText) {
+  FlightDesk s;
+  five_flights(s);
+  core::testing::set_marked_printer_codes(s.station().g);
+  db::WorkArea* a = core::open_table(s.station(), {"FLGKONT"});
+  ASSERT_NE(a, nullptr);
+  a->set_filter("FLG_CODE = 'XQ'");
+  print::PrintJob job(print::Destination::Printer);
+  core::OutputRequest req{.KD = "N"};
+  FLGKONT_D(s.station(), job, req);
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<W>
+   </W><10>
+
+      Hauptstr. 1
+      40210 Duesseldorf
+
+      Tel. 0211 123456
+      Fax  0211 123457
+      Internet: www.sonne.de
+      E-Mail: info@sonne.de<10><10>
+
+
+
+
+
+    F L U G - K O N T I N G E N T E  [Fluege (Einzeln)]
+    ---------------------------------------------------
+
+
+    FLUG-NR VON NACH VIA FLUGTAG ABFLUG ANKUNFT ABFLUGDATUM KONT-G KONT-R
+    ------- --- ---- --- ------- ------ ------- ----------- ------ ------
+    XQ 812  DUS AYT         MO     6.45  10.30    06.07.26     100    100
+    XQ 812  DUS AYT         MO     6.45  10.30    13.07.26     100    100
+    XQ 813  AYT DUS         MO     6.45  10.30    13.07.26     100    100
+    XQ 812  DUS AYT         MO     6.45  10.30    20.07.26     100    100
+    ---------------------------------------------------------------------<10>[FF])");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/tables.h"
 #include "platform/console/keys.h"
 #include "products/products.h"
+#include "support/spool_text.h"
 
 namespace pelora::products {
 namespace {
@@ -271,6 +272,142 @@ TEST(HotelPriceScreen, StartsOnAnEmptyTableAndRefusesOnlyWhatNeedsSheets) {
   EXPECT_THROW(HTL_KP(cs->st), console::ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs->hs, "[ HOTEL-KONT./PREISE ]");
   EXPECT_SCREEN_CONTAINS(cs->hs, "Liste leer ! Bitte eine Taste druecken !");
+}
+
+TEST(HotelPrintouts, WholeTextOnThePrinter) {
+  core::testing::CoreStation cs;
+  core::testing::install_sample(cs.st);
+  cs.st.g.P_LANG = "DE";
+  core::testing::set_marked_printer_codes(cs.st.g);
+  core::OutputRequest req{.KD = "J"};
+  add_sheets(cs.st, {{"H001", "ZAFIRO", {{"S_3T", 111.4}, {"S_KONT_G", 120}, {"S_KONT_R", 7}, {"K_ER", 50}, {"BEL", 2}},
+                      {{"S_1_V", d(2026, 6, 1)}, {"S_1_B", d(2026, 6, 30)}}},
+                     {"H002", "AMBAR", {}, {}}});
+  print::PrintJob all(print::Destination::Printer);
+  HTL_KP_D(cs.st, all, req);
+  EXPECT_EQ(pelora::testing::spool_text(all.text()), R"(<W>
+   </W><10>
+
+      Hauptstr. 1
+      40210 Duesseldorf
+
+      Tel. 0211 123456
+      Fax  0211 123457
+      Internet: www.sonne.de
+      E-Mail: info@sonne.de<10><17>
+
+
+
+    HOTEL-CODE:H001    HOTEL:ZAFIROFLUGZIEL:PMI
+
+
+
+    VERPFLEGUNG:     ZIMMERART:     BELEGUNG: 2   KINDER-ERM.:50%
+
+
+
+    SAISON  :  -3T- -4T- -VT-   EZ-ZUS.   ZUS-BETT  F.K.PRS   :  -1W- -2W- -VW-    EZ-ZUS.   ZUS-BETT  F.K.PRS  :  KONT. (G/R)
+    -------------------------------------------------------------------------------------------------------------------------
+    S       :   111    0    0       0          0        0           0    0    0        0          0        0         120/  7
+    A       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    B       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    C       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    D       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    E       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    F       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    G       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    H       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    I       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+
+
+
+    SAISON S     01.06.26 30.06.26     .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON A       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON B       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON C       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON D       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON E       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON F       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON G       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON H       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON I       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+
+
+
+    HOTEL-CODE:H002    HOTEL:AMBARFLUGZIEL:PMI
+
+
+
+    VERPFLEGUNG:     ZIMMERART:     BELEGUNG: 0   KINDER-ERM.: 0%
+
+
+
+    SAISON  :  -3T- -4T- -VT-   EZ-ZUS.   ZUS-BETT  F.K.PRS   :  -1W- -2W- -VW-    EZ-ZUS.   ZUS-BETT  F.K.PRS  :  KONT. (G/R)
+    -------------------------------------------------------------------------------------------------------------------------
+    S       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    A       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    B       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    C       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    D       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    E       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    F       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    G       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    H       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    I       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+
+
+
+    SAISON S       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON A       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON B       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON C       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON D       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON E       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON F       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON G       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON H       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON I       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  <10>[FF])");
+  db::WorkArea& a = cs.st.areas.area(kSheetArea);
+  a.go_top();
+  print::PrintJob one(print::Destination::Printer);
+  HTL_KP_DX(cs.st, one, req);
+  EXPECT_EQ(pelora::testing::spool_text(one.text()), R"(<17>
+
+
+
+    HOTEL-CODE:H001    HOTEL:ZAFIROFLUGZIEL:PMI
+
+
+
+    VERPFLEGUNG:     ZIMMERART:     BELEGUNG: 2   KINDER-ERM.:50%
+
+
+
+    SAISON  :  -3T- -4T- -VT-   EZ-ZUS.   ZUS-BETT  F.K.PRS   :  -1W- -2W- -VW-    EZ-ZUS.   ZUS-BETT  F.K.PRS  :  KONT. (G/R)
+    -------------------------------------------------------------------------------------------------------------------------
+    S       :   111    0    0       0          0        0           0    0    0        0          0        0         120/  7
+    A       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    B       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    C       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    D       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    E       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    F       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    G       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    H       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+    I       :     0    0    0       0          0        0           0    0    0        0          0        0           0/  0
+
+
+
+    SAISON S     01.06.26 30.06.26     .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON A       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON B       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON C       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON D       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON E       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON F       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON G       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON H       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  |
+    SAISON I       .  .     .  .       .  .     .  .       .  .     .  .       .  .     .  .  <10>[FF])");
 }
 
 }  // namespace

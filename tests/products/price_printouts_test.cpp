@@ -8,6 +8,7 @@
 
 #include "../core/core_fixture.h"
 #include "products/fare_lookup.h"
+#include "support/spool_text.h"
 
 namespace pelora::products {
 namespace {
@@ -128,6 +129,40 @@ TEST(PricePrintouts, PrinterPagesRepeatTheHeadingAndTheSurchargeLetterheadFollow
   EXPECT_NE(s.print(FLGZUS_D, print::Destination::Pdf).find("Hauptstr. 1"), std::string::npos);
   s.req.KD = "J";
   EXPECT_NE(s.print(FLGZUS_D, print::Destination::Printer).find("Hauptstr. 1"), std::string::npos);
+}
+
+// The whole printout on the printer: title at 10 characters per inch, the
+// list at 17 with its wider margin, and the end.
+TEST(PricePrintouts, WholeTextOnThePrinter) {
+  ReportStation s;
+  core::testing::set_marked_printer_codes(s.cs.st.g);
+  s.add(kTaxArea, "TUI", "DUS", "PMI", {{"TAX_1", 11.5}, {"TAX_2", 1234.5}, {"TAX_3", 23}});
+  s.add(kTaxArea, "LTU", "HAM", "AYT", {{"TAX_1", 9}});
+  s.req.KD = "N";
+  EXPECT_EQ(pelora::testing::spool_text(s.print(FLGTAX_D, print::Destination::Printer)), R"(<W>
+   </W><10>
+
+      Hauptstr. 1
+      40210 Duesseldorf
+
+      Tel. 0211 123456
+      Fax  0211 123457
+      Internet: www.sonne.de
+      E-Mail: info@sonne.de<10><10>
+
+
+
+
+
+    F L U G H A F E N G E B U E H R E N
+    -----------------------------------<17>
+
+
+      VER.-CODE  VON  NACH  Gueltig (von-bis)    TAX-H    TAX-R   TAX-HR
+      ---------  ---  ----  -----------------  -------  -------  -------
+         TUI     DUS   PMI  01.05.26-31.10.26    11.50  1234.50    23.00
+         LTU     HAM   AYT  01.05.26-31.10.26     9.00     0.00     0.00
+      ------------------------------------------------------------------<10>[FF])");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "../core/core_fixture.h"
 #include "flight_fixture.h"
 #include "products/series_changes.h"
+#include "support/spool_text.h"
 
 namespace pelora::products {
 namespace {
@@ -89,6 +90,50 @@ TEST(SeriesPrintout, PrinterPagesRepeatTheHeadingAndTheLetterheadFollowsTheAnswe
   }
   s.req.KD = "J";
   EXPECT_NE(s.print(print::Destination::Printer).find("Hauptstr. 1"), std::string::npos);
+}
+
+// The whole printout on the printer, letterhead and codes included, and
+// the rows around a page break.
+TEST(SeriesPrintout, WholeTextOnThePrinter) {
+  PrintStation s;
+  core::testing::set_marked_printer_codes(s.cs.st.g);
+  s.add("XQ", "812", "MO", "IST");
+  s.add("PC", "1012", "");
+  s.req.KD = "J";
+  EXPECT_EQ(pelora::testing::spool_text(s.print(print::Destination::Printer)), R"(<W>
+   </W><10>
+
+      Hauptstr. 1
+      40210 Duesseldorf
+
+      Tel. 0211 123456
+      Fax  0211 123457
+      Internet: www.sonne.de
+      E-Mail: info@sonne.de<10><10>
+
+
+
+
+
+    F L U G - K O N T I N G E N T E  (Gesamt)
+    -----------------------------------------
+
+
+    FLUG-NR VON NACH VIA FLUGTAG ABFLUG ANKUNFT GUELTIG (von-bis) KONT
+    ------- --- ---- --- ------- ------ ------- ----------------- ----
+    XQ 812  DUS AYT  IST    MO     6.45  10.30  01.05.26-31.10.26  180
+    PC 1012 DUS AYT                6.45  10.30  01.05.26-31.10.26  180
+    ------------------------------------------------------------------<10>[FF])");
+  for (int i = 0; i < 50; ++i) s.add("XQ", std::to_string(1000 + i), "MO");
+  s.req.KD = "N";
+  const std::string out = pelora::testing::spool_text(s.print(print::Destination::Printer));
+  EXPECT_EQ(pelora::testing::lines_around(out, "[FF]", 2, 4), R"(    XQ 1041 DUS AYT         MO     6.45  10.30  01.05.26-31.10.26  180
+    XQ 1042 DUS AYT         MO     6.45  10.30  01.05.26-31.10.26  180
+    XQ 1043 DUS AYT         MO     6.45  10.30  01.05.26-31.10.26  180[FF]
+    FLUG-NR VON NACH VIA FLUGTAG ABFLUG ANKUNFT GUELTIG (von-bis) KONT
+    ------- --- ---- --- ------- ------ ------- ----------------- ----
+    XQ 1044 DUS AYT         MO     6.45  10.30  01.05.26-31.10.26  180
+    XQ 1045 DUS AYT         MO     6.45  10.30  01.05.26-31.10.26  180)");
 }
 
 }  // namespace

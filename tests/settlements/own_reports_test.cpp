@@ -330,6 +330,44 @@ TEST(CashReportPrintout, VariantAPrintsNoAgency) {
   EXPECT_NE(out.find("VER          EK-PRS"), std::string::npos) << out;
 }
 
+// On paper a page ends after row 57 with the subtotal, which the next page
+// repeats under its "Seite:" head, 10 rows down without the letterhead and
+// 2 with it.
+TEST(CashReportPrintout, BreaksPagesWithTheSubtotalCarriedOver) {
+  CashStation s;
+  ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+  for (int i = 0; i < 60; ++i)
+    s.line([i](db::WorkArea& a) {
+      a.set_text("NAME", "MEHR" + std::to_string(i));
+      a.set_text("AGT_CODE", "013");
+      a.set_text("VER_CODE", "V03");
+      a.set_num("BCH_NR", 330 + i);
+      a.set_date("H_ABFLGDAT", day("20260311"));
+      a.set_num("EK_PRS", 10);
+      a.set_num("VK_PRS", 20);
+    });
+  s.cs.st.areas.close(1);
+  for (const auto& [KD, head_row] : {std::pair{"N", 10}, std::pair{"J", 2}}) {
+    SCOPED_TRACE(KD);
+    s.req.KD = KD;
+    const std::string out = agency_013(s);
+    const std::size_t ff = out.find('\f'), head = out.find("Seite:  2");
+    ASSERT_NE(ff, std::string::npos) << out;
+    ASSERT_NE(head, std::string::npos) << out;
+    EXPECT_EQ(out.find("Seite:"), head) << "the first page has no number";
+    const std::string above = out.substr(ff + 1, head - ff - 1);
+    int rows = 0;
+    for (std::size_t p = 0; (p = above.find("\r\n", p)) != std::string::npos; p += 2) ++rows;
+    EXPECT_EQ(rows, head_row);
+    const std::size_t foot = out.rfind("ZWISCHENSUMME:", ff), carry = out.find("ZWISCHENSUMME:", head);
+    ASSERT_NE(foot, std::string::npos);
+    ASSERT_NE(carry, std::string::npos);
+    const auto line_at = [&out](std::size_t p) { return out.substr(p, out.find_first_of("\r\f", p) - p); };
+    EXPECT_EQ(line_at(foot), line_at(carry));
+    EXPECT_NE(out.find(lists::right("SUMME:", 94) + "    900.00     1590.00"), std::string::npos) << out;
+  }
+}
+
 TEST(CashReportScreen, CalculatorsLeaveCreditsAndPriceDifferencesAtZero) {
   // Agency 013, travel dates, no dates; first sort order; Ctrl+F7.
   CashStation s("V2", "{Enter}013{Enter}F{Enter}{PgDn}{Enter}{Ctrl+F7}");

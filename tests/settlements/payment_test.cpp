@@ -460,6 +460,55 @@ TEST(SettlementScreensPayment, OldSettlementsResultListToThePrinter) {
   EXPECT_NE(out.find("GESAMT:        23.80"), std::string::npos) << out;
 }
 
+// The result list on paper: a page ends after row 57 with the subtotal,
+// which the next page repeats under its "Seite:" head. The head stands on
+// row 10 or 2, on the agency side lower with the letterhead and on the
+// operator side lower without it.
+TEST(SettlementScreensPayment, ResultListBreaksPagesWithTheSubtotalCarriedOver) {
+  struct Case {
+    Side side;
+    const char* KD;
+    int head_row;
+  } cases[] = {{Side::Agency, "J", 10}, {Side::Agency, "N", 2}, {Side::Operator, "J", 2}, {Side::Operator, "N", 10}};
+  SettlementStation s("");
+  core::Station& st = s.cs.st;
+  ASSERT_TRUE(core::open_tables(st, {{"ABRA", 11}, {"ABRV", 12}}));
+  for (int area : {11, 12}) {
+    db::WorkArea& a = st.areas.area(area);
+    for (int i = 1; i <= 60; ++i) {
+      ASSERT_TRUE(a.append_blank());
+      a.set_num(area == 11 ? "ABR_A_NR" : "ABR_V_NR", i);
+      a.set_text(area == 11 ? "AGT_CODE" : "VER_CODE", "011");
+      a.set_num("BETRAG", 10);
+      a.commit();
+      a.unlock();
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.side == Side::Agency ? "agency " : "operator ") + c.KD);
+    core::OutputRequest req{.AD = "D", .KD = c.KD};
+    print::PrintJob job(print::Destination::Printer);
+    result_list(st, job, req, c.side);
+    const std::string& out = job.text();
+    const std::size_t ff = out.find('\f'), head = out.find("Seite:2");
+    ASSERT_NE(ff, std::string::npos) << out;
+    ASSERT_NE(head, std::string::npos) << out;
+    EXPECT_EQ(out.find("Seite:"), head) << "the first page has no number";
+    const std::string above = out.substr(ff + 1, head - ff - 1);
+    EXPECT_EQ(above.find_first_not_of("\r\n "), std::string::npos) << above;
+    int rows = 0;
+    for (std::size_t p = 0; (p = above.find("\r\n", p)) != std::string::npos; p += 2) ++rows;
+    EXPECT_EQ(rows, c.head_row);
+    // The subtotal at the foot of page 1 is the one carried over.
+    const std::size_t foot = out.rfind("ZWISCHENSUMME", ff), carry = out.find("ZWISCHENSUMME", head);
+    ASSERT_NE(foot, std::string::npos);
+    ASSERT_NE(carry, std::string::npos);
+    const auto line_at = [&out](std::size_t p) { return out.substr(p, out.find_first_of("\r\f", p) - p); };
+    EXPECT_EQ(line_at(foot), line_at(carry));
+    EXPECT_NE(out.find("GESAMT:", carry), std::string::npos) << out;
+  }
+}
+
 }  // namespace
 }  // namespace pelora::settlements
 
