@@ -171,7 +171,7 @@ class BookList {
       if (frame_.page_full(kLastRow)) {
         total_line("GESAMT:", t);
         const int head = frame_.next_page();
-        frame_.label(head + 2, "UEBERTRAG:", 59);
+        frame_.carry_over(head + 2, 59);
         amounts(head + 2, t);
         heading();
       }
@@ -307,7 +307,7 @@ class CashReport {
         frame_.rule(job_.row() + 1, 102);
         three(job_.row() + 1, "GESAMT:", in, out);
         const int head = frame_.next_page({.label_end = 70, .number_col = 71});
-        three(head + 2, "UEBERTRAG:", in, out);
+        three(head + 2, core::kCarryOverLabel, in, out);
         heading();
       }
     }

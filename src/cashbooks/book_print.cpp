@@ -94,7 +94,7 @@ class BookPrint {
       if (frame_.page_full(kLastRow)) {
         total_line("GESAMT:", t);
         const int head = frame_.next_page();
-        frame_.label(head + 2, "UEBERTRAG:", 74);
+        frame_.carry_over(head + 2, 74);
         amounts(head + 2, t);
         heading();
       }

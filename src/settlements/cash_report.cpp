@@ -80,11 +80,19 @@ void heading(print::PrintJob& job, bool with_agency) {
   job.at(job.row() + 1, 0, r);
 }
 
+// After the columns every line starts with: operator, agency, purchase and
+// sales price, and the two paid marks.
+const core::ColumnTable kColumns({{.col = 85},
+                                  {.col = 89},
+                                  {.col = 94, .picture = "9999999.99", .money = true},
+                                  {.col = 106, .picture = "9999999.99", .money = true},
+                                  {.col = 118},
+                                  {.col = 120}});
+
 void sum_row(print::PrintJob& job, std::string_view label, Money purchase, Money sales) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 94));
-  job.amount(row, 94, purchase.stored(), "9999999.99");
-  job.amount(row, 106, sales.stored(), "9999999.99");
+  kColumns.print(job, row, {{}, {}, purchase.stored(), sales.stored()});
 }
 
 }  // namespace
@@ -138,13 +146,12 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     passengerlist::P_PAS_ZX(a, counts);
     const int row = job.row() + 1;
     line_head(job, row, a, ++n, 24);
-    job.at(row, 85, text::alltrim(a.text("VER_CODE")));
-    if (with_agency) job.at(row, 89, text::alltrim(a.text("AGT_CODE")));
     const Money ek = Money::units(a.num("EK_PRS")), vk = Money::units(a.num("VK_PRS"));
-    job.amount(row, 94, ek.stored(), "9999999.99");
-    job.amount(row, 106, vk.stored(), "9999999.99");
-    job.at(row, 118, a.text("BEZ_VER").substr(0, 1));
-    job.at(row, 120, a.text("BEZ_KND").substr(0, 1));
+    core::Cell agency;
+    if (with_agency) agency = std::string(text::alltrim(a.text("AGT_CODE")));
+    kColumns.print(job, row,
+                   {std::string(text::alltrim(a.text("VER_CODE"))), agency, ek.stored(), vk.stored(),
+                    std::string(a.text("BEZ_VER").substr(0, 1)), std::string(a.text("BEZ_KND").substr(0, 1))});
     purchase += ek;
     sales += vk;
   }
@@ -152,7 +159,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   sum_row(job, "SUMME:", purchase, sales);
   const int saldo_row = job.row() + 2;
   f.label(saldo_row, "= SALDO:", 94);
-  job.amount(saldo_row, 106, (sales - purchase).stored(), "9999999.99");
+  kColumns.cell(job, saldo_row, 3, (sales - purchase).stored());
   if (f.page_full(52)) job.eject();
   passengerlist::PZ_D(job, counts);
   f.end(core::FaxStep::WithFaxMode);

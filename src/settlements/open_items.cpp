@@ -220,6 +220,33 @@ void address_and_info(Statement& s, std::string_view code, const Party& p) {
   }
 }
 
+// The amounts of a line and of the sum rows: list price, taxes, surcharges,
+// VAT (own agency: the commission rate), sales price.
+const core::ColumnTable kAgencyAmounts({{.col = 91, .picture = "999999.99", .money = true},
+                                        {.col = 101, .picture = "9999.99", .money = true},
+                                        {.col = 109, .picture = "9999.99", .money = true},
+                                        {.col = 117, .picture = "9999.99", .money = true},
+                                        {.col = 125, .picture = "999999.99", .money = true}});
+const core::ColumnTable kAgencyOwnAmounts({{.col = 91, .picture = "999999.99", .money = true},
+                                           {.col = 101, .picture = "9999.99", .money = true},
+                                           {.col = 109, .picture = "9999.99", .money = true},
+                                           {.col = 117, .picture = "999.99%"},
+                                           {.col = 125, .picture = "999999.99", .money = true}});
+// The operator's: list price, fixed or percentage, taxes, surcharges, VAT
+// (own agency: the commission rate), purchase price.
+const core::ColumnTable kOperatorAmounts({{.col = 84, .picture = "999999.99", .money = true},
+                                          {.col = 94},
+                                          {.col = 95, .picture = "99999.99", .money = true},
+                                          {.col = 104, .picture = "99999.99", .money = true},
+                                          {.col = 113, .picture = "99999.99", .money = true},
+                                          {.col = 122, .picture = "999999.99", .money = true}});
+const core::ColumnTable kOperatorOwnAmounts({{.col = 84, .picture = "999999.99", .money = true},
+                                             {.col = 94},
+                                             {.col = 95, .picture = "99999.99", .money = true},
+                                             {.col = 104, .picture = "99999.99", .money = true},
+                                             {.col = 113, .picture = "9999.99%"},
+                                             {.col = 122, .picture = "999999.99", .money = true}});
+
 void agency_line(Statement& s, int row, int n) {
   db::WorkArea& a = s.a;
   print::PrintJob& job = s.job;
@@ -241,16 +268,11 @@ void agency_line(Statement& s, int row, int n) {
   lists::print_leg(job, row, a, 'H', 49, 53, 61);
   lists::print_leg(job, row, a, 'R', 70, 74, 82);
   const Line l = lists::line_of(a);
-  job.amount(row, 91, a.num("LST_PRS"), "999999.99");
-  job.amount(row, 101, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "9999.99");
-  job.amount(row, 109,
-         (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
-         "9999.99");
-  if (s.own_agency)
-    job.at(row, 117, a.num("AGT_PROV"), "999.99%");
-  else
-    job.amount(row, 117, a.num("AGT_MWST"), "9999.99");
-  job.amount(row, 125, a.num("VK_PRS"), "999999.99");
+  (s.own_agency ? kAgencyOwnAmounts : kAgencyAmounts)
+      .print(job, row,
+             {a.num("LST_PRS"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+              (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
+              a.num(s.own_agency ? "AGT_PROV" : "AGT_MWST"), a.num("VK_PRS")});
 }
 
 void operator_line(Statement& s, int row, int n) {
@@ -268,17 +290,13 @@ void operator_line(Statement& s, int row, int n) {
   lists::print_leg(job, row, a, 'R', -1, 56, 47);
   job.at(row, 65, text::alltrim(a.text("SEX")));
   job.at(row, 69, lists::name_of(a, 14));
-  job.amount(row, 84, a.num("LST_PRS"), "999999.99");
   const bool percentage = text::alltrim(a.text("F_P")) == "P";
-  job.at(row, 94, percentage ? "P" : "F");
   const Line l = lists::line_of(a);
-  job.amount(row, 95, (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(), "99999.99");
-  job.amount(row, 104, (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4).stored(), "99999.99");
-  if (s.own_agency)
-    job.at(row, 113, a.num("VER_PROV"), "9999.99%");
-  else
-    job.amount(row, 113, percentage ? a.num("VER_MWST") : 0.0, "99999.99");
-  job.amount(row, 122, a.num("EK_PRS"), "999999.99");
+  (s.own_agency ? kOperatorOwnAmounts : kOperatorAmounts)
+      .print(job, row,
+             {a.num("LST_PRS"), std::string(percentage ? "P" : "F"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+              (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4).stored(),
+              s.own_agency ? a.num("VER_PROV") : (percentage ? a.num("VER_MWST") : 0.0), a.num("EK_PRS")});
 }
 
 // The subtotal and sum rows of a side.
@@ -287,18 +305,18 @@ void sum_row(Statement& s, std::string_view label, const Totals& t, Money amount
   const int row = job.row() + 1;
   if (s.side == Side::Agency) {
     job.at(row, 0, right(label, label == "SUMME:" ? 90 : 88));
-    job.amount(row, 91, t.LST_PRS_GES.stored(), "999999.99");
-    job.amount(row, 101, t.TAX_GES.stored(), "9999.99");
-    job.amount(row, 109, agency_surcharges(t).stored(), "9999.99");
-    if (!s.own_agency) job.amount(row, 117, agency_vat(t).stored(), "9999.99");
-    job.amount(row, 125, amount.stored(), "999999.99");
+    core::Cell vat;
+    if (!s.own_agency) vat = agency_vat(t).stored();
+    kAgencyAmounts.print(job, row,
+                         {t.LST_PRS_GES.stored(), t.TAX_GES.stored(), agency_surcharges(t).stored(), vat,
+                          amount.stored()});
   } else {
     job.at(row, 0, right(label, label == "SUMME:" ? 82 : 78));
-    job.amount(row, 84, t.LST_PRS_GES.stored(), "999999.99");
-    job.amount(row, 95, t.TAX_GES.stored(), "99999.99");
-    job.amount(row, 104, (t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES).stored(), "99999.99");
-    if (!s.own_agency) job.amount(row, 113, operator_vat(t).stored(), "99999.99");
-    job.amount(row, 122, amount.stored(), "999999.99");
+    core::Cell vat;
+    if (!s.own_agency) vat = operator_vat(t).stored();
+    kOperatorAmounts.print(job, row,
+                           {t.LST_PRS_GES.stored(), {}, t.TAX_GES.stored(),
+                            (t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES).stored(), vat, amount.stored()});
   }
 }
 

@@ -115,14 +115,17 @@ const std::string kRule(129, '-');
 Money surcharges(const Totals& t) { return t.ZUS_X_GES + t.ZUS_C_GES + t.ZUS_Y_GES + t.ZUS_Z_GES + t.SG_GES; }
 
 // The columns of a line or of a sum row from list price to sales price.
+const core::ColumnTable kAmountColumns({{.col = 79, .picture = "99999.99", .money = true},
+                                        {.col = 88, .picture = "99999.99", .money = true},
+                                        {.col = 97, .picture = "9999.99", .money = true},
+                                        {.col = 105, .picture = "9999.99", .money = true},
+                                        {.col = 113, .picture = "9999.99", .money = true},
+                                        {.col = 121, .picture = "99999.99", .money = true}});
 void amounts(print::PrintJob& job, int row, Money lst, Money tax, Money surcharge, Money insurance, Money discount,
              Money sales) {
-  job.amount(row, 79, lst.stored(), "99999.99");
-  job.amount(row, 88, tax.stored(), "99999.99");
-  job.amount(row, 97, surcharge.stored(), "9999.99");
-  job.amount(row, 105, insurance.stored(), "9999.99");
-  job.amount(row, 113, discount.stored(), "9999.99");
-  job.amount(row, 121, sales.stored(), "99999.99");
+  kAmountColumns.print(job, row,
+                       {lst.stored(), tax.stored(), surcharge.stored(), insurance.stored(), discount.stored(),
+                        sales.stored()});
 }
 
 void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Money sales) {

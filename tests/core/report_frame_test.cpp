@@ -100,6 +100,14 @@ TEST_F(ReportFrameTest, TheEndResetsThePaperAndHandsAFaxToTheFaxStepAsTheModeSay
   cs.hs.type("x");  // the "FAX wird gesendet an" message
   g.end(FaxStep::WithFaxMode);
   EXPECT_NE(sent.text().find("\f\r\n@@NMR 0211 987"), std::string::npos) << sent.text();
+
+  // A list printed without a request has no letterhead and nothing to fax
+  // it to: no number is asked for (no key is scripted).
+  PrintJob bare_job(Destination::Fax);
+  ReportFrame bare(st(), bare_job);
+  EXPECT_FALSE(bare.letterhead());
+  bare.end();
+  EXPECT_EQ(bare_job.text(), "\x1bN\f");
 }
 
 TEST_F(ReportFrameTest, AColumnTablePrintsARowFromOneValuePerColumn) {
