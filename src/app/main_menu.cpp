@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/hot_keys.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/online_switch.h"
@@ -68,16 +69,16 @@ struct Run {
   const Entries& entries;
   core::BusinessVariant variant;
 
-  // Entry functions start with every table closed and area 1 selected, and
+  // Entry functions start with every table closed and area::kMain selected, and
   // what they leave open is closed when they return: a sub-menu shows no
   // table, and the hot keys below it (Alt+F10 wants an empty current area)
   // must not find one.
   void call(std::string_view name, const EntryArgs& args = {}) const {
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(core::area::kMain);
     entries.call(st, name, args);
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(core::area::kMain);
   }
   void warn(const core::Text3& t) const { core::WARN(st, st.say(t)); }
 };
@@ -285,7 +286,7 @@ void run_main_menu(core::Station& st, std::shared_ptr<const Entries> entries) {
     core::CLSX(st);
     st.areas.set_default_mode(db::OpenMode::Shared);
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(core::area::kMain);
     con.set_cursor_shape(console::CursorShape::hidden);
 
     ui::Menu bar = main_bar(st);
@@ -293,7 +294,7 @@ void run_main_menu(core::Station& st, std::shared_ptr<const Entries> entries) {
     core::FARBE(st, core::Colour::Base);
     con.set_cursor_shape(console::CursorShape::hidden);
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(core::area::kMain);
 
     if (chosen == 0) {
       choice = kEnde;

@@ -13,6 +13,7 @@
 #include "bookings/bookings.h"
 #include "bookings/commit.h"
 #include "bookings/price_formula.h"
+#include "core/areas.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
 #include "core/fields.h"
@@ -40,9 +41,6 @@ namespace {
 
 namespace key = console::key;
 using core::Text3;
-
-constexpr int kPlArea = 1;
-constexpr int kAgtArea = 50, kVerArea = 51;
 
 constexpr Text3 kFileLabel{"AMS-Datei: ", "AMS bestand: "};
 constexpr Text3 kNotFound{"AMS-Datei nicht gefunden. Weiter mit beliebiger Taste !",
@@ -135,8 +133,8 @@ int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<
   rules.fee_net = st.settings.get(kImportFeeNet);
   rules.service_charge = st.settings.get(kImportServiceCharge);
   rules.purchase_only = st.settings.get(kImportPurchaseOnly);
-  const std::vector<ams::Party> ops = parties(st.areas.area(kVerArea), "VER_CODE", "VERANST", false);
-  const std::vector<ams::Party> agts = parties(st.areas.area(kAgtArea), "AGT_CODE", "AGENTUR", true);
+  const std::vector<ams::Party> ops = parties(st.areas.area(core::area::kOperators), "VER_CODE", "VERANST", false);
+  const std::vector<ams::Party> agts = parties(st.areas.area(core::area::kAgencies), "AGT_CODE", "AGENTUR", true);
   const std::vector<std::string> fragments = ams::operator_fragments(ext, st.settings.get(kImportOperatorFragments));
   const std::vector<ams::Rule> agency_rules = ams::parse_rules(st.settings.get(kImportAgencyRules));
   const std::vector<ams::Rule> exclusion_rules = ams::parse_rules(st.settings.get(kImportExclusionRules));
@@ -247,7 +245,7 @@ int XALT_F8(core::Station& st) {
   const int caller = st.areas.selected();
   db::WorkArea& work = st.areas.area(kWorkArea);
   const std::uint32_t recno = work.recno();
-  const int left = mark_present(st.areas.area(kPlArea), work);
+  const int left = mark_present(st.areas.area(core::area::kPassengerList), work);
   if (recno >= 1 && recno <= work.lastrec()) work.go_to(recno);
   st.areas.select(caller);
   core::WARN(st, std::string(say(st, kRemaining)) + std::to_string(left));
@@ -273,7 +271,7 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
   const int caller = st.areas.selected();
   const int order = pl.order();
   pl.set_order(static_cast<int>(core::PlOrder::OperatorBooking));
-  st.areas.select(kPlArea);
+  st.areas.select(core::area::kPassengerList);
   int applied = 0;
   for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
@@ -327,7 +325,7 @@ bool extras_pending(db::WorkArea& work) {
 }  // namespace
 
 TransferOutcome transfer_import(core::Station& st, int /*source*/, const db::WaitPolicy& policy) {
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkArea);
   const int caller = st.areas.selected();
   const std::uint32_t recno = work.recno();
@@ -371,7 +369,7 @@ bool holds_import_lines(db::WorkArea& work) {
 
 bool settle_import_lines(core::Station& st) {
   db::WorkArea& work = st.areas.area(kWorkArea);
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (transfer_unfinished(work)) {
     core::WARN(st, say(st, kFinishing));
     const TransferOutcome r = transfer_import(st, 0, core::key_cuts_pause(st, 10, 1000));
@@ -415,7 +413,7 @@ void change_party(core::Station& st, bool agency) {
   const std::uint32_t recno = work.recno();
   if (work.eof() || !core::ask_yes_no(st, agency ? kAgencyQuestion : kOperatorQuestion)) return;
   const masterdata::Pick p = agency ? masterdata::TB_AGT(st) : masterdata::TB_VER(st);
-  db::WorkArea& master = st.areas.area(agency ? kAgtArea : kVerArea);
+  db::WorkArea& master = st.areas.area(agency ? core::area::kAgencies : core::area::kOperators);
   st.areas.select(kWorkArea);
   work.go_to(recno);
   if (p != masterdata::Pick::Chosen || master.eof()) return;
@@ -602,15 +600,15 @@ int choose_source(core::Station& st) {
 
 void BCH_AMS(core::Station& st) {
   st.areas.close_all();
-  st.areas.select(kPlArea);
+  st.areas.select(core::area::kPassengerList);
   // The flight tables for the start guard: a booking left unfinished by
   // booking entry gives its seats back there when the clerk discards it.
   if (!core::open_tables(st, {{"AGT"}, {"VER"}, {"FLGKONT"}, {"FLGKONTA"}}) || !core::open_table(st, {"PL_"})) {
     st.areas.close_all();
     return;
   }
-  for (int area : {kAgtArea, kVerArea, kPlArea}) st.areas.area(area).set_order(0);
-  st.areas.select(kPlArea);
+  for (int area : {core::area::kAgencies, core::area::kOperators, core::area::kPassengerList}) st.areas.area(area).set_order(0);
+  st.areas.select(core::area::kPassengerList);
   if (!settle_work_table(st)) {
     st.areas.close_all();
     return;

@@ -44,7 +44,7 @@ std::string_view source_ext(const core::Station& st, int n);
 
 // Writes one work line per record (step by step as the menu entry does
 // after its questions): the converted values, operator and agency matched
-// against the tables open in areas 51 and 50, the fixed start values and
+// against the tables open in area::kOperators and area::kAgencies, the fixed start values and
 // the file name in AMS_BEM. REQUIRES `work` open (the fresh work table).
 // Returns the number of lines written.
 int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<ams::Record>& records, int source,
@@ -55,7 +55,7 @@ int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<
 // operator booking number and sales price. Returns the lines left to
 // transfer (unmarked, of kind "C" or "S").
 int mark_present(db::WorkArea& pl, db::WorkArea& work);
-// XALT_F8: mark_present on areas 1 and 2, then the count shown.
+// XALT_F8: mark_present on area::kPassengerList and area::kBookingLines, then the count shown.
 int XALT_F8(core::Station& st);
 
 // AMS_PRS: the prices of the current passenger-list line recomputed with
@@ -69,7 +69,7 @@ bool AMS_PRS(core::Station& st);
 // transfer never applies it twice. REQUIRES the passenger list's file lock.
 int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work);
 
-// The transfer of the work table (areas 1 and 2), the extra charges for
+// The transfer of the work table (area::kPassengerList and area::kBookingLines), the extra charges for
 // sources 2 and 9 included, under the file lock taken with `policy`.
 struct TransferOutcome {
   bool lock_refused = false;
@@ -82,7 +82,7 @@ TransferOutcome transfer_import(core::Station& st, int source, const db::WaitPol
 // as long as that name exists. nullopt when the rename failed.
 std::optional<std::filesystem::path> rename_transferred(const std::filesystem::path& file);
 
-// The start guard's part for import lines left in the work table (area 2):
+// The start guard's part for import lines left in the work table (area::kBookingLines):
 // a transfer stopped part-way is finished (false when the passenger list
 // stayed locked: the caller ends and the lines stay), lines never
 // transferred are simply given up: the file was not renamed.

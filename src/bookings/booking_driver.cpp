@@ -14,6 +14,7 @@
 #include "bookings/commit.h"
 #include "bookings/hotel_step.h"
 #include "bookings/passenger_step.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
@@ -37,11 +38,7 @@ namespace pelora::bookings {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kPlArea = 1;
 constexpr int kLegH = 0, kLegR = 7;
-constexpr int kHtlKpArea = 40;
-constexpr int kAgtArea = 50;
 
 constexpr std::string_view kLastNumber = "Letzte Buchungsnummer: ";
 constexpr std::string_view kSaved = "Buchung gespeichert !  Buchungsnummer: ";
@@ -67,8 +64,9 @@ bool open_booking_tables(core::Station& st, char kind) {
     st.areas.close_all();
     return false;
   }
-  for (int area : {51, 50, 1}) st.areas.area(area).set_order(0);
-  if (hotels) st.areas.area(53).set_order(0);
+  for (core::Area area : {core::area::kOperators, core::area::kAgencies, core::area::kPassengerList})
+    area.in(st).set_order(0);
+  if (hotels) st.areas.area(core::area::kHotels).set_order(0);
   return true;
 }
 
@@ -82,7 +80,7 @@ bool open_booking_tables(core::Station& st, char kind) {
 // and an owed invoice that a stopped commit wrote go first: none of these
 // lines is in the list, so the table owes no invoice.
 void give_back_work_seats(core::Station& st, db::WorkArea& work, int from) {
-  products::SeatTables t{st.areas.area(31), &st.areas.area(32)};
+  products::SeatTables t{st.areas.area(core::area::kDatedFlights), &st.areas.area(core::area::kFlightAllotments)};
   db::FileLock lock(work, db::WaitPolicy::retries(5));
   if (!lock) return;
   work.go_to(1);
@@ -106,7 +104,7 @@ void after_commit(core::Station& st, std::int64_t number);
 // clerk chooses between trying again and giving up; a booking given up
 // stays in the work table and is offered at the next start.
 CommitResult commit_booking(core::Station& st) {
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkArea);
   for (;;) {
     CommitResult r = commit_work_table(pl, work, db::WaitPolicy::once());
@@ -155,7 +153,7 @@ namespace {
 // another year's list (it is finished from there).
 bool settle_booking_lines(core::Station& st) {
   db::WorkArea& work = st.areas.area(kWorkArea);
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   const WorkTableState s = inspect_work_table(pl, work);
   if (s.lines == 0 || (s.all_in_list() && !s.invoice_owed)) return true;  // nothing, or a stored booking
   const bool committed = s.in_list > 0;
@@ -482,7 +480,7 @@ void direct_collection(BookingRun& run) {
 // when the lock is refused).
 void hotel_allotment(BookingRun& run, const HotelSlot& hotel, int which) {
   core::Station& st = run.st;
-  db::WorkArea& kp = st.areas.area(kHtlKpArea);
+  db::WorkArea& kp = run.price_sheets.in(st);
   kp.clear_filter();
   kp.set_order(1);
   if (!kp.seek(hotel.X_HTL_C, db::SeekMode::Exact)) return;
@@ -567,7 +565,7 @@ void finish_stopped_commits(core::Station& st) {
   if (tables.empty()) return;
   st.areas.close_all();
   if (core::open_table(st, {"PL_"}, false) == nullptr) return;
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkArea);
   std::sort(tables.begin(), tables.end());
   for (const std::filesystem::path& path : tables) {
@@ -655,12 +653,12 @@ void BCH(core::Station& st, char kind, char screen) {
 
 void BCH(core::Station& st, char kind, char screen, const std::function<void(BookingRun&)>& setup) {
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   if (!open_booking_tables(st, kind)) return;
   BookingRun run(st, kind, screen);
   if (setup) setup(run);
   if (core::business_variant(st).is_agency()) {
-    db::WorkArea& agt = st.areas.area(kAgtArea);
+    db::WorkArea& agt = st.areas.area(core::area::kAgencies);
     agt.go_top();
     if (!agt.eof()) {
       run.x.party.X_AGT_CODE = std::string(agt.text("AGT_CODE"));
@@ -668,7 +666,7 @@ void BCH(core::Station& st, char kind, char screen, const std::function<void(Boo
     }
   }
   if (st.settings.get(kShowLastBookingNumber)) {
-    db::WorkArea& pl = st.areas.area(kPlArea);
+    db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
     pl.go_bottom();
     const double last = pl.eof() ? 0 : pl.get(core::pl::BCH_NR);
     core::WARN(st, std::string(kLastNumber) + whole(last));

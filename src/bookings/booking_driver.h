@@ -12,6 +12,7 @@
 
 #include "bookings/booking_vars.h"
 #include "bookings/commit.h"
+#include "core/areas.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -66,6 +67,12 @@ struct BookingRun {
     x.screen = screen;
   }
   core::Station& st;
+  // Its tables: the passenger list the booking is stored in, this station's
+  // work table of the booking's lines, the hotel price sheets whose room
+  // allotments it takes.
+  core::Area pl = core::area::kPassengerList;
+  core::Area work = core::area::kBookingLines;
+  core::Area price_sheets = core::area::kHotelPriceSheets;
   BookingVars x;
   int appended = 0;  // lines the commit appended
   // The passenger and hotel steps: BCH_KND and BCH_HTL (a test may put its own).
@@ -74,18 +81,19 @@ struct BookingRun {
 };
 
 // The start guard of booking entry and the import over what the station's
-// work table still holds (areas 1, 31 and 32 open): the work table is
+// work table still holds (the passenger list, the dated flights and their
+// allotments open in their slots): the work table is
 // taken (open_work_table: not while another station of the same user
 // holds it), a commit that a stopped station left is finished with its
 // invoice record, lines no commit reached are offered to store or discard,
 // an unfinished transfer of imported lines is finished. True when the
-// screen goes on: the work table then stays open in area 2, this
-// station's. False when it is to end (Esc, the table held elsewhere, the
+// screen goes on: the work table then stays open in its slot
+// (core::area::kBookingLines), this station's. False when it is to end (Esc, the table held elsewhere, the
 // passenger list stayed locked, a booking stored and shown).
 bool settle_work_table(core::Station& st);
 
-// The commit of booking entry in work areas 1 (passenger list) and 2 (the
-// work table): the lines into the list (a list another station holds is
+// The commit of booking entry from the work table into the passenger list,
+// both open in their slots: the lines into the list (a list another station holds is
 // waited for as the clerk wants), then the booking's invoice record, both
 // before the clerk is told anything. An invoice record that cannot be
 // written now stays owed: the next login of any station writes it.

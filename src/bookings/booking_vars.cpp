@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/areas.h"
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -224,7 +225,7 @@ db::WorkArea* open_work_table(core::Station& st, WorkTableStart start) {
   const core::TableDef* def = core::find_table("BCHX_");
   const auto file = def ? core::table_file_name(*def, core::name_args(st)) : std::nullopt;
   const auto path = file ? st.path_of(st.g.P_TMP + *file) : std::nullopt;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (!path || !pl.used()) return done(nullptr);
   db::WorkArea& work = st.areas.area(kWorkArea);
   std::error_code ec;

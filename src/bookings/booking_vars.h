@@ -7,7 +7,7 @@
 // value a passenger typed stays as the default for the next passenger of
 // the booking unless a step resets it. Each finished passenger line is
 // written from these variables into the per-user work table BCHX_<n>
-// (work area 2) at once; only the commit moves the lines into the
+// (area::kBookingLines) at once; only the commit moves the lines into the
 // passenger list and gives them their booking number.
 //
 // Money values live in the price set (the price formula's own struct), so
@@ -24,6 +24,7 @@
 #include "bookings/insurance.h"
 #include "bookings/party_step.h"
 #include "bookings/price_formula.h"
+#include "core/areas.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
@@ -170,7 +171,7 @@ void sync_prices(BookingVars& x);
 
 // ---- The work table BCHX_<n> --------------------------------------------------------
 
-inline constexpr int kWorkArea = 2;
+inline constexpr core::Area kWorkArea = core::area::kBookingLines;
 
 // Told to a station whose user's work table another station holds.
 inline constexpr std::string_view kBookingElsewhere = "Dieser Benutzer bucht an einem anderen Arbeitsplatz !";
@@ -181,9 +182,9 @@ enum class WorkTableStart {
 };
 
 // Opens the user's work table BCHX_<n> (in the work directory P_TMP)
-// exclusively in work area 2, without index, or takes it as it is when
+// exclusively in area::kBookingLines, without index, or takes it as it is when
 // this station holds it there already. The structure is copied from the
-// passenger list, which must be open in work area 1.
+// passenger list, which must be open in area::kPassengerList.
 //
 // The open is the station's hold on what the table holds: a booking being
 // typed, an import under review, a copy being added. It lasts until the

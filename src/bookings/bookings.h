@@ -33,8 +33,9 @@ namespace pelora::bookings {
 // Swaps outbound and return leg (after its question); the area stays selected.
 void HR_WECH(core::Station& st);
 // Moves a leg to another of the slots 1 outbound, 2 and 3 intermediate 1
-// and 2, 4 return, in work area 1 (passenger list) or 2 (import work
-// table); the previous area is selected again afterwards.
+// and 2, 4 return, in the passenger list (area::kPassengerList) or the
+// import's work table (area::kBookingLines); the previous area is selected
+// again afterwards.
 void FLG_WECH(core::Station& st, int area);
 // Corrects the departure and arrival airports of the four legs.
 void FLG_HFN(core::Station& st);

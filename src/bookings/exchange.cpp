@@ -10,6 +10,7 @@
 
 #include "bookings/ams_reader.h"
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/boundary.h"
 #include "core/booking_number.h"
 #include "core/catalogue.h"
@@ -34,8 +35,6 @@ using exchange::Check;
 using exchange::Fault;
 
 namespace {
-
-constexpr int kScratchArea = 4;  // the package being written
 constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
 constexpr std::string_view kNoPackage = "Gesuchte Datei ist nicht vorhanden oder wird bearbeitet !";
 constexpr std::string_view kDone = "Datenuebertragung fertig. Anzahl der Buchungseintraege: ";
@@ -78,7 +77,7 @@ std::optional<exchange::Key> exchange_key(core::Station& st) {
   return key;
 }
 
-// The passenger list in area 1, opened when it is not (NF shown on failure).
+// The passenger list in area::kPassengerList, opened when it is not (NF shown on failure).
 db::WorkArea* passenger_list(core::Station& st) {
   db::WorkArea& a = st.areas.area(kPackageListArea);
   if (a.used()) return &a;
@@ -196,7 +195,7 @@ SendResult send_package(core::Station& st, text::Date date) {
     return result;
   }
   db::WorkArea& sel = st.areas.area(kSelectionArea);
-  db::WorkArea& out = st.areas.area(kScratchArea);
+  db::WorkArea& out = st.areas.area(core::area::kPackageOut);
   out.close();
   db::copy_structure(sel, tmp_package);
   if (!out.open(tmp_package, db::OpenMode::Exclusive, "B_NEW")) throw db::DbError("cannot open " + tmp_package.string());

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bookings/exchange_package.h"
+#include "core/areas.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/text/date.h"
@@ -25,7 +26,11 @@ namespace pelora::bookings {
 // settings tool, stored sealed, never shown.
 inline constexpr core::SecretSetting kExchangeKey{"booking exchange key"};
 
-inline constexpr int kPackageListArea = 1, kSelectionArea = 2, kPackageArea = 3;
+inline constexpr core::Area kPackageListArea = core::area::kPackageList;
+
+inline constexpr core::Area kSelectionArea = core::area::kPackageSelection;
+
+inline constexpr core::Area kPackageArea = core::area::kPackage;
 
 // "P_261215" / "B_261215".
 std::string package_stem(char prefix, text::Date date);
@@ -35,7 +40,7 @@ std::optional<std::filesystem::path> exchange_folder(core::Station& st);
 // ---- Send --------------------------------------------------------------------------
 
 // Copies every passenger line with booking date `date` (deleted lines left
-// out) into a new selection P_<yymmdd>, open exclusively in area 2 with
+// out) into a new selection P_<yymmdd>, open exclusively in area::kPackageSelection with
 // the passenger list's seven orders (built in the work folder) and natural
 // order selected; the passenger list is closed again. Returns the number
 // of lines; 0 (no selection made) when there is none, -1 after a failed
@@ -47,12 +52,12 @@ struct SendResult {
   SendStatus status = SendStatus::Sent;
   int lines = 0;
 };
-// Alt+F8: writes the unmarked selection lines (area 2) as the package
+// Alt+F8: writes the unmarked selection lines (area::kPackageSelection) as the package
 // B_<yymmdd> with AMS_BEM "B_<yymmdd>", both paid flags "-" and invoice
 // number 0, signs it, and renames package and signature into place, so a
 // receiver reads the old package or the new one, never a part. An earlier
 // package of the date is replaced, but not while a receiver has it open
-// (OpenRefused, nothing sent). The package is left open shared in area 3.
+// (OpenRefused, nothing sent). The package is left open shared in area::kPackage.
 SendResult send_package(core::Station& st, text::Date date);
 
 // ---- Receive -----------------------------------------------------------------------
@@ -70,13 +75,13 @@ struct ReceiveResult {
 // package as read.
 exchange::Check check_received(core::Station& st, text::Date date, exchange::Package* out = nullptr);
 
-// Opens the checked package shared in area 3 and clears its marks under
+// Opens the checked package shared in area::kPackage and clears its marks under
 // its file lock. False (nothing open) when it cannot be opened or locked.
 bool open_package(core::Station& st, text::Date date);
 
-// SFT_F8: marks "X" every package line (area 3) whose passenger is in the
+// SFT_F8: marks "X" every package line (area::kPackage) whose passenger is in the
 // passenger list already: same name and first name, operator booking
-// number and sales price. Opens the passenger list in area 1 when it is
+// number and sales price. Opens the passenger list in area::kPassengerList when it is
 // not. Returns the number of lines marked; the package stands on its
 // first line.
 int SFT_F8(core::Station& st);
@@ -87,7 +92,7 @@ int SFT_F8(core::Station& st);
 // sender's number kept in AMS_BEM after the package name, invoice,
 // settlement, refund and price-difference numbers 0, settlement marks
 // blank, both paid flags "-", customer number 0. Each line is marked "X"
-// in the package once it is in. The package must be open in area 3.
+// in the package once it is in. The package must be open in area::kPackage.
 ReceiveResult receive_package(core::Station& st, text::Date date);
 
 // The screen behind "Buchungen [Senden/Empfangen]".

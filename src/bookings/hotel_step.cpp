@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/registry.h"
@@ -27,9 +28,6 @@ namespace key = console::key;
 
 namespace {
 
-constexpr int kSheetArea = 40;
-constexpr int kHotelArea = masterdata::kHotelArea;
-
 // `$`: the left side occurs in the right; false for an empty left side.
 bool contained(std::string_view part, std::string_view in) {
   return !part.empty() && in.find(part) != std::string_view::npos;
@@ -46,7 +44,7 @@ bool seek_sheet(db::WorkArea& sheet, std::string_view code) {
 
 // The incoming agency of the hotel `code` from the hotel table.
 void take_incoming_agency(core::Station& st, BookingVars& x, std::string_view code) {
-  db::WorkArea& h = st.areas.area(kHotelArea);
+  db::WorkArea& h = st.areas.area(core::area::kHotels);
   if (!h.used() || text::alltrim(code).empty()) return;
   const int order = h.order();
   const std::uint32_t rec = h.recno();
@@ -137,7 +135,7 @@ Money reduced(Money amount, double reduction_percent) {
 void HTL_B_L1(core::Station& st, BookingVars& x) {
   if (!core::business_variant(st).is_tour_operator()) return;
   HotelSlot& h = x.hotels[x.HTL_MENU - 1];
-  db::WorkArea& sheet = st.areas.area(kSheetArea);
+  db::WorkArea& sheet = st.areas.area(core::area::kHotelPriceSheets);
   if (!sheet.used()) return;
   core::SelectionGuard sel(st.areas);
   core::ScreenGuard guard(st, 5, 10, 21, 68);
@@ -151,7 +149,7 @@ void HTL_B_L1(core::Station& st, BookingVars& x) {
   f.get(6, 36, name, "@!");
   const ui::ReadResult r = f.read();
   if (r.escaped) return;
-  st.areas.select(kSheetArea);
+  st.areas.select(core::area::kHotelPriceSheets);
   sheet.clear_filter();
   sheet.set_order(1);
   if (!text::alltrim(code).empty()) {
@@ -197,7 +195,7 @@ void HTL_B_L2(core::Station& st, BookingVars& x) {
   HotelSlot& h = x.hotels[x.HTL_MENU - 1];
   core::SelectionGuard sel(st.areas);
   if (masterdata::TB_HTL(st) == masterdata::Pick::Chosen) {
-    db::WorkArea& a = st.areas.area(kHotelArea);
+    db::WorkArea& a = st.areas.area(core::area::kHotels);
     h.X_HTL_C = text::padr(a.text("HTL_CODE"), 8);
     h.X_HOTEL = text::padr(a.text("HOTEL"), 30);
     x.X_AGT_I_CODE = text::padr(a.text("AGT_I_CODE"), 3);
@@ -220,7 +218,7 @@ void HTL_B_M(core::Station& st, BookingVars& x) {
   h.X_HTL_WA = true;
   // A typed hotel has no code: no price sheet, no season, no allotment.
   h.X_HTL_C = std::string(8, ' ');
-  db::WorkArea& a = st.areas.area(kHotelArea);
+  db::WorkArea& a = st.areas.area(core::area::kHotels);
   if (!a.used()) return;
   core::SelectionGuard sel(st.areas);
   bool exists = false;
@@ -358,7 +356,7 @@ void show_slot(core::Station& st, BookingVars& x, int s) {
 // Season of a slot from its check-in date, through the price sheet.
 char slot_season(core::Station& st, const HotelSlot& h) {
   if (h.X_HTL_V.empty()) return ' ';
-  if (!seek_sheet(st.areas.area(kSheetArea), h.X_HTL_C)) return ' ';
+  if (!seek_sheet(st.areas.area(core::area::kHotelPriceSheets), h.X_HTL_C)) return ' ';
   return products::H_SAISON(st, h.X_HTL_V);
 }
 
@@ -380,8 +378,8 @@ void slot_input(core::Station& st, BookingVars& x, int s) {
     const int nights = !h.X_HTL_V.empty() && !h.X_HTL_B.empty()
                            ? h.X_HTL_B.day_number() - h.X_HTL_V.day_number()
                            : 0;
-    if (seek_sheet(st.areas.area(kSheetArea), h.X_HTL_C))
-      hotel_price(x, s) = H_PRS(st.areas.area(kSheetArea), h.X_SAISON, nights, h.X_ZIM_A,
+    if (seek_sheet(st.areas.area(core::area::kHotelPriceSheets), h.X_HTL_C))
+      hotel_price(x, s) = H_PRS(st.areas.area(core::area::kHotelPriceSheets), h.X_SAISON, nights, h.X_ZIM_A,
                                 static_cast<int>(h.X_ZUS_BE), h.X_K_ER, x.X_SEX);
   }
   if (child) {
@@ -428,7 +426,7 @@ void slot_input(core::Station& st, BookingVars& x, int s) {
 
 void BCH_LEIS(core::Station& st, BookingVars& x) {
   const bool tour_operator = core::business_variant(st).is_tour_operator();
-  db::WorkArea& sheet = st.areas.area(kSheetArea);
+  db::WorkArea& sheet = st.areas.area(core::area::kHotelPriceSheets);
   // The sheet's current values for hotels that have one.
   if (tour_operator)
     for (HotelSlot& h : x.hotels)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/numbering.h"
@@ -35,7 +36,6 @@ constexpr int kProvCol = 47;
 constexpr int kNameShown = 18;  // the name's columns on the booking row
 constexpr int kCodeDigits = 3;
 constexpr int kInsertRetries = 20;  // about two seconds for the file lock of a new record
-constexpr int kAccountBookArea = 20;
 
 // What differs between the operator and the agency step.
 struct PartyDef {
@@ -521,12 +521,12 @@ double ABRA_OPK(core::Station& st, PartyVars& x, const PartySettings& s) {
     return 0;
   }
   const core::SelectionGuard caller(st.areas);
-  if (!cashbooks::KASSE_OP(st, "A" + code, st.g.P_JAHR, kAccountBookArea)) {
+  if (!cashbooks::KASSE_OP(st, "A" + code, st.g.P_JAHR, core::area::kBooks)) {
     x.X_AGT_WAHL = false;
     return 0;
   }
-  const double open = credit_check(st, st.areas.area(kAccountBookArea), x, s);
-  st.areas.close(kAccountBookArea);
+  const double open = credit_check(st, st.areas.area(core::area::kBooks), x, s);
+  st.areas.close(core::area::kBooks);
   return open;
 }
 

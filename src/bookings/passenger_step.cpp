@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/passenger_line.h"
@@ -162,11 +163,11 @@ bool name_input(core::Station& st, BookingVars& x) {
       return false;
     // The same passenger in the passenger list: the clerk looks and
     // accepts with Enter, or corrects the name.
-    db::WorkArea& pl = st.areas.area(1);
+    db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
     bool accepted = true;
     if (pl.used()) {
       core::SelectionGuard sel(st.areas);
-      st.areas.select(1);
+      st.areas.select(core::area::kPassengerList);
       pl.set_order(static_cast<int>(core::PlOrder::Name));
       if (pl.seek(text::padr(x.X_NAME, 24) + text::padr(x.X_VORNAME, 24), db::SeekMode::Exact)) {
         GEFUNDEN(st, 0);
@@ -508,7 +509,7 @@ void BCH_KND(core::Station& st, BookingVars& x) {
     x.address = {r.X_ANREDE, r.X_STRASSE, r.X_PLZ, r.X_ORT, r.X_LAND, r.X_TELEFON,
                  r.X_TELEFON2, r.X_TELEFAX, r.X_MOBIL, r.X_EMAIL, ""};
     x.X_ADR_OK = true;
-    st.areas.select(1);
+    st.areas.select(core::area::kPassengerList);
   }
   x.X_KND_NR = x.K_KND_NR;
   // PTA.

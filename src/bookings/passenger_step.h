@@ -4,10 +4,10 @@
 // commissions and insurances, writes the line(s) into the work table at
 // once and takes their seats on the outbound and return flight.
 //
-// It needs the tables the booking driver opens: the passenger list in
-// work area 1, the work table in 2 (open_work_table), the dated flights
-// (31) and agency allotments (32), the price tables (33-35) and, for
-// kinds P and H, the hotels (53) and hotel price sheets (40).
+// It needs the tables the booking driver opens, each in its slot: the
+// passenger list, the work table (open_work_table), the dated flights and
+// agency allotments, the price tables and, for kinds P and H, the hotels
+// and hotel price sheets.
 
 #include <optional>
 #include <string>

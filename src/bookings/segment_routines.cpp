@@ -1,6 +1,6 @@
 // The three small leg editors of one line: swap outbound and return, move a
 // leg to another slot, correct the airports. They serve the passenger list
-// (area 1) and the import's work table (area 2), which share the passenger
+// (area::kPassengerList) and the import's work table (area::kBookingLines), which share the passenger
 // line's layout, and change only the record the area stands on, under its
 // record lock. Seats are not moved: the reorganisation's recount puts the
 // counters right.

@@ -10,6 +10,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/fields.h"
@@ -135,7 +136,7 @@ class BookList {
     if (carry)
       kLayoutA.print(job_, job_.row() + 1,
                      {{}, {}, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON), t.in.stored(), t.out.stored()});
-    db::WorkArea& pl = st_.areas.area(1);
+    db::WorkArea& pl = st_.areas.area(core::area::kPassengerList);
     const bool names = a_ && st_.settings.get(kPassengerName);
     const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
     Money commission;
@@ -199,7 +200,7 @@ class BookList {
     }
     if (s_.X_B) s_.set_filter();
     frame_.end();
-    st_.areas.close(1);
+    st_.areas.close(core::area::kPassengerList);
     st_.areas.select(s_.book.area);
   }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The printout of the chart of accounts (report function BH_CX_D, run by
-// the chart screen's F9 over the chart open in area 27).
+// the chart screen's F9 over the chart open in area::kAccounts).
 
 #include "core/output_request.h"
 #include "core/station.h"

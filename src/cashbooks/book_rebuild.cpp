@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/data_files.h"
 #include "cashbooks/cashbooks.h"
 #include "core/business_variant.h"
@@ -143,15 +144,15 @@ bool BCH_K_REORG(Station& st) {
   }
   if (!build_missing_indexes(st, "BH_", name_args(st))) return false;
   if (!open_for_item(st, {{.table = "BH_", .label = kBookLabel, .area = kBookArea},
-                          {.table = "PL_", .label = "PASSAGIERLISTE", .area = 1, .indexes = false,
+                          {.table = "PL_", .label = "PASSAGIERLISTE", .area = core::area::kPassengerList, .indexes = false,
                            .mode = db::OpenMode::Shared}}))
     return false;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& bh = st.areas.area(kBookArea);
   // Nobody writes the list while it is read.
   db::FileLock lock(pl, db::WaitPolicy::retries(50, 100));
   if (!lock) {
-    st.areas.close(1);
+    st.areas.close(core::area::kPassengerList);
     st.areas.close(kBookArea);
     NF(st);
     return false;
@@ -207,9 +208,9 @@ bool BCH_K_REORG(Station& st) {
   });
   bh.create_indexes(indexes);
   db::durable_commit(st.areas);
-  st.areas.close(1);
+  st.areas.close(core::area::kPassengerList);
   st.areas.close(kBookArea);
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   WARN(st, kPressKey);
   return true;
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/form_vars.h"
 #include "core/output_request.h"
 #include "core/screens.h"
@@ -37,13 +38,13 @@ using text::Rate;
 // alias is that name. The year is four digits, empty only for free books.
 
 // Work areas of the books, the chart of accounts and the template.
-inline constexpr int kBookArea = 20;    // boxes, month, free, booking, agency and operator books
-inline constexpr int kCashArea = 21;    // BAR_
-inline constexpr int kChequeArea = 22;  // S_U_
-inline constexpr int kBankArea = 23;    // BANK
-inline constexpr int kDueArea = 24;     // FPOS
-inline constexpr int kAccountsArea = 27;
-inline constexpr int kTemplateArea = 120;
+inline constexpr core::Area kBookArea = core::area::kBooks;    // boxes, month, free, booking, agency and operator books
+inline constexpr core::Area kCashArea = core::area::kCash;    // BAR_
+inline constexpr core::Area kChequeArea = core::area::kCheques;  // S_U_
+inline constexpr core::Area kBankArea = core::area::kBank;    // BANK
+inline constexpr core::Area kDueArea = core::area::kDue;     // FPOS
+inline constexpr core::Area kAccountsArea = core::area::kAccounts;
+inline constexpr core::Area kTemplateArea = core::area::kBookTemplate;
 
 inline constexpr std::string_view kCashPrefix = "BAR_";
 inline constexpr std::string_view kChequePrefix = "S_U_";
@@ -248,7 +249,7 @@ void print_party_lines(core::Station& st, print::PrintJob& job, core::OutputRequ
 // (code and text); a code above the last account is kept as typed and the
 // user is told so. Then a small list of the accounts: Enter takes the
 // highlighted one (X_ART gets the text followed by 25 blanks), Esc keeps
-// the form values. Expects BH_CODES open in area 27; the caller's work area
+// the form values. Expects BH_CODES open in area::kAccounts; the caller's work area
 // is selected again afterwards. Returns false (callers ignore it).
 bool CA_KONT(core::Station& st, std::string& X_CODE, std::string& X_ART);
 
@@ -256,7 +257,7 @@ bool CA_KONT(core::Station& st, std::string& X_CODE, std::string& X_ART);
 // until a key is pressed.
 void A_INFO(core::Station& st, std::uint32_t recno);
 // Invoice information of a booking: the passenger's name from the passenger
-// list (area 1) and the invoice of the working year (area 10), with the
+// list (area::kPassengerList) and the invoice of the working year (area::kInvoices), with the
 // payment type of the caller's current row; "Keine Info gefunden !" when
 // either is missing. The caller's work area is selected again; the
 // passenger list and the invoice table stay open.
@@ -274,8 +275,8 @@ inline constexpr int kPaymentTypes = 8;
 inline constexpr int kCashPayment = 1;
 // The stored text of payment type n ("BAR" .. "GUTSCHRIFT"); "" outside 1-8.
 std::string_view payment_type_text(int n);
-// The day cash book a payment of type n is posted to: BAR_ (area 21) for
-// cash, S_U_ (area 22) for every other type.
+// The day cash book a payment of type n is posted to: BAR_ (area::kCash) for
+// cash, S_U_ (area::kCheques) for every other type.
 std::string_view payment_book_prefix(int n);
 int payment_book_area(int n);
 

@@ -12,6 +12,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -29,8 +30,6 @@ namespace pelora::cashbooks {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kPassengerArea = 1;
 
 bool agency(const CostQuery& q) { return q.side == AccountSide::Agency; }
 
@@ -262,11 +261,11 @@ void add_cost_line(CostSums& s, const CostLine& l, AccountSide side, bool derive
 
 bool build_cost_table(core::Station& st, const CostQuery& q) {
   const bool a = agency(q);
-  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = kPassengerArea, .indexes = false});
+  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList, .indexes = false});
   if (!pl) return false;
   db::WorkArea* party = core::open_table(st, {.table = a ? "AGT" : "VER", .area = kCostPartyArea});
   if (!party) {
-    st.areas.close(kPassengerArea);
+    st.areas.close(core::area::kPassengerList);
     return false;
   }
   std::vector<CostRow> rows = parties(*party, q.side);
@@ -277,7 +276,7 @@ bool build_cost_table(core::Station& st, const CostQuery& q) {
   } else if (q.mode == 'F') {
     sum_lines(st, q, *pl, rows);
   }
-  st.areas.close(kPassengerArea);
+  st.areas.close(core::area::kPassengerList);
   return write_rows(st, q, rows);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
@@ -20,9 +21,9 @@
 namespace pelora::cashbooks {
 
 // Work areas of the report.
-inline constexpr int kCostWorkArea = 15;   // TMPA_<n>, exclusive
-inline constexpr int kCostPartyArea = 50;  // AGT or VER while the work table is built
-inline constexpr int kCostBookArea = 121;  // one party book at a time
+inline constexpr core::Area kCostWorkArea = core::area::kTmpa;   // TMPA_<n>, exclusive
+inline constexpr core::Area kCostPartyArea = core::area::kAgencies;  // AGT or VER while the work table is built
+inline constexpr core::Area kCostBookArea = core::area::kPartyBook;  // one party book at a time
 
 struct CostSums {
   Money turnover, commission, vat, discount;
@@ -66,7 +67,7 @@ struct CostRow {
   CostSums sums;
 };
 
-// Builds the work table TMPA_<n> (a copy of the structure of KX, area 15,
+// Builds the work table TMPA_<n> (a copy of the structure of KX, area::kTmpa,
 // exclusive) with one row per party with a code and its sums. False after
 // the open-error message when a table cannot be opened; the passenger list
 // and the party table are left closed either way, the work table open.
@@ -80,7 +81,7 @@ CostSums cost_totals(core::Station& st);
 void AV_K_B(core::Station& st, char side);
 // F7: the column totals in a box until a key is pressed.
 void AV_K_R(core::Station& st, const CostQuery& q);
-// The printout of the work table (area 15) through the dispatcher.
+// The printout of the work table (area::kTmpa) through the dispatcher.
 void AV_K_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const CostQuery& q);
 
 }  // namespace pelora::cashbooks

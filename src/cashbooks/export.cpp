@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/tables.h"
 #include "core/texts.h"
@@ -41,8 +42,6 @@ inline constexpr Text3 kNotReady{"Laufwerk nicht bereit !"};
 inline constexpr Text3 kDriveError{"Laufwerks- oder Diskettenfehler !"};
 inline constexpr Text3 kCopyQuestion{"Export-Datei auf Diskette kopieren (J/N) ?"};
 inline constexpr Text3 kFinished{"Fertig ! Bitte eine Taste druecken !"};
-
-constexpr int kExportArea = 100, kExportLinesArea = 101;
 // The disk box.
 constexpr int kBoxTop = 13, kBoxLeft = 10, kBoxBottom = 18, kBoxRight = 47;
 
@@ -106,12 +105,12 @@ ExportResult write_export(core::Station& st, text::Date from, text::Date to) {
   ExportResult result;
   const std::string& year = st.g.P_JAHR;
   if (!KASSE_OP(st, kCashPrefix, year, kCashArea) || !KASSE_OP(st, kBankPrefix, year, kBankArea)) return result;
-  if (!core::open_tables(st, {{.table = "BH_EXP", .area = kExportArea, .mode = db::OpenMode::Exclusive, .indexes = false},
-                              {.table = "BH_EXPO", .area = kExportLinesArea, .mode = db::OpenMode::Exclusive,
+  if (!core::open_tables(st, {{.table = "BH_EXP", .area = core::area::kExportRows, .mode = db::OpenMode::Exclusive, .indexes = false},
+                              {.table = "BH_EXPO", .area = core::area::kExportLines, .mode = db::OpenMode::Exclusive,
                                .indexes = false}}))
     return result;
-  db::WorkArea& out = st.areas.area(kExportArea);
-  db::WorkArea& lines = st.areas.area(kExportLinesArea);
+  db::WorkArea& out = st.areas.area(core::area::kExportRows);
+  db::WorkArea& lines = st.areas.area(core::area::kExportLines);
   out.zap();
   lines.zap();
 

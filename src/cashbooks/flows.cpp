@@ -9,6 +9,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
 #include "cashbooks/transfers.h"
+#include "core/areas.h"
 #include "core/batch.h"
 #include "core/core.h"
 #include "platform/text/strings.h"
@@ -39,7 +40,6 @@ constexpr core::Text3 kNotMoved{"Uebertrag nicht moeglich, nichts gebucht ! Bitt
 
 constexpr std::string_view kCarryText = "UEBERTRAG VON ";
 // The work area of the book a close writes into, beside the closed one.
-constexpr int kCloseArea = 139;
 constexpr std::string_view kClosingText = "KASSENABSCHLUSS";
 
 std::string padded(std::string_view s, std::size_t width) { return text::padr(s, static_cast<int>(width)); }
@@ -347,7 +347,7 @@ int close_year(BookScreen& s) {
   const std::uint32_t recno = s.area().recno();
   s.X_FILTER.clear();
   // The next year's book opens beside the closed one.
-  if (!year_close(st, s.book, kCloseArea)) core::WARN(st, st.say(kNotMoved));
+  if (!year_close(st, s.book, core::area::kClosingBook)) core::WARN(st, st.say(kNotMoved));
   return s.reopen_at(recno);
 }
 
@@ -356,7 +356,7 @@ int close_month(BookScreen& s) {
   if (!core::ask_yes_no(st, st.say(kMonthCloseQuestion))) return Browse::kRefresh;
   const std::uint32_t recno = s.area().recno();
   s.X_FILTER.clear();
-  if (!month_close(st, s.book, kCloseArea)) core::WARN(st, st.say(kNotMoved));
+  if (!month_close(st, s.book, core::area::kClosingBook)) core::WARN(st, st.say(kNotMoved));
   return s.reopen_at(recno);
 }
 

@@ -7,6 +7,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/texts.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "platform/text/picture.h"
@@ -62,7 +63,7 @@ void K_INFO(core::Station& st, double bch_nr) {
     row_type = std::string(c.text("ZAHL_ART"));
 
   auto back = [&] { st.areas.select(caller); };
-  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1});
+  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList});
   if (!pl) return back();
   pl->set_order(1);
   const bool line_found = pl->seek(expr::Value(bch_nr), db::SeekMode::Exact);
@@ -71,7 +72,7 @@ void K_INFO(core::Station& st, double bch_nr) {
     name = ::pelora::text::upper(trimmed(pl->get(core::pl::VORNAME)) + " " + trimmed(pl->get(core::pl::NAME)));
     veranst = std::string(pl->get(core::pl::VERANST));
   }
-  db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = 10});
+  db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = core::area::kInvoices});
   if (!rech) return back();
   const bool invoice_found = rech->seek(expr::Value(bch_nr), db::SeekMode::Exact);
   if (!line_found || !invoice_found) {

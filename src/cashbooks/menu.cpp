@@ -12,6 +12,7 @@
 #include "cashbooks/settings.h"
 #include "cashbooks/transfers.h"
 #include "cashbooks/texts.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/permissions.h"
@@ -227,7 +228,7 @@ void BH(core::Station& st) {
     }
   }
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
 }
 
 }  // namespace pelora::cashbooks

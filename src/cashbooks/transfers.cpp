@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // The work areas of the books a transfer opens besides the source.
-constexpr int kFirstTransferArea = 140;
 constexpr std::string_view kMagic = "PELORA TRANSFER 1";
 
 // Long enough for another station's row write or a short close.
@@ -127,7 +127,7 @@ fs::path new_journal_path(core::Station& st) {
 }
 
 // The books of a transfer, each open once: the source's own area, then
-// areas of their own from kFirstTransferArea on (closed again at the end).
+// areas of their own from core::area::kFirstTransferBook on (closed again at the end).
 class Books {
  public:
   explicit Books(core::Station& st) : st_(st) {}
@@ -142,7 +142,7 @@ class Books {
   // opened (its open said why).
   db::WorkArea* get(const BookId& b) {
     if (const auto it = open_.find(b.name()); it != open_.end()) return &st_.areas.area(it->second);
-    const int area = kFirstTransferArea + static_cast<int>(own_.size());
+    const int area = core::area::kFirstTransferBook + static_cast<int>(own_.size());
     if (!KASSE_OP(st_, b.prefix, b.year, area)) return nullptr;
     own_.push_back(area);
     open_[b.name()] = area;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/backup.h"
 #include "core/codes.h"
 #include "core/dialog.h"
@@ -23,8 +24,6 @@ namespace at = archiv_text;
 namespace key = console::key;
 
 namespace {
-
-constexpr int kListingArea = 7;
 constexpr std::size_t kNameWidth = 12;  // D_NAME
 
 enum class Item { Backup = 1, Restore, Archive, ArchiveRestore };
@@ -182,7 +181,7 @@ void ARCHIV(Station& st, ArchivItems offered) {
     close_everything(st);
     return;
   }
-  db::WorkArea* listing = open_table(st, {.table = "DATEN", .area = kListingArea, .mode = db::OpenMode::Exclusive});
+  db::WorkArea* listing = open_table(st, {.table = "DATEN", .area = area::kListing, .mode = db::OpenMode::Exclusive});
   if (listing == nullptr) return;  // NF shown
   listing->zap();
 

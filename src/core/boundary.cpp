@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "core/areas.h"
 #include "core/program_log.h"
 #include "core/registry.h"
 #include "core/toolkit.h"
@@ -31,7 +32,7 @@ void close_everything(Station& st) {
     } catch (const std::exception&) {
     }
   }
-  st.areas.select(1);
+  st.areas.select(area::kMain);
 }
 
 void report(Station& st, std::string_view what, const std::exception& e, bool not_built) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/boundary.h"
 #include "core/dialog.h"
 #include "core/numbering.h"
@@ -24,8 +25,8 @@
 namespace pelora::core {
 
 // The footnote table's work area: its own, so that a document can have the
-// airports (area 56) open for city names and its footnote at once.
-inline constexpr int kFootnoteArea = 59;
+// airports (area::kAirports) open for city names and its footnote at once.
+inline constexpr core::Area kFootnoteArea = area::kFootnotes;
 
 // Footnote picker: the record number of the chosen footnote (FNRECNO), 0
 // when none was chosen (Esc, or the table could not be opened). Moves,

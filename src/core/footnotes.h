@@ -10,6 +10,7 @@
 // city names from the airport table and then its footnote needs both open
 // at once, so they cannot share one.
 
+#include "core/areas.h"
 #include "core/station.h"
 #include "core/texts.h"
 
@@ -17,7 +18,7 @@ namespace pelora::core {
 
 inline constexpr int kFootnoteLines = 8;
 // Both invoice-text editors use the table's own area.
-inline constexpr int kInvoiceTextArea = 57;
+inline constexpr core::Area kInvoiceTextArea = area::kInvoiceTexts;
 
 namespace footnote_text {
 inline constexpr Text3 kSaved{"Gespeichert ! Bitte eine Taste druecken !"};

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/station.h"
 #include "core/texts.h"
 #include "platform/print/print_job.h"
@@ -40,12 +41,13 @@ void CPI(Station& st, print::PrintJob& job, int pitch);
 // row 1 (wide on the printer, with a left margin of 6 columns for the rest of
 // the document), the company lines T03-T12 of the company table and the
 // WhatsApp number of the own agency, or the extra letterhead line. The agency
-// table not available: the open-error message and no letterhead. Work area
-// 50 is left closed; the company table stays open in area 70.
+// table not available: the open-error message and no letterhead. The
+// agencies' slot is left closed; the company table stays open in
+// area::kCompany.
 void KOPF(Station& st, print::PrintJob& job);
 
 // Work areas of the letterhead.
-inline constexpr int kLetterheadCompanyArea = 70;
-inline constexpr int kLetterheadAgencyArea = 50;
+inline constexpr core::Area kLetterheadCompanyArea = area::kCompany;
+inline constexpr core::Area kLetterheadAgencyArea = area::kAgencies;
 
 }  // namespace pelora::core

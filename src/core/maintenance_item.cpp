@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/tables.h"
 #include "core/texts.h"
 #include "core/toolkit.h"
@@ -52,7 +53,7 @@ void show_wait(Station& st) {
 
 void end_item(Station& st) {
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(area::kMain);
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   WARN(st, kPressKey);
 }

@@ -41,7 +41,7 @@ std::string number_text(double n, int width = 7);
 // "Bitte warten !" on the message row.
 void show_wait(Station& st);
 
-// The end of an item: every table closed, work area 1, the message row
+// The end of an item: every table closed, area::kMain, the message row
 // cleared and the key message.
 void end_item(Station& st);
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/mail_secret.h"
@@ -90,7 +91,6 @@ constexpr Text3 kRefusedFax{"Fax-Nr. ungueltig: ", "Faxnummer ongeldig: "};
 
 constexpr std::string_view kLogoFax = "\\PELORA\\PLRFAX\\LOGO.PCX";
 constexpr std::string_view kLogoUtl = "\\PELORA\\PLRUTL\\LOGO.PCX";
-constexpr int kEinstellArea = 4;
 
 std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); }
 
@@ -596,13 +596,13 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf, const OutputRequest& r
     std::string server, port, protocol, user, password_stored, auth, from, bcc;
   } s;
   const int selected = st.areas.selected();
-  if (const db::OpenResult r = st.use(kEinstellArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL"); !r) {
+  if (const db::OpenResult r = st.use(area::kUsers, "EINSTELL", db::OpenMode::Shared, "EINSTELL"); !r) {
     NF(st, r);
     st.areas.select(selected);
     restore();
     return false;
   }
-  db::WorkArea& u = st.areas.area(kEinstellArea);
+  db::WorkArea& u = st.areas.area(area::kUsers);
   const auto recno = static_cast<std::uint32_t>(std::lround(st.g.P_BC_NR));
   bool found = false;
   if (recno >= 1 && recno <= u.lastrec()) {
@@ -639,7 +639,7 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf, const OutputRequest& r
     int row = 5;
     for (const auto& [label, value] : rows) con.write(row++, 10, std::string(label) + value);
   }
-  st.areas.close(kEinstellArea);
+  st.areas.close(area::kUsers);
   st.areas.select(selected);
 
   con.write(13, 10, st.say(kMailSending));

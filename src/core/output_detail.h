@@ -7,7 +7,7 @@
 
 namespace pelora::core::detail {
 
-// Opens the agency table shared in work area 50 (with its code index when
+// Opens the agency table shared in area::kAgencies (with its code index when
 // there is one) and selects it. nullptr when it cannot be opened.
 db::WorkArea* open_agency(Station& st);
 

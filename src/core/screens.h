@@ -17,7 +17,7 @@
 //       {12, 16, "PLZ", "@!S8"},    {12, 25, "ORT", "@!S31"},
 //       {18, 16, "VER_PROV", "99.99%"},
 //   };
-//   db::WorkArea& ver = st.areas.area(51);
+//   db::WorkArea& ver = st.areas.area(area::kOperators);
 //   db::RecordLock lock(ver);                 // the edit form holds the lock
 //   if (!lock) return;                        // refused: nothing happens
 //   ui::Form form(st.console);
@@ -60,6 +60,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/form_vars.h"
 #include "core/screen_roles.h"
 #include "core/station.h"

@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/fields.h"
@@ -18,22 +19,20 @@ namespace {
 // The keys of a code: the masked entries take at most eight.
 constexpr std::size_t kMaxSettingCode = 8;
 
-constexpr int kUserArea = 1;
-
 // The supervisor code as the user table holds it (every record holds the
 // same): the hash, or the per-key form of an older table. Empty when the
 // table cannot be read.
 std::string stored_supervisor_code(Station& st) {
   std::string stored;
-  if (!st.use(kUserArea, "EINSTELL", db::OpenMode::Shared, "EINSTELL")) return stored;
-  db::WorkArea& u = st.areas.area(kUserArea);
+  if (!st.use(area::kMain, "EINSTELL", db::OpenMode::Shared, "EINSTELL")) return stored;
+  db::WorkArea& u = st.areas.area(area::kMain);
   for (u.go_top(); !u.eof(); u.skip(1)) {
     if (u.deleted()) continue;
     const std::string_view hash = u.field_index("SVC_HASH") >= 0 ? u.get(einstell::SVC_HASH) : "";
     stored = is_code_hash(hash) ? std::string(text::alltrim(hash)) : std::string(text::rtrim(u.get(einstell::SVC)));
     break;
   }
-  st.areas.close(kUserArea);
+  st.areas.close(area::kMain);
   return stored;
 }
 

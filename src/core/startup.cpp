@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/archiv.h"
+#include "core/areas.h"
 #include "core/backup.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
@@ -34,10 +35,6 @@ std::optional<text::Date> program_file_date(const Station& st) {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kCompanyArea = 70;
-constexpr int kAgencyArea = 50;
-constexpr int kPrinterArea = 8;
 constexpr int kMaskRow = 23, kMaskCol = 20;
 constexpr std::string_view kEndColour = "W/N,,N/N";
 constexpr std::string_view kPauseColour = "N+/N,,N/N";
@@ -209,8 +206,8 @@ void set_startup_globals(Station& st) {
 
 void FIRMA(Station& st) {
   const int selected = st.areas.selected();
-  if (st.use(kCompanyArea, "PLR", db::OpenMode::Shared, "PLR")) {
-    db::WorkArea& a = st.areas.area(kCompanyArea);
+  if (st.use(area::kCompany, "PLR", db::OpenMode::Shared, "PLR")) {
+    db::WorkArea& a = st.areas.area(area::kCompany);
     a.go_top();
     auto field = [&](const char* name) { return a.eof() ? std::string() : trimmed(a.text(name)); };
     st.g.P_RB = field("T02");
@@ -219,7 +216,7 @@ void FIRMA(Station& st) {
     st.g.P_RND = field("T21") == "T";
     st.g.P_FAXM = field("T22");
     st.g.P_SRT = field("T24");
-    st.areas.close(kCompanyArea);
+    st.areas.close(area::kCompany);
   }
   // Installations made before the settings table existed get it empty now.
   ensure_company_settings_table(st);
@@ -230,21 +227,21 @@ void FIRMA(Station& st) {
 void AGT_NRX(Station& st) {
   const int selected = st.areas.selected();
   auto done = [&] {
-    st.areas.close(kAgencyArea);
-    st.areas.close(kCompanyArea);
+    st.areas.close(area::kAgencies);
+    st.areas.close(area::kCompany);
     st.areas.select(selected);
   };
-  if (const db::OpenResult r = st.use(kCompanyArea, "PLR", db::OpenMode::Shared, "PLR"); !r) {
+  if (const db::OpenResult r = st.use(area::kCompany, "PLR", db::OpenMode::Shared, "PLR"); !r) {
     NF(st, r);
     done();
     return;
   }
-  if (const db::OpenResult r = st.use(kAgencyArea, "AGT", db::OpenMode::Shared, "AGT"); !r) {
+  if (const db::OpenResult r = st.use(area::kAgencies, "AGT", db::OpenMode::Shared, "AGT"); !r) {
     NF(st, r);
     done();
     return;
   }
-  db::WorkArea& agt = st.areas.area(kAgencyArea);
+  db::WorkArea& agt = st.areas.area(area::kAgencies);
   const std::filesystem::path dir = st.data_dir();
   const std::filesystem::path code_ntx = dir / "AGT.NTX", name_ntx = dir / "AGENTUR.NTX";
   // Rebuilt under the file lock, so no agency written meanwhile is missed;
@@ -263,7 +260,7 @@ void AGT_NRX(Station& st) {
     }
     agt.set_order(0);
     if (locked && agt.lastrec() == 0 && agt.append_blank()) {
-      db::WorkArea& firm = st.areas.area(kCompanyArea);
+      db::WorkArea& firm = st.areas.area(area::kCompany);
       firm.go_top();
       auto company = [&](const char* name) { return firm.eof() ? std::string() : std::string(firm.text(name)); };
       // The number or address is the rest of the line after its label,
@@ -433,12 +430,12 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   g.P_BC = legacy_form(keys);
   draw_status_line(st);
 
-  if (const db::OpenResult r = st.use(kPrinterArea, "DRUCKER", db::OpenMode::Shared, "DRUCKER"); !r) {
+  if (const db::OpenResult r = st.use(area::kPrinters, "DRUCKER", db::OpenMode::Shared, "DRUCKER"); !r) {
     NF(st, r);
     end_from_login(st);
   }
-  load_printer_codes(st, st.areas.area(kPrinterArea), g.P_PRT);
-  st.areas.close(kPrinterArea);
+  load_printer_codes(st, st.areas.area(area::kPrinters), g.P_PRT);
+  st.areas.close(area::kPrinters);
 
   set_year_names(g);
   set_user_names(g);
@@ -449,22 +446,22 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   FARBE(st, Colour::Base);
 
   st.areas.close_all();
-  st.areas.select(1);
-  if (const db::OpenResult pl = try_open_table(st, {.table = "PL_", .area = 1, .indexes = false}); !pl) {
+  st.areas.select(area::kMain);
+  if (const db::OpenResult pl = try_open_table(st, {.table = "PL_", .area = area::kMain, .indexes = false}); !pl) {
     NF(st, pl);
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(area::kMain);
     // A missing or damaged passenger list is mended from the backup: a
     // supervisor gets to the restore, and to nothing else.
     if (g.P_SV && (pl.status == db::OpenStatus::NotFound || pl.status == db::OpenStatus::BadTable))
       ARCHIV(st, ArchivItems::RestoreOnly);
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(area::kMain);
     clear_status_line(st);
     return;
   }
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(area::kMain);
 
   const int year = std::atoi(g.P_JAHR.c_str());
   if (year != st.current_year()) {
@@ -473,17 +470,17 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
     if (answer.is_text() && (answer.text() == "J" || answer.text() == "E") && st.hooks.settings_menu)
       st.hooks.settings_menu(st);
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(area::kMain);
   }
 
   if (st.hooks.prepare_year) st.hooks.prepare_year(st);
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(area::kMain);
   // A booking whose commit a stopped station left half done is finished
   // before anyone works with the list: all its lines and its invoice record.
   if (st.hooks.finish_commits) st.hooks.finish_commits(st);
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(area::kMain);
 
   if (const auto built = program_file_date(st);
       built && st.today().day_number() - built->day_number() > kUpdateReminderDays)
@@ -497,7 +494,7 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
     st.hooks.main_menu(st);
   }
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(area::kMain);
   clear_status_line(st);
 }
 

@@ -6,11 +6,12 @@
 // index list of its own.
 //
 //   if (!core::open_tables(st, {{"VER"}, {"AGT"}})) return;  // message shown
-//   db::WorkArea& ver = st.areas.area(51);
+//   db::WorkArea& ver = st.areas.area(area::kOperators);
 
 #include <initializer_list>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/catalogue.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"

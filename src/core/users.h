@@ -15,12 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/station.h"
 #include "core/texts.h"
 
 namespace pelora::core {
 
-// The user administration menu. Opens EINSTELL shared in work area 4 and
+// The user administration menu. Opens EINSTELL shared in area::kUsers and
 // closes all tables on return.
 void BC(Station& st);
 
@@ -35,7 +36,7 @@ std::uint32_t user_with_code(db::WorkArea& users, std::span<const int> keys,
                              std::uint32_t except = 0);
 
 // The work area BC opens EINSTELL in.
-inline constexpr int kUserArea = 4;
+inline constexpr core::Area kUserArea = area::kUsers;
 
 namespace users_text {
 inline constexpr std::string_view kMenu[5] = {"Neu", "Aendern", "Loeschen", "Berechtigung",

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/areas.h"
 #include "core/tables.h"
 #include "documents/documents.h"
 #include "platform/text/strings.h"
@@ -13,20 +14,18 @@
 namespace pelora::documents {
 
 namespace {
-
-constexpr int kAirportArea = 56;
 constexpr std::size_t kCodeWidth = 3;
 constexpr std::size_t kCityCompared = 16;
 
 // The airport table in its area, opened when it is not open there (code
 // order controlling); nullptr after the open-error message.
 db::WorkArea* airports(core::Station& st) {
-  db::WorkArea& a = st.areas.area(kAirportArea);
+  db::WorkArea& a = st.areas.area(core::area::kAirports);
   if (a.used() && a.alias() == "FLGHAFEN" && a.index_count() > 0) {
     a.set_order(1);
     return &a;
   }
-  return core::open_table(st, {.table = "FLGHAFEN", .area = kAirportArea});
+  return core::open_table(st, {.table = "FLGHAFEN", .area = core::area::kAirports});
 }
 
 // The city of `code` (trimmed), nullopt when the code is not in the table

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/footnotes.h"
 #include "core/letterhead.h"
@@ -29,9 +30,6 @@
 namespace pelora::documents {
 
 namespace {
-
-constexpr int kTmpaArea = 15;
-constexpr int kInvoiceTextArea = core::kInvoiceTextArea;  // RECH_FN
 constexpr int kLastTableRow = 55;
 constexpr std::string_view kMoney = "9999999.99";
 constexpr int kAmountCol = 57;
@@ -452,7 +450,7 @@ struct InvoiceTexts {
 
 InvoiceTexts invoice_texts(core::Station& st) {
   InvoiceTexts t;
-  db::WorkArea& fn = st.areas.area(kInvoiceTextArea);
+  db::WorkArea& fn = st.areas.area(core::area::kInvoiceTexts);
   fn.go_top();
   if (fn.eof()) return t;
   for (int i = 1; i <= 8; ++i) {
@@ -539,8 +537,8 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   job.set_margin(0);
 
   // Preparation: the work copy reopened, the master tables of the addressee.
-  st.areas.close(kTmpaArea);
-  db::WorkArea* tmpa = core::open_table(st, {"TMPA_", kTmpaArea, db::OpenMode::Shared, false});
+  req.copy.close(st);
+  db::WorkArea* tmpa = core::open_table(st, {"TMPA_", req.copy, db::OpenMode::Shared, false});
   if (tmpa == nullptr) return;
   if (!core::open_tables(st, {{"AGT"}, {"VER"}, {"HTL"}, {"AGT_I"}, {"RECH_FN"}})) {
     st.areas.select(caller);
@@ -549,7 +547,7 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   const FirstLine f = first_line(*tmpa);
   const std::string carrier_text = carrier(st, f);
   const InvoiceTexts texts = invoice_texts(st);
-  st.areas.select(kTmpaArea);
+  req.copy.select(st);
   const Recipient to = addressee_of(st, req, f);
   out.F_FAX_NR = text::padr(to.fax, 18);
   out.E_EML_E = text::padr(to.mail, 40);
@@ -622,7 +620,7 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
 
   // ---- Itinerary
   const char kind = f.kind;
-  st.areas.select(kTmpaArea);
+  req.copy.select(st);
   bool v_flg = true, v_htl = true;
   if (kind != 'H') {
     v_flg = FLG_GL_VE(st);
@@ -634,7 +632,7 @@ void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
     tmpa->go_top();
     if (v_htl) HTL_GL(st, job);
   }
-  st.areas.select(kTmpaArea);
+  req.copy.select(st);
 
   // ---- Passenger table, then the totals recomputed over its lines
   InvoiceTotals t;

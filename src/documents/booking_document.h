@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/station.h"
 #include "documents/documents.h"
@@ -51,10 +52,13 @@ struct DocumentRequest {
   double ANZX = 0, ANZR = 0;  // deposit and rest payment of the customer invoice
   char STXG = ' ';            // cancellation fee kind 'F' fixed, 'P' percentage
   double STX_F = 0, STX_P = 0;
+  // Where the work copy of the booking's lines (TMPA_<n>) is reopened.
+  core::Area copy = core::area::kTmpa;
 };
 
 // The printout through `job` (report "RECH_D"). Reads the booking's lines
-// from TMPA_<n>, which it reopens in work area 15. Writes nothing.
+// from the work copy TMPA_<n>, which it reopens in `req.copy`, and the
+// master tables of the addressee in their own slots. Writes nothing.
 void RECH_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const DocumentRequest& req);
 inline constexpr std::string_view kDocumentReport = "RECH_D";
 

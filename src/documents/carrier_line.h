@@ -10,7 +10,7 @@ namespace pelora::documents {
 
 // "FLUGGESELLSCHAFT/CARRIER: " and the airline names (upper case) of the
 // outbound and, when it differs, the return airline, from the airline
-// table (work area 52, closed afterwards). An airline not found has no
+// table (area::kAirlines, closed afterwards). An airline not found has no
 // name, so a one-way trip does not end in a lone " / ".
 std::string carrier_line(core::Station& st, std::string_view out_code, std::string_view ret_code);
 

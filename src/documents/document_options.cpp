@@ -151,6 +151,7 @@ void print_document(DocumentRun& run) {
 
   DocumentRequest req;
   req.X_MENU = run.X_MENU;
+  req.copy = run.copy;
   req.RA = run.RA;
   req.RB = run.RB;
   req.AK = run.AKX;

@@ -48,7 +48,7 @@ enum class InvoiceWrite {
 
 // The invoice record of a booking as the silent mode writes it, and the
 // stamps of its lines, made durable; nothing is shown and no other table
-// is closed. REQUIRES: the passenger list open in work area 1 (its order
+// is closed. REQUIRES: the passenger list open in area::kPassengerList (its order
 // and position are put back). The invoice table is opened in its work area
 // and closed again. With `keep_existing`, a booking that has its record
 // keeps it unchanged (its lines are stamped from it); otherwise an existing
@@ -58,7 +58,7 @@ InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_e
 
 // The deposits of a booking's invoice in a box, read-only, until a key is
 // pressed; nothing without an invoice record. Uses the invoice table in
-// work area 10 (opened and closed again when it is not open), whose order
+// area::kInvoices (opened and closed again when it is not open), whose order
 // and position are put back.
 void BEZ_INFO(core::Station& st, double bch_nr);
 
@@ -100,7 +100,7 @@ struct ListPrint {
 };
 
 // The four layouts as report functions: they print the lines of TMPB_<n>
-// (open in work area 16, in print order) through `job`. Registered by name
+// (open in area::kTmpb, in print order) through `job`. Registered by name
 // ("PL_HR_D", "PL_HR_GF", "PL_HR_GA", "PL_HR_GH") with the default options;
 // run them through list_printout() to hand your own.
 void PL_HR_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrint& o);
@@ -114,7 +114,7 @@ void PL_HR_GH(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
 // layout's). A grouped layout sent by fax or e-mail is one run of the
 // dispatcher per group, each to its group's own fax number or address and
 // drop file, so no group's passengers reach another group's addressee.
-// REQUIRES: TMPB_<n> open in work area 16, lines in print order.
+// REQUIRES: TMPB_<n> open in area::kTmpb, lines in print order.
 void list_printout(core::Station& st, const core::OutputRequest& req, const ListPrint& o);
 
 // Prints the intermediate legs of the current line of `area` (three to a
@@ -123,7 +123,7 @@ void list_printout(core::Station& st, const core::OutputRequest& req, const List
 void ZWI_FLG(core::Station& st, print::PrintJob& job, db::WorkArea& area);
 
 // ---- Airport look-ups ----------------------------------------------------------
-// Each opens the airport table shared in its work area 56 (it stays open
+// Each opens the airport table shared in its area::kAirports (it stays open
 // there), looks up and selects the caller's work area again. When the table
 // cannot be opened the open-error message is shown and the code stands in
 // for the city.
@@ -191,12 +191,12 @@ struct TicketRequest {
 inline constexpr core::Flag kETicketForWholeBooking{"e-ticket for whole booking"};
 
 // F9 of the passenger-list browses: the e-ticket dialog for the line work
-// area 1 stands on (an active line), then the ticket through the output
+// area::kPassengerList stands on (an active line), then the ticket through the output
 // dispatcher, once or once per active line of the booking.
 void TIX_PRT(core::Station& st);
 
-// The e-ticket of the line work area 1 stands on (report "TX_ETX"). Marks
-// every printed passenger line "GEDRUCKT" in TIX_BEM; leaves area 1 on the
+// The e-ticket of the line area::kPassengerList stands on (report "TX_ETX"). Marks
+// every printed passenger line "GEDRUCKT" in TIX_BEM; leaves area::kPassengerList on the
 // line it started from and the caller's work area selected.
 void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const TicketRequest& req);
 inline constexpr std::string_view kETicketReport = "TX_ETX";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
@@ -23,12 +24,6 @@ namespace pelora::documents {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kPlArea = 1;
-constexpr int kAgencyArea = 50;
-constexpr int kAirlineArea = 52;
-constexpr int kCustomerArea = 54;
-constexpr int kCompanyArea = 70;
 constexpr int kCustomerNumberOrder = 2;  // KND_NR
 constexpr int kFootnoteRows = 4;
 constexpr std::string_view kPrinted = "GEDRUCKT";
@@ -54,15 +49,15 @@ Addressee addressee_of(core::Station& st, const TicketRequest& req, std::string_
     a.mail = trimmed(t.text("EMAIL"));
   };
   if (req.AK == 'A') {
-    if (db::WorkArea* t = core::open_table(st, {.table = "AGT", .area = kAgencyArea})) {
+    if (db::WorkArea* t = core::open_table(st, {.table = "AGT", .area = core::area::kAgencies})) {
       if (!trimmed(agt).empty() && t->seek(trimmed(agt), db::SeekMode::Exact)) take(*t);
-      st.areas.close(kAgencyArea);
+      st.areas.close(core::area::kAgencies);
     }
   } else if (req.AK == 'K') {
-    if (db::WorkArea* t = core::open_table(st, {.table = "KND", .area = kCustomerArea})) {
+    if (db::WorkArea* t = core::open_table(st, {.table = "KND", .area = core::area::kCustomers})) {
       t->set_order(kCustomerNumberOrder);
       if (knd != 0 && t->seek(expr::Value(knd), db::SeekMode::Exact)) take(*t);
-      st.areas.close(kCustomerArea);
+      st.areas.close(core::area::kCustomers);
     }
   }
   return a;
@@ -74,15 +69,15 @@ struct Company {
 
 Company company_of(core::Station& st) {
   Company c;
-  if (st.use(kCompanyArea, "PLR", db::OpenMode::Shared, "PLR")) {
-    db::WorkArea& plr = st.areas.area(kCompanyArea);
+  if (st.use(core::area::kCompany, "PLR", db::OpenMode::Shared, "PLR")) {
+    db::WorkArea& plr = st.areas.area(core::area::kCompany);
     plr.go_top();
     if (!plr.eof()) {
       c.name = trimmed(plr.text("T02"));
       c.town = trimmed(plr.text("T06"));
       c.phone = std::string(plr.text("T07"));
     }
-    st.areas.close(kCompanyArea);
+    st.areas.close(core::area::kCompany);
   }
   return c;
 }
@@ -295,7 +290,7 @@ bool ask(core::Station& st, Answers& a) {
   return !read.escaped && con.last_key() != key::kEsc;
 }
 
-// Runs the ticket of the line area 1 stands on through the dispatcher, as
+// Runs the ticket of the line area::kPassengerList stands on through the dispatcher, as
 // `asked` asks.
 void print_ticket(core::Station& st, const core::OutputRequest& asked, const TicketRequest& req) {
   core::ReportFunction* kept = nullptr;
@@ -330,14 +325,14 @@ void print_ticket(core::Station& st, const core::OutputRequest& asked, const Tic
 // has no name, so a one-way ticket does not end in a lone " / ".
 std::string carrier_line(core::Station& st, std::string_view out_code, std::string_view ret_code) {
   std::string out, ret;
-  if (db::WorkArea* t = core::open_table(st, {.table = "FLGGES", .area = kAirlineArea})) {
+  if (db::WorkArea* t = core::open_table(st, {.table = "FLGGES", .area = core::area::kAirlines})) {
     auto name = [&](std::string_view code) {
       const std::string c = trimmed(code);
       return !c.empty() && t->seek(c, db::SeekMode::Exact) ? trimmed(t->text("FLGGES")) : std::string();
     };
     out = name(out_code);
     ret = name(ret_code);
-    st.areas.close(kAirlineArea);
+    st.areas.close(core::area::kAirlines);
   }
   std::string names = out;
   if (!ret.empty() && ret != out) names += (names.empty() ? "" : " / ") + ret;
@@ -350,7 +345,7 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   const int caller = st.areas.selected();
   out.F_FAX_NR = std::string(18, ' ');
   out.E_EML_E = std::string(40, ' ');
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   const std::uint32_t recno = pl.recno();
   const double bch_nr = pl.get(core::pl::BCH_NR);
 
@@ -424,7 +419,7 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
 
 void TIX_PRT(core::Station& st) {
   core::TON(st, core::Tone::Dialog);
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (!pl.used() || pl.eof() || !active(pl)) return;  // only an active line gets a ticket
   const double X_BCH_NR = pl.get(core::pl::BCH_NR);
   const std::uint32_t X_RECNO = pl.recno();
@@ -442,7 +437,7 @@ void TIX_PRT(core::Station& st) {
   req.X_CL_H = a.X_CL_H;
   req.X_CL_R = a.X_CL_R;
   if (a.FN == "J") req.FNRECNO = core::FN(st);
-  st.areas.select(kPlArea);
+  st.areas.select(core::area::kPassengerList);
   pl.go_to(X_RECNO);
 
   db::RecordLock lock(pl, X_RECNO, db::WaitPolicy::once());
@@ -460,7 +455,7 @@ void TIX_PRT(core::Station& st) {
       const std::uint32_t at = pl.recno();
       if (active(pl)) {
         print_ticket(st, out, req);
-        st.areas.select(kPlArea);
+        st.areas.select(core::area::kPassengerList);
         pl.go_to(at);
         pl.skip();
         st.console.wait_key(5);

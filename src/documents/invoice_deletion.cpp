@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/tables.h"
@@ -22,9 +23,6 @@
 namespace pelora::documents {
 
 namespace {
-
-constexpr int kPlArea = 1;
-constexpr int kRechArea = 10;
 
 std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
 
@@ -64,7 +62,7 @@ InvoiceDeletion delete_invoice(core::Station& st, double nr) {
   };
 
   // The lines of the invoice, and the booking's agency for its account.
-  db::WorkArea* pl = core::open_table(st, {"PL_", kPlArea});
+  db::WorkArea* pl = core::open_table(st, {"PL_", core::area::kPassengerList});
   if (!pl) return refuse("PASSAGIERLISTE");
   pl->set_order(0);
   std::vector<std::uint32_t> lines;
@@ -82,7 +80,7 @@ InvoiceDeletion delete_invoice(core::Station& st, double nr) {
   const ExclusiveOpen su =
       cashbooks::open_book_exclusive(st, cashbooks::kChequePrefix, year, cashbooks::kChequeArea, false);
   if (su == ExclusiveOpen::Refused) return refuse("S/U-KASSE");
-  db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = kRechArea, .mode = db::OpenMode::Exclusive});
+  db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = core::area::kInvoices, .mode = db::OpenMode::Exclusive});
   if (!rech) return refuse("RECHNUNGEN");
   if (!core::business_variant(st).is_agency() && !agency.empty()) {
     const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, cashbooks::agency_prefix(agency), year,
@@ -119,7 +117,7 @@ InvoiceDeletion delete_invoice(core::Station& st, double nr) {
   db::durable_commit(st.areas);
   locks.clear();
 
-  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, kRechArea, cashbooks::kBookArea})
+  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, core::area::kInvoices, cashbooks::kBookArea})
     pack(st.areas.area(area));
   db::durable_commit(st.areas);
   st.areas.close_all();

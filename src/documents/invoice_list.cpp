@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/output.h"
@@ -33,9 +34,6 @@ namespace {
 
 namespace key = console::key;
 using core::Right;
-
-constexpr int kPlArea = 1;
-constexpr int kRechArea = 10;
 
 constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
 constexpr std::string_view kKeyHelp = "[Enter]:Aendern [F7]:RECH.Info [F8]:Suchen [Strg+F8]:KND.Info [F9]:Drucken";
@@ -209,10 +207,10 @@ void deposit_editor(ListState& l, SlotEdit which) {
   rech.go_to(recno);
   const InvoiceRecord stored = read_invoice(rech);
   int refused = 0;
-  stamp_booking_lines(st.areas.area(kPlArea), stored.BCH_NR, &stored, &refused);
+  stamp_booking_lines(st.areas.area(core::area::kPassengerList), stored.BCH_NR, &stored, &refused);
   db::durable_commit(st.areas);
   if (refused > 0) core::WARN(st, kLineBusy);
-  st.areas.select(kRechArea);
+  st.areas.select(core::area::kInvoices);
   rech.go_to(recno);
 }
 
@@ -236,7 +234,7 @@ int enter_key(ListState& l, ui::Browse& g, int col, bool all) {
   } else if (!core::may(st, Right::SupervisorRights) || !l.supervisor()) {
     return ui::Browse::kContinue;
   }
-  st.areas.select(kRechArea);
+  st.areas.select(core::area::kInvoices);
   passengerlist::P_AENDX(st, passengerlist::current_cell(g));
   return ui::Browse::kRefresh;
 }
@@ -264,19 +262,19 @@ int delete_key(ListState& l) {
 void search_key(ListState& l) {
   core::Station& st = l.st;
   db::WorkArea& rech = l.rech;
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   const std::uint32_t here = rech.recno();
   const bool at_end = rech.eof();
   std::optional<double> bch_nr;
   {
     core::ScreenGuard guard(st);
-    st.areas.select(kPlArea);
+    st.areas.select(core::area::kPassengerList);
     pl.set_order(0);
     pl.go_top();
     passengerlist::P_SUCH(st, 0);
     if (st.console.last_key() == key::kEnter && !pl.eof()) bch_nr = pl.get(core::pl::BCH_NR);
   }
-  st.areas.select(kRechArea);
+  st.areas.select(core::area::kInvoices);
   if (bch_nr && rech.seek(expr::Value(*bch_nr), db::SeekMode::Exact)) return;
   core::WARN(st, "Nicht gefunden !");
   if (at_end) {
@@ -310,7 +308,7 @@ void print_key(ListState& l) {
   const std::uint32_t kept = rech.recno();
   const bool at_end = rech.eof();
   core::PLR_ADF(st, req);
-  st.areas.select(kRechArea);
+  st.areas.select(core::area::kInvoices);
   if (at_end) {
     rech.go_bottom();
     rech.skip();
@@ -325,7 +323,7 @@ core::BrowseKeys DB_RECH(ListState& l) {
   core::BrowseKeys keys;
   keys.on(key::kCtrlF10, [&st, &rech](ui::Browse& g, int) {
     if (rech.eof() || !core::may(st, Right::RawCellEdit)) return ui::Browse::kContinue;
-    st.areas.select(kRechArea);
+    st.areas.select(core::area::kInvoices);
     passengerlist::P_AENDX(st, passengerlist::current_cell(g));
     return ui::Browse::kRefresh;
   });
@@ -344,7 +342,7 @@ core::BrowseKeys DB_RECH(ListState& l) {
     if (rech.eof()) return ui::Browse::kContinue;
     core::TON(st, core::Tone::Dialog);
     cashbooks::K_INFO(st, rech.get(core::rech::RECH_NR));
-    st.areas.select(kRechArea);
+    st.areas.select(core::area::kInvoices);
     return ui::Browse::kContinue;
   });
   keys.on(key::kF9, [&l](ui::Browse&, int) {
@@ -403,8 +401,8 @@ void invoice_list(core::Station& st) {
 }
 
 void RECH_ALT(core::Station& st) {
-  db::WorkArea& rech = st.areas.area(kRechArea);
-  st.areas.select(kRechArea);
+  db::WorkArea& rech = st.areas.area(core::area::kInvoices);
+  st.areas.select(core::area::kInvoices);
   rech.set_order(1);
   rech.go_top();
   if (rech.eof()) {
@@ -443,15 +441,15 @@ void RECH_ALT(core::Station& st) {
 }
 
 void BEZ_INFO(core::Station& st, double bch_nr) {
-  db::WorkArea* rech = &st.areas.area(kRechArea);
+  db::WorkArea* rech = &st.areas.area(core::area::kInvoices);
   const bool opened_here = !rech->used();
-  if (opened_here && !(rech = core::open_table(st, {"RECH", kRechArea}))) return;
+  if (opened_here && !(rech = core::open_table(st, {"RECH", core::area::kInvoices}))) return;
   const int order = rech->order();
   const std::uint32_t recno = rech->recno();
   const bool at_end = rech->eof();
   if (find_invoice(*rech, bch_nr)) deposit_overview(st, read_invoice(*rech));
   if (opened_here) {
-    st.areas.close(kRechArea);
+    st.areas.close(core::area::kInvoices);
     return;
   }
   rech->set_order(order);
@@ -464,7 +462,7 @@ void BEZ_INFO(core::Station& st, double bch_nr) {
 }
 
 void RECH_ALD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  db::WorkArea& a = st.areas.area(kRechArea);
+  db::WorkArea& a = st.areas.area(core::area::kInvoices);
   if (!a.used()) return;
   job.set_margin(0);
   core::ReportFrame frame(st, job, req);

@@ -21,12 +21,12 @@ inline constexpr core::Flag kSupervisorCodeForDepositEdits{"supervisor code for 
 // passenger list opened, then the list.
 void invoice_list(core::Station& st);
 
-// The list. REQUIRES: the invoice table open in work area 10 and the
-// passenger list in work area 1 (as the documents menu opens them). Every
+// The list. REQUIRES: the invoice table open in area::kInvoices and the
+// passenger list in area::kPassengerList (as the documents menu opens them). Every
 // table is closed when it ends.
 void RECH_ALT(core::Station& st);
 
-// The list printout over the invoice table in work area 10 as its filter
+// The list printout over the invoice table in area::kInvoices as its filter
 // shows it (report "RECH_ALD").
 void RECH_ALD(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/batch.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
@@ -25,8 +26,6 @@
 
 namespace pelora::documents {
 namespace {
-
-constexpr int kPlArea = 1;
 
 constexpr std::string_view kAllPaid = "Diese Rechnung ist beglichen ! Bitte eine Taste druecken !";
 constexpr std::string_view kOnlyBySettlement =
@@ -284,8 +283,8 @@ void mark_lines_paid(DocumentRun& run, db::WorkArea& pl) {
 PaymentResult RECH_BEZ(DocumentRun& run) {
   core::Station& st = run.st;
   core::SelectionGuard selection(st.areas);
-  db::WorkArea* pl = &st.areas.area(kPlArea);
-  if (!pl->used() && !(pl = core::open_table(st, {.table = "PL_", .area = kPlArea}))) return {};
+  db::WorkArea* pl = &st.areas.area(core::area::kPassengerList);
+  if (!pl->used() && !(pl = core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList}))) return {};
   if (!may_pay(run, *pl)) return {};
 
   cashbooks::PaymentVars x;

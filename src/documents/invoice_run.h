@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/station.h"
 #include "documents/documents.h"
 #include "documents/invoice_totals.h"
@@ -30,6 +31,11 @@ struct BookingHead {
 struct DocumentRun {
   explicit DocumentRun(core::Station& station) : st(station) {}
   core::Station& st;
+  // Its tables: the passenger list the booking is found in, the invoices,
+  // and the work copy of the booking's lines the grid and printout read.
+  core::Area pl = core::area::kPassengerList;
+  core::Area invoices = core::area::kInvoices;
+  core::Area copy = core::area::kTmpa;
   RechMode mode = RechMode::Known;
   int X_MENU = 2;                       // the menu item
   std::string RA;                       // title of the document

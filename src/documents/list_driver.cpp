@@ -336,7 +336,7 @@ PickedFlight picked(db::WorkArea& f) {
 struct Run {
   core::Station& st;
   ListPrint o;
-  int source_area = 1;
+  core::Area source_area = core::area::kPassengerList;
 };
 
 }  // namespace
@@ -620,7 +620,7 @@ bool run_list(Run& r, int type) {
     const expr::Value a = core::FRAGE(st, "(P)assagierliste oder (S)tornoliste ? ", expr::Value("P"), "!");
     r.o.PL_ST = a.is_text() && trim(a.text()) == "S" ? 'S' : 'P';
   }
-  r.source_area = r.o.PL_ST == 'S' ? 3 : 1;
+  r.source_area = r.o.PL_ST == 'S' ? core::area::kPurgedList : core::area::kPassengerList;
   if (!core::open_tables(st, {{.table = "FLGKONT", .area = kAreaFlights},
                               {.table = r.o.PL_ST == 'S' ? "ST_" : "PL_", .area = r.source_area}}))
     return false;

@@ -2,7 +2,7 @@
 // documents per flight (PL_HR_GF), per agency (PL_HR_GA) and per hotel
 // (PL_HR_GH), with the parts they share: title and date line, the first
 // columns of a row, the leg cells, the lines under a row, the page break
-// and the end of a document. They read the lines of TMPB_<n> (area 16) in
+// and the end of a document. They read the lines of TMPB_<n> (area::kTmpb) in
 // the order the driver sorted them.
 
 #include <algorithm>
@@ -104,7 +104,7 @@ struct Line {
 
 products::FlightId id_of(const Leg& l) { return {l.code, l.nr, l.von, l.nach, l.via}; }
 
-// The dated flight of a leg in FLGKONT (area 31, flight-key index), or
+// The dated flight of a leg in FLGKONT (area::kDatedFlights, flight-key index), or
 // nullopt (flight not found, or the table not open).
 std::optional<PickedFlight> dated_flight(core::Station& st, const Leg& l) {
   if (!st.areas.area(kAreaFlights).used()) return std::nullopt;
@@ -162,7 +162,7 @@ void flight_block(print::PrintJob& job, std::string_view heading, const PickedFl
   flight_row(job, job.row() + 1, p, with_seats);
 }
 
-// The agency allotments of a dated flight (FLGKONTA, area 32).
+// The agency allotments of a dated flight (FLGKONTA, area::kFlightAllotments).
 void allotments(core::Station& st, print::PrintJob& job, const PickedFlight& p) {
   job.at(job.row() + 1, 0, dashes(40));
   if (st.areas.area(kAreaAllotments).used()) {

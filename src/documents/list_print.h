@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
@@ -17,12 +18,12 @@
 namespace pelora::documents::lists {
 
 // Work areas of the printout.
-inline constexpr int kAreaTmpa = 15;
-inline constexpr int kAreaTmpb = 16;
-inline constexpr int kAreaFlights = 31;     // FLGKONT
-inline constexpr int kAreaAllotments = 32;  // FLGKONTA
-inline constexpr int kAreaAgencies = 50;    // AGT
-inline constexpr int kAreaHotels = 53;      // HTL
+inline constexpr core::Area kAreaTmpa = core::area::kTmpa;
+inline constexpr core::Area kAreaTmpb = core::area::kTmpb;
+inline constexpr core::Area kAreaFlights = core::area::kDatedFlights;     // FLGKONT
+inline constexpr core::Area kAreaAllotments = core::area::kFlightAllotments;  // FLGKONTA
+inline constexpr core::Area kAreaAgencies = core::area::kAgencies;    // AGT
+inline constexpr core::Area kAreaHotels = core::area::kHotels;      // HTL
 
 // Settings of the driver.
 inline constexpr core::Flag kGroupByFlight{"group lists by flight by default"};

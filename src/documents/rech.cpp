@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/fields.h"
@@ -35,10 +36,6 @@ namespace pelora::documents {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kRechArea = 10;
-constexpr int kPlArea = 1;
-constexpr int kTmpaArea = 15;
 
 constexpr std::string_view kNotFound = "Nicht gefunden ! Bitte eine Taste druecken !";
 constexpr std::string_view kNoSuchBooking = "Buchungs-Nr. existiert nicht ! Bitte eine Taste druecken !";
@@ -214,13 +211,13 @@ bool write_record(DocumentRun& run, db::WorkArea& rech) {
   return true;
 }
 
-// Finds the booking in the passenger list (area 1, booking-number order).
+// Finds the booking in the passenger list (area::kPassengerList, booking-number order).
 // Shows the Part's message and returns false when there is none.
 bool find_booking(DocumentRun& run, db::WorkArea& pl, double bch_nr) {
   core::Station& st = run.st;
   const bool silent = run.mode == RechMode::Silent;
   if (bch_nr == 0 && !silent) {
-    st.areas.select(kPlArea);
+    st.areas.select(core::area::kPassengerList);
     passengerlist::P_SUCH(st, 0);
     const bool taken = st.console.last_key() == key::kEnter && pl.used() && !pl.eof();
     if (!taken) {
@@ -361,7 +358,7 @@ void show_invoice_screen(DocumentRun& run) {
 
 // RECH_INFO: the lines of the work copy in a small grid.
 void RECH_INFO(core::Station& st) {
-  if (!st.areas.area(kTmpaArea).used()) return;
+  if (!st.areas.area(core::area::kTmpa).used()) return;
   core::ScreenGuard guard(st);
   core::SelectionGuard sel(st.areas);
   static constexpr core::BrowseCol kCols[] = {
@@ -377,8 +374,8 @@ void RECH_INFO(core::Station& st) {
   // The key help in the window's bottom line: row 23 is the invoice
   // screen's own frame.
   say(st, 21, 5, "[Esc]:Ende");
-  db::WorkArea& tmpa = st.areas.area(kTmpaArea);
-  st.areas.select(kTmpaArea);
+  db::WorkArea& tmpa = st.areas.area(core::area::kTmpa);
+  st.areas.select(core::area::kTmpa);
   tmpa.go_top();
   core::BrowseKeys keys;
   keys.enter_leaves = true;
@@ -421,25 +418,25 @@ BarChoice invoice_bar(DocumentRun& run) {
   }
 }
 
-// Copies the booking's active lines into TMPA_<n> (area 15) for the line
+// Copies the booking's active lines into TMPA_<n> (area::kTmpa) for the line
 // grid and the printout. Nullptr (message shown) when it cannot be made.
 db::WorkArea* work_copy(core::Station& st, db::WorkArea& pl) {
   core::TON(st, core::Tone::Attention);
   st.console.clear(23, 1, 23, 78);
   say(st, 23, 33, kWait);
-  st.areas.close(kTmpaArea);
+  st.areas.close(core::area::kTmpa);
   const auto path = st.path_of(st.g.P_TMPA);
   db::WorkArea* copy = nullptr;
   if (path) {
     try {
       db::copy_structure(pl, *path);
-      copy = core::open_table(st, {"TMPA_", kTmpaArea, db::OpenMode::Shared, false}, false);
+      copy = core::open_table(st, {"TMPA_", core::area::kTmpa, db::OpenMode::Shared, false}, false);
     } catch (const db::DbError&) {
       copy = nullptr;
     }
   }
   st.console.clear(23, 1, 23, 78);
-  st.areas.select(kPlArea);
+  st.areas.select(core::area::kPassengerList);
   if (copy == nullptr) core::NF(st);
   return copy;
 }
@@ -450,8 +447,8 @@ db::WorkArea* work_copy(core::Station& st, db::WorkArea& pl) {
 bool invoice_run(DocumentRun& run, double bch_nr) {
   core::Station& st = run.st;
   if (!core::open_tables(st, {{"RECH"}, {"PL_"}})) return false;
-  db::WorkArea& rech = st.areas.area(kRechArea);
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& rech = run.invoices.in(st);
+  db::WorkArea& pl = run.pl.in(st);
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   if (!find_booking(run, pl, bch_nr) || !allowed(run)) return false;
   if (st.console.last_key() == key::kEsc) return false;
@@ -505,8 +502,8 @@ bool document_run(DocumentRun& run, double bch_nr) {
   const int menu = run.X_MENU;
   const bool on_cancelled = menu == item::kCancellationInvoice || menu == item::kDunningCancelled;
   if (!core::open_tables(st, {{"RECH"}, {"PL_"}})) return false;
-  db::WorkArea& rech = st.areas.area(kRechArea);
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& rech = run.invoices.in(st);
+  db::WorkArea& pl = run.pl.in(st);
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   if (!find_booking(run, pl, bch_nr)) return false;
   // The documents of the cancelled lines are made for cancelled bookings.
@@ -570,7 +567,7 @@ namespace {
 void voucher_run(DocumentRun& run, double bch_nr) {
   core::Station& st = run.st;
   if (!core::open_tables(st, {{"RECH"}, {"PL_"}})) return;
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = run.pl.in(st);
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   if (!find_booking(run, pl, bch_nr) || !allowed(run)) return;
   if (st.console.last_key() == key::kEsc) return;
@@ -600,7 +597,7 @@ int documents_menu(core::Station& st) {
 }  // namespace
 
 InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing) {
-  db::WorkArea& pl = st.areas.area(kPlArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (!pl.used()) return InvoiceWrite::Failed;
   const int selected = st.areas.selected();
   const int order = pl.order();

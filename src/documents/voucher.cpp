@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
@@ -28,9 +29,6 @@ namespace pelora::documents {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kTmpaArea = 15;
-constexpr int kAgencyArea = 50, kOperatorArea = 51, kHotelArea = 53, kCustomerArea = 54, kIncomingArea = 58;
 
 std::string field(db::WorkArea& a, std::string_view name) { return std::string(text::alltrim(a.text(name))); }
 
@@ -72,8 +70,11 @@ Address address_of(db::WorkArea& a, std::string name) {
 // The master tables the DIN A4 voucher reads; false (open error shown)
 // when one cannot be opened.
 bool open_masters(core::Station& st) {
-  return core::open_tables(st, {{"AGT_I", kIncomingArea}, {"HTL", kHotelArea}, {"KND", kCustomerArea},
-                                {"AGT", kAgencyArea}, {"VER", kOperatorArea}});
+  return core::open_tables(st, {{"AGT_I", core::area::kIncomingAgencies},
+                                {"HTL", core::area::kHotels},
+                                {"KND", core::area::kCustomers},
+                                {"AGT", core::area::kAgencies},
+                                {"VER", core::area::kOperators}});
 }
 
 bool seek(db::WorkArea& a, int order, std::string_view key) {
@@ -82,14 +83,14 @@ bool seek(db::WorkArea& a, int order, std::string_view key) {
 }
 
 std::optional<Address> incoming_agency(core::Station& st, const VoucherOptions& o) {
-  db::WorkArea& a = st.areas.area(kIncomingArea);
+  db::WorkArea& a = st.areas.area(core::area::kIncomingAgencies);
   if (!seek(a, 1, o.AGT_I_CODE)) return std::nullopt;
   return address_of(a, o.AGENTUR_I.empty() ? field(a, "AGENTUR_I") : o.AGENTUR_I);
 }
 
 // The booking's hotel: by code, or without one the first hotel of its name.
 std::optional<Address> hotel(core::Station& st, db::WorkArea& line) {
-  db::WorkArea& h = st.areas.area(kHotelArea);
+  db::WorkArea& h = st.areas.area(core::area::kHotels);
   const std::string code = field(line, "HTL_CODE"), name = field(line, "HOTEL");
   const bool found =
       code.empty() ? seek(h, 2, name) && field(h, "HOTEL") == name : seek(h, 1, text::padr(code, 8));
@@ -109,7 +110,7 @@ Address addressee(core::Station& st, db::WorkArea& line, const VoucherOptions& o
     if (auto a = hotel(st, line)) return *a;
     return {.name = field(line, "HOTEL")};
   }
-  db::WorkArea& k = st.areas.area(kCustomerArea);
+  db::WorkArea& k = st.areas.area(core::area::kCustomers);
   const std::string key = text::padr(text::rtrim(line.get(core::pl::NAME)), 24) + text::padr(text::rtrim(line.get(core::pl::VORNAME)), 24);
   if (seek(k, 1, key)) {
     Address a = address_of(k, joined({field(k, "NAME"), field(k, "VORNAME")}));
@@ -190,7 +191,7 @@ void print_voucher(core::Station& st) {
   if (!ask_options(st, x)) return;
   const char format = text::alltrim(x.FORMAT).front();
   if (format == 'C') x.KD = x.FN = "N";
-  st.areas.select(kTmpaArea);
+  st.areas.select(core::area::kTmpa);
   VoucherOptions o = voucher_defaults(st);
   o.KH = text::alltrim(x.KH).front();
   o.FD = text::alltrim(x.FD) == "J";
@@ -203,9 +204,9 @@ void print_voucher(core::Station& st) {
       o.AGENTUR_I = field(a, "AGENTUR_I");
       o.AGT_I_PROV = a.num("AGT_I_PROV");
     }
-    st.areas.close(kIncomingArea);
+    st.areas.close(core::area::kIncomingAgencies);
   }
-  st.areas.select(kTmpaArea);
+  st.areas.select(core::area::kTmpa);
   std::string_view name;
   core::ReportFunction fn;
   if (format == 'D') {
@@ -230,7 +231,7 @@ void print_voucher(core::Station& st) {
 }  // namespace
 
 VoucherOptions voucher_defaults(core::Station& st) {
-  db::WorkArea& t = st.areas.area(kTmpaArea);
+  db::WorkArea& t = st.areas.area(core::area::kTmpa);
   VoucherOptions o;
   if (!t.used()) return o;
   const std::uint32_t recno = t.recno();
@@ -244,8 +245,8 @@ VoucherOptions voucher_defaults(core::Station& st) {
 }
 
 void HTL_GS(core::Station& st) {
-  db::WorkArea& tmpa = st.areas.area(kTmpaArea);
-  st.areas.select(kTmpaArea);
+  db::WorkArea& tmpa = st.areas.area(core::area::kTmpa);
+  st.areas.select(core::area::kTmpa);
   tmpa.go_top();
   if (tmpa.eof()) {
     core::WARN(st, "Liste leer ! Bitte eine Taste druecken !");
@@ -261,20 +262,20 @@ void HTL_GS(core::Station& st) {
     const std::uint32_t recno = tmpa.recno();
     core::TON(st, core::Tone::Dialog);
     passengerlist::P_PAS_Z(st);
-    st.areas.select(kTmpaArea);
+    st.areas.select(core::area::kTmpa);
     tmpa.go_to(recno);
     return ui::Browse::kRefresh;
   });
   keys.on(key::kF7, [&st, &tmpa](ui::Browse&, int) {
     const std::uint32_t recno = tmpa.recno();
     bookings::GEFUNDEN(st, 0);
-    st.areas.select(kTmpaArea);
+    st.areas.select(core::area::kTmpa);
     tmpa.go_to(recno);
     return ui::Browse::kRefresh;
   });
   keys.on(key::kF9, [&st, &tmpa](ui::Browse&, int) {
     print_voucher(st);
-    st.areas.select(kTmpaArea);
+    st.areas.select(core::area::kTmpa);
     tmpa.go_top();
     return ui::Browse::kRefresh;
   });
@@ -284,10 +285,10 @@ void HTL_GS(core::Station& st) {
 }
 
 void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const VoucherOptions& o) {
-  db::WorkArea& t = st.areas.area(kTmpaArea);
+  db::WorkArea& t = st.areas.area(core::area::kTmpa);
   if (!t.used()) return;
   const int caller = st.areas.selected();
-  st.areas.select(kTmpaArea);
+  st.areas.select(core::area::kTmpa);
   t.go_top();
   if (t.eof() || !open_masters(st)) {
     st.areas.select(caller);
@@ -300,12 +301,14 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
   out.F_FAX_NR = text::padr(to.fax, 18);
   out.E_EML_E = text::padr(to.email, 40);
   Address agency, op;
-  if (seek(st.areas.area(kAgencyArea), 1, field(t, "AGT_CODE"))) agency = address_of(st.areas.area(kAgencyArea), {});
-  if (seek(st.areas.area(kOperatorArea), 1, field(t, "VER_CODE"))) op = address_of(st.areas.area(kOperatorArea), {});
+  db::WorkArea& agt = core::area::kAgencies.in(st);
+  db::WorkArea& ver = core::area::kOperators.in(st);
+  if (seek(agt, 1, field(t, "AGT_CODE"))) agency = address_of(agt, {});
+  if (seek(ver, 1, field(t, "VER_CODE"))) op = address_of(ver, {});
   const std::optional<Address> incoming = incoming_agency(st, o);
   const std::optional<Address> htl = hotel(st, t);
   // The itinerary blocks read the lines of the selected area.
-  st.areas.select(kTmpaArea);
+  st.areas.select(core::area::kTmpa);
 
   core::ReportFrame frame(st, job, out);
   if (!frame.mail("Voucher (" + std::string(for_whom(o.KH)) + ")")) {
@@ -447,7 +450,7 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
 }
 
 void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) {
-  db::WorkArea& t = st.areas.area(kTmpaArea);
+  db::WorkArea& t = st.areas.area(core::area::kTmpa);
   if (!t.used()) return;
   core::ReportFrame frame(st, job);  // a form: no letterhead, no page of its own
   const bool paper = frame.paper();
@@ -475,7 +478,7 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
     VoucherOptions by_line = o;
     by_line.AGT_I_CODE = code;
     std::optional<Address> a;
-    if (core::open_table(st, {"AGT_I", kIncomingArea}) != nullptr) a = incoming_agency(st, by_line);
+    if (core::open_table(st, {"AGT_I", core::area::kIncomingAgencies}) != nullptr) a = incoming_agency(st, by_line);
     if (a) {
       if (!a->strasse.empty() || !a->ort.empty()) job.at(T + 10, 0, a->strasse + "  /  " + a->ort);
       job.at(T + 11, 0, "TEL.: " + a->telefon + "    " + "FAX: " + a->fax);
@@ -483,7 +486,7 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
   }
   frame.end(core::FaxStep::Never, false);
   job.move_to(T + 22, 0);
-  st.areas.select(kTmpaArea);
+  st.areas.select(core::area::kTmpa);
 }
 
 }  // namespace pelora::documents

@@ -30,15 +30,15 @@ struct VoucherOptions {
 };
 
 // The voucher browse. REQUIRES: the booking's active lines in TMPA_<n>
-// (work area 15) and the passenger list (work area 1) on its first line.
+// (area::kTmpa) and the passenger list (area::kPassengerList) on its first line.
 void HTL_GS(core::Station& st);
 
-// The two layouts over the lines in work area 15 (registered by name with
+// The two layouts over the lines in area::kTmpa (registered by name with
 // the options of the booking's first line).
 void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out, const VoucherOptions& o);
 void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o);
 
-// The options a voucher of the lines in work area 15 starts from: the
+// The options a voucher of the lines in area::kTmpa starts from: the
 // customer as addressee, no flights, no footnote, the first line's
 // incoming agency.
 VoucherOptions voucher_defaults(core::Station& st);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/form_vars.h"
@@ -27,8 +28,6 @@ namespace pelora::masterdata {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kPassengerArea = 1;
 constexpr int kPanelCol = 40;
 constexpr int kValueCol = 51;
 constexpr int kPanelWidth = 36;
@@ -371,7 +370,7 @@ CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q) {
   const CustomerAddress out = lookup.run();
   if (q.write_back) {
     // Esc hands back no customer: the line's number is cleared then.
-    db::WorkArea& pl = st.areas.area(kPassengerArea);
+    db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
     if (pl.used() && !pl.eof()) {
       db::RecordLock lock(pl, db::WaitPolicy::retries(5));
       if (lock) {

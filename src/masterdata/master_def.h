@@ -195,7 +195,7 @@ struct MasterDef {
   std::string_view deleted_message;  // "Eintrag geloescht ! Bitte eine Taste druecken !"
   std::string_view reindex_message;  // "Datei <VERANSTALTER> wird indiziert !"
   // The pack closes only this table and reopens it in its own area (not
-  // every table, with the pack in area 1).
+  // every table, with the pack in area::kMain).
   bool pack_in_place = false;
 
   // ---- Side menu ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/form_vars.h"
 #include "core/numbering.h"
@@ -25,7 +26,6 @@ namespace key = console::key;
 
 constexpr int kMessageRow = 23;
 constexpr int kLockRetries = 20;  // about two seconds for the file lock of an insert
-constexpr int kPackArea = 1;     // where a master table is reopened alone for a pack
 
 constexpr std::string_view kNotFound = "Nicht gefunden ! Bitte eine Taste druecken !";
 constexpr std::string_view kCount = "Anzahl der Eintraege: ";
@@ -724,7 +724,7 @@ bool MasterScreen::remove() {
   make_durable(st_);
   a.unlock();
 
-  const int pack_area = def_.pack_in_place ? def_.area : kPackArea;
+  const int pack_area = def_.pack_in_place ? def_.area : core::area::kMain;
   const auto close = [&] {
     if (def_.pack_in_place)
       st_.areas.close(def_.area);

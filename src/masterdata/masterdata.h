@@ -4,7 +4,7 @@
 // list of a master table.
 //
 // Picker contract: on return the picker's table is open and selected in
-// its fixed work area (operators 51, agencies 50), standing on the record
+// its slot (the handles below), standing on the record
 // that was highlighted; the result (also the console's last key, Enter or
 // Esc) says whether it was chosen. The caller reads the fields of that
 // record and refuses a blocked one (VER_BEM / AGT_BEM "J") where it books.
@@ -13,21 +13,23 @@
 #include <string>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/station.h"
 #include "masterdata/pickers.h"
 #include "platform/text/date.h"
 
 namespace pelora::masterdata {
 
-// Work areas of the master tables.
-inline constexpr int kAgencyArea = 50;
-inline constexpr int kOperatorArea = 51;
-inline constexpr int kHotelArea = 53;
-inline constexpr int kIncomingArea = 58;
-inline constexpr int kCustomerArea = 54;
-inline constexpr int kAddressArea = 55;
-inline constexpr int kAirlineArea = 52;
-inline constexpr int kAirportArea = 56;
+// The slots of the master tables: a picker or look-up leaves its table
+// open there, and callers read the chosen record through these handles.
+inline constexpr core::Area kAgencyArea = core::area::kAgencies;
+inline constexpr core::Area kOperatorArea = core::area::kOperators;
+inline constexpr core::Area kHotelArea = core::area::kHotels;
+inline constexpr core::Area kIncomingArea = core::area::kIncomingAgencies;
+inline constexpr core::Area kCustomerArea = core::area::kCustomers;
+inline constexpr core::Area kAddressArea = core::area::kAddresses;
+inline constexpr core::Area kAirlineArea = core::area::kAirlines;
+inline constexpr core::Area kAirportArea = core::area::kAirports;
 
 // ---- Tour operators ----------------------------------------------------------
 void VER(core::Station& st);     // the master screen
@@ -43,10 +45,10 @@ Pick TB_AGT(core::Station& st);  // the picker
 // ---- Incoming agencies and hotels ------------------------------------------------
 void AGT_I(core::Station& st);  // the master screen of the incoming agencies
 void HTL(core::Station& st);    // the master screen of the hotels
-// Incoming agencies, area 58, in code order: callers take AGT_I_CODE,
+// Incoming agencies (kIncomingArea), in code order: callers take AGT_I_CODE,
 // AGENTUR_I, AGT_I_PROV.
 Pick TB_AGT_I(core::Station& st);
-// Hotels, area 53, in name order: callers take HTL_CODE, HOTEL (the price
+// Hotels (kHotelArea), in name order: callers take HTL_CODE, HOTEL (the price
 // sheet also HTL_KAT and FLG_ZIEL).
 Pick TB_HTL(core::Station& st);
 // ---- Customers and private addresses ----------------------------------------------
@@ -79,7 +81,7 @@ struct CustomerQuery {
   std::string name, vorname;  // surname and first name (upper case)
   double knd_nr = 0;          // customer number already on the line, 0: none
   // The chosen number is written into the current passenger-list line
-  // (work area 1): the passenger-list browses; booking entry and the
+  // (area::kPassengerList): the passenger-list browses; booking entry and the
   // document printout take it from the result.
   bool write_back = false;
 };
@@ -104,7 +106,7 @@ struct CustomerAddress {
 // Customer look-up: finds, creates or completes the customer record of a
 // passenger and hands the address back (booking passenger line,
 // passenger-list browses, invoice printout). The customer table stays open
-// in area 54; the caller's area is selected again.
+// in area::kCustomers; the caller's area is selected again.
 CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q);
 
 }  // namespace pelora::masterdata

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/letterhead.h"
 #include "core/report_frame.h"
@@ -36,8 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace key = console::key;
 namespace ft = free_text;
-
-constexpr int kListingArea = 7;
 constexpr std::size_t kListingNameWidth = 12;  // D_NAME
 constexpr std::string_view kReportName = "TXT_D";
 
@@ -125,7 +124,7 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
   using Outcome = TextReorgResult::Outcome;
   TextReorgResult r;
   db::WorkArea* listing =
-      open_table(st, {.table = "DATEN", .area = kListingArea, .mode = db::OpenMode::Exclusive}, false);
+      open_table(st, {.table = "DATEN", .area = core::area::kListing, .mode = db::OpenMode::Exclusive}, false);
   if (listing == nullptr) {
     r.outcome = Outcome::InUse;
     return r;
@@ -134,7 +133,7 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
   std::vector<sys::FileInfo> files;
   if (const std::optional<fs::path> dir = st.path_of(st.g.P_TXT)) files = sys::list_directory(*dir);
   if (files.empty()) {
-    st.areas.close(kListingArea);
+    st.areas.close(core::area::kListing);
     r.outcome = Outcome::DirectoryEmpty;
     return r;
   }
@@ -161,7 +160,7 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
     else
       r.skipped.push_back(n);
   }
-  st.areas.close(kListingArea);
+  st.areas.close(core::area::kListing);
   std::sort(r.skipped.begin(), r.skipped.end());
 
   {

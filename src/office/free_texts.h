@@ -1,6 +1,6 @@
 #pragma once
 // Free texts (EXTRAS > "Text"): letters and notes kept as plain files in the
-// text directory P_TXT, named by the index table TXT (work area 5, one
+// text directory P_TXT, named by the index table TXT (area::kTextNames, one
 // record per text: TXT_NAME, TXT_INFO). TXT is the editor's menu; the
 // pieces below are what its items do to the files and the table, kept apart
 // from the screen so that they can be run and checked on their own.
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/station.h"
 #include "core/texts.h"
@@ -25,7 +26,7 @@
 
 namespace pelora::office {
 
-inline constexpr int kTextArea = 5;
+inline constexpr core::Area kTextArea = core::area::kTextNames;
 inline constexpr int kTextNameWidth = 8;
 
 namespace free_text {
@@ -79,7 +80,7 @@ struct TextReorgResult {
 // "Reorg." without its messages: every file of the text directory whose
 // name passes the rule gets a record when it has none, then TXT is sorted
 // by name through the shared safe sort and opened shared again in
-// kTextArea. The listing goes through the scratch table DATEN (area 7,
+// kTextArea. The listing goes through the scratch table DATEN (area::kListing,
 // exclusive: InUse when another station lists with it).
 TextReorgResult reorganise_texts(core::Station& st, const db::WaitPolicy& wait);
 

@@ -7,6 +7,7 @@
 
 #include "office/passenger_list_menu.h"
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/permissions.h"
 #include "documents/documents.h"
@@ -90,7 +91,7 @@ void PL(core::Station& st) {
   layout.gap = 1;  // seven items fill the row
   core::menu_loop(st, layout, items, 1, [&st] {
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(core::area::kPassengerList);
     core::CLSX(st);
   });
   st.areas.close_all();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
 #include "core/passenger_line.h"
@@ -110,21 +111,21 @@ void rebuild_indexes(Station& st, db::WorkArea& a, std::string_view table, bool 
   if (names || flight_days) rewrite_lines(st, a, names, flight_days);
 }
 
-// One table: exclusive open in work area 1, its indexes rebuilt and its
+// One table: exclusive open in area::kMain, its indexes rebuilt and its
 // lines put right. False after the refusal (in use) or NF.
 bool reindex_table(Station& st, const ReindexTable& t) {
-  st.areas.close(1);
-  if (!open_for_item(st, {{.table = t.table, .label = t.label, .area = 1, .indexes = false}})) return false;
-  db::WorkArea& a = st.areas.area(1);
+  st.areas.close(core::area::kMain);
+  if (!open_for_item(st, {{.table = t.table, .label = t.label, .area = core::area::kMain, .indexes = false}})) return false;
+  db::WorkArea& a = st.areas.area(core::area::kMain);
   try {
     show_indexing(st, t.label);
     rebuild_indexes(st, a, t.table, t.names, t.flight_days);
     db::durable_commit(st.areas);
   } catch (...) {
-    st.areas.close(1);
+    st.areas.close(core::area::kMain);
     throw;
   }
-  st.areas.close(1);
+  st.areas.close(core::area::kMain);
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   return true;
 }
@@ -193,7 +194,7 @@ bool reorg_contacts(Station& st) {
     throw;
   }
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kMain);
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   return true;
 }
@@ -302,12 +303,12 @@ void REORG_NTX(Station& st) {
   layout.colour_role = Colour::PopupMenu;
   menu_loop(st, layout, items);
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kMain);
 }
 
 void REORG(Station& st) {
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kMain);
   std::vector<LoopItem> items = {
       {item_label("Reindex", true), "",
        [&st] {
@@ -337,7 +338,7 @@ void REORG(Station& st) {
     st.console.clear(kMessageRow, 1, kMessageRow, 78);
   });
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kMain);
 }
 
 }  // namespace pelora::office

@@ -47,7 +47,7 @@ enum class ReindexStep {
 };
 
 // Runs one step without its closing key message: the table opened
-// exclusively in work area 1, its indexes rebuilt (with the names through
+// exclusively in area::kMain, its indexes rebuilt (with the names through
 // SZ and, for the passenger list, the flight days of its legs put right).
 // False after the message naming the table when it could not be opened
 // exclusively (nothing changed) or after NF when it is missing.
@@ -102,7 +102,7 @@ bool reorg_remove_duplicates(core::Station& st);
 // The record numbers of those repeating lines, in natural order.
 std::vector<std::uint32_t> duplicate_lines(db::WorkArea& pl);
 
-// The printouts of D_N_T (work area 201).
+// The printouts of D_N_T (area::kDuplicates).
 void DBL_TIX_D(core::Station& st, print::PrintJob& job);
 void DBL_BCH_D(core::Station& st, print::PrintJob& job);
 

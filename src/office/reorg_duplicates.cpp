@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
@@ -35,25 +36,23 @@ using namespace core;
 using namespace core::maintenance;
 
 namespace {
-
-constexpr int kDntArea = 201;
 constexpr int kTicketOrder = 3;  // PL_T: E_TIX_NR
 constexpr int kNameOrder = 2;    // PL_N: NAME+VORNAME
 
 // The list only reads the passenger list: on a shared open under its file
 // lock (writers wait, readers go on). D_N_T is this station's scratch.
 bool open_for_list(Station& st, std::unique_ptr<db::FileLock>& lock) {
-  if (!open_for_item(st, {{.table = "D_N_T", .label = "D_N_T", .area = kDntArea},
-                          {.table = "PL_", .label = "PASSAGIERLISTE", .area = 1, .mode = db::OpenMode::Shared}}))
+  if (!open_for_item(st, {{.table = "D_N_T", .label = "D_N_T", .area = core::area::kDuplicates},
+                          {.table = "PL_", .label = "PASSAGIERLISTE", .area = core::area::kPassengerList, .mode = db::OpenMode::Shared}}))
     return false;
-  lock = std::make_unique<db::FileLock>(st.areas.area(1), db::WaitPolicy::retries(50, 100));
+  lock = std::make_unique<db::FileLock>(st.areas.area(core::area::kPassengerList), db::WaitPolicy::retries(50, 100));
   if (!*lock) {
     lock.reset();
     st.areas.close_all();
     NF(st);
     return false;
   }
-  st.areas.area(kDntArea).zap();
+  st.areas.area(core::area::kDuplicates).zap();
   return true;
 }
 
@@ -73,7 +72,7 @@ struct ListLayout {
 };
 
 void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
-  db::WorkArea* dnt = st.areas.area(kDntArea).used() ? &st.areas.area(kDntArea) : nullptr;
+  db::WorkArea* dnt = st.areas.area(core::area::kDuplicates).used() ? &st.areas.area(core::area::kDuplicates) : nullptr;
   ReportFrame frame(st, job);
   // The margin and the pages hold on every destination.
   CPI(st, job, 10);
@@ -102,7 +101,7 @@ void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
 
 // Shows D_N_T in a browse, then the question of the list.
 void browse_dnt(Station& st, int top, int right, std::span<const BrowseCol> cols) {
-  db::WorkArea& dnt = st.areas.area(kDntArea);
+  db::WorkArea& dnt = st.areas.area(core::area::kDuplicates);
   dnt.go_top();
   ScreenGuard guard(st);
   // Over "Bitte warten !" of the scan.
@@ -136,8 +135,8 @@ bool reorg_duplicate_tickets(Station& st) {
   std::unique_ptr<db::FileLock> lock;
   if (!open_for_list(st, lock)) return false;
   show_wait(st);
-  db::WorkArea& pl = st.areas.area(1);
-  db::WorkArea& dnt = st.areas.area(kDntArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
+  db::WorkArea& dnt = st.areas.area(core::area::kDuplicates);
   int count = 0;
   {
     ProgressBox box(st, 7, 3, 12, 34, {"BCH-NR ....:", "NR. .......:", "TIX-NR ....:", "Anzahl ....:"});
@@ -172,7 +171,7 @@ bool reorg_duplicate_tickets(Station& st) {
       print_list(st, "DBL_TIX_D", destination_letter(st.g.P_LANG, print::Destination::Printer));
   }
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   return true;
 }
@@ -180,8 +179,8 @@ bool reorg_duplicate_tickets(Station& st) {
 bool reorg_duplicate_bookings(Station& st) {
   std::unique_ptr<db::FileLock> lock;
   if (!open_for_list(st, lock)) return false;
-  db::WorkArea& pl = st.areas.area(1);
-  db::WorkArea& dnt = st.areas.area(kDntArea);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
+  db::WorkArea& dnt = st.areas.area(core::area::kDuplicates);
   int count = 0;
   {
     ProgressBox box(st, 7, 3, 13, 40,
@@ -236,7 +235,7 @@ bool reorg_duplicate_bookings(Station& st) {
                                     a == "A" ? print::Destination::Screen : print::Destination::Printer));
   }
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   st.console.clear(kMessageRow, 1, kMessageRow, 78);
   return true;
 }
@@ -263,8 +262,8 @@ std::vector<std::uint32_t> duplicate_lines(db::WorkArea& pl) {
 
 bool reorg_remove_duplicates(Station& st) {
   // Exclusive from the start: the lines are marked and packed in one run.
-  if (!open_for_item(st, {{.table = "PL_", .label = "PASSAGIERLISTE", .area = 1}})) return false;
-  db::WorkArea& pl = st.areas.area(1);
+  if (!open_for_item(st, {{.table = "PL_", .label = "PASSAGIERLISTE", .area = core::area::kPassengerList}})) return false;
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   show_wait(st);
   std::vector<std::uint32_t> repeats;
   int left_over = 0;  // marked by a run that was cut short before its pack
@@ -287,13 +286,13 @@ bool reorg_remove_duplicates(Station& st) {
     }
     if (found == 0) {
       st.areas.close_all();
-      st.areas.select(1);
+      st.areas.select(core::area::kPassengerList);
       WARN(st, "Keine doppelte Buchung. Bitte eine Taste druecken !");
       return true;
     }
     if (!ask_yes_no(st, std::to_string(found) + " doppelte Zeile(n) entfernen (J/N) ?")) {
       st.areas.close_all();
-      st.areas.select(1);
+      st.areas.select(core::area::kPassengerList);
       return true;
     }
   }
@@ -311,7 +310,7 @@ bool reorg_remove_duplicates(Station& st) {
   WARN(st, "Doppelte Buchungen wurden entfernt. Bitte eine Taste druecken !");
   WARN(st, "Reorganisation der Index-Dateien...  Bitte eine Taste druecken !");
   st.areas.close_all();
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/registry.h"
@@ -66,9 +67,9 @@ bool paid_flag_from_invoice(const PaidFlagLine& line) {
 }
 
 bool reorg_prices(Station& st) {
-  if (!open_for_item(st, {{.table = "PL_", .label = kPassengerList, .area = 1}})) return false;
+  if (!open_for_item(st, {{.table = "PL_", .label = kPassengerList, .area = core::area::kPassengerList}})) return false;
   show_wait(st);
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   LineProgress progress(st);
   const db::FieldRef bch_nr = pl.field(core::pl::BCH_NR), tix = pl.field(core::pl::E_TIX_NR);
   int too_wide = 0;
@@ -88,13 +89,13 @@ bool reorg_prices(Station& st) {
 }
 
 bool reorg_invoice_flags(Station& st) {
-  if (!open_for_item(st, {{.table = "RECH", .label = "RECHNUNGEN", .area = 10, .mode = db::OpenMode::Shared},
-                          {.table = "PL_", .label = kPassengerList, .area = 1}}))
+  if (!open_for_item(st, {{.table = "RECH", .label = "RECHNUNGEN", .area = core::area::kInvoices, .mode = db::OpenMode::Shared},
+                          {.table = "PL_", .label = kPassengerList, .area = core::area::kPassengerList}}))
     return false;
   show_wait(st);
   const bool exactly = st.settings.get(kPaidOnlyWhenSettledExactly);
-  db::WorkArea& pl = st.areas.area(1);
-  db::WorkArea& rech = st.areas.area(10);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
+  db::WorkArea& rech = st.areas.area(core::area::kInvoices);
   LineProgress progress(st, "RECH-NR. ..:");
   const db::FieldRef bch_nr = pl.field(core::pl::BCH_NR), tix = pl.field(core::pl::E_TIX_NR), rech_nr = pl.field(core::pl::RECH_NR),
                      abr = pl.field(core::pl::ABR_A_NR), di_ver = pl.field(core::pl::DI_VER), di_agt = pl.field(core::pl::DI_AGT),
@@ -128,9 +129,9 @@ bool reorg_settlement_flags(Station& st) {
     end_item(st);
     return true;
   }
-  if (!open_for_item(st, {{.table = "PL_", .label = kPassengerList, .area = 1}})) return false;
+  if (!open_for_item(st, {{.table = "PL_", .label = kPassengerList, .area = core::area::kPassengerList}})) return false;
   show_wait(st);
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   ProgressBox box(st, 7, 3, 9, 34, {"AGT-ABR-NR.:"});
   const db::FieldRef abr = pl.field(core::pl::ABR_A_NR), bez = pl.field(core::pl::BEZ_KND);
   pl.set_order(0);

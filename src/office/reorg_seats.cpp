@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/last_year.h"
@@ -23,8 +24,6 @@ using namespace core;
 using namespace core::maintenance;
 
 namespace {
-
-constexpr int kFlightArea = 31, kAllotmentArea = 32, kSeriesArea = 30;
 
 // Writes the seats left worked out in memory; only counters that differ
 // are written.
@@ -56,18 +55,18 @@ void take_seats_of(db::WorkArea& list, products::SeatCounts& counts, ProgressBox
 
 bool reorg_seats(Station& st) {
   show_wait(st);
-  if (!open_for_item(st, {{.table = "PL_", .label = "PASSAGIERLISTE", .area = 1},
-                          {.table = "FLGKONTA", .label = "AGENTUR-KONTINGENTE", .area = kAllotmentArea},
-                          {.table = "FLGKONT", .label = "FLUG-KONTINGENTE", .area = kFlightArea}}))
+  if (!open_for_item(st, {{.table = "PL_", .label = "PASSAGIERLISTE", .area = core::area::kPassengerList},
+                          {.table = "FLGKONTA", .label = "AGENTUR-KONTINGENTE", .area = core::area::kFlightAllotments},
+                          {.table = "FLGKONT", .label = "FLUG-KONTINGENTE", .area = core::area::kDatedFlights}}))
     return false;
-  db::WorkArea& flights = st.areas.area(kFlightArea);
-  db::WorkArea& allotments = st.areas.area(kAllotmentArea);
+  db::WorkArea& flights = st.areas.area(core::area::kDatedFlights);
+  db::WorkArea& allotments = st.areas.area(core::area::kFlightAllotments);
   // Every counter is worked out first and written at the end: a recount
   // cut short leaves counters that the next run puts right from scratch.
   products::SeatCounts counts = products::recount_totals(flights, allotments);
   {
     ProgressBox box(st, 7, 3, 10, 24, {"BCH-NR ....:", "NR. .......:"});
-    take_seats_of(st.areas.area(1), counts, box);
+    take_seats_of(st.areas.area(core::area::kPassengerList), counts, box);
     if (PL_ALT(st)) take_seats_of(st.areas.area(kLastYearArea), counts, box);
   }
   write_left(flights, counts.flight_left);
@@ -82,14 +81,14 @@ bool reorg_flights(Station& st) {
   // Beside working stations: the series are only read and the dated flights
   // only get appends, one series at a time under the file lock, so two
   // stations never add the same day twice.
-  if (!open_for_item(st, {{.table = "FLGKONTG", .label = "FLUG-SERIEN", .area = kSeriesArea,
+  if (!open_for_item(st, {{.table = "FLGKONTG", .label = "FLUG-SERIEN", .area = core::area::kFlightSeries,
                            .indexes = false, .mode = db::OpenMode::Shared},
-                          {.table = "FLGKONT", .label = "FLUG-KONTINGENTE", .area = kFlightArea,
+                          {.table = "FLGKONT", .label = "FLUG-KONTINGENTE", .area = core::area::kDatedFlights,
                            .mode = db::OpenMode::Shared}}))
     return false;
   show_wait(st);
-  db::WorkArea& series = st.areas.area(kSeriesArea);
-  db::WorkArea& flights = st.areas.area(kFlightArea);
+  db::WorkArea& series = st.areas.area(core::area::kFlightSeries);
+  db::WorkArea& flights = st.areas.area(core::area::kDatedFlights);
   ProgressBox box(st, 7, 3, 9, 23, {"NR.:"});
   const std::uint32_t count = series.lastrec();
   int refused = 0;
@@ -105,7 +104,7 @@ bool reorg_flights(Station& st) {
       return true;
     }
     products::FKONTG_E(st, products::series_of(series));
-    st.areas.select(kSeriesArea);
+    st.areas.select(core::area::kFlightSeries);
     return true;
   });
   if (refused > 0)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/fields.h"
@@ -35,9 +36,6 @@ using namespace core;
 namespace {
 
 namespace tx = settings_text;
-
-constexpr int kUserArea = 4;
-constexpr int kPrinterArea = 8;
 constexpr unsigned char kTriangle = 16;
 // The yearly tables the year item opens, each in its catalogue area.
 constexpr std::string_view kYearTables[] = {"PL_", "ST_", "RECH", "ABRA", "ABRV", "ABRS", "VERS"};
@@ -178,7 +176,7 @@ bool write_every_user(SettingsRun& r, const std::function<void(db::WorkArea&)>& 
 
 void close_year_tables(Station& st) {
   for (std::string_view t : kYearTables) st.areas.close(find_table(t)->work_area);
-  st.areas.select(kUserArea);
+  st.areas.select(core::area::kUsers);
 }
 
 // Makes `year` the working year: stored in every user record (without the
@@ -192,7 +190,7 @@ void switch_to(SettingsRun& r, int year) {
 bool year_item(SettingsRun& r) {
   Station& st = r.st;
   if (!open_tables(st, {{"PL_"}, {"ST_"}, {"RECH"}, {"ABRA"}, {"ABRV"}, {"ABRS"}, {"VERS"}})) {
-    st.areas.select(kUserArea);
+    st.areas.select(core::area::kUsers);
     return false;
   }
   // The passenger list in booking-number order, which the rollover's seed
@@ -523,7 +521,7 @@ constexpr std::string_view kCodeFields[13] = {"DRUCKER",   "INIT",       "FETT_E
 }  // namespace
 
 void PRT_CODE(Station& st) {
-  db::WorkArea& p = st.areas.area(kPrinterArea);
+  db::WorkArea& p = st.areas.area(core::area::kPrinters);
   if (!p.used() || p.eof()) return;
   const std::uint32_t recno = p.recno();
   ScreenGuard guard(st, 7, 2, 21, 77);
@@ -585,14 +583,14 @@ void EINSTELL(Station& st) {
   st.areas.close_all();
   auto leave = [&st] {
     st.areas.close_all();
-    st.areas.select(1);
+    st.areas.select(core::area::kMain);
   };
-  if (!open_tables(st, {{"EINSTELL", kUserArea}, {"DRUCKER", kPrinterArea}})) {
+  if (!open_tables(st, {{"EINSTELL", core::area::kUsers}, {"DRUCKER", core::area::kPrinters}})) {
     leave();
     return;
   }
-  db::WorkArea& users = st.areas.area(kUserArea);
-  db::WorkArea& printers = st.areas.area(kPrinterArea);
+  db::WorkArea& users = st.areas.area(core::area::kUsers);
+  db::WorkArea& printers = st.areas.area(core::area::kPrinters);
   // The logged-in user's record: the one login took (its number names the
   // user's work files), as long as it still is that user's.
   const double n = st.g.P_BC_NR;

@@ -24,7 +24,7 @@ void EINSTELL(core::Station& st);
 // (around the settings menu, and after the colour scheme changed).
 void BILD(core::Station& st);
 
-// Edits the printer record work area 8 (DRUCKER) stands on. The name can be
+// Edits the printer record area::kPrinters (DRUCKER) stands on. The name can be
 // changed only by the user with the printer-name right.
 void PRT_CODE(core::Station& st);
 

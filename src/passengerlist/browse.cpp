@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -225,18 +226,21 @@ int sort_menu(core::Station& st, int current) {
 }
 
 void PL_T(core::Station& st, Layout layout, bool with_filter) {
-  if (!core::open_tables(st, {{"RECH", 10}, {"FLGKONT", 31}, {"FLGKONTA", 32}, {"PL_", 1}})) {
+  if (!core::open_tables(st, {{"RECH", core::area::kInvoices},
+                              {"FLGKONT", core::area::kDatedFlights},
+                              {"FLGKONTA", core::area::kFlightAllotments},
+                              {"PL_", core::area::kPassengerList}})) {
     core::CLSX(st);
     st.areas.close_all();
     return;
   }
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (pl.lastrec() == 0) {
     core::WARN(st, kListEmpty);
     st.areas.close_all();
     return;
   }
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   pl.set_order(0);
 
   KeyState state;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -17,9 +18,6 @@
 namespace pelora::passengerlist {
 
 namespace {
-
-constexpr int kListArea = 1;
-constexpr int kClipboardArea = 22;
 
 constexpr std::string_view kAddQuestion = "Buchung hinzufuegen (J/N) ?";
 constexpr std::string_view kAdded = "Buchung hinzugefuegt ! Reorganisation nicht vergessen !";
@@ -55,7 +53,7 @@ std::string named(db::WorkArea& a) {
 db::WorkArea* take_work_table(core::Station& st) {
   db::WorkArea* work = bookings::open_work_table(st, bookings::WorkTableStart::Keep);
   if (work == nullptr) return nullptr;
-  const bookings::WorkTableState s = bookings::inspect_work_table(st.areas.area(kListArea), *work);
+  const bookings::WorkTableState s = bookings::inspect_work_table(st.areas.area(core::area::kPassengerList), *work);
   if ((s.lines > 0 && !s.all_in_list()) || s.invoice_owed) {
     st.areas.close(bookings::kWorkArea);
     core::WARN(st, kUnfinished);
@@ -98,8 +96,8 @@ bool read_copy_form(core::Station& st, CopyForm& f) {
 }  // namespace
 
 void P_BCH_UB(core::Station& st) {
-  st.areas.select(kListArea);
-  db::WorkArea& pl = st.areas.area(kListArea);
+  st.areas.select(core::area::kPassengerList);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (pl.eof()) return;
   if (!active(pl)) {
     core::WARN(st, kOnlyActive);
@@ -107,14 +105,14 @@ void P_BCH_UB(core::Station& st) {
   }
   const std::uint32_t source = pl.recno();
   if (take_work_table(st) == nullptr) return;
-  st.areas.select(kListArea);
+  st.areas.select(core::area::kPassengerList);
   pl.go_to(source);
   CopyForm f;
   f.date = st.today();
   f.ver_bch_nr = std::string(pl.get(core::pl::VER_BCH_NR));
   if (!read_copy_form(st, f)) {  // Esc: no question, nothing appended
     st.areas.close(bookings::kWorkArea);
-    st.areas.select(kListArea);
+    st.areas.select(core::area::kPassengerList);
     return;
   }
 
@@ -151,17 +149,17 @@ void P_BCH_UB(core::Station& st) {
   }
   st.areas.close(bookings::kWorkArea);
   if (!added) empty_work_table(st);
-  st.areas.select(kListArea);
+  st.areas.select(core::area::kPassengerList);
   pl.go_to(source);
   if (added) core::WARN(st, kAdded);
   if (refused) core::WARN(st, kNotAdded);
 }
 
 void P_FLG_KE(core::Station& st) {
-  st.areas.select(kListArea);
-  db::WorkArea& pl = st.areas.area(kListArea);
+  st.areas.select(core::area::kPassengerList);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   const std::string answer = text::upper(text::alltrim(core::FRAGE(st, kClipQuestion, expr::Value(" "), "!").text()));
-  st.areas.select(kListArea);
+  st.areas.select(core::area::kPassengerList);
   if (pl.eof()) return;
 
   if (answer == "K") {
@@ -175,12 +173,12 @@ void P_FLG_KE(core::Station& st) {
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
     db::copy_structure(pl, *path);
-    if (!st.areas.use_file(kClipboardArea, *path, db::OpenMode::Exclusive)) {
-      st.areas.select(kListArea);
+    if (!st.areas.use_file(core::area::kFlightClipboard, *path, db::OpenMode::Exclusive)) {
+      st.areas.select(core::area::kPassengerList);
       core::NF(st);
       return;
     }
-    db::WorkArea& clip = st.areas.area(kClipboardArea);
+    db::WorkArea& clip = st.areas.area(core::area::kFlightClipboard);
     bool copied = false;
     {
       db::FileLock lock(clip, db::WaitPolicy::retries(5));
@@ -193,14 +191,14 @@ void P_FLG_KE(core::Station& st) {
         }
       }
     }
-    st.areas.select(kListArea);
+    st.areas.select(core::area::kPassengerList);
     // Told only when there is something to paste.
     if (copied) core::WARN(st, named(clip) + " wurden kopiert !");
     return;
   }
 
   if (answer == "E") {
-    db::WorkArea& clip = st.areas.area(kClipboardArea);
+    db::WorkArea& clip = st.areas.area(core::area::kFlightClipboard);
     if (!clip.used() || clip.lastrec() == 0) {
       core::WARN(st, kNothingSaved);
       return;

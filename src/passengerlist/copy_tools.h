@@ -6,13 +6,13 @@
 
 namespace pelora::passengerlist {
 
-// Ctrl+F6: the current line of area 1 (an active one) as a line of another
+// Ctrl+F6: the current line of area::kPassengerList (an active one) as a line of another
 // booking number and passenger, through this user's work table BCHX_<n> in
-// area 2, appended to the list under its file lock after "J".
+// area::kBookingLines, appended to the list under its file lock after "J".
 void P_BCH_UB(core::Station& st);
 
 // Ctrl+F4: the flight clipboard. "K" copies the legs of the current line
-// into a new clipboard table K_<n>_<mmss> held open in area 22 until the
+// into a new clipboard table K_<n>_<mmss> held open in area::kCheques until the
 // browse closes its tables; "E" writes them into the current line.
 void P_FLG_KE(core::Station& st);
 

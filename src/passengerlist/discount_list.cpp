@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/output.h"
@@ -122,7 +123,7 @@ void P_RABATT(core::Station& st) {
     st.areas.close_all();
     return;
   }
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkListArea);
   const db::FieldRef booked = pl.field(core::pl::BCH_DAT), status = pl.field(core::pl::BEMERKUNG), discount = pl.field(core::pl::RABATT);
   text::Money total;

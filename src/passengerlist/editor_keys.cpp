@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -254,7 +255,7 @@ Cell cell(EditorCall& c) { return Cell{*c.grid, c.state.AKTFELD, c.state.AKTPICT
 
 void run_editor(EditorCall& c) {
   core::Station& st = c.st;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   const KeyRow& r = c.row;
   switch (r.editor) {
     case Editor::Leave: return;
@@ -284,7 +285,7 @@ void run_editor(EditorCall& c) {
     case Editor::P_PAS_Z: {
       // The count walks the area to its end: back to the line afterwards.
       const std::uint32_t recno = pl.recno();
-      st.areas.select(1);
+      st.areas.select(core::area::kPassengerList);
       P_PAS_Z(st);
       pl.go_to(recno);
       return;
@@ -322,7 +323,7 @@ void run_editor(EditorCall& c) {
 Editors real_editors() { return Editors{run_editor, [](core::Station& st) { return core::SV_CODE(st); }}; }
 
 int DB_PL_T(core::Station& st, KeyState& s, int k, ui::Browse* grid, const Editors& editors) {
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   int result = 1;
   const std::vector<KeyRow> rows = key_rows(s.layout);
   for (const KeyRow& r : rows) {
@@ -338,7 +339,7 @@ int DB_PL_T(core::Station& st, KeyState& s, int k, ui::Browse* grid, const Edito
     result = r.editor == Editor::Leave ? 0 : 2;
     break;
   }
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   if (pl.used() && pl.order() != s.order) pl.set_order(s.order);
   return result;
 }

@@ -4,7 +4,7 @@
 // whether natural record order is selected first. The first row whose key,
 // column and condition match runs; keys without a matching row do nothing.
 // Layouts 2 and 3 are the table of layout 1 with their changes applied.
-// Afterwards the browse selects area 1 and its sort order again.
+// Afterwards the browse selects area::kPassengerList and its sort order again.
 
 #include <functional>
 #include <optional>
@@ -100,7 +100,7 @@ void run_editor(EditorCall& call);
 Editors real_editors();
 
 // The key handler of the browses (DB_PL_T1, DB_PL_T2, DB_PL_T3 by the
-// state's layout) for `key` on the current line of area 1 and the column
+// state's layout) for `key` on the current line of area::kPassengerList and the column
 // in state.AKTFELD. Returns 0 (leave the browse), 1 (go on: no row ran) or
 // 2 (redraw: a row ran, which may have changed the line or its place).
 // Area 1 and the sort order are selected again afterwards.

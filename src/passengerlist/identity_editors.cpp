@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -22,9 +23,6 @@
 namespace pelora::passengerlist {
 
 namespace {
-
-constexpr int kLineArea = 1;
-constexpr int kCustomerArea = 54;
 constexpr int kCustomerNumberOrder = 2;  // KNDC: KND_NR
 
 void box_with_labels(core::Station& st, int top, int left, int bottom, int right,
@@ -50,9 +48,9 @@ struct Identity {
 // customer that is locked elsewhere is left as it is.
 void update_customer(core::Station& st, double knd_nr, const Identity& x) {
   if (knd_nr <= 0) return;
-  db::WorkArea& knd = st.areas.area(kCustomerArea);
+  db::WorkArea& knd = st.areas.area(core::area::kCustomers);
   const bool was_open = knd.used() && knd.alias() == "KND";
-  if (!was_open && core::open_table(st, {"KND", kCustomerArea}, false) == nullptr) return;
+  if (!was_open && core::open_table(st, {"KND", core::area::kCustomers}, false) == nullptr) return;
   const int order = knd.order();
   knd.set_order(kCustomerNumberOrder);
   if (knd.seek(expr::Value(knd_nr), db::SeekMode::Exact)) {
@@ -70,7 +68,7 @@ void update_customer(core::Station& st, double knd_nr, const Identity& x) {
   if (was_open)
     knd.set_order(order);
   else
-    st.areas.close(kCustomerArea);
+    st.areas.close(core::area::kCustomers);
 }
 
 struct LegLabel {
@@ -98,8 +96,8 @@ bool fare_basis_airline(db::WorkArea& pl) {
 }  // namespace
 
 void P_NAME(core::Station& st) {
-  st.areas.select(kLineArea);
-  db::WorkArea& pl = st.areas.area(kLineArea);
+  st.areas.select(core::area::kPassengerList);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   pl.set_order(0);
   std::optional<db::RecordLock> held = hold_line(st, pl);
   if (!held) return;
@@ -132,15 +130,15 @@ void P_NAME(core::Station& st) {
   }
   held.reset();  // written; the customer is another table's record
   update_customer(st, knd_nr, x);
-  st.areas.select(kLineArea);
+  st.areas.select(core::area::kPassengerList);
   pl.go_to(recno);
 }
 
 void P_TIX(core::Station& st) {
   core::KB(st);
   core::TON(st, core::Tone::Dialog);
-  st.areas.select(kLineArea);
-  db::WorkArea& pl = st.areas.area(kLineArea);
+  st.areas.select(core::area::kPassengerList);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   std::optional<db::RecordLock> held = hold_line(st, pl);
   if (!held) return;
   std::string ticket = core::SZ(st, pl.get(core::pl::E_TIX_NR));

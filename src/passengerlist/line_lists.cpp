@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/output.h"
 #include "passengerlist/passengerlist.h"
@@ -16,7 +17,7 @@ namespace pelora::passengerlist {
 namespace key = console::key;
 
 bool open_work_list(core::Station& st) {
-  db::WorkArea* pl = core::open_table(st, {"PL_", 1});
+  db::WorkArea* pl = core::open_table(st, {"PL_", core::area::kPassengerList});
   db::WorkArea* work = nullptr;
   const std::optional<std::filesystem::path> path = st.path_of(st.g.P_TMPB);
   if (pl != nullptr && path) {
@@ -34,7 +35,7 @@ bool open_work_list(core::Station& st) {
     return false;
   }
   pl->set_order(static_cast<int>(core::PlOrder::Option));
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   return true;
 }
 

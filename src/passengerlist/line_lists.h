@@ -8,16 +8,17 @@
 #include <optional>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/screens.h"
 #include "core/station.h"
 
 namespace pelora::passengerlist {
 
-inline constexpr int kWorkListArea = 16;
+inline constexpr core::Area kWorkListArea = core::area::kTmpb;
 
-// The passenger list in area 1 (shared, option-date order) and a fresh,
-// empty TMPB_<n> of its structure in area 16. False after the open-error
+// The passenger list in area::kPassengerList (shared, option-date order) and a fresh,
+// empty TMPB_<n> of its structure in area::kTmpb. False after the open-error
 // message, with every table closed.
 bool open_work_list(core::Station& st);
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -46,7 +47,7 @@ core::BrowseKeys DB_OPT(core::Station& st) {
 
 void P_OPTION(core::Station& st) {
   if (!open_work_list(st)) return;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkListArea);
   const text::Date from = st.today(), to = st.today() + 7;
   const db::FieldRef option = pl.field(core::pl::OPTION), status = pl.field(core::pl::BEMERKUNG), nr = pl.field(core::pl::BCH_NR);

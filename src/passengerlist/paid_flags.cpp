@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -27,8 +28,6 @@ namespace pelora::passengerlist {
 namespace {
 
 namespace key = console::key;
-
-constexpr int kInvoiceArea = 10;
 
 // Why a flag cannot be changed in the list, or empty when it can (with the
 // setting): a settlement of that side fixes it.
@@ -126,7 +125,7 @@ void edit_slots(core::Station& st, DepositVars& x, const core::VarList& vars, in
 }  // namespace
 
 void BEZ_RECH(core::Station& st, double bch_nr) {
-  db::WorkArea* rech_area = &st.areas.area(kInvoiceArea);
+  db::WorkArea* rech_area = &st.areas.area(core::area::kInvoices);
   if (!rech_area->used()) return;
   db::WorkArea& rech = *rech_area;
   const std::optional<std::uint32_t> recno = documents::find_invoice(rech, bch_nr);

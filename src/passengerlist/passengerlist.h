@@ -52,17 +52,17 @@ int sort_menu(core::Station& st, int current);
 // order again. The console's last key tells the outcome.
 void P_SUCH(core::Station& st, int mode = 0);
 
-// Identity of the current line of area 1 (title, name, first name, birth
+// Identity of the current line of area::kPassengerList (title, name, first name, birth
 // date, identity number, note), written also after Esc; the passenger's own
 // customer (the line's KND_NR, when above 0) gets the new title, names and
 // birth date.
 void P_NAME(core::Station& st);
 
-// Ticket number of the current line of area 1 and, for the airlines "TK"
+// Ticket number of the current line of area::kPassengerList and, for the airlines "TK"
 // and "THY", the fare basis of each leg that has a date or a route.
 void P_TIX(core::Station& st);
 
-// ---- Leg changes of the current line of area 1 ----------------------------------------
+// ---- Leg changes of the current line of area::kPassengerList ----------------------------------------
 // Legs are named by their letter: 'H' outbound, 'S' .. 'Y' intermediate legs
 // 1-6, 'R' return. Every change takes the line's lock and the locks of the
 // seat counters it moves first; when one cannot be had nothing changes and
@@ -180,7 +180,7 @@ void P_PDF(core::Station& st);
 void P_LEIST(core::Station& st);
 
 // ---- Cancellation, deletion and undo ------------------------------------------------
-// P_STOR (Del in the browse): the current line of area 1 (or, for an
+// P_STOR (Del in the browse): the current line of area::kPassengerList (or, for an
 // active line, every line of its booking the browse shows) is cancelled
 // ("STORNO") or marked for the purge ("LOESCHEN"), or a cancelled or
 // marked line is made active again; seats go back or are taken again on
@@ -190,7 +190,7 @@ void P_LEIST(core::Station& st);
 // natural order selected and the type-ahead buffer empty.
 void P_STOR(core::Station& st, bool& X_SVR);
 
-// The seat side of one status change of the current line of area 1,
+// The seat side of one status change of the current line of area::kPassengerList,
 // which the caller holds locked and which still carries its old status.
 // `release` (cancel or mark): a paid or settled line of the list's last
 // booking is refused with a message; otherwise (and always for undo) the
@@ -201,12 +201,12 @@ bool P_STOR_X(core::Station& st, bool release);
 
 // ---- Paid flags and deposits ------------------------------------------------------------
 // P_BEZ: Enter on the column "BEZ_KND" or "BEZ_VER" of the current line of
-// area 1. By default it only says where the flag is changed; with the
+// area::kPassengerList. By default it only says where the flag is changed; with the
 // company setting "paid flags editable in list" the flag is typed ("+" or
 // "-"; a side with a settlement number keeps its flag), and a changed
 // customer-paid flag runs BEZ_RECH. Returns to the same record.
 void P_BEZ(core::Station& st, std::string_view column);
-// The deposits of the booking's invoice record (area 10): Enter on the
+// The deposits of the booking's invoice record (area::kInvoices): Enter on the
 // message edits the lowest empty slot, Ctrl+Enter all eight, then the
 // remark; written under the invoice's lock. The stored balance then sets
 // the customer-paid flag of every line of the booking the browse shows
@@ -226,7 +226,7 @@ void P_OPTION(core::Station& st);
 // open) that carry a discount, marked lines left out; the total on screen
 // and in print counts only active lines.
 void P_RABATT(core::Station& st);
-// The discount list's printout over the work table in area 16 (registered
+// The discount list's printout over the work table in area::kTmpb (registered
 // with the output dispatcher under this name).
 void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 

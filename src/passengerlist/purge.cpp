@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -307,13 +308,13 @@ bool purge(core::Station& st) {
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, kWorking);
   st.console.flush();
-  if (!core::open_tables(st, {{.table = "ST_", .area = 3, .mode = db::OpenMode::Exclusive},
-                              {.table = "PL_", .area = 1, .mode = db::OpenMode::Exclusive}})) {
+  if (!core::open_tables(st, {{.table = "ST_", .area = core::area::kPurgedList, .mode = db::OpenMode::Exclusive},
+                              {.table = "PL_", .area = core::area::kPassengerList, .mode = db::OpenMode::Exclusive}})) {
     st.areas.close_all();
     return false;
   }
   const PurgeResult r =
-      move_marked_lines(st, st.areas.area(1), st.areas.area(3), {}, [&st](std::uint32_t recno) {
+      move_marked_lines(st, core::area::kPassengerList.in(st), core::area::kPurgedList.in(st), {}, [&st](std::uint32_t recno) {
         st.console.write(23, 64, text::transform(static_cast<double>(recno), "999999"));
         st.console.flush();
       });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -70,7 +71,7 @@ void restore(core::Station& st) {
   if (purged == nullptr) return;  // the browse ends on the closed area
   if (yes) {
     const RestoreResult r =
-        restore_marked_lines(st, st.areas.area(1), *purged, core::key_cuts_pause(st));
+        restore_marked_lines(st, st.areas.area(core::area::kPassengerList), *purged, core::key_cuts_pause(st));
     if (r.locked) {
       if (!r.refused.empty()) core::WARN(st, refusal_text(r.refused));
       if (r.appended + r.recovered > 0)
@@ -254,13 +255,13 @@ void P_STO_Z(core::Station& st, db::WorkArea& area) {
 }
 
 void STOR_LST(core::Station& st) {
-  if (!core::open_tables(st, {{.table = "RECH", .area = 10},
-                              {.table = "PL_", .area = 1},
+  if (!core::open_tables(st, {{.table = "RECH", .area = core::area::kInvoices},
+                              {.table = "PL_", .area = core::area::kPassengerList},
                               {.table = "ST_", .area = kPurgedArea, .mode = db::OpenMode::Exclusive}})) {
     st.areas.close_all();
     return;
   }
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& purged = st.areas.area(kPurgedArea);
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   // A restore interrupted earlier is finished before anyone sees the list.

@@ -4,6 +4,7 @@
 // window, the invoice's payments, the search, the list printout, delete
 // marks and the restore of marked entries into the passenger list.
 
+#include "core/areas.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -14,7 +15,7 @@ namespace pelora::passengerlist {
 // supervisor code (asked once per browse).
 inline constexpr core::Flag kSupervisorCodeForPurgedList{"supervisor code for purged list"};
 
-inline constexpr int kPurgedArea = 3;
+inline constexpr core::Area kPurgedArea = core::area::kPurgedList;
 
 // The list screen: opens, browse, the closing question and its pack.
 void STOR_LST(core::Station& st);

@@ -1,9 +1,10 @@
 #pragma once
-// What the line editors that move seats share: areas 31 and 32 with the
+// What the line editors that move seats share: area::kDatedFlights and area::kFlightAllotments with the
 // dated flights and the allotments, and how long a lock is waited for.
 
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/station.h"
 #include "core/tables.h"
 #include "platform/db/scoped_lock.h"
@@ -12,7 +13,7 @@
 namespace pelora::passengerlist {
 
 // The passenger list's work area while the browse is open.
-inline constexpr int kLineArea = 1;
+inline constexpr core::Area kLineArea = core::area::kPassengerList;
 
 // Lines and counters are tried again (on the station clock) as long as the
 // seat module would try a counter.

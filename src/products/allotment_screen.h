@@ -21,16 +21,16 @@ void FLGKONTA(core::Station& st);
 // The key handler of its grid; `column` counts the grid's columns from 1.
 int DB_FKONTA(core::Station& st, AllotmentVisit& visit, ui::Browse& grid, int column);
 
-// The dated-flight picker over FLGKONT (area 31, opened by the caller with
+// The dated-flight picker over FLGKONT (area::kDatedFlights, opened by the caller with
 // its index), starting at the current dated flight. True when a flight was
-// taken with Enter: area 31 then stands on it.
+// taken with Enter: area::kDatedFlights then stands on it.
 bool TB_FKONT(core::Station& st);
 
 // The picker's Ctrl+Enter: a date asked on row 6, the grid moved to the
 // first dated flight on or after it.
 int DB_EDF(core::Station& st, ui::Browse& grid, int column);
 
-// The allotment entry for the dated flight area 31 stands on: the agency
+// The allotment entry for the dated flight area::kDatedFlights stands on: the agency
 // typed or picked, the last date, seats, class and remark; then one
 // allotment per week (see enter_allotments). REQUIRES: FLGKONT in 31,
 // FLGKONTA in 32, both with their indexes, and AGT in 50 with its code

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/permissions.h"
 #include "core/screens.h"
@@ -101,7 +102,7 @@ void change_times(core::Station& st) {
   }
   if (abflug == old_abflug && ankunft == old_ankunft) return;
 
-  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1});
+  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList});
   if (pl == nullptr) return;  // open-error message shown; nothing changed
   // The allotment table is opened before anything changes; when it cannot
   // be, the passengers and the flight still get the new times and the
@@ -112,7 +113,7 @@ void change_times(core::Station& st) {
   const TimeChangeResult r =
       change_flight_times(flights, recno, *pl, allotments, abflug, ankunft, line_wait());
   st.console.clear(23, 1, 23, 78);
-  st.areas.close(1);
+  st.areas.close(core::area::kPassengerList);
   if (allotments != nullptr)
     st.areas.close(kAreaFLGKONTA);
   else
@@ -261,15 +262,15 @@ bool remove_marked(core::Station& st, ScreenState& s) {
   if (!core::may(st, core::Right::Flights)) return true;
   if (!open_shared(st, s)) return false;
   {
-    db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1});
+    db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList});
     db::WorkArea* allotments = core::open_table(st, {"FLGKONTA"});
     if (pl == nullptr || allotments == nullptr) {
-      st.areas.close(1);
+      st.areas.close(core::area::kPassengerList);
       st.areas.close(kAreaFLGKONTA);
       return true;
     }
     const FlightRemovalCount c = count_flight_removal(flights_of(st), *pl, *allotments);
-    st.areas.close(1);
+    st.areas.close(core::area::kPassengerList);
     st.areas.close(kAreaFLGKONTA);
     core::WARN(st, std::to_string(c.flights) + " Flug/Fluege markiert, davon " +
                        std::to_string(c.in_use) + " mit Passagieren oder Agenturkontingenten !");

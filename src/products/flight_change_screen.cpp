@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
@@ -31,8 +32,6 @@ namespace key = console::key;
 
 namespace {
 
-constexpr int kLineArea = 1;
-
 constexpr std::string_view kNotOffered = "Funktion nur bei Veranstalter-Version (V1/V2) verfuegbar !";
 constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
 constexpr std::string_view kKeyHelp =
@@ -44,8 +43,6 @@ constexpr std::string_view kEmptyList = "Passagierliste leer ! Bitte eine Taste 
 
 // The work tables of the printout: the copy of the selection and its
 // sorted form, which the passenger-list printout reads.
-constexpr int kCopyArea = 15;
-constexpr int kSortedArea = 16;
 
 constexpr core::BrowseCol kColumns[] = {
     {"Mark", "BCH_MARK", "!!!!"},
@@ -87,7 +84,7 @@ constexpr core::FormItem kRangeItems[] = {
 
 using Visit = FlightChangeVisit;
 
-db::WorkArea& lines_of(core::Station& st) { return st.areas.area(kLineArea); }
+db::WorkArea& lines_of(core::Station& st) { return st.areas.area(core::area::kPassengerList); }
 
 // The wait for a line or a flight another station holds: tried again
 // every second without limit, and a key gives up, which stops the run.
@@ -138,7 +135,7 @@ bool HR_F_AEN(core::Station& st, char leg) {
   if (flights.eof() || flights.date("G_DAT") != date) return false;
   st.areas.select(kAreaFLGKONT);
   const bool chosen = FLG_LST(st);
-  st.areas.select(kLineArea);
+  st.areas.select(core::area::kPassengerList);
   if (!chosen) return false;
   MassChange c;
   c.leg = leg;
@@ -298,9 +295,9 @@ bool print_selection(core::Station& st, const Visit& v) {
   struct WorkTables {
     core::Station& st;
     ~WorkTables() {
-      st.areas.close(kCopyArea);
-      st.areas.close(kSortedArea);
-      st.areas.select(kLineArea);
+      st.areas.close(core::area::kTmpa);
+      st.areas.close(core::area::kTmpb);
+      st.areas.select(core::area::kPassengerList);
     }
   } work{st};  // closed whichever way the printout ends
   st.console.clear(21, 2, 21, 77);
@@ -309,7 +306,7 @@ bool print_selection(core::Station& st, const Visit& v) {
   const auto copy_path = st.path_of(st.g.P_TMPA);
   const auto sorted_path = st.path_of(st.g.P_TMPB);
   if (!copy_path || !sorted_path) return false;
-  st.areas.close(kCopyArea);
+  st.areas.close(core::area::kTmpa);
   try {
     db::copy_structure(pl, *copy_path);
   } catch (const db::DbError&) {
@@ -317,7 +314,7 @@ bool print_selection(core::Station& st, const Visit& v) {
     return false;
   }
   db::WorkArea* copy =
-      core::open_table(st, {.table = "TMPA_", .area = kCopyArea, .mode = db::OpenMode::Exclusive});
+      core::open_table(st, {.table = "TMPA_", .area = core::area::kTmpa, .mode = db::OpenMode::Exclusive});
   if (copy == nullptr) return false;
   for (pl.go_top(); !pl.eof(); pl.skip()) copy->append_from_record(pl);
   copy->commit();
@@ -331,10 +328,10 @@ bool print_selection(core::Station& st, const Visit& v) {
   if (!req) return true;
   const int order = sort_menu(st);
   if (order == 0) return true;
-  st.areas.close(kSortedArea);
+  st.areas.close(core::area::kTmpb);
   db::sort_to(*copy, *sorted_path, sort_keys(order), {}, {}, db::Durability::WorkFile);
-  st.areas.close(kCopyArea);
-  if (!core::open_table(st, {.table = "TMPB_", .area = kSortedArea, .mode = db::OpenMode::Exclusive}))
+  st.areas.close(core::area::kTmpa);
+  if (!core::open_table(st, {.table = "TMPB_", .area = core::area::kTmpb, .mode = db::OpenMode::Exclusive}))
     return false;
   documents::list_printout(st, *req, o);
   if (kept > 0) pl.go_to(kept);
@@ -385,7 +382,7 @@ int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
     default:
       break;
   }
-  st.areas.select(kLineArea);
+  st.areas.select(core::area::kPassengerList);
   return result;
 }
 
@@ -451,7 +448,7 @@ void FLG_AEND(core::Station& st) {
     core::Station& st;
     ~CloseAll() { st.areas.close_all(); }
   } close_all{st};
-  if (!core::open_tables(st, {{"FLGKONT"}, {"FLGKONTA"}, {"PL_", kLineArea}})) return;
+  if (!core::open_tables(st, {{"FLGKONT"}, {"FLGKONTA"}, {"PL_", core::area::kPassengerList}})) return;
   lines_of(st).set_order(0);
   Visit v;
   {
@@ -475,7 +472,7 @@ void FLG_AEND(core::Station& st) {
   // the screen runs; the rule is whole again when it ends.
   const core::ScreenGuard rule(st, 4, 0, 4, console::kCols - 1);
   if (!selection_form(st, v)) return;
-  st.areas.select(kLineArea);
+  st.areas.select(core::area::kPassengerList);
   run_grid(st, v);
 }
 

@@ -21,7 +21,7 @@ struct FlightChangeVisit {
 };
 
 // The key handler of the grid over the selection (passenger list in
-// area 1, filtered by the selection).
+// area::kPassengerList, filtered by the selection).
 int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse& grid, int column);
 
 // Moves the leg ("H" or "R") of every selected line to a dated flight

@@ -11,15 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/areas.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
 
 namespace pelora::products {
 
 // Fixed work areas of the flight tables; other screens look for them there.
-inline constexpr int kAreaFLGKONTG = 30;  // series
-inline constexpr int kAreaFLGKONT = 31;   // dated flights, FLGKONT.NTX
-inline constexpr int kAreaFLGKONTA = 32;  // agency allotments, FLGKONTA.NTX
+inline constexpr core::Area kAreaFLGKONTG = core::area::kFlightSeries;  // series
+inline constexpr core::Area kAreaFLGKONT = core::area::kDatedFlights;   // dated flights, FLGKONT.NTX
+inline constexpr core::Area kAreaFLGKONTA = core::area::kFlightAllotments;  // agency allotments, FLGKONTA.NTX
 
 inline constexpr int kFlightKeyLength = 24;
 inline constexpr int kAllotmentKeyLength = 27;

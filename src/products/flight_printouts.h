@@ -9,9 +9,9 @@
 
 namespace pelora::products {
 
-// REQUIRES: FLGKONT open in work area 31 (with the grid's filter).
+// REQUIRES: FLGKONT open in area::kDatedFlights (with the grid's filter).
 void FLGKONT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
-// REQUIRES: FLGKONTA open in work area 32 (with the grid's filter).
+// REQUIRES: FLGKONTA open in area::kFlightAllotments (with the grid's filter).
 void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 }  // namespace pelora::products

@@ -57,8 +57,8 @@ struct ExpansionResult {
 ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
                               const std::function<void()>& on_added = {});
 
-// The expansion as the screens call it: on FLGKONT in work area 31 (open
-// shared with its index), with the Short tone per new dated flight; area 31 stays
+// The expansion as the screens call it: on FLGKONT in area::kDatedFlights (open
+// shared with its index), with the Short tone per new dated flight; area::kDatedFlights stays
 // selected.
 ExpansionResult FKONTG_E(core::Station& st, const FlightSeries& s);
 

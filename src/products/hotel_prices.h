@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
@@ -17,7 +18,7 @@
 
 namespace pelora::products {
 
-inline constexpr int kSheetArea = 40;
+inline constexpr core::Area kSheetArea = core::area::kHotelPriceSheets;
 
 // The season letters in the order the season of a date is looked for.
 inline constexpr std::string_view kSeasons = "SABCDEFGHI";

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/form_vars.h"
 #include "core/station.h"
 #include "platform/db/scoped_lock.h"
@@ -68,9 +69,9 @@ bool FLG_LST(core::Station& st);
 // There is deliberately no check for duplicates or overlaps.
 
 // Work areas of the price tables.
-inline constexpr int kFareArea = 33;
-inline constexpr int kTaxArea = 34;
-inline constexpr int kSurchargeArea = 35;
+inline constexpr core::Area kFareArea = core::area::kFares;
+inline constexpr core::Area kTaxArea = core::area::kAirportTaxes;
+inline constexpr core::Area kSurchargeArea = core::area::kSurcharges;
 
 // What the booking's price step asks for: the booking's operator, the
 // leg's airports and the leg's date (empty for an open leg, which only a
@@ -130,7 +131,7 @@ struct FareChoice {
   std::string X_R_TIX_FB;  // out: fare basis of the return coupon, cleared on Esc only
 };
 
-// Shows the fare the fare table (work area 33) stands on with its seven
+// Shows the fare the fare table (area::kFares) stands on with its seven
 // classes and lets the user point at one with an arrow. Enter takes the
 // class: the list price by passenger type ("MR", "MRS", "MRX", "GRP" adult,
 // "CHD", "INF"; another title keeps the price) and trip kind, the designator

@@ -10,7 +10,7 @@
 
 namespace pelora::products {
 
-// REQUIRES: FLGKONTG open in work area 30 (with the grid's filter).
+// REQUIRES: FLGKONTG open in area::kFlightSeries (with the grid's filter).
 void FLGKONTGD(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 }  // namespace pelora::products

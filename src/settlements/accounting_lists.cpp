@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -231,7 +232,7 @@ void print_list(core::Station& st, Side side, db::WorkArea& copy, const ListVars
 
 void accounting_list(core::Station& st, Side side) {
   const bool agency = side == Side::Agency;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (!pl.used()) return;
   core::CLSX(st);
   ListVars x;

@@ -27,7 +27,7 @@ std::string cash_report_filter(const ListVars& x, std::string_view by);
 // The screen; every table is closed at the end.
 void KAS_BER(core::Station& st);
 
-// The printout over the sorted copy in work area 16; `x` gives the dates
+// The printout over the sorted copy in area::kTmpb; `x` gives the dates
 // of its title.
 void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListVars& x);
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
@@ -91,8 +92,6 @@ int enter_edit(core::Station& st, db::WorkArea& pl, ui::Browse& g, int col) {
 
 // ---- The printout -------------------------------------------------------------------------
 
-constexpr int kPrintArea = 15;
-
 // The destination and letterhead questions as the request of ABR_HTLD;
 // nullopt when the printout is cancelled.
 std::optional<core::OutputRequest> ask_destination(core::Station& st) {
@@ -150,7 +149,7 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
     choice = menu.run(1);
   }
   if (choice <= 0) return;
-  st.areas.close(kPrintArea);
+  st.areas.close(core::area::kTmpa);
   const auto path = st.path_of(st.g.P_TMPA);
   // Esc typed during the sort cancels the printout.
   auto esc_typed = [&st] { return st.console.poll_key() == key::kEsc; };
@@ -162,15 +161,15 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
       sorted = -2;
     }
   }
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   if (sorted == -1) return;
   if (sorted < 0) {
     core::NF(st);
     return;
   }
   core::PLR_ADF(st, *req);
-  st.areas.close(kPrintArea);
-  st.areas.select(1);
+  st.areas.close(core::area::kTmpa);
+  st.areas.select(core::area::kPassengerList);
 }
 
 std::string right(std::string_view s, int end) {
@@ -191,7 +190,7 @@ core::BrowseKeys hotel_keys(core::Station& st, db::WorkArea& pl) {
   auto on = [&](int k, core::KeyAction fn) { on_line_key(keys, st, pl, k, std::move(fn)); };
   on(key::kCtrlF10, [&st](ui::Browse& g, int) {
     if (!core::may(st, Right::RawCellEdit)) return ui::Browse::kContinue;
-    st.areas.select(1);
+    st.areas.select(core::area::kPassengerList);
     passengerlist::P_AENDX(st, passengerlist::current_cell(g));
     return ui::Browse::kRefresh;
   });
@@ -307,14 +306,12 @@ const core::ColumnTable kHotelColumns({{.col = 0, .picture = "999"},
 
 void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   using print::Destination;
-  db::WorkArea* a = core::open_table(st, {"TMPA_", kPrintArea, db::OpenMode::Shared, false});
+  core::ScratchArea copy(st, core::area::kTmpa);
+  db::WorkArea* a = core::open_table(st, {"TMPA_", copy.slot(), db::OpenMode::Shared, false});
   if (!a) return;
   if (job.destination() == Destination::Email) {
     req.E_EML_SB = "Hotel-Abrechnung";
-    if (!core::PLR_EML(st, job, req)) {
-      st.areas.close(kPrintArea);
-      return;
-    }
+    if (!core::PLR_EML(st, job, req)) return;
   }
   core::ReportFrame f(st, job, req);
   const bool letterhead = f.open();
@@ -367,12 +364,11 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
   job.at(job.row() + 1, 0, dashes);
   sum_line(job, "SUMME:", 80, t);
   f.end(core::FaxStep::WithFaxMode);
-  st.areas.close(kPrintArea);
 }
 
 void ABR_HTL(core::Station& st) {
   core::CLSX(st);
-  if (!core::open_tables(st, {{"PL_", 1}})) return;
+  if (!core::open_tables(st, {{"PL_", core::area::kPassengerList}})) return;
   HotelVars x;
   const core::VarList vars = core::vars_of(x);
   LineBrowse b;

@@ -48,7 +48,7 @@ HotelTotals total_hotel(db::WorkArea& pl);
 // The totals box (ABR_H_BER's picture).
 BoxLayout hotel_box(const HotelTotals& t);
 
-// The printout over the sorted copy TMPA_<n> (area 15), registered with the
+// The printout over the sorted copy TMPA_<n> (area::kTmpa), registered with the
 // output dispatcher under this name.
 void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "platform/console/screen.h"
 
@@ -15,9 +16,9 @@ void row23(core::Station& st, std::string_view msg) {
 
 void browse_lines(core::Station& st, const core::VarList& vars, const LineBrowse& b,
                   const std::function<core::BrowseKeys(db::WorkArea&)>& make_keys) {
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   pl.set_order(0);
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   {
     core::FilterScope filter(pl, st.vars, vars);
     if (!b.read_form()) {
@@ -47,7 +48,7 @@ void browse_lines(core::Station& st, const core::VarList& vars, const LineBrowse
 void on_line_key(core::BrowseKeys& keys, core::Station& st, db::WorkArea& pl, int key, core::KeyAction fn) {
   keys.on(key, [&st, &pl, fn = std::move(fn)](ui::Browse& g, int col) {
     const int r = fn(g, col);
-    st.areas.select(1);
+    st.areas.select(core::area::kPassengerList);
     if (pl.order() != 0) pl.set_order(0);
     return r;
   });

@@ -1,6 +1,6 @@
 #pragma once
 // The shape the hotel settlement and the statistics share: the live
-// passenger list (area 1, no copy) under a filter built from a form,
+// passenger list (area::kPassengerList, no copy) under a filter built from a form,
 // browsed in the box of rows 10-21, with keys that total, search and print
 // the lines the filter lets through.
 
@@ -29,11 +29,11 @@ struct LineBrowse {
   std::span<const core::BrowseCol> columns;
 };
 
-// Runs the screen over the passenger list in area 1: the variables bound,
+// Runs the screen over the passenger list in area::kPassengerList: the variables bound,
 // the form, "Bitte warten !", the filter; no line: every table closed and
 // the message; else the browse with the keys `make_keys` gives for the
 // list. Every table is closed at the end, also after Esc in the form.
-// REQUIRES: the passenger list open in area 1.
+// REQUIRES: the passenger list open in area::kPassengerList.
 void browse_lines(core::Station& st, const core::VarList& vars, const LineBrowse& b,
                   const std::function<core::BrowseKeys(db::WorkArea&)>& make_keys);
 

@@ -113,7 +113,7 @@ void ABRV_OP(core::Station& st);
 void ABRA_BH(core::Station& st);
 void ABRV_BH(core::Station& st);
 
-// What a printout of the screens needs besides the sorted copy in area 16.
+// What a printout of the screens needs besides the sorted copy in area::kTmpb.
 struct ListPrintRun {
   ListVars x;
   bool gross = true;   // accounting list: "Betrag (N)etto / (B)rutto"
@@ -124,7 +124,7 @@ struct ListPrintRun {
   std::string group;
 };
 
-// The report functions over TMPB_<n> in work area 16 (the sorted copy).
+// The report functions over TMPB_<n> in area::kTmpb (the sorted copy).
 void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run);
 void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run);
 // One statement per group of consecutive lines of one agency (operator).

@@ -75,7 +75,7 @@ void print_result_list(core::Station& st, db::WorkArea& a, Side side) {
   const std::uint32_t kept = a.recno();
   const bool at_end = a.eof();
   core::PLR_ADF(st, req);
-  st.areas.select(side == Side::Agency ? 11 : 12);
+  settlement_area(side).select(st);
   if (at_end) {
     a.go_bottom();
     a.skip();
@@ -279,7 +279,7 @@ core::BrowseKeys list_keys(ListState& l) {
     if (!l.supervisor()) return ui::Browse::kContinue;
     const std::uint32_t recno = a.recno();
     later_payment(l);
-    l.st.areas.select(l.agency() ? 11 : 12);
+    settlement_area(l.agency() ? Side::Agency : Side::Operator).select(l.st);
     a.go_to(recno);
     return ui::Browse::kRefresh;
   });
@@ -302,8 +302,8 @@ std::string_view step_name(DeleteStep s) {
 
 void ABR_ALT(core::Station& st, Side side) {
   const bool agency = side == Side::Agency;
-  db::WorkArea& rows = st.areas.area(agency ? 11 : 12);
-  st.areas.select(agency ? 11 : 12);
+  db::WorkArea& rows = settlement_area(side).in(st);
+  settlement_area(side).select(st);
   rows.set_order(1);
   rows.go_top();
   if (rows.eof()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/tables.h"
 #include "platform/text/strings.h"
@@ -21,9 +22,6 @@
 
 namespace pelora::settlements {
 namespace {
-
-constexpr int kPassengerArea = 1;
-constexpr int kAgencyArea = 50, kOperatorArea = 51;
 
 bool agency(Side side) { return side == Side::Agency; }
 cashbooks::AccountSide account_side(Side side) {
@@ -107,7 +105,7 @@ void report(core::Station& st, Side side) {
     cashbooks::browse_party_table(st, kOpenReportArea, b);
   }
   st.areas.close_all();
-  st.areas.select(kPassengerArea);
+  st.areas.select(core::area::kPassengerList);
 }
 
 void totals_box(core::Station& st, Side side) {
@@ -166,7 +164,7 @@ Money open_cost(const Line& l, bool purchase_price_as_typed) {
 bool build_open_report(core::Station& st, Side side, const OpenReportWindow& w) {
   const bool a = agency(side);
   db::WorkArea* party =
-      core::open_table(st, {.table = a ? "AGT" : "VER", .area = a ? kAgencyArea : kOperatorArea});
+      core::open_table(st, {.table = a ? "AGT" : "VER", .area = a ? core::area::kAgencies : core::area::kOperators});
   if (!party) return false;
   std::vector<cashbooks::PartyRow> rows = cashbooks::report_parties(*party, account_side(side));
   st.areas.close(party->number());
@@ -174,12 +172,12 @@ bool build_open_report(core::Station& st, Side side, const OpenReportWindow& w) 
     const std::string own(text::alltrim(st.g.P_AGT));
     std::erase_if(rows, [&](const cashbooks::PartyRow& r) { return r.code == own; });
   }
-  const bool opened_here = !st.areas.area(kPassengerArea).used();
-  db::WorkArea* pl = opened_here ? core::open_table(st, {.table = "PL_", .area = kPassengerArea, .indexes = false})
-                                 : &st.areas.area(kPassengerArea);
+  const bool opened_here = !st.areas.area(core::area::kPassengerList).used();
+  db::WorkArea* pl = opened_here ? core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList, .indexes = false})
+                                 : &st.areas.area(core::area::kPassengerList);
   if (!pl) return false;
   add_open_lines(st, side, w, *pl, rows);
-  if (opened_here) st.areas.close(kPassengerArea);
+  if (opened_here) st.areas.close(core::area::kPassengerList);
   for (cashbooks::PartyRow& r : rows) r.amounts[1] = listed_account(st, side, r.code).balance();
   const std::string_view fields[] = {open_field(side), book_field(side)};
   return cashbooks::write_party_table(st, {"TMPB_", st.g.P_TMPB, kOpenReportArea}, account_side(side), fields,

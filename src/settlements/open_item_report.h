@@ -6,6 +6,7 @@
 // TMPB_<n> made from the template KX; its browse, totals box and printout.
 // Shown and printed values are negated: what a party owes shows negative.
 
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
@@ -14,7 +15,7 @@
 
 namespace pelora::settlements {
 
-inline constexpr int kOpenReportArea = 16;  // TMPB_<n>, exclusive
+inline constexpr core::Area kOpenReportArea = core::area::kTmpb;  // TMPB_<n>, exclusive
 
 // What an unpaid active line still owes its agency: NETTO + the taxes +
 // surcharges 1-5 + the service fees + the insurances + the cancellation
@@ -34,7 +35,7 @@ struct OpenReportWindow {
 
 // Builds the work table: the parties (agencies without the own agency,
 // which is listed only with own-agency accounting; every operator with a
-// code), the open amounts of the passenger lines (the list in work area 1,
+// code), the open amounts of the passenger lines (the list in area::kPassengerList,
 // opened for the run when it is not open) that are active, unpaid on the
 // side ("-") and in the window, each added to its party through a look-up
 // made once, and the account balance of each party's book (a missing book
@@ -50,13 +51,13 @@ struct OpenReportTotals {
 OpenReportTotals open_report_totals(core::Station& st, Side side);
 
 // The reports of both sides: window, work table, browse; every table is
-// closed at the end and area 1 selected.
+// closed at the end and area::kPassengerList selected.
 void AV_OP_AB(core::Station& st);
 void AV_OP_VB(core::Station& st);
 // F7: the negated sums in a box until a key is pressed.
 void AV_OP_A_R(core::Station& st);
 void AV_OP_V_R(core::Station& st);
-// The printouts of the work table (area 16), run through the dispatcher.
+// The printouts of the work table (area::kTmpb), run through the dispatcher.
 void AV_OP_A_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OpenReportWindow& w);
 void AV_OP_V_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const OpenReportWindow& w);
 

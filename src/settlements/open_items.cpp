@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/report_frame.h"
@@ -484,8 +485,8 @@ void open_items(core::Station& st, Side side) {
   x.X_OWN_AGT = text::padr(text::alltrim(st.g.P_AGT), 3);
   if (agency) x.X_DI = lists::ask_direct(st);
   // The operator side reads the passenger list again, without its indexes.
-  db::WorkArea* pl = agency ? &st.areas.area(1)
-                            : core::open_table(st, {.table = "PL_", .area = 1, .indexes = false});
+  db::WorkArea* pl = agency ? &st.areas.area(core::area::kPassengerList)
+                            : core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList, .indexes = false});
   if (!pl || !pl->used()) {
     st.areas.close_all();
     return;

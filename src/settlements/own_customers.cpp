@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/fields.h"
@@ -212,7 +213,7 @@ std::optional<CurrencyLine> currency_line(Money end_sum, std::string_view curren
 std::optional<OwnCustomerTotals> own_customer_totals(core::Station& st, db::WorkArea& copy, bool skip_direct) {
   const int area = copy.number();
   const std::uint32_t recno = copy.recno();
-  db::WorkArea* rech = core::open_table(st, {"RECH", 10});
+  db::WorkArea* rech = core::open_table(st, {"RECH", core::area::kInvoices});
   st.areas.select(area);
   if (!rech) return std::nullopt;
   OwnCustomerTotals t;
@@ -228,7 +229,7 @@ std::optional<OwnCustomerTotals> own_customer_totals(core::Station& st, db::Work
     if (rech->seek(expr::Value(nr), db::SeekMode::Exact) && !rech->eof())
       t.deposits += Money::units(rech->get(core::rech::ANZAHLNG_G));
   }
-  st.areas.close(10);
+  st.areas.close(core::area::kInvoices);
   st.areas.select(area);
   if (recno > 0 && recno <= copy.lastrec()) copy.go_to(recno);
   return t;

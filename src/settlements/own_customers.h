@@ -57,7 +57,7 @@ struct CurrencyLine {
 std::optional<CurrencyLine> currency_line(Money end_sum, std::string_view currency);
 
 // Totals `copy` from its first record (it keeps its record) with the
-// invoices of the working year opened shared in area 10 for the deposits
+// invoices of the working year opened shared in area::kInvoices for the deposits
 // and closed again; `skip_direct`: lines collected directly from the
 // customer add nothing. nullopt when the invoices cannot be opened (the
 // open-error message shown).
@@ -66,11 +66,11 @@ std::optional<OwnCustomerTotals> own_customer_totals(core::Station& st, db::Work
 // The screen; every table is closed at the end.
 void ABRK_OP(core::Station& st);
 
-// F7: the totals box over the sorted copy in work area 16, from zero on
+// F7: the totals box over the sorted copy in area::kTmpb, from zero on
 // every call; waits for a key.
 void ABRK_BER(core::Station& st);
 
-// What a printout needs besides the sorted copy in area 16.
+// What a printout needs besides the sorted copy in area::kTmpb.
 struct OwnCustomersRun {
   ListVars x;
   std::vector<std::string> footnote;  // the chosen footnote's lines

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "platform/text/number.h"
 #include "documents/documents.h"
@@ -172,7 +173,7 @@ std::optional<PostResult> pay(SettlementScreen& s) {
   n.mark_customers_paid = !agency && direct && st.settings.get(kOperatorMarksOwnCustomersPaid) &&
                           !text::is_blank(st.g.P_AGT) &&
                           text::alltrim(s.x.X_AGT_CODE) == text::alltrim(st.g.P_AGT);
-  const PostResult r = post_settlement(st, n);
+  const PostResult r = post_settlement(st, n, {.lines = s.pl});
   if (r.status != PostStatus::Posted) {
     if (r.status != PostStatus::BookNotOpened) core::WARN(st, refusal_text(r.status));
     return std::nullopt;
@@ -186,7 +187,7 @@ std::optional<PostResult> pay(SettlementScreen& s) {
 bool settlement_run(SettlementScreen& s) {
   core::Station& st = s.st;
   const bool agency = s.side == Side::Agency;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = s.pl.in(st);
   const std::uint32_t recno = pl.recno();
   // A run that ends unpaid leaves the screen as the collectors left it: the
   // next run, F7 and the printout start from every collected credit and
@@ -206,7 +207,7 @@ bool settlement_run(SettlementScreen& s) {
     unpaid();
   }
   const std::optional<PostResult> r = pay(s);
-  st.areas.select(1);
+  s.pl.select(st);
   if (!r) {
     pl.go_to(recno);
     return unpaid();

@@ -10,8 +10,8 @@
 
 namespace pelora::settlements {
 
-// Bank name, sort code and account number of the agency (AGT, area 50) or
-// operator (VER, area 51) into the payment, when the record is found; the
+// Bank name, sort code and account number of the agency (AGT, area::kAgencies) or
+// operator (VER, area::kOperators) into the payment, when the record is found; the
 // table is opened for the look-up and closed again.
 void party_bank(core::Station& st, Side side, std::string_view party, cashbooks::PaymentVars& x);
 

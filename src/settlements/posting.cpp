@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/numbering.h"
@@ -25,15 +26,12 @@ using cashbooks::PaymentVars;
 const db::WaitPolicy kLineWait = db::WaitPolicy::retries(10, 100);
 const db::WaitPolicy kBookWait = db::WaitPolicy::retries(50, 100);
 
-constexpr int kAccountArea = cashbooks::kBookArea;
-
 std::string number_text(std::int64_t n) { return std::to_string(n); }
 const char* tag(Side side) { return side == Side::Agency ? "AGT" : "VER"; }
 const char* number_field(Side side) { return side == Side::Agency ? "ABR_A_NR" : "ABR_V_NR"; }
 const char* party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : "VER_CODE"; }
 const char* direct_field(Side side) { return side == Side::Agency ? "DI_AGT" : "DI_VER"; }
 const char* paid_field(Side side) { return side == Side::Agency ? "BEZ_KND" : "BEZ_VER"; }
-int settlement_area(Side side) { return side == Side::Agency ? 11 : 12; }
 std::string book_prefix(Side side, std::string_view party) {
   return side == Side::Agency ? cashbooks::agency_prefix(party) : cashbooks::operator_prefix(party);
 }
@@ -187,11 +185,11 @@ std::string_view refusal_text(PostStatus status) {
 
 // ---- Paying a new settlement ----------------------------------------------------------------
 
-PostResult post_settlement(core::Station& st, const NewSettlement& s) {
+PostResult post_settlement(core::Station& st, const NewSettlement& s, const PostingTables& t) {
   PostResult result;
   const PaymentVars& p = s.entry.pay;
   const bool agency = s.side == Side::Agency;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = t.lines.in(st);
   const std::uint32_t back_to = pl.recno();
 
   // 1. Every line of the screen, locked; then still the same lines with the
@@ -224,7 +222,7 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
   const bool account_row = !agency || !s.direct || text::alltrim(p.X_ZAHL_ART) == "BAR";
   HeldBook account, cash;
   if (account_row) {
-    const PostStatus b = hold_book(st, book_prefix(s.side, s.party), st.g.P_JAHR, kAccountArea, account);
+    const PostStatus b = hold_book(st, book_prefix(s.side, s.party), st.g.P_JAHR, t.account, account);
     if (b != PostStatus::Posted) {
       result.status = b;
       return result;
@@ -241,7 +239,7 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
 
   // 3. The number, under the settlement table's file lock until its first
   //    row is appended.
-  db::WorkArea& rows = st.areas.area(settlement_area(s.side));
+  db::WorkArea& rows = t.rows(s.side).in(st);
   core::NumberDraw n = core::draw_next(rows, {number_field(s.side), 1, 0});
   if (!n) {
     result.status = PostStatus::NumberRefused;
@@ -319,7 +317,7 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
   if (agency && !bookings.empty()) {
     std::sort(bookings.begin(), bookings.end());
     bookings.erase(std::unique(bookings.begin(), bookings.end()), bookings.end());
-    db::WorkArea& rech = st.areas.area(10);
+    db::WorkArea& rech = t.invoices.in(st);
     for (double b : bookings) {
       if (!rech.seek(expr::Value(b), db::SeekMode::Exact)) continue;
       db::RecordLock lock(rech, rech.recno(), db::WaitPolicy::once());
@@ -335,26 +333,26 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s) {
   line_locks.clear();
   account.lock.reset();
   cash.lock.reset();
-  if (account.area) st.areas.close(kAccountArea);
+  if (account.area) t.account.close(st);
   if (cash.area) st.areas.close(cashbooks::payment_book_area(p.X_ZA_MENU));
-  st.areas.select(1);
+  t.lines.select(st);
   pl.go_to(back_to);
   return result;
 }
 
 // ---- Later payments --------------------------------------------------------------------------
 
-PostStatus post_later_payment(core::Station& st, const LaterPayment& lp) {
+PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const PostingTables& t) {
   const PaymentVars& p = lp.entry.pay;
   const bool agency = lp.side == Side::Agency;
   const int caller = st.areas.selected();
   HeldBook account, cash;
-  PostStatus b = hold_book(st, book_prefix(lp.side, lp.party), st.g.P_JAHR, kAccountArea, account);
+  PostStatus b = hold_book(st, book_prefix(lp.side, lp.party), st.g.P_JAHR, t.account, account);
   const bool cash_row = (agency ? p.X_EINNAHME : p.X_AUSGABE) > 0;
   if (b == PostStatus::Posted && cash_row)
     b = hold_book(st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(lp.entry.cash_year),
                   cashbooks::payment_book_area(p.X_ZA_MENU), cash);
-  db::WorkArea& rows = st.areas.area(settlement_area(lp.side));
+  db::WorkArea& rows = t.rows(lp.side).in(st);
   std::optional<db::FileLock> rows_lock;
   if (b == PostStatus::Posted) {
     rows_lock.emplace(rows, kBookWait);
@@ -394,7 +392,7 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp) {
   rows_lock.reset();
   account.lock.reset();
   cash.lock.reset();
-  st.areas.close(kAccountArea);
+  t.account.close(st);
   if (cash.area) st.areas.close(cashbooks::payment_book_area(p.X_ZA_MENU));
   st.areas.select(caller);
   return PostStatus::Posted;
@@ -487,9 +485,9 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
   db::WorkArea* rows = core::open_table(
       st, {.table = agency ? "ABRA" : "ABRV", .area = settlement_area(side), .mode = db::OpenMode::Exclusive});
   if (!rows) return stop(DeleteStep::Settlements);
-  const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, book_prefix(side, party), year, kAccountArea, false);
+  const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, book_prefix(side, party), year, core::area::kBooks, false);
   if (acc == ExclusiveOpen::Refused) return stop(DeleteStep::AccountBook);
-  db::WorkArea* pl = core::open_table(st, {"PL_", 1});
+  db::WorkArea* pl = core::open_table(st, {"PL_", core::area::kPassengerList});
   if (!pl) return stop(DeleteStep::Lines);
   pl->set_order(0);
 
@@ -521,7 +519,7 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
   for (rows->go_top(); !rows->eof(); rows->skip())
     if (rows->num(nr) == n && !rows->deleted()) rows->delete_record();
   rows->commit();
-  if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(kAccountArea), side, number, codes);
+  if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(core::area::kBooks), side, number, codes);
   for (std::uint32_t r : lines) {
     pl->go_to(r);
     if (pl->num(nr) == n) {
@@ -539,7 +537,7 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     db::FileLock lock(*rows);
     pack_keeping_highest(*rows, side);
   }
-  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, kAccountArea}) {
+  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, core::area::kBooks}) {
     db::WorkArea& a = st.areas.area(area);
     if (!a.used()) continue;
     db::FileLock lock(a);

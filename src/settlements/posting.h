@@ -18,10 +18,29 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/station.h"
 #include "settlements/calculation.h"
 
 namespace pelora::settlements {
+
+// The settlement table of a side: ABRA (agency) or ABRV (operator).
+inline core::Area settlement_area(Side side) {
+  return side == Side::Agency ? core::area::kAgencySettlements : core::area::kOperatorSettlements;
+}
+
+// The tables a payment posts into, by the slots they are open in. The
+// settlement screen has the lines, the invoices and both settlement tables
+// open; the posting opens the party's account book and the cash book
+// itself and closes them again.
+struct PostingTables {
+  core::Area lines = core::area::kPassengerList;  // the screen's lines, under its filter
+  core::Area invoices = core::area::kInvoices;    // RECH
+  core::Area agency_rows = core::area::kAgencySettlements;      // ABRA
+  core::Area operator_rows = core::area::kOperatorSettlements;  // ABRV
+  core::Area account = core::area::kBooks;  // where the party's account book is opened
+  core::Area rows(Side side) const { return side == Side::Agency ? agency_rows : operator_rows; }
+};
 
 // ---- Texts and codes ------------------------------------------------------------------
 
@@ -53,8 +72,8 @@ struct PaymentEntry {
   int cash_year = 0;           // the year of the cash book ("Kasse :")
 };
 
-// A new settlement over the lines the passenger list in area 1 shows under
-// the screen's filter.
+// A new settlement over the lines the passenger list shows under the
+// screen's filter.
 struct NewSettlement {
   Side side = Side::Agency;
   std::string party;   // agency or operator code
@@ -93,10 +112,9 @@ std::string_view refusal_text(PostStatus status);
 // the settlement table's file lock and appends the settlement row, then the
 // account row, the cash row, the lines' number and paid flag and the
 // invoices' remarks (an invoice locked elsewhere keeps its remark).
-// Nothing is written unless every lock was had.
-// REQUIRES: PL_ in area 1 with the screen's filter, RECH in 10, ABRA in 11,
-// ABRV in 12.
-PostResult post_settlement(core::Station& st, const NewSettlement& s);
+// Nothing is written unless every lock was had. The lines, the invoices and
+// the side's settlement table are those of `t`, open.
+PostResult post_settlement(core::Station& st, const NewSettlement& s, const PostingTables& t = {});
 
 // ---- Later payments --------------------------------------------------------------------------
 
@@ -109,9 +127,9 @@ struct LaterPayment {
 
 // The settlement row (amount 0 and the new receipt or payout), the account
 // row of the working year, and, when something was received (agency) or
-// paid out (operator), the cash row; every lock first.
-// REQUIRES: the side's settlement table open in 11 (agency) or 12.
-PostStatus post_later_payment(core::Station& st, const LaterPayment& p);
+// paid out (operator), the cash row; every lock first. The side's
+// settlement table of `t` is open.
+PostStatus post_later_payment(core::Station& st, const LaterPayment& p, const PostingTables& t = {});
 
 // ---- Deletion ------------------------------------------------------------------------------------
 

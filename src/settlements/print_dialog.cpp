@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/business_variant.h"
 #include "core/output.h"
@@ -100,7 +101,7 @@ bool sort_into_copy(SettlementScreen& s) {
     choice = menu.run(1);
   }
   if (choice <= 0) return false;
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   st.areas.close(kPrintCopyArea);
   const auto path = st.path_of(st.g.P_TMPA);
   std::int64_t n = -2;
@@ -112,7 +113,7 @@ bool sort_into_copy(SettlementScreen& s) {
       n = -2;
     }
   }
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   if (n == -1) return false;
   if (n < 0) {
     core::NF(st);
@@ -158,7 +159,7 @@ void print_dialog(SettlementScreen& s) {
     std::vector<std::string> lines = core::footnote_lines(st, recno);
     if (lines.size() > 4) lines.resize(4);
     c.footnote = std::move(lines);
-    st.areas.select(1);
+    st.areas.select(core::area::kPassengerList);
   }
   c.NB = answer(a.NB);
   c.ZS = answer(a.ZS) == "J";
@@ -179,7 +180,7 @@ void print_dialog(SettlementScreen& s) {
                             });
   core::PLR_ADF(st, req);
   st.areas.close(kPrintCopyArea);
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
 }
 
 }  // namespace pelora::settlements

@@ -492,7 +492,7 @@ void Letter::payment_block() {
 
 // An old settlement: its amount and every payment row of its number.
 void Letter::old_settlement_block(Money amount) {
-  db::WorkArea& rows = st_.areas.area(agency_ ? 11 : 12);
+  db::WorkArea& rows = settlement_area(agency_ ? Side::Agency : Side::Operator).in(st_);
   auto line = [&](std::string_view label, Money value) {
     const int row = job_.row() + 1;
     job_.at(row, 0, label);
@@ -641,13 +641,11 @@ void Letter::run() {
 
 void settlement_printout(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const SettlementPrint& p) {
   const int caller = st.areas.selected();
-  st.areas.close(kPrintCopyArea);
-  if (!core::open_table(st, {"TMPA_", kPrintCopyArea, db::OpenMode::Shared, false}, true)) {
-    st.areas.select(caller);
-    return;
+  {
+    core::ScratchArea copy(st, kPrintCopyArea);
+    copy.slot().close(st);
+    if (core::open_table(st, {"TMPA_", copy.slot(), db::OpenMode::Shared, false}, true)) Letter(st, job, req, p).run();
   }
-  Letter(st, job, req, p).run();
-  st.areas.close(kPrintCopyArea);
   st.areas.select(caller);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/output_request.h"
 #include "core/station.h"
 #include "platform/print/print_job.h"
@@ -63,18 +64,20 @@ struct SettlementPrint {
 };
 
 // The print copy and the copies of the collectors.
-inline constexpr int kPrintCopyArea = 15, kCreditCopyArea = 16, kDiffCopyArea = 17;
+inline constexpr core::Area kPrintCopyArea = core::area::kTmpa;
+inline constexpr core::Area kCreditCopyArea = core::area::kTmpb;
+inline constexpr core::Area kDiffCopyArea = core::area::kTmpc;
 
 // ABRA_NED / ABRV_NED: the letter over the print copy TMPA_<n> (opened in
-// area 15 and closed at the end) and the credit and price-difference copies
-// in areas 16 and 17 when open.
+// area::kTmpa and closed at the end) and the credit and price-difference copies
+// in area::kTmpb and area::kTmpc when open.
 void settlement_printout(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const SettlementPrint& p);
 
 // What the screen's printout reads now.
 SettlementPrint print_request(SettlementScreen& s, const PrintChoices& choices);
 
 // F9 of the settlement browse: the questions, the footnote, the sort menu
-// into the print copy, the dispatcher. The passenger list in area 1 is
+// into the print copy, the dispatcher. The passenger list in area::kPassengerList is
 // selected afterwards; the caller goes back to its line.
 void print_dialog(SettlementScreen& s);
 

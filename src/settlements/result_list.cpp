@@ -12,6 +12,7 @@
 #include "core/report_frame.h"
 #include "core/toolkit.h"
 #include "platform/text/strings.h"
+#include "settlements/posting.h"
 #include "settlements/screen.h"
 
 namespace pelora::settlements {
@@ -22,7 +23,6 @@ constexpr std::string_view kTitle = "A B R E C H N U N G E N (Resultat)";
 constexpr std::string_view kAmount = "9999999999.99";
 constexpr int kAmountCol = 14;
 
-int list_area(Side side) { return side == Side::Agency ? 11 : 12; }
 
 // The label right-aligned before the amount, then the amount.
 void sum_line(core::ReportFrame& f, int row, std::string_view label, Money amount) {
@@ -34,7 +34,7 @@ void sum_line(core::ReportFrame& f, int row, std::string_view label, Money amoun
 
 void result_list(core::Station& st, print::PrintJob& job, core::OutputRequest& req, Side side) {
   using print::Destination;
-  db::WorkArea& a = st.areas.area(list_area(side));
+  db::WorkArea& a = settlement_area(side).in(st);
   if (!a.used()) return;
   const bool agency = side == Side::Agency;
   if (job.destination() == Destination::Email) {

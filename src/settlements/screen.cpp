@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
@@ -285,12 +286,12 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
   core::Station& st = s.st;
   const bool mode1 = s.mode == Mode::NewSettlement;
   core::BrowseKeys keys;
-  // After every key but Esc and F10: area 1 and the chosen order again, so
+  // After every key but Esc and F10: area::kPassengerList and the chosen order again, so
   // an editor that switched to natural order leaves the browse as it was.
   auto on = [&](int k, std::function<int(ui::Browse&, int)> fn) {
     keys.on(k, [&s, &pl, fn](ui::Browse& g, int col) {
       const int r = fn(g, col);
-      s.st.areas.select(1);
+      s.pl.select(s.st);
       if (pl.order() != s.order) pl.set_order(s.order);
       return r;
     });
@@ -298,13 +299,13 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
 
   on(key::kCtrlF10, [&st](ui::Browse& g, int) {
     if (!core::may(st, Right::RawCellEdit)) return ui::Browse::kContinue;
-    st.areas.select(1);
+    st.areas.select(core::area::kPassengerList);
     passengerlist::P_AENDX(st, passengerlist::current_cell(g));
     return ui::Browse::kRefresh;
   });
   keys.on(key::kF10, [&s, &pl](ui::Browse&, int) {
     s.order = passengerlist::sort_menu(s.st, s.order);
-    s.st.areas.select(1);
+    s.pl.select(s.st);
     pl.set_order(s.order);
     return ui::Browse::kRefresh;
   });
@@ -386,7 +387,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     if (!may_settle(s)) return ui::Browse::kContinue;
     if (!run_allowed(s, true)) return ui::Browse::kContinue;
     settlement_run(s);
-    s.st.areas.select(1);
+    s.pl.select(s.st);
     return ui::Browse::kRefresh;
   });
   on(key::kCtrlF7, [&s, &pl](ui::Browse&, int) {
@@ -398,7 +399,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
       ABRA_K(s.st, s.party(), current);
     else
       ABRV_K(s.st, s.party(), current);
-    s.st.areas.select(1);
+    s.pl.select(s.st);
     pl.go_to(recno);
     return ui::Browse::kContinue;
   });
@@ -408,7 +409,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
   });
   if (mode1)
     on(key::kCtrlF8, [&st](ui::Browse&, int) {
-      st.areas.select(1);
+      st.areas.select(core::area::kPassengerList);
       bookings::GEFUNDEN(st, 1);
       return ui::Browse::kRefresh;
     });
@@ -423,7 +424,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
   on(key::kF9, [&s, &pl](ui::Browse&, int) {
     const std::uint32_t recno = pl.recno();
     print_dialog(s);
-    s.st.areas.select(1);
+    s.pl.select(s.st);
     pl.go_to(recno);
     return ui::Browse::kRefresh;
   });
@@ -462,7 +463,7 @@ bool old_settlement_head(SettlementScreen& s, core::FilterScope& filter) {
                                     expr::Value(0.0), "999999");
   if (!n.is_number() || n.number() <= 0) return false;
   s.number() = n.number();
-  db::WorkArea& rows = st.areas.area(agency ? 11 : 12);
+  db::WorkArea& rows = s.rows().in(st);
   const bool found = rows.seek(expr::Value(n.number()), db::SeekMode::Exact);
   bool direct = false;
   if (found) {
@@ -470,7 +471,7 @@ bool old_settlement_head(SettlementScreen& s, core::FilterScope& filter) {
     direct = text::alltrim(rows.text(agency ? "DI_AGT" : "DI_VER")) == "J";
     s.direct_answer() = direct ? "J" : " ";
   }
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   core::FARBE(st, core::Colour::StatusLine);
   std::string title = std::string(agency ? "AGT-Abrechnungsnr.:" : "VER-Abrechnungsnr.:") +
                       text::str_trimmed(n.number(), 0);
@@ -527,9 +528,9 @@ void calculate_area(core::Station& st, Side side, SettlementTotals& totals, bool
 bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target) {
   core::Station& st = s.st;
   const bool credits = kind == SlotKind::Credit;
-  const int area = credits ? 16 : 17;
+  const core::Area area = credits ? core::area::kTmpb : core::area::kTmpc;
   row23(st, kWait);
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   // A copy of an earlier collection is still open there; the file is
   // replaced only once it is closed.
   st.areas.close(area);
@@ -543,7 +544,7 @@ bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target) {
       copy = nullptr;
     }
   }
-  st.areas.select(1);
+  st.areas.select(core::area::kPassengerList);
   row23(st, "");
   if (!copy) {
     core::NF(st);
@@ -560,11 +561,11 @@ bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target) {
 }
 
 StampResult stamp_collected(SettlementScreen& s, SlotKind kind) {
-  db::WorkArea& pl = s.st.areas.area(1);
+  db::WorkArea& pl = s.pl.in(s.st);
   const Collection& c = kind == SlotKind::Credit ? s.credits : s.diffs;
   // A second of retries per line: another station's edit of a line is short.
   const StampResult r = stamp_slots(pl, c, static_cast<std::int64_t>(s.number()), 10);
-  s.st.areas.select(1);
+  s.pl.select(s.st);
   if (s.filter) {
     s.filter->set(old_settlement_filter(s.side, false));
     s.x.X_FILTER = s.filter->text();
@@ -619,7 +620,7 @@ Money amount_box_run(SettlementScreen& s) {
 void run_selection(core::Station& st, Side side, Mode mode) {
   SettlementScreen s(st, side, mode);
   const core::VarList vars = core::vars_of(s.x);
-  db::WorkArea& pl = st.areas.area(1);
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   core::CLSX(st);
   // The filter form stays above the grid and is as wide as the screen: the
   // main frame's sides under it come back when the screen ends.
@@ -643,7 +644,7 @@ void run_selection(core::Station& st, Side side, Mode mode) {
       s.x.X_FILTER = filter.text();
       row23(st, "");
     }
-    st.areas.select(1);
+    st.areas.select(core::area::kPassengerList);
     pl.go_top();
     if (pl.eof()) {
       st.areas.close_all();
@@ -664,9 +665,14 @@ void run_selection(core::Station& st, Side side, Mode mode) {
 // ---- The side sub-menu -----------------------------------------------------------------------
 
 void ABR_MENU(core::Station& st, Side side) {
-  if (!core::open_tables(st, {{"RECH", 10}, {"ABRA", 11}, {"ABRV", 12}, {"FLGKONT", 31}, {"PL_", 1}})) return;
-  st.areas.area(1).set_order(0);
-  st.areas.select(1);
+  if (!core::open_tables(st, {{"RECH", core::area::kInvoices},
+                              {"ABRA", core::area::kAgencySettlements},
+                              {"ABRV", core::area::kOperatorSettlements},
+                              {"FLGKONT", core::area::kDatedFlights},
+                              {"PL_", core::area::kPassengerList}}))
+    return;
+  st.areas.area(core::area::kPassengerList).set_order(0);
+  st.areas.select(core::area::kPassengerList);
   const std::vector<std::pair<std::string, std::string>> items = {
       {"Neue Abrechnung", ""},         {"Alte Abrech. (Liste)", ""},  {"Alte Abrech. (Resultat)", ""},
       {"Offene Posten", ""},           {"Offene Posten (Bericht)", ""}, {"Abrech.->Buchhaltung", ""}};

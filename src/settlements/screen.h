@@ -14,6 +14,7 @@
 #include "settlements/boxes.h"
 #include "settlements/calculation.h"
 #include "settlements/credits.h"
+#include "settlements/posting.h"
 #include "settlements/printout.h"
 #include "settlements/selection.h"
 
@@ -29,6 +30,7 @@ struct SettlementScreen {
   core::Station& st;
   Side side = Side::Agency;
   Mode mode = Mode::NewSettlement;
+  core::Area pl = core::area::kPassengerList;  // the lines settled, under the screen's filter
   SelectionVars x;
   int order = 0;  // 0 natural, 1-7 the passenger-list indexes
   SettlementTotals totals;  // RCK_GES and PDF_GES of the screen
@@ -40,6 +42,7 @@ struct SettlementScreen {
   std::optional<PaidSettlement> paid;  // that payment, for the printout
   double vat_rate = 0;         // P_MWST when the screen started (the commission note)
 
+  core::Area rows() const { return settlement_area(side); }  // ABRA or ABRV
   std::string& party() { return side == Side::Agency ? x.X_AGT_CODE : x.X_VER_CODE; }
   double& number() { return side == Side::Agency ? x.X_ABR_A_NR : x.X_ABR_V_NR; }
   std::string& mark_var() { return side == Side::Agency ? x.X_ABR_A_MARK : x.X_ABR_V_MARK; }
@@ -59,8 +62,8 @@ void run_selection(core::Station& st, Side side, Mode mode);
 // Paints a box layout (saving nothing; callers hold a ScreenGuard).
 void paint(core::Station& st, const BoxLayout& box);
 
-// Runs a collector over the passenger list in area 1 into its copy table
-// (TMPB_ for credits, TMPC_ for price differences, areas 16 and 17) and
+// Runs a collector over the passenger list in area::kPassengerList into its copy table
+// (TMPB_ for credits, TMPC_ for price differences, area::kTmpb and area::kTmpc) and
 // shows its box. The screen's filter is put back. False, with the
 // open-error message and nothing changed, when the copy cannot be opened.
 bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target);

@@ -56,14 +56,14 @@ struct AccountBalance {
 std::string account_party(core::Station& st, Side side, std::string_view party);
 
 // Opens the party's account book of the working year through KASSE_OP in
-// work area 20 (created empty when missing), sums it and closes it again;
+// area::kBooks (created empty when missing), sums it and closes it again;
 // the caller's area stays selected. A party that account_party() refuses,
 // or a book that cannot be opened (message shown), counts as an empty book.
 AccountBalance account_balance(core::Station& st, Side side, std::string_view party, Money current);
 
 // The account of a party listed from its own table, so only the form of
 // the code is checked (three digits): its book of the working year read
-// in work area 20 and closed again, a missing book created empty through
+// in area::kBooks and closed again, a missing book created empty through
 // KASSE_OP. A code of another form, or a book that cannot be opened
 // (message shown), gives an empty account. The current amount is 0.
 AccountBalance listed_account(core::Station& st, Side side, std::string_view code);

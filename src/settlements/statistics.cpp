@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/letterhead.h"
@@ -71,7 +72,7 @@ bool ask_party(core::Station& st, StatKind kind, StatParty& party) {
                                     expr::Value(std::string(3, ' ')), "@!");
   if (st.console.last_key() == key::kEsc) return false;
   party.code = text::padr(text::alltrim(v.is_text() ? v.text() : std::string_view()), 3);
-  const int area = agency ? 50 : 51;
+  const core::Area area = agency ? core::area::kAgencies : core::area::kOperators;
   db::WorkArea* t = core::open_table(st, {agency ? "AGT" : "VER", area});
   if (!t) return false;
   if (t->seek(party.code)) {
@@ -402,7 +403,7 @@ void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, c
   date_range(job, "RUECKFLUGDATUM (von-bis):", run.x.X_R_DAT_VON, run.x.X_R_DAT_BIS);
 
   // From zero on every printout: printing twice gives the same numbers.
-  const StatTotals t = statistics_totals(st.areas.area(1));
+  const StatTotals t = statistics_totals(st.areas.area(core::area::kPassengerList));
   const Totals& s = t.sums;
   const Money surcharge = s.ZUS_X_GES + s.ZUS_C_GES;
   const Money purchase = st.g.P_RND ? s.EK_PRS_GES.rounded_whole() : s.EK_PRS_GES;
@@ -476,7 +477,7 @@ void STATIS(core::Station& st) {
   // With its indexes, browsed in natural order: the search (F8) seeks on
   // them, and a change made in the booking window (Ctrl+F8) must keep them
   // current.
-  if (!core::open_table(st, {"PL_", 1})) return;
+  if (!core::open_table(st, {"PL_", core::area::kPassengerList})) return;
   StatVars& x = run.x;
   if (st.settings.get(kOwnAgencyAccounting)) {
     if (run.kind == StatKind::Agency) x.X_BEZ_KND = "+";

@@ -71,7 +71,7 @@ struct StatRun {
   bool commission_note = false;  // "Agentur-Provision/MwSt einfuegen ?" answered "J"
 };
 
-// The printout over the passenger list in area 1 (its filter in force).
+// The printout over the passenger list in area::kPassengerList (its filter in force).
 void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const StatRun& run);
 
 }  // namespace pelora::settlements

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cashbooks/cashbooks.h"
+#include "core/areas.h"
 #include "core/core.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
@@ -156,7 +157,7 @@ void browse_copy(core::Station& st, const core::VarList& vars, const CopyBrowse&
                  const std::function<core::BrowseKeys(db::WorkArea&)>& make_keys) {
   core::CLSX(st);
   // The copy only reads the list: no index is needed.
-  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1, .indexes = false});
+  db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList, .indexes = false});
   if (!pl) {
     st.areas.close_all();
     return;

@@ -1,7 +1,7 @@
 #pragma once
 // The work copies of the list screens (open items, the accounting lists and
 // the screens built on them later): the passenger lines a filter selects are
-// copied into the user's TMPA_<n> (work area 15), with a travel-date window
+// copied into the user's TMPA_<n> (area::kTmpa), with a travel-date window
 // when one is asked for, and a sort menu writes that copy, sorted, into
 // TMPB_<n>. The copies belong to the user alone; every run replaces them,
 // and nothing done to them reaches the passenger list.
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/areas.h"
 #include "core/form_vars.h"
 #include "core/screens.h"
 #include "core/station.h"
@@ -21,8 +22,8 @@
 
 namespace pelora::settlements {
 
-inline constexpr int kCopyArea = 15;    // TMPA_<n>
-inline constexpr int kSortedArea = 16;  // TMPB_<n>
+inline constexpr core::Area kCopyArea = core::area::kTmpa;    // TMPA_<n>
+inline constexpr core::Area kSortedArea = core::area::kTmpb;  // TMPB_<n>
 
 // The travel-date window of a copy: a line is copied when the earlier of
 // its outbound and return dates lies between from and to. It applies only
@@ -39,7 +40,7 @@ struct TravelWindow {
 bool in_window(const TravelWindow& w, text::Date outbound, text::Date return_date);
 
 // Copies the lines `pl` shows under its filter and order into a fresh
-// TMPA_<n>, opened afterwards in work area 15 (exclusive: the user's own).
+// TMPA_<n>, opened afterwards in area::kTmpa (exclusive: the user's own).
 // With a window that applies, only the lines inside it, with the progress
 // box (record number of the count, booking number). Returns the number of
 // lines copied; -1 with the open-error message shown when the copy cannot
@@ -58,13 +59,13 @@ struct SortMenuDef {
   std::span<const SortChoice> choices;
 };
 
-// The sort menu (colour role ChoiceList), then the copy in work area 15 sorted into
-// a fresh TMPB_<n> by the chosen keys, TMPB_<n> closed in area 16 first.
+// The sort menu (colour role ChoiceList), then the copy in area::kTmpa sorted into
+// a fresh TMPB_<n> by the chosen keys, TMPB_<n> closed in area::kTmpb first.
 // Returns the choice (1-based); 0 after Esc, -1 when the sorted copy cannot
 // be written (open-error message shown).
 int sort_copy(core::Station& st, const SortMenuDef& menu);
 
-// Sorts the copy in work area 15 into a fresh TMPB_<n> by `keys` without a
+// Sorts the copy in area::kTmpa into a fresh TMPB_<n> by `keys` without a
 // menu: the number written, -1 when it cannot be written.
 std::int64_t sort_copy_by(core::Station& st, const std::vector<db::SortKey>& keys);
 
@@ -83,10 +84,10 @@ struct CopyBrowse {
   std::string_view key_help;                     // row 23 during the browse
 };
 
-// Opens the passenger list shared in area 1, runs the form and copies what
+// Opens the passenger list shared in area::kPassengerList, runs the form and copies what
 // the filter lets through; no line: "Kein Eintrag ! ..."; an Esc typed
 // before the sort menu or Esc in it ends the screen; else the sorted copy
-// is browsed in work area 16 in a box at rows 8-21 with the keys
+// is browsed in area::kTmpb in a box at rows 8-21 with the keys
 // `make_keys` gives for it. Every table is closed at the end.
 void browse_copy(core::Station& st, const core::VarList& vars, const CopyBrowse& b,
                  const std::function<core::BrowseKeys(db::WorkArea&)>& make_keys);
