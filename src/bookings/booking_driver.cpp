@@ -21,6 +21,7 @@
 #include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/registry.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "documents/documents.h"
@@ -304,9 +305,9 @@ void commission_mode_box(BookingRun& run, char& mode) {
 }
 
 void ask_operator_booking_number(BookingRun& run) {
+  static constexpr core::FormItem kItems[] = {{3, 65, "X_VER_BCH_NR", "@!"}, {4, 65, "X_EXPEDIENT", "@!"}};
   ui::Form f(run.st.console);
-  f.get(3, 65, run.x.X_VER_BCH_NR, "@!");
-  f.get(4, 65, run.x.X_EXPEDIENT, "@!");
+  core::add_fields(f, core::vars_of(run.x), kItems);
   f.read();
 }
 

@@ -166,6 +166,23 @@ core::PlRow line_of(const core::Station& st, const BookingVars& x, bool with_not
 
 bool HotelSlot::named() const { return !text::alltrim(X_HOTEL).empty(); }
 
+void HotelSlot::describe(core::VarList& v) {
+  v("X_HTL_K", X_HTL_K)("X_HTL_V", X_HTL_V)("X_HTL_B", X_HTL_B)("X_ZIM_A", X_ZIM_A)("X_VERPF", X_VERPF);
+  v("X_ZUS_BE", X_ZUS_BE, 1, 0)("X_K_ER", X_K_ER, 2, 0)("X_HTL_BEM", X_HTL_BEM)("X_HTL_ZSX", X_HTL_ZSX);
+}
+
+void BookingVars::describe(core::VarList& v) {
+  v("X_SEX", X_SEX)("X_NAME", X_NAME)("X_VORNAME", X_VORNAME)("X_GEB_DAT", X_GEB_DAT)("X_OPTION", X_OPTION);
+  v("X_WAEHRUNG", X_WAEHRUNG)("X_BCHBEM_H", X_BCHBEM_H)("X_BCHBEM_R", X_BCHBEM_R)("X_NOTIZ", X_NOTIZ);
+  v("X_E_TIX_NR", X_E_TIX_NR)("X_VER_BCH_NR", X_VER_BCH_NR)("X_EXPEDIENT", X_EXPEDIENT);
+}
+
+void Services::describe(core::VarList& v) {
+  v("X_TRANSFER", X_TRANSFER)("X_MW", X_MW, 1, 0)("X_MW_DAT_V", X_MW_DAT_V)("X_MW_DAT_B", X_MW_DAT_B);
+  v("X_BJ", X_BJ, 1, 0)("X_BJ_DAT_V", X_BJ_DAT_V)("X_BJ_DAT_B", X_BJ_DAT_B);
+  v("X_TOUR_1", X_TOUR_1)("X_TOUR_2", X_TOUR_2);
+}
+
 Money& hotel_price(BookingVars& x, int slot) {
   return slot == 0 ? x.prices.X_HTL_P_1 : x.prices.X_HTL_P_2;
 }

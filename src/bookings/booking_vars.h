@@ -25,6 +25,7 @@
 #include "bookings/party_step.h"
 #include "bookings/price_formula.h"
 #include "core/areas.h"
+#include "core/form_vars.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
@@ -54,6 +55,8 @@ struct HotelSlot {
 
   // Whether a hotel is named in the slot.
   bool named() const;
+  // The slot's inputs of the services form, under their names.
+  void describe(core::VarList& v);
 };
 
 // Rental car, boat, tours and transfer. Their prices are in the price set
@@ -66,6 +69,8 @@ struct Services {
   text::Date X_BJ_DAT_V, X_BJ_DAT_B;
   std::string X_TOUR_1 = std::string(40, ' ');
   std::string X_TOUR_2 = std::string(40, ' ');
+
+  void describe(core::VarList& v);
 };
 
 // The address the customer capture hands back for the passenger's line.
@@ -158,6 +163,10 @@ struct BookingVars {
   bool X_KND_OK = false;
   bool SP_OK = false;
   int P = 17;
+
+  // The line's own inputs (identity, dates, currency, requests, note,
+  // ticket, operator booking number, clerk) under their names.
+  void describe(core::VarList& v);
 };
 
 // The money of hotel slot `slot` (0 or 1) in the price set.

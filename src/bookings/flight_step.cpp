@@ -4,12 +4,14 @@
 #include "bookings/flight_step.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "core/business_variant.h"
 #include "core/dialog.h"
 #include "core/permissions.h"
 #include "core/registry.h"
+#include "core/screens.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
 #include "platform/text/picture.h"
@@ -39,13 +41,24 @@ constexpr std::string_view kNotFound = "Flug nicht gefunden !  Zusatzflug (J/N) 
 constexpr std::string_view kStore = "Flug speichern (J/N) ?";
 constexpr std::string_view kOpen = "Flug OPEN (J/N) ?";
 
-// The flight's airline, number and airports on the leg's row.
-void flight_fields(ui::Form& f, int row, products::FlightSearch& x) {
-  f.get(row, kCodeCol, x.X_FLG_CODE, "@!");
-  f.get(row, kNrCol, x.X_FLG_NR, "9999");
-  f.get(row, kVonCol, x.X_VON, "@!");
-  f.get(row, kNachCol, x.X_NACH, "@!");
-}
+// The inputs of a leg's row (row 0: the leg's row): the date of the
+// search, the flight's airline, number and airports, and what an extra
+// flight adds.
+constexpr core::FormItem kSearchRow[] = {
+    {0, kDateCol, "X_G_DAT", "@D"},       {0, kCodeCol, "X_FLG_CODE", "@!"},
+    {0, kNrCol, "X_FLG_NR", "9999"},      {0, kVonCol, "X_VON", "@!"},
+    {0, kNachCol, "X_NACH", "@!"},        {0, kViaCol, "X_VIA", "@!"},
+    {0, kAbflugCol, "X_ABFLUG", "99.99"}, {0, kAnkunftCol, "X_ANKUNFT", "99.99"},
+    {0, kKontGCol, "X_KONT_G", "9999"},
+};
+constexpr std::span<const core::FormItem> kDatedSearch = std::span(kSearchRow).first(5);
+constexpr std::span<const core::FormItem> kExtraFlight = std::span(kSearchRow).subspan(1);
+// An open leg: airline and airports.
+constexpr core::FormItem kOpenLeg[] = {
+    {0, kCodeCol, "X_FLG_CODE", "@!"},
+    {0, kVonCol, "X_VON", "@!"},
+    {0, kNachCol, "X_NACH", "@!"},
+};
 
 enum class Search { QuickSearch, Filter, ExtraFlight, Escaped };
 
@@ -129,11 +142,7 @@ bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool m
   st.console.write(row, kDateCol, text::to_dtoc(day));
   st.console.write(row, kDayCol, text::weekday_code(day));
   ui::Form f(st.console);
-  flight_fields(f, row, x);
-  f.get(row, kViaCol, x.X_VIA, "@!");
-  f.get(row, kAbflugCol, x.X_ABFLUG, "99.99");
-  f.get(row, kAnkunftCol, x.X_ANKUNFT, "99.99");
-  f.get(row, kKontGCol, x.X_KONT_G, "9999");
+  core::add_fields(f, core::vars_of(x), kExtraFlight, {.row = row});
   f.read();
   if (text::is_blank(x.X_VON) || text::is_blank(x.X_NACH)) {
     drop_leg(st, row, l);
@@ -182,10 +191,10 @@ void open_leg(core::Station& st, int row, LegVars& l, const LegStepInput& in) {
     l.X_NACH = in.outbound->X_VON;
   }
   st.console.write(row, kBemCol, l.X_BEM);
+  core::VarList v;
+  v("X_FLG_CODE", l.X_FLG_CODE)("X_VON", l.X_VON)("X_NACH", l.X_NACH);
   ui::Form f(st.console);
-  f.get(row, kCodeCol, l.X_FLG_CODE, "@!");
-  f.get(row, kVonCol, l.X_VON, "@!");
-  f.get(row, kNachCol, l.X_NACH, "@!");
+  core::add_fields(f, v, kOpenLeg, {.row = row});
   f.read();
 }
 
@@ -297,8 +306,7 @@ void BCH_FLG(core::Station& st, int row, LegVars& leg, const LegStepInput& in, b
     const core::SelectionGuard caller(st.areas);
     products::FlightSearch typed;
     ui::Form f(st.console);
-    f.get(row, kDateCol, typed.X_G_DAT, "@D");
-    flight_fields(f, row, typed);
+    core::add_fields(f, core::vars_of(typed), kDatedSearch, {.row = row});
     f.read();
     leg.X_FLG_CODE = typed.X_FLG_CODE;
     leg.X_FLG_NR = typed.X_FLG_NR;

@@ -144,9 +144,11 @@ void HTL_B_L1(core::Station& st, BookingVars& x) {
   st.console.write(6, 11, "HTL-CODE:12345678  HOTEL:123456789012345678901234567890  ");
   st.console.write(7, 11, std::string(57, '-'));
   std::string code(8, ' '), name(30, ' ');
+  static constexpr core::FormItem kSearch[] = {{6, 20, "CODE", "@!"}, {6, 36, "NAME", "@!"}};
+  core::VarList v;
+  v("CODE", code)("NAME", name);
   ui::Form f(st.console);
-  f.get(6, 20, code, "@!");
-  f.get(6, 36, name, "@!");
+  core::add_fields(f, v, kSearch);
   const ui::ReadResult r = f.read();
   if (r.escaped) return;
   st.areas.select(core::area::kHotelPriceSheets);
@@ -304,6 +306,25 @@ namespace {
 
 constexpr int kCol1 = 16, kCol2 = 48;  // the two hotel columns
 
+// The inputs of a hotel column, counted from the column: the stay, the
+// child reduction, and the whole column with its amounts.
+constexpr core::FormItem kSlotStay[] = {{6, 0, "X_HTL_V"}, {6, 9, "X_HTL_B"}};
+constexpr core::FormItem kSlotChild[] = {{10, 0, "X_K_ER", "99"}};
+constexpr core::FormItem kSlotAll[] = {
+    {4, 9, "X_HTL_K", "@!"},         {6, 0, "X_HTL_V"},           {6, 9, "X_HTL_B"},
+    {7, 0, "X_ZIM_A", "!!!"},        {8, 0, "X_VERPF", "@!"},     {9, 0, "X_ZUS_BE", "9"},
+    {11, 0, "X_HTL_BEM", "@S30"},    {12, 0, "X_HTL_ZSX", "@S23"}, {13, 0, "SURCHARGE", "9999.99"},
+    {14, 0, "PRICE", "9999.99"},
+};
+// The services below the hotels, with their prices.
+constexpr core::FormItem kServices[] = {
+    {16, 16, "X_TRANSFER", "!"},    {16, 35, "TRANS", "9999.99"},
+    {17, 16, "X_MW", "9"},          {17, 28, "X_MW_DAT_V"},        {17, 37, "X_MW_DAT_B"},
+    {17, 54, "MW", "9999.99"},      {18, 16, "X_BJ", "9"},         {18, 28, "X_BJ_DAT_V"},
+    {18, 37, "X_BJ_DAT_B"},         {18, 54, "BJ", "9999.99"},     {19, 16, "X_TOUR_1", "@S40"},
+    {19, 64, "T1", "9999.99"},      {20, 16, "X_TOUR_2", "@S40"},  {20, 64, "T2", "9999.99"},
+};
+
 void draw_services_box(core::Station& st, const BookingVars& x) {
   console::Console& c = st.console;
   c.box(2, 1, 21, 78, console::Line::single, c.colours().standard(), true);
@@ -366,10 +387,10 @@ void slot_input(core::Station& st, BookingVars& x, int s) {
   const int col = s == 0 ? kCol1 : kCol2;
   const bool tour_operator = core::business_variant(st).is_tour_operator();
   const bool child = text::alltrim(x.X_SEX) == "CHD";
+  const core::VarList slot = core::vars_of(h);
   {
     ui::Form f(st.console);
-    f.get(6, col, h.X_HTL_V);
-    f.get(6, col + 9, h.X_HTL_B);
+    core::add_fields(f, slot, kSlotStay, {.col = col});
     f.read();
   }
   if (tour_operator) {
@@ -384,7 +405,7 @@ void slot_input(core::Station& st, BookingVars& x, int s) {
   }
   if (child) {
     ui::Form f(st.console);
-    f.get(10, col, h.X_K_ER, "99");
+    core::add_fields(f, slot, kSlotChild, {.col = col});
     f.read();
     if (h.X_K_ER > 0) {
       hotel_price(x, s) = reduced(hotel_price(x, s), h.X_K_ER);
@@ -396,17 +417,10 @@ void slot_input(core::Station& st, BookingVars& x, int s) {
   const Money offered_price = hotel_price(x, s), offered_surcharge = hotel_surcharge(x, s);
   double price = offered_price.stored(), surcharge = offered_surcharge.stored();
   {
+    core::VarList v = slot;
+    v("SURCHARGE", surcharge, 7, 2)("PRICE", price, 7, 2);
     ui::Form f(st.console);
-    f.get(4, col + 9, h.X_HTL_K, "@!");
-    f.get(6, col, h.X_HTL_V);
-    f.get(6, col + 9, h.X_HTL_B);
-    f.get(7, col, h.X_ZIM_A, "!!!");
-    f.get(8, col, h.X_VERPF, "@!");
-    f.get(9, col, h.X_ZUS_BE, "9", 1);
-    f.get(11, col, h.X_HTL_BEM, "@S30");
-    f.get(12, col, h.X_HTL_ZSX, "@S23");
-    f.get(13, col, surcharge, "9999.99", 7, 2);
-    f.get(14, col, price, "9999.99", 7, 2);
+    core::add_fields(f, v, kSlotAll, {.col = col});
     f.read();
   }
   // The child reduction counts once: an amount offered reduced and left
@@ -461,21 +475,10 @@ void BCH_LEIS(core::Station& st, BookingVars& x) {
     double trans = p.X_TRANS_PRS.stored(), mw = p.X_MW_PRS.stored(), bj = p.X_BJ_PRS.stored(),
            t1 = p.X_TOUR_P_1.stored(), t2 = p.X_TOUR_P_2.stored();
     {
+      core::VarList v = core::vars_of(sv);
+      v("TRANS", trans, 7, 2)("MW", mw, 7, 2)("BJ", bj, 7, 2)("T1", t1, 7, 2)("T2", t2, 7, 2);
       ui::Form f(st.console);
-      f.get(16, 16, sv.X_TRANSFER, "!");
-      f.get(16, 35, trans, "9999.99", 7, 2);
-      f.get(17, 16, sv.X_MW, "9", 1);
-      f.get(17, 28, sv.X_MW_DAT_V);
-      f.get(17, 37, sv.X_MW_DAT_B);
-      f.get(17, 54, mw, "9999.99", 7, 2);
-      f.get(18, 16, sv.X_BJ, "9", 1);
-      f.get(18, 28, sv.X_BJ_DAT_V);
-      f.get(18, 37, sv.X_BJ_DAT_B);
-      f.get(18, 54, bj, "9999.99", 7, 2);
-      f.get(19, 16, sv.X_TOUR_1, "@S40");
-      f.get(19, 64, t1, "9999.99", 7, 2);
-      f.get(20, 16, sv.X_TOUR_2, "@S40");
-      f.get(20, 64, t2, "9999.99", 7, 2);
+      core::add_fields(f, v, kServices);
       f.read();
     }
     p.X_TRANS_PRS = Money::units(trans);

@@ -1,5 +1,6 @@
 #include "bookings/insurance.h"
 
+#include "core/screens.h"
 #include "core/toolkit.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -11,12 +12,29 @@ namespace {
 constexpr int kTop = 6, kLeft = 3, kBottom = 10, kRight = 68;
 constexpr int kTextCol = 14, kPriceCol = 60;
 
+// Each insurance's text and price on its row.
+constexpr core::FormLabel kLabels[] = {
+    {kTop + 1, kLeft + 1, " Vers. 1: "}, {kTop + 1, kPriceCol - 6, "  Prs:"},
+    {kTop + 2, kLeft + 1, " Vers. 2: "}, {kTop + 2, kPriceCol - 6, "  Prs:"},
+    {kTop + 3, kLeft + 1, " Vers. 3: "}, {kTop + 3, kPriceCol - 6, "  Prs:"},
+};
+constexpr core::FormItem kItems[] = {
+    {kTop + 1, kTextCol, "X_VERS_1", "@!"}, {kTop + 1, kPriceCol, "X_VERS_P_1", "9999.99"},
+    {kTop + 2, kTextCol, "X_VERS_2", "@!"}, {kTop + 2, kPriceCol, "X_VERS_P_2", "9999.99"},
+    {kTop + 3, kTextCol, "X_VERS_3", "@!"}, {kTop + 3, kPriceCol, "X_VERS_P_3", "9999.99"},
+};
+
 std::string padded(std::string s) {
   s.resize(static_cast<std::size_t>(kInsuranceTextWidth), ' ');
   return s;
 }
 
 }  // namespace
+
+void Insurances::describe(core::VarList& v) {
+  v("X_VERS_1", X_VERS_1)("X_VERS_2", X_VERS_2)("X_VERS_3", X_VERS_3);
+  v("X_VERS_P_1", X_VERS_P_1)("X_VERS_P_2", X_VERS_P_2)("X_VERS_P_3", X_VERS_P_3);
+}
 
 void insurances_for_next_passenger(Insurances& v) {
   if (v.for_others) return;
@@ -39,16 +57,10 @@ void BCH_VERS(core::Station& st, Insurances& v) {
   con.box(kTop, kLeft, kBottom, kRight, console::Line::single, con.colours().standard(), true);
   con.write(kTop, kLeft + 1, " Versicherung:", con.colours().standard());
   std::string* texts[] = {&v.X_VERS_1, &v.X_VERS_2, &v.X_VERS_3};
-  double* prices[] = {&v.X_VERS_P_1, &v.X_VERS_P_2, &v.X_VERS_P_3};
   for (std::string* t : texts) *t = padded(*t);
   ui::Form form(con);
-  for (int i = 0; i < 3; ++i) {
-    const int row = kTop + 1 + i;
-    form.say(row, kLeft + 1, " Vers. " + std::to_string(i + 1) + ": ");
-    form.say(row, kPriceCol - 6, "  Prs:");
-    form.get(row, kTextCol, *texts[i], "@!");
-    form.get(row, kPriceCol, *prices[i], "9999.99");
-  }
+  core::say_labels(form, kLabels);
+  core::add_fields(form, core::vars_of(v), kItems);
   form.read();
   for (std::string* t : texts) *t = std::string(text::rtrim(*t));
 

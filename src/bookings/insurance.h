@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/form_vars.h"
 #include "core/station.h"
 
 namespace pelora::bookings {
@@ -21,6 +22,8 @@ struct Insurances {
   // The answer to "Gelten die Versicherungsdaten fuer die anderen Kunden
   // auch (J/N)?": true keeps them for the next passengers.
   bool for_others = false;
+
+  void describe(core::VarList& v);
 };
 
 // Before a passenger's "Versicherung abschliessen (J/N) ?": unless the

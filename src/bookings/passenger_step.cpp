@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/dialog.h"
 #include "core/passenger_line.h"
 #include "core/registry.h"
+#include "core/screens.h"
 #include "core/toolkit.h"
 #include "masterdata/masterdata.h"
 #include "passengerlist/passengerlist.h"
@@ -151,10 +153,11 @@ bool name_input(core::Station& st, BookingVars& x) {
     x.X_SEX = "   ";
   x.X_VORNAME = std::string(24, ' ');
   for (;;) {
+    static constexpr core::FormItem kName[] = {
+        {0, 3, "X_SEX", "@!"}, {0, 7, "X_NAME", "@!S12"}, {0, 20, "X_VORNAME", "@!S12"}};
     ui::Form f(st.console);
-    f.get(x.P, 3, x.X_SEX, "@!").valid([&] { return title_accepted(x.X_SEX); });
-    f.get(x.P, 7, x.X_NAME, "@!S12");
-    f.get(x.P, 20, x.X_VORNAME, "@!S12");
+    const core::FormFields fields = core::add_fields(f, core::vars_of(x), kName, {.row = x.P});
+    fields["X_SEX"].valid([&] { return title_accepted(x.X_SEX); });
     const ui::ReadResult r = f.read();
     x.X_NAME = text::padr(core::SZ(st, x.X_NAME), 24);
     x.X_VORNAME = text::padr(core::SZ(st, x.X_VORNAME), 24);
@@ -234,10 +237,40 @@ void incoming_agency(core::Station& st, BookingVars& x) {
 
 // ---- The pricing form ----
 
+// The amounts of the first pass, by their names in the form.
 struct MoneyInput {
-  int row, col;
+  std::string_view name;
   Money PriceSet::*field;
 };
+constexpr MoneyInput kAmounts[] = {
+    {"X_LST_PRS", &PriceSet::X_LST_PRS},   {"X_TAX_1", &PriceSet::X_TAX_1},       {"X_TAX_2", &PriceSet::X_TAX_2},
+    {"X_TAX_3", &PriceSet::X_TAX_3},       {"X_ZUSCHLAG", &PriceSet::X_ZUSCHLAG}, {"X_ZUSCHL_2", &PriceSet::X_ZUSCHL_2},
+    {"X_ZUSCHL_3", &PriceSet::X_ZUSCHL_3}, {"X_TRANS_PRS", &PriceSet::X_TRANS_PRS}, {"X_RABATT", &PriceSet::X_RABATT},
+    {"X_ZUSCHL_4", &PriceSet::X_ZUSCHL_4}, {"X_ZUSCHL_5", &PriceSet::X_ZUSCHL_5}, {"X_SG_OW", &PriceSet::X_SG_OW},
+    {"X_SG_RT", &PriceSet::X_SG_RT},       {"X_PTA_GEB", &PriceSet::X_PTA_GEB}};
+
+// The first pass in reading order: prices with the dates, the transfer
+// flag and the currency between them; the PTA fee last (asked only with
+// PTA). Then the requests, the note, and the commission flags of either
+// side.
+constexpr core::FormItem kPrices[] = {
+    {2, 19, "X_LST_PRS", "99999.99"},  {2, 48, "X_GEB_DAT"},            {2, 67, "X_OPTION"},
+    {4, 19, "X_TAX_1", "9999.99"},     {5, 19, "X_TAX_2", "9999.99"},   {6, 19, "X_TAX_3", "9999.99"},
+    {4, 48, "X_ZUSCHLAG", "99999.99"}, {5, 48, "X_ZUSCHL_2", "99999.99"}, {6, 48, "X_ZUSCHL_3", "99999.99"},
+    {4, 67, "X_TRANS_PRS", "99999.99"}, {4, 75, "X_TRANSFER", "!"},     {5, 67, "X_RABATT", "99999.99"},
+    {6, 67, "X_WAEHRUNG", "!!!"},      {8, 30, "X_ZUSCHL_4", "99999.99"}, {8, 67, "X_ZUSCHL_5", "99999.99"},
+    {9, 27, "X_SG_OW", "99999.99"},    {9, 43, "X_SG_RT", "99999.99"},  {9, 67, "X_PTA_GEB", "99999.99"}};
+constexpr core::FormItem kRequests[] = {{11, 10, "X_BCHBEM_H", "!"}, {11, 19, "X_BCHBEM_R", "!"}};
+constexpr core::FormItem kNote[] = {{11, 28, "X_NOTIZ", "@S47"}};
+constexpr core::FormItem kVerFlags[] = {{13, 35, "VER_TP", "!"}, {14, 35, "VER_ZP", "!"}, {15, 35, "VER_MW", "!"}};
+constexpr core::FormItem kAgtFlags[] = {{13, 72, "AGT_TP", "!"}, {14, 72, "AGT_ZP", "!"}, {15, 72, "AGT_MW", "!"}};
+// The second pass: each side's commission, the rate in mode "P", else the
+// amount; then the purchase price.
+constexpr core::FormItem kVerRate[] = {{18, 16, "X_VER_PROV", "99.99"}};
+constexpr core::FormItem kVerAmount[] = {{18, 16, "VER_PX", "9999.99"}};
+constexpr core::FormItem kAgtRate[] = {{18, 53, "X_AGT_PROV", "99.99"}};
+constexpr core::FormItem kAgtAmount[] = {{18, 53, "AGT_PX", "9999.99"}};
+constexpr core::FormItem kPurchase[] = {{21, 19, "EK", "99999.99"}};
 
 constexpr std::string_view kFormTexts[] = {
     " LST-PRS/Brutto:99999.99  Geburtsdatum .....:11.11.11  Option  :11.11.11  ",
@@ -300,12 +333,6 @@ void pricing_form(core::Station& st, BookingVars& x) {
 
   if (st.settings.get(kAgencyVatOffAtBooking)) x.party.X_AGT_MW = "N";
   // First pass: prices, dates, fees, currency, requests, note, flags.
-  static constexpr MoneyInput kAmounts[] = {
-      {2, 19, &PriceSet::X_LST_PRS},  {4, 19, &PriceSet::X_TAX_1},    {5, 19, &PriceSet::X_TAX_2},
-      {6, 19, &PriceSet::X_TAX_3},    {4, 48, &PriceSet::X_ZUSCHLAG}, {5, 48, &PriceSet::X_ZUSCHL_2},
-      {6, 48, &PriceSet::X_ZUSCHL_3}, {4, 67, &PriceSet::X_TRANS_PRS}, {5, 67, &PriceSet::X_RABATT},
-      {8, 30, &PriceSet::X_ZUSCHL_4}, {8, 67, &PriceSet::X_ZUSCHL_5}, {9, 27, &PriceSet::X_SG_OW},
-      {9, 43, &PriceSet::X_SG_RT},    {9, 67, &PriceSet::X_PTA_GEB}};
   double values[std::size(kAmounts)];
   for (std::size_t i = 0; i < std::size(kAmounts); ++i) values[i] = (p.*kAmounts[i].field).stored();
   std::string ver_tp = yn(p.X_VER_TP), ver_zp = yn(p.X_VER_ZP), ver_mw = yn(p.X_VER_MW);
@@ -317,42 +344,29 @@ void pricing_form(core::Station& st, BookingVars& x) {
     if (text::alltrim(x.X_BCHBEM_R).empty()) x.X_BCHBEM_R = "N";
   }
   {
+    core::VarList v = core::vars_of(x);
+    for (std::size_t i = 0; i < std::size(kAmounts); ++i) v(kAmounts[i].name, values[i], 8, 2);
+    v("X_TRANSFER", x.services.X_TRANSFER);
+    v("VER_TP", ver_tp)("VER_ZP", ver_zp)("VER_MW", ver_mw)("AGT_TP", agt_tp)("AGT_ZP", agt_zp)("AGT_MW", agt_mw);
     ui::Form f(st.console);
-    for (std::size_t i = 0; i < std::size(kAmounts); ++i) {
-      const MoneyInput& m = kAmounts[i];
-      if (m.field == &PriceSet::X_PTA_GEB && x.X_PTA != "+") continue;
-      const bool tax = m.col == 19 && m.row >= 4;
-      f.get(m.row, m.col, values[i], tax ? "9999.99" : "99999.99", tax ? 7 : 8, 2);
-      if (m.row == 2) {
-        f.get(2, 48, x.X_GEB_DAT);
-        f.get(2, 67, x.X_OPTION);
-      }
-      if (m.field == &PriceSet::X_TRANS_PRS) f.get(4, 75, x.services.X_TRANSFER, "!");
-      if (m.field == &PriceSet::X_RABATT)
-        f.get(6, 67, x.X_WAEHRUNG, "!!!").valid([&] {
-          return x.X_WAEHRUNG.find(' ') == std::string::npos &&
-                 std::string_view("EUR DEM NLG TRL").find(x.X_WAEHRUNG) != std::string_view::npos;
-        });
-    }
-    if (requests_typed) {
-      f.get(11, 10, x.X_BCHBEM_H, "!");
-      f.get(11, 19, x.X_BCHBEM_R, "!");
-    }
-    f.get(11, 28, x.X_NOTIZ, "@S47");
+    const std::span<const core::FormItem> prices(kPrices);
+    const core::FormFields fields = core::add_fields(f, v, x.X_PTA == "+" ? prices : prices.first(prices.size() - 1));
+    fields["X_WAEHRUNG"].valid([&] {
+      return x.X_WAEHRUNG.find(' ') == std::string::npos &&
+             std::string_view("EUR DEM NLG TRL").find(x.X_WAEHRUNG) != std::string_view::npos;
+    });
+    if (requests_typed) core::add_fields(f, v, kRequests);
+    core::add_fields(f, v, kNote);
     if (!flags_hidden) {
       if (!v1) {
-        for (auto* v : {&ver_tp, &ver_zp, &ver_mw}) {
-          const int row = v == &ver_tp ? 13 : v == &ver_zp ? 14 : 15;
-          ui::Field& fl = f.get(row, 35, *v, "!");
-          if (p.X_F_P != 'P') fl.read_only();
-        }
+        const core::FormFields flags = core::add_fields(f, v, kVerFlags);
+        if (p.X_F_P != 'P')
+          for (const core::FormItem& it : kVerFlags) flags[it.name].read_only();
       }
       if (!a) {
-        for (auto* v : {&agt_tp, &agt_zp, &agt_mw}) {
-          const int row = v == &agt_tp ? 13 : v == &agt_zp ? 14 : 15;
-          ui::Field& fl = f.get(row, 72, *v, "!");
-          if (p.X_AGT_F_P != 'P') fl.read_only();
-        }
+        const core::FormFields flags = core::add_fields(f, v, kAgtFlags);
+        if (p.X_AGT_F_P != 'P')
+          for (const core::FormItem& it : kAgtFlags) flags[it.name].read_only();
       }
     }
     f.read();
@@ -366,19 +380,24 @@ void pricing_form(core::Station& st, BookingVars& x) {
   {
     ui::Form f(st.console);
     double ver_px = p.X_VER_PX.stored(), agt_px = p.X_AGT_PX.stored();
-    const auto hide = [&](ui::Field& fl) {
-      if (hidden_entry) fl.colour("N/N,N/N,,,N/N");  // entered and shown black on black
+    core::VarList v;
+    v("X_VER_PROV", x.party.X_VER_PROV, 5, 2)("VER_PX", ver_px, 7, 2);
+    v("X_AGT_PROV", x.party.X_AGT_PROV, 5, 2)("AGT_PX", agt_px, 7, 2);
+    // Entered and shown black on black with the hidden entry.
+    const auto add = [&](std::span<const core::FormItem> items) {
+      const core::FormFields one = core::add_fields(f, v, items);
+      if (hidden_entry) one[items[0].name].colour("N/N,N/N,,,N/N");
     };
     if (p.X_F_P == 'P') {
-      if (!rates_fixed) hide(f.get(18, 16, x.party.X_VER_PROV, "99.99", 5, 2));
+      if (!rates_fixed) add(kVerRate);
     } else {
-      hide(f.get(18, 16, ver_px, "9999.99", 7, 2));
+      add(kVerAmount);
     }
     if (!a && !own_agency) {
       if (p.X_AGT_F_P == 'P') {
-        if (!rates_fixed) hide(f.get(18, 53, x.party.X_AGT_PROV, "99.99", 5, 2));
+        if (!rates_fixed) add(kAgtRate);
       } else {
-        hide(f.get(18, 53, agt_px, "9999.99", 7, 2));
+        add(kAgtAmount);
       }
     }
     f.read();
@@ -406,8 +425,10 @@ void pricing_form(core::Station& st, BookingVars& x) {
   c.write(21, 67, money(p.X_VK_PRS, "99999.99"));
   double ek = p.X_EK_PRS.stored();
   {
+    core::VarList v;
+    v("EK", ek, 8, 2);
     ui::Form f(st.console);
-    f.get(21, 19, ek, "99999.99", 8, 2);
+    core::add_fields(f, v, kPurchase);
     f.read();
   }
   p.X_EK_PRS = Money::units(ek);
@@ -475,9 +496,12 @@ bool REQ_HR(core::Station& st, BookingVars& x, bool outbound_full, bool return_f
   st.console.write(13, 11, " Rueckflug REQUEST (J/N):    ");
   if (outbound_full) x.X_BCHBEM_H = "J";
   if (return_full) x.X_BCHBEM_R = "J";
+  static constexpr core::FormItem kRequests[] = {{12, 37, "X_BCHBEM_H", "!"}, {13, 37, "X_BCHBEM_R", "!"}};
+  const std::span<const core::FormItem> requests(kRequests);
+  const core::VarList v = core::vars_of(x);
   ui::Form f(st.console);
-  if (outbound_full) f.get(12, 37, x.X_BCHBEM_H, "!");
-  if (return_full) f.get(13, 37, x.X_BCHBEM_R, "!");
+  if (outbound_full) core::add_fields(f, v, requests.first(1));
+  if (return_full) core::add_fields(f, v, requests.last(1));
   f.read();
   return !((outbound_full && x.X_BCHBEM_H == "N") || (return_full && x.X_BCHBEM_R == "N"));
 }
@@ -521,8 +545,9 @@ void BCH_KND(core::Station& st, BookingVars& x) {
   // Ticket.
   if (x.screen == 'S') {
     x.X_E_TIX_NR = std::string(18, ' ');
+    static constexpr core::FormItem kTicket[] = {{0, 33, "X_E_TIX_NR", "@!S11"}};
     ui::Form f(st.console);
-    f.get(x.P, 33, x.X_E_TIX_NR, "@!S11");
+    core::add_fields(f, core::vars_of(x), kTicket, {.row = x.P});
     f.read();
   }
   // A first name without a name is no passenger: the entry ends here.

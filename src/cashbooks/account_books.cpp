@@ -3,6 +3,7 @@
 // key handler DB_BHX), their columns (BH_X_DEC), the balance line of the
 // cash and bank books (BHSUM), the remarks viewer and the entry forms.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,13 @@ std::vector<ui::BrowseColumn> BH_X_DEC(core::Station& st, int X_MENU, db::WorkAr
     ui::BrowseColumn bc = ui::BrowseColumn::of(
         std::move(heading), [&a, f](expr::Value& v) { v = expr::Value(mask_card_number(a.text(f))); });
     bc.expression = std::string(field);
+    bc.editor = static_cast<int>(CellEditor::CardNumber);
     c.push_back(std::move(bc));
   };
-  auto rate = [&] { col("MWST-SATZ", "MWST_S", "99.99%"); };
+  auto rate = [&] {
+    col("MWST-SATZ", "MWST_S", "99.99%");
+    c.back().editor = static_cast<int>(CellEditor::VatRate);
+  };
   auto tail = [&](bool di) {
     col("WAE.", "WAEHRUNG");
     col("BEMERKUNG", "BEMERKUNG", "@S40");
@@ -103,6 +108,7 @@ std::vector<ui::BrowseColumn> BH_X_DEC(core::Station& st, int X_MENU, db::WorkAr
       col("BELEG-NR", "BELEG_NR", "@S10");
       rate();
       col("MWST", "MWST_1", "9999.99");
+      c.back().editor = static_cast<int>(CellEditor::VatAmount);
       col("?", "BEZ");
       tail(false);
       break;
@@ -151,7 +157,7 @@ class AccountBook {
     s_.grid_bottom = cash_or_bank(X_MENU_) ? 20 : 21;
     s_.key_line = key_line(st, b);
     s_.columns = [this](db::WorkArea& a) { return BH_X_DEC(s_.st, X_MENU_, a); };
-    s_.handler = [this](Browse& g, int mode, int column) { return DB_BHX(g, mode, column); };
+    set_keys();
     s_.after_draw = [this] { draw_balance(); };
   }
   void run() {
@@ -162,69 +168,93 @@ class AccountBook {
   }
 
  private:
-  int DB_BHX(Browse& grid, int mode, int column) {
+  // The key handler DB_BHX. The balance line is drawn at every call; while
+  // the cursor stands on the VAT amount, every key but Ctrl+F10 and Esc only
+  // recomputes it (so does Alt+M anywhere).
+  void set_keys() {
     core::Station& st = s_.st;
-    draw_balance();
-    const int k = mode == Browse::kException ? st.console.last_key() : 0;
-    if (k == key::kCtrlF10) {
+    core::BrowseKeys& keys = s_.keys;
+    keys.first = [this, &st](Browse& grid, int mode, int column) -> std::optional<int> {
+      draw_balance();
+      const int k = mode == Browse::kException ? st.console.last_key() : 0;
+      if (k == key::kCtrlF10 || k == key::kEsc) return std::nullopt;
+      if (mode == Browse::kHitTop || mode == Browse::kHitBottom || mode == Browse::kEmpty) return std::nullopt;
+      if (k == key::kAltM || BookScreen::editor_at(grid, column) == CellEditor::VatAmount) {
+        recompute_vat();
+        return Browse::kContinue;
+      }
+      return std::nullopt;
+    };
+    keys.on(key::kCtrlF10, [this](Browse& grid, int) {
       s_.raw_edit(grid);
       return Browse::kRefresh;
-    }
-    if (k == key::kEsc) return Browse::kAbort;
-    if (mode == Browse::kHitTop || mode == Browse::kHitBottom || mode == Browse::kEmpty) {
-      core::TON(st, core::Tone::Attention);
+    });
+    keys.on(key::kCtrlF8, [this, &st](Browse&, int) {
+      db::WorkArea& a = s_.area();
+      if ((X_MENU_ == 7 || X_MENU_ == 8) && !a.eof() &&
+          text::alltrim(a.text("CODE")) == text::alltrim(st.settings.get(kInvoicePaymentCode)))
+        K_INFO(st, a.num("BCH_NR"));
+      return Browse::kRefresh;
+    });
+    keys.on(key::kAltF8, [this, &st](Browse&, int) {
+      db::WorkArea& a = s_.area();
+      if (!core::business_variant(st).is_agency() && !a.eof()) A_INFO(st, a.recno());
+      return Browse::kRefresh;
+    });
+    const core::KeyAction remove = [this, &st](Browse&, int) {
+      return s_.delete_row(true, st.say(book_text::kDeleted));
+    };
+    keys.on(key::kDel, remove).on(key::kCtrlBackSpace, remove);
+    keys.on(key::kF5, [this](Browse&, int) {
+      remarks();
+      return Browse::kRefresh;
+    });
+    keys.on(key::kF7, [this, &st](Browse&, int) {
+      BH_SUMX(st, X_MENU_);
       return Browse::kContinue;
-    }
-    if (k == key::kAltM || BookScreen::on_field(grid, column, "MWST_1")) {
-      recompute_vat();
-      return Browse::kContinue;
-    }
-    if (mode != Browse::kException) return Browse::kContinue;
-    db::WorkArea& a = s_.area();
-    const bool supervisor = core::may(st, core::Right::SupervisorRights);
-    switch (k) {
-      case key::kCtrlF8:
-        if ((X_MENU_ == 7 || X_MENU_ == 8) && !a.eof() &&
-            text::alltrim(a.text("CODE")) == text::alltrim(st.settings.get(kInvoicePaymentCode)))
-          K_INFO(st, a.num("BCH_NR"));
-        return Browse::kRefresh;
-      case key::kAltF8:
-        if (!core::business_variant(st).is_agency() && !a.eof()) A_INFO(st, a.recno());
-        return Browse::kRefresh;
-      case key::kDel:
-      case key::kCtrlBackSpace: return s_.delete_row(true, st.say(book_text::kDeleted));
-      case key::kF5: remarks(); return Browse::kRefresh;
-      case key::kF7: BH_SUMX(st, X_MENU_); return Browse::kContinue;
-      case key::kAltF7:
-        if (!cash_or_bank(X_MENU_)) return Browse::kContinue;
-        if (s_.X_B) s_.BH_SUM_X();
-        else core::WARN(st, st.say(kDatesNeeded));
-        return Browse::kRefresh;
-      case key::kCtrlF7:
-        if (X_MENU_ == 5 && !own_agency(st, s_.book)) ABRA_KX(st, a);
-        else if (X_MENU_ == 6) ABRV_KX(st, a);
-        return Browse::kRefresh;
-      case key::kCtrlEnter:
-        if (!supervisor || BookScreen::on_field(grid, column, "MWST_S") || !s_.supervisor_once())
-          return Browse::kContinue;
-        s_.edit_cell(grid, column);  // the "DI" column is no field: nothing to edit
-        return Browse::kRefresh;
-      case key::kEnter:
-        if (!supervisor || !BookScreen::on_field(grid, column, "MWST_S")) return Browse::kContinue;
-        if (s_.edit_cell(grid, column)) recompute_vat();
-        return Browse::kRefresh;
-      case key::kF6: return new_row();
-      case key::kAltF6:
-        if (X_MENU_ == 7) return cash_to_bank(s_);
-        if (X_MENU_ == 8) return cheques_to_bank(s_);
-        if (X_MENU_ == 10) return pay_due_item(s_);
+    });
+    keys.on(key::kAltF7, [this, &st](Browse&, int) {
+      if (!cash_or_bank(X_MENU_)) return Browse::kContinue;
+      if (s_.X_B) s_.BH_SUM_X();
+      else core::WARN(st, st.say(kDatesNeeded));
+      return Browse::kRefresh;
+    });
+    keys.on(key::kCtrlF7, [this, &st](Browse&, int) {
+      db::WorkArea& a = s_.area();
+      if (X_MENU_ == 5 && !own_agency(st, s_.book)) ABRA_KX(st, a);
+      else if (X_MENU_ == 6) ABRV_KX(st, a);
+      return Browse::kRefresh;
+    });
+    keys.on(key::kCtrlEnter, [this, &st](Browse& grid, int column) {
+      if (!core::may(st, core::Right::SupervisorRights) || BookScreen::editor_at(grid, column) == CellEditor::VatRate ||
+          !s_.supervisor_once())
         return Browse::kContinue;
-      case key::kCtrlF6: return move_to_year(s_);
-      case key::kF10: return close_year(s_);
-      case key::kF9: print_book(s_); return Browse::kRefresh;
-      case key::kCtrlF9: print_cash_report(s_); return Browse::kRefresh;
-      default: return Browse::kContinue;
-    }
+      s_.edit_cell(grid, column);  // the "DI" column is no field: nothing to edit
+      return Browse::kRefresh;
+    });
+    keys.on(key::kEnter, [this, &st](Browse& grid, int column) {
+      if (!core::may(st, core::Right::SupervisorRights) || BookScreen::editor_at(grid, column) != CellEditor::VatRate)
+        return Browse::kContinue;
+      if (s_.edit_cell(grid, column)) recompute_vat();
+      return Browse::kRefresh;
+    });
+    keys.on(key::kF6, [this](Browse&, int) { return new_row(); });
+    keys.on(key::kAltF6, [this](Browse&, int) {
+      if (X_MENU_ == 7) return cash_to_bank(s_);
+      if (X_MENU_ == 8) return cheques_to_bank(s_);
+      if (X_MENU_ == 10) return pay_due_item(s_);
+      return Browse::kContinue;
+    });
+    keys.on(key::kCtrlF6, [this](Browse&, int) { return move_to_year(s_); });
+    keys.on(key::kF10, [this](Browse&, int) { return close_year(s_); });
+    keys.on(key::kF9, [this](Browse&, int) {
+      print_book(s_);
+      return Browse::kRefresh;
+    });
+    keys.on(key::kCtrlF9, [this](Browse&, int) {
+      print_cash_report(s_);
+      return Browse::kRefresh;
+    });
   }
 
   void draw_balance() {

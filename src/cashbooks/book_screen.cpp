@@ -132,8 +132,9 @@ bool BookScreen::supervisor_once() {
   return X_SVR;
 }
 
-bool BookScreen::on_field(ui::Browse& grid, int column, std::string_view name) {
-  return column >= 1 && column <= grid.column_count() && text::upper(grid.column(column).expression) == name;
+CellEditor BookScreen::editor_at(const ui::Browse& grid, int column) {
+  if (column < 1 || column > grid.column_count()) return CellEditor::Plain;
+  return core::editor_of<CellEditor>(grid, column);
 }
 
 void BookScreen::raw_edit(ui::Browse& grid) {
@@ -171,7 +172,7 @@ bool BookScreen::edit_cell(ui::Browse& grid, int column) {
   const db::FieldRef fld = a.field(name);
   const db::FieldDesc& d = a.field_desc(fld);
   const std::uint32_t recno = lock.recno();
-  const bool card = name == "BANK_KNR" || name == "KREDIT_KNR";
+  const bool card = editor_at(grid, column) == CellEditor::CardNumber;
   ui::FieldBinding b;
   b.type = d.type == db::FieldType::Numeric ? expr::Type::Number
            : d.type == db::FieldType::Date  ? expr::Type::Date
@@ -330,7 +331,8 @@ void BookScreen::browse() {
     ui::Browse grid(st.console, source, 9, 3, grid_bottom - 1, 77, columns(a), options);
     reopen_ = false;
     if (after_draw) after_draw();
-    grid.run([this](ui::Browse& g, int mode, int column) {
+    const ui::Browse::Handler handler = core::handler_of(st, keys);
+    grid.run([this, &handler](ui::Browse& g, int mode, int column) {
       const int r = handler(g, mode, column);
       if (area().used()) st.areas.select(book.area);
       return r;

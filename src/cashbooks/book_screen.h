@@ -16,6 +16,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/form_vars.h"
+#include "core/screens.h"
 #include "core/station.h"
 #include "core/texts.h"
 #include "platform/db/work_area.h"
@@ -98,6 +99,15 @@ inline constexpr Text3 kNoEntry{"Kein Eintrag ! Bitte eine Taste druecken !"};
 inline constexpr Text3 kDeleteQuestion{"Eintrag loeschen (J/N) ?"};
 }  // namespace book_screen_text
 
+// What a column of a book edits in place, by its editor id
+// (ui::BrowseColumn::editor).
+enum class CellEditor : int {
+  Plain = 0,   // the field as it is
+  VatRate,     // MWST_S: Enter edits it and the VAT amount follows
+  VatAmount,   // MWST_1: recomputed from the rate whenever the cursor stands on it
+  CardNumber,  // stored masked, whichever way it is typed
+};
+
 class BookScreen {
  public:
   BookScreen(core::Station& st, const OpenBook& book);
@@ -109,8 +119,8 @@ class BookScreen {
   int grid_bottom = 21;  // last row of the browse box
   std::string key_line;  // row 23
   std::function<std::vector<ui::BrowseColumn>(db::WorkArea&)> columns;
-  // The key handler (modes as the grid passes them).
-  std::function<int(ui::Browse&, int mode, int column)> handler;
+  // What the keys do (the book's area is selected again after each).
+  core::BrowseKeys keys;
   // Called once the browse is drawn and after every reopen (the balance line).
   std::function<void()> after_draw;
 
@@ -146,8 +156,9 @@ class BookScreen {
   void raw_edit(ui::Browse& grid);
   // The date-range totals box over the whole book.
   void BH_SUM_X();
-  // Whether the grid's column `column` shows field `name`.
-  static bool on_field(ui::Browse& grid, int column, std::string_view name);
+  // The editor id of the grid's column `column` (CellEditor::Plain when
+  // there is no such column).
+  static CellEditor editor_at(const ui::Browse& grid, int column);
 
  private:
   bool list();

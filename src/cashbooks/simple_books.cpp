@@ -83,43 +83,49 @@ class SimpleBook {
     s_.grid_bottom = 21;
     s_.key_line = std::string(st.say(b.X_MENU == 2 ? kMonthKeys : kOtherKeys));
     s_.columns = [&st](db::WorkArea& a) { return simple_columns(st, a); };
-    s_.handler = [this](Browse& g, int mode, int column) { return DB_BH(g, mode, column); };
+    set_keys();
   }
   void run() { s_.run(); }
 
  private:
   core::Station& st() { return s_.st; }
 
-  int DB_BH(Browse& grid, int mode, int column) {
+  // The key handler DB_BH.
+  void set_keys() {
     core::Station& st = s_.st;
-    switch (mode) {
-      case Browse::kIdle: return Browse::kContinue;
-      case Browse::kHitTop:
-      case Browse::kHitBottom:
-      case Browse::kEmpty: core::TON(st, core::Tone::Attention); return Browse::kContinue;
-      default: break;
-    }
-    switch (st.console.last_key()) {
-      case key::kCtrlF10: s_.raw_edit(grid); return Browse::kRefresh;
-      case key::kEsc: return Browse::kAbort;
-      case key::kDel:
-      case key::kCtrlBackSpace: return s_.delete_row(false, st.say(kDeleted));
-      case key::kF7: totals(); return Browse::kContinue;
-      case key::kAltF7:
-        if (s_.X_B) s_.BH_SUM_X();
-        else core::WARN(st, st.say(kDatesOnly));
-        return Browse::kRefresh;
-      case key::kF6: new_row(); return Browse::kRefresh;
-      case key::kCtrlEnter:
-        if (!core::may(st, core::Right::SupervisorRights) || !s_.supervisor_once()) return Browse::kContinue;
-        s_.edit_cell(grid, column);
-        return Browse::kRefresh;
-      case key::kF10:
-        if (s_.book.X_MENU == 2) return close_month(s_);
-        return Browse::kContinue;
-      case key::kF9: print(); return Browse::kRefresh;
-      default: return Browse::kContinue;
-    }
+    core::BrowseKeys& keys = s_.keys;
+    keys.on(key::kCtrlF10, [this](Browse& grid, int) {
+      s_.raw_edit(grid);
+      return Browse::kRefresh;
+    });
+    const core::KeyAction remove = [this, &st](Browse&, int) { return s_.delete_row(false, st.say(kDeleted)); };
+    keys.on(key::kDel, remove).on(key::kCtrlBackSpace, remove);
+    keys.on(key::kF7, [this](Browse&, int) {
+      totals();
+      return Browse::kContinue;
+    });
+    keys.on(key::kAltF7, [this, &st](Browse&, int) {
+      if (s_.X_B) s_.BH_SUM_X();
+      else core::WARN(st, st.say(kDatesOnly));
+      return Browse::kRefresh;
+    });
+    keys.on(key::kF6, [this](Browse&, int) {
+      new_row();
+      return Browse::kRefresh;
+    });
+    keys.on(key::kCtrlEnter, [this, &st](Browse& grid, int column) {
+      if (!core::may(st, core::Right::SupervisorRights) || !s_.supervisor_once()) return Browse::kContinue;
+      s_.edit_cell(grid, column);
+      return Browse::kRefresh;
+    });
+    keys.on(key::kF10, [this](Browse&, int) {
+      if (s_.book.X_MENU == 2) return close_month(s_);
+      return Browse::kContinue;
+    });
+    keys.on(key::kF9, [this](Browse&, int) {
+      print();
+      return Browse::kRefresh;
+    });
   }
 
   // F7: receipts and payments of the rows the filter shows, without the

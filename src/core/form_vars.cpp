@@ -1,6 +1,7 @@
 #include "core/form_vars.h"
 
 #include <exception>
+#include <type_traits>
 
 #include "platform/text/strings.h"
 
@@ -19,9 +20,13 @@ const VarList::Var* VarList::find(std::string_view name) const {
 }
 
 VarScope::VarScope(expr::Variables& vars, const VarList& list) {
-  for (const VarList::Var& v : list.vars())
-    std::visit([&](auto* p) { bindings_.push_back(vars.bind_scoped(v.name, expr::VarRef(static_cast<const std::remove_pointer_t<decltype(p)>*>(p)))); },
-               v.ref);
+  const auto ref = [](const auto& r) -> expr::VarRef {
+    if constexpr (std::is_same_v<std::decay_t<decltype(r)>, ui::FieldBinding>)
+      return expr::VarGetter{r.type, [get = r.get](expr::Value& v) { v = get(); }};
+    else
+      return static_cast<const std::remove_pointer_t<std::decay_t<decltype(r)>>*>(r);
+  };
+  for (const VarList::Var& v : list.vars()) bindings_.push_back(vars.bind_scoped(v.name, std::visit(ref, v.ref)));
 }
 
 FilterScope::FilterScope(db::WorkArea& area, expr::Variables& vars, const VarList& list)

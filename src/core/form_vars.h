@@ -28,12 +28,15 @@
 #include "platform/db/work_area.h"
 #include "platform/expr/variables.h"
 #include "platform/text/date.h"
+#include "platform/ui/form.h"
 
 namespace pelora::core {
 
 class VarList {
  public:
-  using Ref = std::variant<std::string*, double*, text::Date*, bool*>;
+  // A variable is a typed member, or a binding that reads and writes a value
+  // kept some other way (an amount in cents, a rate).
+  using Ref = std::variant<std::string*, double*, text::Date*, bool*, ui::FieldBinding>;
   struct Var {
     std::string name;  // as written ("X_VER_CODE")
     Ref ref;
@@ -46,6 +49,7 @@ class VarList {
   }
   VarList& operator()(std::string_view name, text::Date& v) { return add(name, &v); }
   VarList& operator()(std::string_view name, bool& v) { return add(name, &v); }
+  VarList& operator()(std::string_view name, ui::FieldBinding b) { return add(name, std::move(b)); }
 
   // The variable of that name (case ignored), or nullptr.
   const Var* find(std::string_view name) const;

@@ -25,6 +25,13 @@ bool filled(const VarList::Var& v) {
     bool operator()(const double* d) const { return *d != 0; }
     bool operator()(const text::Date* d) const { return !d->empty(); }
     bool operator()(const bool* b) const { return *b; }
+    bool operator()(const ui::FieldBinding& b) const {
+      const expr::Value v = b.get();
+      if (v.is_text()) return !text::alltrim(v.text()).empty();
+      if (v.is_number()) return v.number() != 0;
+      if (v.is_date()) return !v.date().empty();
+      return v.is_logical() && v.logical();
+    }
   };
   return std::visit(Visit{}, v.ref);
 }
@@ -72,19 +79,23 @@ FormFields add_fields(ui::Form& form, db::WorkArea& area, std::span<const FormIt
   return out;
 }
 
-FormFields add_fields(ui::Form& form, const VarList& vars, std::span<const FormItem> items) {
+FormFields add_fields(ui::Form& form, const VarList& vars, std::span<const FormItem> items, FormOrigin at) {
   FormFields out;
-  for (const FormItem& it : items) {
+  for (FormItem it : items) {
+    it.row += at.row;
+    it.col += at.col;
     const VarList::Var* v = vars.find(it.name);
     if (!v) throw std::out_of_range("no form variable " + std::string(it.name));
     ui::Field* f = nullptr;
     std::visit(
-        [&](auto* p) {
-          using T = std::remove_pointer_t<decltype(p)>;
-          if constexpr (std::is_same_v<T, double>)
-            f = &form.get(it.row, it.col, *p, it.picture, v->width, v->decimals);
+        [&](const auto& r) {
+          using R = std::decay_t<decltype(r)>;
+          if constexpr (std::is_same_v<R, ui::FieldBinding>)
+            f = &form.get(it.row, it.col, r, it.picture);
+          else if constexpr (std::is_same_v<R, double*>)
+            f = &form.get(it.row, it.col, *r, it.picture, v->width, v->decimals);
           else
-            f = &form.get(it.row, it.col, *p, it.picture);
+            f = &form.get(it.row, it.col, *r, it.picture);
         },
         v->ref);
     out.add(it.name, *f);
@@ -106,6 +117,8 @@ std::string filter_text(std::span<const FilterPart> parts, const VarList& vars) 
 
 ui::Browse::Handler handler_of(Station& st, const BrowseKeys& keys) {
   return [&st, &keys](ui::Browse& grid, int mode, int column) -> int {
+    if (keys.first)
+      if (const std::optional<int> r = keys.first(grid, mode, column)) return *r;
     switch (mode) {
       case ui::Browse::kIdle:
         if (keys.idle) keys.idle(grid);
@@ -129,8 +142,10 @@ ui::Browse::Handler handler_of(Station& st, const BrowseKeys& keys) {
 
 int run_browse(Station& st, db::WorkArea& area, const BrowseSpec& spec, const BrowseKeys& keys) {
   std::vector<ui::BrowseColumn> cols;
-  for (const BrowseCol& c : spec.columns)
+  for (const BrowseCol& c : spec.columns) {
     cols.push_back(ui::area_column(area, std::string(c.heading), c.expression, std::string(c.picture)));
+    cols.back().editor = c.editor;
+  }
   ui::WorkAreaSource source(area);
   ui::Browse grid(st.console, source, spec.top, spec.left, spec.bottom, spec.right, std::move(cols), spec.options);
   return grid.run(handler_of(st, keys));

@@ -81,6 +81,12 @@ struct FormItem {
   int row = 0, col = 0;
   std::string_view name;  // a field of the work area, or a variable of the list
   std::string_view picture = {};
+  // What the master-data screen (masterdata/master_def.h) reads besides;
+  // add_fields() ignores them.
+  std::string_view insert_picture = {};  // in an insert form; "" = picture
+  bool shown_only = false;   // shown, never offered for input
+  bool insert_only = false;  // offered when a record is inserted, shown when changed
+  bool folded = false;       // the typed value passes through SZ
 };
 
 // The fields a table added, by name, to attach when/valid/range checks.
@@ -111,9 +117,18 @@ FormFields add_fields(ui::Form& form, db::WorkArea& area, std::span<const FormIt
 // Throws db::DbError for a name the table does not have.
 ui::FieldBinding record_binding(db::WorkArea& area, std::string_view name);
 
-// Fields bound to form variables. Throws std::out_of_range for a name the
-// list does not have. REQUIRES: the variables outlive the form.
-FormFields add_fields(ui::Form& form, const VarList& vars, std::span<const FormItem> items);
+// Where a table's rows and columns count from: a table placed at a row or
+// column the screen finds at run time (a hotel slot's column, the line of
+// the passenger being entered) counts from that origin.
+struct FormOrigin {
+  int row = 0, col = 0;
+};
+
+// Fields bound to form variables, in the order of the table. Throws
+// std::out_of_range for a name the list does not have. REQUIRES: the
+// variables outlive the form.
+FormFields add_fields(ui::Form& form, const VarList& vars, std::span<const FormItem> items,
+                      FormOrigin at = {});
 
 // A search filter: for each (variable, condition) pair whose variable is
 // filled (not blank, not zero, not an empty date), the condition, joined
@@ -130,7 +145,15 @@ struct BrowseCol {
   std::string_view heading;
   std::string_view expression;  // a field name or expression text over the area
   std::string_view picture = {};
+  int editor = 0;               // ui::BrowseColumn::editor: the screen's enum
 };
+
+// The editor id a column of the grid carries, as the screen's enum.
+// REQUIRES: 1 <= column <= grid.column_count().
+template <class Editor>
+Editor editor_of(const ui::Browse& grid, int column) {
+  return static_cast<Editor>(grid.column(column).editor);
+}
 
 struct BrowseSpec {
   int top = 0, left = 0, bottom = 0, right = 0;  // the grid, inclusive
@@ -152,6 +175,10 @@ struct BrowseKeys {
   std::optional<Tone> edge_tone = Tone::Attention;  // TON at the ends and on an empty grid
   std::function<void(ui::Browse&)> idle;      // after each move, once no key waits
   KeyAction other;                            // keys not in the map; null: ignored
+  // Asked before all of the above in every call (idle, the ends, keys);
+  // a value ends the call with it, nothing goes on as above. For a screen
+  // that redraws something at every call, or a column that takes every key.
+  std::function<std::optional<int>(ui::Browse&, int mode, int column)> first;
 
   BrowseKeys& on(int key, KeyAction action) {
     keys[key] = std::move(action);

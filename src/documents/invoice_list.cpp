@@ -163,12 +163,25 @@ InvoiceRecord edit_deposits(core::Station& st, const InvoiceRecord& r, SlotEdit 
 // anyway, the amount and the deposits up to 999,999.99.
 constexpr std::string_view kListAmount = "999999.99", kListRest = "9999999.99";
 
+// What Enter edits on a column (its editor id); Ctrl+Enter edits any
+// other cell raw, for the supervisor.
+enum ListEditor : int {
+  kRawOnly = 0,
+  kDeposits,  // the deposit editor
+  kTyped,     // the cell itself, for the invoice-payment right
+};
+
 constexpr core::BrowseCol kColumns[] = {
-    {"BCH-NR", "BCH_NR", "9999999"},       {"RECH-DAT", "RECH_DAT"},
-    {"RECH-NR", "RECH_NR", "9999999"},     {"RECH", "RECH", "99"},
-    {"BETRAG", "BETRAG", kListAmount},     {"ANZAHLUNG", "ANZAHLNG_G", kListAmount},
-    {"RESTBETRAG", "RESTBETRAG", kListRest}, {"BELEG-NR", "BELEG_NR", "@!"},
-    {"BEMERKUNG", "BEMERKUNG", "@!S26"},   {"WAEHRUNG", "WAEHRUNG", "@!"},
+    {"BCH-NR", "BCH_NR", "9999999"},
+    {"RECH-DAT", "RECH_DAT"},
+    {"RECH-NR", "RECH_NR", "9999999"},
+    {"RECH", "RECH", "99"},
+    {"BETRAG", "BETRAG", kListAmount},
+    {"ANZAHLUNG", "ANZAHLNG_G", kListAmount, kDeposits},
+    {"RESTBETRAG", "RESTBETRAG", kListRest},
+    {"BELEG-NR", "BELEG_NR", "@!", kTyped},
+    {"BEMERKUNG", "BEMERKUNG", "@!S26", kTyped},
+    {"WAEHRUNG", "WAEHRUNG", "@!"},
     {"BEARBEITER", "BEARBEITER", "@!S10"},
 };
 
@@ -217,8 +230,8 @@ void deposit_editor(ListState& l, SlotEdit which) {
 int enter_key(ListState& l, ui::Browse& g, int col, bool all) {
   core::Station& st = l.st;
   if (l.rech.eof()) return ui::Browse::kContinue;
-  const std::string_view field = g.column(col).expression;
-  if (field == "ANZAHLNG_G") {
+  const ListEditor editor = core::editor_of<ListEditor>(g, col);
+  if (editor == kDeposits) {
     if (!core::may(st, Right::InvoicePayments)) return ui::Browse::kContinue;
     if (st.settings.get(kSupervisorCodeForDepositEdits) && st.g.P_SV && !l.X_SVR) {
       // The code first; the editor opens with the next key.
@@ -229,7 +242,7 @@ int enter_key(ListState& l, ui::Browse& g, int col, bool all) {
     return ui::Browse::kRefresh;
   }
   if (!all) {
-    if ((field != "BELEG_NR" && field != "BEMERKUNG") || !core::may(st, Right::InvoicePayments))
+    if (editor != kTyped || !core::may(st, Right::InvoicePayments))
       return ui::Browse::kContinue;
   } else if (!core::may(st, Right::SupervisorRights) || !l.supervisor()) {
     return ui::Browse::kContinue;

@@ -16,51 +16,42 @@
 #include <string_view>
 #include <vector>
 
+#include "core/screens.h"
 #include "core/station.h"
 #include "masterdata/search_filter.h"
 #include "platform/db/work_area.h"
 
 namespace pelora::masterdata {
 
-// A fixed text of the form.
-struct FormLabel {
-  int row = 0, col = 0;
-  std::string_view text;
-};
-
-// A value of the form: shown in the viewer, offered in the edit and insert
-// forms in the order of the table.
-struct FormItem {
-  std::string_view field;
-  int row = 0, col = 0;
-  std::string_view picture;         // shown and edited with it
-  std::string_view insert_picture;  // in the insert form; "" = picture
-  // Shown in the viewer only, never offered for input (a code that cannot
-  // be changed, a field another screen maintains).
-  bool shown_only = false;
-  // Offered when a record is inserted, only shown in "Aendern".
-  bool insert_only = false;
-  // The typed value passes through SZ (names kept in upper case with their
-  // umlauts, so the name order finds them).
-  bool folded = false;
-};
+// The form is the kernel's form description (core/screens.h): a fixed text
+// is a core::FormLabel; a value is a core::FormItem, shown in the viewer and
+// offered in the edit and insert forms in the order of the table, with the
+// flags below telling the screen how:
+// - insert_picture: its picture in the insert form ("" = picture);
+// - shown_only: shown in the viewer only, never offered for input (a code
+//   that cannot be changed, a field another screen maintains);
+// - insert_only: offered when a record is inserted, only shown in "Aendern";
+// - folded: the typed value passes through SZ (names kept in upper case with
+//   their umlauts, so the name order finds them).
+using core::FormItem;
+using core::FormLabel;
 
 // An item offered for input (with its own picture in the insert form).
 constexpr FormItem input(std::string_view field, int row, int col, std::string_view picture,
                          std::string_view insert_picture = {}) {
-  return FormItem{field, row, col, picture, insert_picture, false};
+  return FormItem{.row = row, .col = col, .name = field, .picture = picture, .insert_picture = insert_picture};
 }
 // An item that is shown only.
 constexpr FormItem shown(std::string_view field, int row, int col, std::string_view picture) {
-  return FormItem{field, row, col, picture, {}, true};
+  return FormItem{.row = row, .col = col, .name = field, .picture = picture, .shown_only = true};
 }
 // A name offered for input and stored through SZ.
 constexpr FormItem name_input(std::string_view field, int row, int col, std::string_view picture) {
-  return FormItem{field, row, col, picture, {}, false, false, true};
+  return FormItem{.row = row, .col = col, .name = field, .picture = picture, .folded = true};
 }
 // An item offered at insertion, shown only in "Aendern".
 constexpr FormItem insert_input(std::string_view field, int row, int col, std::string_view picture) {
-  return FormItem{field, row, col, picture, {}, false, true};
+  return FormItem{.row = row, .col = col, .name = field, .picture = picture, .insert_only = true};
 }
 
 // How "Eingeben" gives a new record its key.

@@ -119,13 +119,13 @@ class ItemValues {
  public:
   ItemValues(db::WorkArea& a, std::span<const FormItem> items) : items_(items) {
     for (const FormItem& it : items) {
-      const db::FieldDesc& f = a.field_desc(a.field(it.field));
+      const db::FieldDesc& f = a.field_desc(a.field(it.name));
       descs_.push_back(f);
       values_.push_back(blank_value(f));
     }
   }
   void load(db::WorkArea& a) {
-    for (std::size_t i = 0; i < items_.size(); ++i) values_[i] = a.get(items_[i].field);
+    for (std::size_t i = 0; i < items_.size(); ++i) values_[i] = a.get(items_[i].name);
   }
   void set(std::string_view field, std::string_view text) {
     if (const int i = index(field); i >= 0)
@@ -133,7 +133,7 @@ class ItemValues {
   }
   int index(std::string_view field) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i].field == field) return static_cast<int>(i);
+      if (items_[i].name == field) return static_cast<int>(i);
     return -1;
   }
   expr::Value& value(std::size_t i) { return values_[i]; }
@@ -249,7 +249,7 @@ void MasterScreen::clear_values() {
   }
   core::FARBE(st_, core::Colour::MasterForm);
   ui::Form f(con_);
-  for (const FormItem& it : def_.items) f.get(it.row, it.col, record_binding(a, it.field), it.picture);
+  for (const FormItem& it : def_.items) f.get(it.row, it.col, record_binding(a, it.name), it.picture);
   for (std::size_t i = 0; i < f.size(); ++i) {
     const ui::Field& field = f.field(i);
     con_.write(field.row(), field.col(), text::space(field.display_width()));
@@ -262,7 +262,7 @@ void MasterScreen::show_record() {
   db::WorkArea& a = area();
   ui::Form f(con_);
   for (const FormItem& it : def_.items) {
-    ui::FieldBinding b = record_binding(a, it.field);
+    ui::FieldBinding b = record_binding(a, it.name);
     const expr::Value v = b.get();
     f.get(it.row, it.col, std::move(b), remark_picture(it.picture, v.is_text() ? v.text() : ""))
         .read_only();
@@ -380,18 +380,18 @@ void MasterScreen::edit_direct() {
   core::FARBE(st_, core::Colour::SearchBox);
   ui::Form f(con_);
   for (const FormItem& it : def_.items) {
-    ui::FieldBinding b = record_binding(a, it.field, recno);
+    ui::FieldBinding b = record_binding(a, it.name, recno);
     const std::string_view pic = remark_picture(it.picture, b.get().is_text() ? b.get().text() : "");
     ui::Field& field = f.get(it.row, it.col, std::move(b), pic);
     if (it.shown_only || it.insert_only) {
       field.read_only();
       continue;
     }
-    if (def_.insert == InsertKind::DrawnCode && it.field == def_.code_field) {
+    if (def_.insert == InsertKind::DrawnCode && it.name == def_.code_field) {
       // A code stays all digits and names one record: the passenger lines,
       // settlements and account books of the old code would otherwise be
       // found under two records, and the next code could not be drawn.
-      field.valid([this, &a, recno, ref = a.field(it.field)] {
+      field.valid([this, &a, recno, ref = a.field(it.name)] {
         if (a.recno() != recno) a.go_to(recno);
         const std::string code(a.text(ref));
         if (!all_digits(code) || static_cast<int>(code.size()) != def_.code_digits) {
@@ -426,7 +426,7 @@ std::vector<std::string> MasterScreen::edit_copies() {
     const std::string_view pic = remark_picture(it.picture, v.is_text() ? v.text() : "");
     ui::Field& field = f.get(it.row, it.col, v, pic, d.width, d.decimals);
     offered[i] = !it.shown_only && !it.insert_only &&
-                 (!def_.hooks.editable || def_.hooks.editable(st_, a, it.field));
+                 (!def_.hooks.editable || def_.hooks.editable(st_, a, it.name));
     if (!offered[i]) field.read_only();
   }
   f.read();
@@ -462,14 +462,14 @@ std::vector<std::string> MasterScreen::edit_copies() {
     expr::Value v = values.value(i);
     if (v.is_text() && def_.items[i].folded) v = expr::Value(core::SZ(st_, v.text()));
     if (v.is_text() && def_.hooks.edit_value)
-      v = expr::Value(def_.hooks.edit_value(st_, def_.items[i].field, v.text()));
+      v = expr::Value(def_.hooks.edit_value(st_, def_.items[i].name, v.text()));
     if (v.is_text() && def_.hooks.refuse_change) {
-      if (std::string why = def_.hooks.refuse_change(st_, a, def_.items[i].field, v.text()); !why.empty()) {
+      if (std::string why = def_.hooks.refuse_change(st_, a, def_.items[i].name, v.text()); !why.empty()) {
         refusals.push_back(std::move(why));
         continue;
       }
     }
-    a.put(def_.items[i].field, v);
+    a.put(def_.items[i].name, v);
   }
   return refusals;
 }
@@ -512,7 +512,7 @@ void MasterScreen::insert() {
     const db::FieldDesc& d = values.desc(i);
     const std::string_view pic = it.insert_picture.empty() ? it.picture : it.insert_picture;
     ui::Field& field = f.get(it.row, it.col, values.value(i), pic, d.width, d.decimals);
-    if (it.shown_only || (coded && it.field == def_.code_field)) field.read_only();
+    if (it.shown_only || (coded && it.name == def_.code_field)) field.read_only();
   }
   con_.set_cursor_shape(console::CursorShape::normal);
   const ui::ReadResult r = f.read();
@@ -581,7 +581,7 @@ void MasterScreen::insert() {
     return;
   }
   for (std::size_t i = 0; i < def_.items.size(); ++i)
-    if (!coded || def_.items[i].field != def_.code_field) a.put(def_.items[i].field, values.value(i));
+    if (!coded || def_.items[i].name != def_.code_field) a.put(def_.items[i].name, values.value(i));
   if (coded) {
     const db::FieldRef ref = a.field(def_.code_field);
     a.put(ref, typed_value(a.field_desc(ref), code->code()));
@@ -663,7 +663,7 @@ void MasterScreen::insert_typed_code() {
     clear_values();
     return;
   }
-  for (std::size_t i = 0; i < def_.items.size(); ++i) a.put(def_.items[i].field, values.value(i));
+  for (std::size_t i = 0; i < def_.items.size(); ++i) a.put(def_.items[i].name, values.value(i));
   for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
   make_durable(st_);
   a.unlock();
@@ -702,7 +702,7 @@ void MasterScreen::insert_typed() {
     clear_values();
     return;
   }
-  for (std::size_t i = 0; i < def_.items.size(); ++i) a.put(def_.items[i].field, values.value(i));
+  for (std::size_t i = 0; i < def_.items.size(); ++i) a.put(def_.items[i].name, values.value(i));
   make_durable(st_);
   a.unlock();
   a.set_order(0);

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
+#include "core/screens.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_ops.h"
 #include "platform/text/strings.h"
@@ -72,6 +73,16 @@ struct CopyForm {
   double nr = 0;
   text::Date date;
   std::string ver_bch_nr, sex = std::string(3, ' '), name = std::string(24, ' '), vorname = std::string(24, ' ');
+
+  void describe(core::VarList& v) {
+    v("NR", nr, 7, 0)("DATE", date)("VER_BCH_NR", ver_bch_nr)("SEX", sex)("NAME", name)("VORNAME", vorname);
+  }
+};
+
+constexpr int kCopyCol = 52;
+constexpr core::FormItem kCopyItems[] = {
+    {10, kCopyCol, "NR", "9999999"}, {11, kCopyCol, "DATE", "@D"}, {12, kCopyCol, "VER_BCH_NR", "@X"},
+    {13, kCopyCol, "SEX", "@!"},     {14, kCopyCol, "NAME", "@!"}, {15, kCopyCol, "VORNAME", "@!"},
 };
 
 // The copy's new values; false after Esc (or without a number).
@@ -82,14 +93,8 @@ bool read_copy_form(core::Station& st, CopyForm& f) {
   constexpr std::string_view kLabels[] = {" BCH-NR. ......:", " BCH-DATUM ....:", " VER-BCH-NR. ..:",
                                           " SEX ..........:", " NAME .........:", " VORNAME ......:"};
   for (int i = 0; i < 6; ++i) st.console.write(10 + i, 35, kLabels[i], attr);
-  constexpr int kCol = 52;
   ui::Form form(st.console);
-  form.get(10, kCol, f.nr, "9999999", 7, 0).valid([&f] { return f.nr > 0; });
-  form.get(11, kCol, f.date, "@D");
-  form.get(12, kCol, f.ver_bch_nr, "@X");
-  form.get(13, kCol, f.sex, "@!");
-  form.get(14, kCol, f.name, "@!");
-  form.get(15, kCol, f.vorname, "@!");
+  core::add_fields(form, core::vars_of(f), kCopyItems)["NR"].valid([&f] { return f.nr > 0; });
   return !form.read().escaped && f.nr > 0;
 }
 

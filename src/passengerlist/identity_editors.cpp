@@ -11,6 +11,7 @@
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "passengerlist/line_hold.h"
@@ -40,6 +41,16 @@ std::string field_text(db::WorkArea& a, std::string_view name) { return std::str
 struct Identity {
   std::string SEX, NAME, VORNAME, ID, NOTIZ;
   text::Date GEB_DAT;
+
+  void describe(core::VarList& v) {
+    v("SEX", SEX)("NAME", NAME)("VORNAME", VORNAME)("GEB_DAT", GEB_DAT)("ID", ID)("NOTIZ", NOTIZ);
+  }
+};
+
+// The identity form below its labels.
+constexpr core::FormItem kIdentityItems[] = {
+    {11, 20, "SEX", "@!"},     {12, 20, "NAME", "@!"}, {13, 20, "VORNAME", "@!"},
+    {15, 20, "GEB_DAT", "@D"}, {16, 20, "ID", "@!"},   {17, 20, "NOTIZ", "@!S24"},
 };
 
 // The passenger's own customer (by the line's customer number, never by
@@ -111,12 +122,7 @@ void P_NAME(core::Station& st) {
                                             " GEBURTSDATUM :", " ID/TCKN .....:", " NOTIZ .......:"};
     box_with_labels(st, 10, 3, 18, 44, kLabels);
     ui::Form form(st.console);
-    form.get(11, 20, x.SEX, "@!");
-    form.get(12, 20, x.NAME, "@!");
-    form.get(13, 20, x.VORNAME, "@!");
-    form.get(15, 20, x.GEB_DAT, "@D");
-    form.get(16, 20, x.ID, "@!");
-    form.get(17, 20, x.NOTIZ, "@!S24");
+    core::add_fields(form, core::vars_of(x), kIdentityItems);
     form.read();  // Esc keeps what was typed so far, as Enter does
     x.NAME = core::SZ(st, x.NAME);
     x.VORNAME = core::SZ(st, x.VORNAME);

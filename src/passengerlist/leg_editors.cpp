@@ -17,6 +17,7 @@
 #include "core/form_vars.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "passengerlist/line_hold.h"
@@ -152,18 +153,16 @@ void search_box(core::Station& st) {
 // The input row of the search (and, for an extra flight, times and seats).
 bool read_flight_row(core::Station& st, products::FlightSearch& x, bool extra) {
   core::TON(st, core::Tone::Dialog);
+  // The identity inputs first; an extra flight's times and seats last.
+  static constexpr core::FormItem kRow[] = {
+      {kInputRow, 8, "X_G_DAT", "@D"},       {kInputRow, 18, "X_FLG_CODE", "@!"},
+      {kInputRow, 22, "X_FLG_NR", "9999"},   {kInputRow, 28, "X_VON", "@!"},
+      {kInputRow, 33, "X_NACH", "@!"},       {kInputRow, 39, "X_VIA", "@!"},
+      {kInputRow, 50, "X_ABFLUG", "99.99"},  {kInputRow, 57, "X_ANKUNFT", "99.99"},
+      {kInputRow, 65, "X_KONT_G", "9999"},
+  };
   ui::Form form(st.console);
-  form.get(kInputRow, 8, x.X_G_DAT, "@D");
-  form.get(kInputRow, 18, x.X_FLG_CODE, "@!");
-  form.get(kInputRow, 22, x.X_FLG_NR, "9999");
-  form.get(kInputRow, 28, x.X_VON, "@!");
-  form.get(kInputRow, 33, x.X_NACH, "@!");
-  form.get(kInputRow, 39, x.X_VIA, "@!");
-  if (extra) {
-    form.get(kInputRow, 50, x.X_ABFLUG, "99.99", 5, 2);
-    form.get(kInputRow, 57, x.X_ANKUNFT, "99.99", 5, 2);
-    form.get(kInputRow, 65, x.X_KONT_G, "9999", 4, 0);
-  }
+  core::add_fields(form, core::vars_of(x), std::span(kRow).first(extra ? 9 : 6));
   return !form.read().escaped;
 }
 

@@ -12,6 +12,7 @@
 #include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "passengerlist/cell_edit.h"
@@ -88,34 +89,34 @@ void P_PRS(core::Station& st, const Cell& cell) {
 
 void P_TAX(core::Station& st) {
   window_editor(st, [&](LinePrices& x) {
+    static constexpr core::FormLabel kLabels[] = {
+        {11, 5, " TAX-H ..: 9999.99 "}, {12, 5, " TAX-R ..:"}, {13, 5, " TAX-HR .:"}};
+    static constexpr core::FormItem kItems[] = {
+        {11, 15, "X_TAX_1", "9999.99"}, {12, 15, "X_TAX_2", "9999.99"}, {13, 15, "X_TAX_3", "9999.99"}};
     frame(st, 10, 4, 14, 24);
     ui::Form f(st.console);
-    f.say(11, 5, " TAX-H ..: 9999.99 ");
-    f.say(12, 5, " TAX-R ..:");
-    f.say(13, 5, " TAX-HR .:");
-    f.get(11, 15, money_binding(x.X_TAX_1), "9999.99");
-    f.get(12, 15, money_binding(x.X_TAX_2), "9999.99");
-    f.get(13, 15, money_binding(x.X_TAX_3), "9999.99");
+    core::say_labels(f, kLabels);
+    core::add_fields(f, price_vars(x), kItems);
     f.read();
   });
 }
 
 void P_ZUSCHL(core::Station& st) {
   window_editor(st, [&](LinePrices& x) {
+    static constexpr core::FormLabel kLabels[] = {
+        {6, 5, " FLUGZUSCHLAG .............:"},  {7, 5, " FESTZUSCHLAG .............:"},
+        {8, 5, " EXTRA SERVICE ............:"},  {9, 5, " BEARBEITUNGSGEBUEHR (VER) :"},
+        {10, 5, " SERVICE CHARGE ...........:"}, {11, 5, " SERVICEGEBUEHR (OW) ......:"},
+        {12, 5, " SERVICEGEBUEHR (RT) ......:"}, {13, 5, " PTA-GEBUEHR ..............:"},
+        {14, 5, " TRANSFER-PREIS ...........:"}};
+    static constexpr core::FormItem kItems[] = {
+        {6, 33, "X_ZUSCHLAG", "9999.99"}, {7, 33, "X_ZUSCHL_2", "9999.99"},  {8, 33, "X_ZUSCHL_3", "9999.99"},
+        {9, 33, "X_ZUSCHL_4", "9999.99"}, {10, 33, "X_ZUSCHL_5", "9999.99"}, {11, 33, "X_SG_OW", "9999.99"},
+        {12, 33, "X_SG_RT", "9999.99"},   {13, 33, "X_PTA_GEB", "9999.99"},  {14, 33, "X_TRANS_PRS", "9999.99"}};
     frame(st, 5, 4, 15, 42);
     ui::Form f(st.console);
-    const std::pair<std::string_view, Money*> rows[] = {
-        {" FLUGZUSCHLAG .............:", &x.X_ZUSCHLAG}, {" FESTZUSCHLAG .............:", &x.X_ZUSCHL_2},
-        {" EXTRA SERVICE ............:", &x.X_ZUSCHL_3}, {" BEARBEITUNGSGEBUEHR (VER) :", &x.X_ZUSCHL_4},
-        {" SERVICE CHARGE ...........:", &x.X_ZUSCHL_5}, {" SERVICEGEBUEHR (OW) ......:", &x.X_SG_OW},
-        {" SERVICEGEBUEHR (RT) ......:", &x.X_SG_RT},    {" PTA-GEBUEHR ..............:", &x.X_PTA_GEB},
-        {" TRANSFER-PREIS ...........:", &x.X_TRANS_PRS}};
-    int row = 6;
-    for (const auto& [label, m] : rows) {
-      f.say(row, 5, label);
-      f.get(row, 33, money_binding(*m), "9999.99");
-      ++row;
-    }
+    core::say_labels(f, kLabels);
+    core::add_fields(f, price_vars(x), kItems);
     f.read();
     if (x.X_TRANS_PRS.positive()) x.X_TRANSFER = "+";
   });
@@ -123,33 +124,33 @@ void P_ZUSCHL(core::Station& st) {
 
 void P_VERSICH(core::Station& st) {
   window_editor(st, [&](LinePrices& x) {
+    static constexpr core::FormLabel kLabels[] = {
+        {11, 5, " Vers. 1:                                           Prs: 1234.99 "},
+        {12, 5, " Vers. 2:                                           Prs: 1234.99 "},
+        {13, 5, " Vers. 3:                                           Prs: 1234.99 "}};
+    static constexpr core::FormItem kItems[] = {
+        {11, 14, "X_VERS_1", "@!"}, {11, 61, "X_VERS_P_1", "9999.99"}, {12, 14, "X_VERS_2", "@!"},
+        {12, 61, "X_VERS_P_2", "9999.99"}, {13, 14, "X_VERS_3", "@!"}, {13, 61, "X_VERS_P_3", "9999.99"}};
     frame(st, 10, 4, 14, 70);
+    for (std::string* name : {&x.X_VERS_1, &x.X_VERS_2, &x.X_VERS_3}) *name = text::padr(*name, 40);
     ui::Form f(st.console);
-    const std::array<std::pair<std::string*, Money*>, 3> rows = {
-        {{&x.X_VERS_1, &x.X_VERS_P_1}, {&x.X_VERS_2, &x.X_VERS_P_2}, {&x.X_VERS_3, &x.X_VERS_P_3}}};
-    for (int i = 0; i < 3; ++i) {
-      const int row = 11 + i;
-      auto [name, price] = rows[static_cast<std::size_t>(i)];
-      *name = text::padr(*name, 40);
-      f.say(row, 5, " Vers. " + std::to_string(i + 1) + ": " + std::string(40, ' ') + "  Prs: 1234.99 ");
-      f.get(row, 14, *name, "@!");
-      f.get(row, 61, money_binding(*price), "9999.99");
-    }
+    core::say_labels(f, kLabels);
+    core::add_fields(f, price_vars(x), kItems);
     f.read();
   });
 }
 
 void P_STR(core::Station& st) {
   window_editor(st, [&](LinePrices& x) {
+    static constexpr core::FormLabel kLabels[] = {
+        {11, 5, " Storno-Gebuehr:"}, {12, 5, " Storno-Datum  :"}, {13, 5, " Notiz ........:"}};
+    static constexpr core::FormItem kItems[] = {
+        {11, 21, "X_STORNO_GEB", "9999.99"}, {12, 21, "X_STORNO_DAT", "@D"}, {13, 21, "X_STORNO_NTZ", "@!S30"}};
     frame(st, 10, 4, 14, 53);
     ui::Form f(st.console);
     x.X_STORNO_NTZ = text::padr(x.X_STORNO_NTZ, 30);
-    f.say(11, 5, " Storno-Gebuehr:");
-    f.say(12, 5, " Storno-Datum  :");
-    f.say(13, 5, " Notiz ........:");
-    f.get(11, 21, money_binding(x.X_STORNO_GEB), "9999.99");
-    f.get(12, 21, x.X_STORNO_DAT, "@D");
-    f.get(13, 21, x.X_STORNO_NTZ, "@!S30");
+    core::say_labels(f, kLabels);
+    core::add_fields(f, price_vars(x), kItems);
     f.read();
   });
 }
@@ -200,6 +201,13 @@ void P_PROVS(core::Station& st) {
 
 namespace {
 
+// A slot's inputs below its heading row, and the total.
+constexpr core::FormItem kSlotItems[] = {
+    {0, 24, "AMOUNT", "9999.99"}, {0, 42, "DATE", "@D"},        {1, 24, "NOTE", "@!S31"},
+    {2, 24, "ANR", "99999999"},   {2, 48, "VNR", "99999999"},
+};
+constexpr core::FormItem kTotalItem[] = {{18, 24, "GESAMT", "99999.99"}};
+
 // The refund and price-difference window: which slots can be typed and
 // how many of their inputs, per user; the total is offered, not kept.
 void slot_window(core::Station& st, LinePrices& x, bool refunds) {
@@ -227,19 +235,21 @@ void slot_window(core::Station& st, LinePrices& x, bool refunds) {
     notes[static_cast<std::size_t>(i)] = text::padr(s.note, 40);
     const bool typed = may_type && (all || i == open);
     const bool numbers = all || refunds;
-    auto shown = [typed](ui::Field& fld, bool input) {
-      if (!typed || !input) fld.read_only();
-    };
-    shown(f.get(top, 24, money_binding(s.amount), "9999.99"), true);
-    shown(f.get(top, 42, s.date, "@D"), true);
-    shown(f.get(top + 1, 24, notes[static_cast<std::size_t>(i)], "@!S31"), true);
-    shown(f.get(top + 2, 24, s.anr, "99999999", 8, 0), numbers);
-    shown(f.get(top + 2, 48, s.vnr, "99999999", 8, 0), numbers);
+    core::VarList v;
+    v("AMOUNT", money_binding(s.amount))("DATE", s.date)("NOTE", notes[static_cast<std::size_t>(i)]);
+    v("ANR", s.anr, 8, 0)("VNR", s.vnr, 8, 0);
+    const core::FormFields fields = core::add_fields(f, v, kSlotItems, {.row = top});
+    for (const core::FormItem& it : kSlotItems) {
+      const bool number = it.name == "ANR" || it.name == "VNR";
+      if (!typed || (number && !numbers)) fields[it.name].read_only();
+    }
   }
   f.say(18, 5, " GESAMT ..........:");
   auto total = [&] { return (slots[0].amount + slots[1].amount + slots[2].amount).stored(); };
   double offered = total();
-  ui::Field& sum = f.get(18, 24, offered, "99999.99", 8, 2);
+  core::VarList v;
+  v("GESAMT", offered, 8, 2);
+  ui::Field& sum = core::add_fields(f, v, kTotalItem)["GESAMT"];
   if (!may_type) sum.read_only();
   f.read();
   for (std::size_t i = 0; i < 3; ++i) slots[i].note = std::string(text::rtrim(notes[i]));
@@ -327,37 +337,42 @@ void P_PRS_X(core::Station& st) {
 
   // The inputs, in the order the window is read; the price set of the
   // line is shown in them before and after.
+  // The amounts, then the operator's and the agency's commission: the
+  // rate in mode "P", the amount otherwise.
+  static constexpr core::FormItem kAmounts[] = {
+      {11, 31, "X_LST_PRS", "9999999.99"}, {11, 55, "X_ZUSCHLAG", "9999999.99"},
+      {12, 31, "X_TAX_1", "9999999.99"},   {12, 55, "X_ZUSCHL_2", "9999999.99"},
+      {13, 31, "X_TAX_2", "9999999.99"},   {13, 55, "X_ZUSCHL_3", "9999999.99"},
+      {14, 31, "X_TAX_3", "9999999.99"},   {14, 55, "X_ZUSCHL_4", "9999999.99"},
+      {15, 31, "X_RABATT", "9999999.99"},  {15, 55, "X_ZUSCHL_5", "9999999.99"},
+      {16, 31, "X_EK_PRS", "9999999.99"},  {16, 55, "X_VK_PRS", "9999999.99"},
+  };
+  static constexpr core::FormItem kVerRate[] = {{19, 32, "X_VER_PROV", "99.99"}};
+  static constexpr core::FormItem kVerAmount[] = {{19, 32, "X_VER_PX", "9999.99"}};
+  static constexpr core::FormItem kAgtRate[] = {{19, 55, "X_AGT_PROV", "99.99"}};
+  static constexpr core::FormItem kAgtAmount[] = {{19, 55, "X_AGT_PX", "9999.99"}};
   auto fill = [&](ui::Form& f, LinePrices& p) {
-    f.get(11, 31, money_binding(p.X_LST_PRS, 10), "9999999.99");
-    f.get(11, 55, money_binding(p.X_ZUSCHLAG, 10), "9999999.99");
-    f.get(12, 31, money_binding(p.X_TAX_1, 10), "9999999.99");
-    f.get(12, 55, money_binding(p.X_ZUSCHL_2, 10), "9999999.99");
-    f.get(13, 31, money_binding(p.X_TAX_2, 10), "9999999.99");
-    f.get(13, 55, money_binding(p.X_ZUSCHL_3, 10), "9999999.99");
-    f.get(14, 31, money_binding(p.X_TAX_3, 10), "9999999.99");
-    f.get(14, 55, money_binding(p.X_ZUSCHL_4, 10), "9999999.99");
-    f.get(15, 31, money_binding(p.X_RABATT, 10), "9999999.99");
-    f.get(15, 55, money_binding(p.X_ZUSCHL_5, 10), "9999999.99");
-    ui::Field& ek = f.get(16, 31, money_binding(p.X_EK_PRS, 10), "9999999.99");
-    if (p.X_F_P != 'F') ek.read_only();
-    f.get(16, 55, money_binding(p.X_VK_PRS, 10), "9999999.99").read_only();
+    const core::VarList v = price_vars(p);
+    const core::FormFields amounts = core::add_fields(f, v, kAmounts);
+    if (p.X_F_P != 'F') amounts["X_EK_PRS"].read_only();
+    amounts["X_VK_PRS"].read_only();
     st.console.write(18, 37, std::string(1, p.X_F_P));
     st.console.write(18, 61, std::string(1, p.X_AGT_F_P));
     if (p.X_F_P == 'P') {
-      f.get(19, 32, rate_binding(p.X_VER_PROV), "99.99");
+      core::add_fields(f, v, kVerRate);
       st.console.write(19, 38, "%  ");
     } else {
-      f.get(19, 32, money_binding(p.X_VER_PX, 7), "9999.99");
+      core::add_fields(f, v, kVerAmount);
       st.console.write(19, 40, "EUR");
     }
     // The agency's input right behind its label, as the operator's: the
     // amount and its "EUR" then fit inside the frame with a blank between.
     if (!core::business_variant(st).is_agency()) {
       if (p.X_AGT_F_P == 'P') {
-        f.get(19, 55, rate_binding(p.X_AGT_PROV), "99.99");
+        core::add_fields(f, v, kAgtRate);
         st.console.write(19, 61, "%");
       } else {
-        f.get(19, 55, money_binding(p.X_AGT_PX, 7), "9999.99");
+        core::add_fields(f, v, kAgtAmount);
         st.console.write(19, 63, "EUR");
       }
     }

@@ -4,9 +4,11 @@
 // rates (typed as numbers with two decimals).
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "bookings/bookings.h"
+#include "core/form_vars.h"
 #include "passengerlist/line_hold.h"
 #include "passengerlist/price_set.h"
 #include "platform/db/scoped_lock.h"
@@ -50,6 +52,28 @@ inline ui::FieldBinding rate_binding(bookings::Rate& r) {
   b.get = [&r] { return expr::Value(r.value()); };
   b.set = [&r](const expr::Value& v) { r = bookings::Rate::percent(v.number()); };
   return b;
+}
+
+// The price set's values under their names (X_LST_PRS, X_VER_PROV, ...),
+// for the price windows' form tables: amounts and rates as numbers with
+// two decimals, texts and dates as they are.
+inline core::VarList price_vars(LinePrices& x) {
+  core::VarList v;
+  const std::pair<std::string_view, bookings::Money*> amounts[] = {
+      {"X_LST_PRS", &x.X_LST_PRS},     {"X_TAX_1", &x.X_TAX_1},         {"X_TAX_2", &x.X_TAX_2},
+      {"X_TAX_3", &x.X_TAX_3},         {"X_ZUSCHLAG", &x.X_ZUSCHLAG},   {"X_ZUSCHL_2", &x.X_ZUSCHL_2},
+      {"X_ZUSCHL_3", &x.X_ZUSCHL_3},   {"X_ZUSCHL_4", &x.X_ZUSCHL_4},   {"X_ZUSCHL_5", &x.X_ZUSCHL_5},
+      {"X_SG_OW", &x.X_SG_OW},         {"X_SG_RT", &x.X_SG_RT},         {"X_PTA_GEB", &x.X_PTA_GEB},
+      {"X_TRANS_PRS", &x.X_TRANS_PRS}, {"X_RABATT", &x.X_RABATT},       {"X_STORNO_GEB", &x.X_STORNO_GEB},
+      {"X_EK_PRS", &x.X_EK_PRS},       {"X_VK_PRS", &x.X_VK_PRS},       {"X_VER_PX", &x.X_VER_PX},
+      {"X_AGT_PX", &x.X_AGT_PX},       {"X_VERS_P_1", &x.X_VERS_P_1},   {"X_VERS_P_2", &x.X_VERS_P_2},
+      {"X_VERS_P_3", &x.X_VERS_P_3},
+  };
+  for (const auto& [name, m] : amounts) v(name, money_binding(*m));
+  v("X_VER_PROV", rate_binding(x.X_VER_PROV))("X_AGT_PROV", rate_binding(x.X_AGT_PROV));
+  v("X_STORNO_DAT", x.X_STORNO_DAT)("X_STORNO_NTZ", x.X_STORNO_NTZ);
+  v("X_VERS_1", x.X_VERS_1)("X_VERS_2", x.X_VERS_2)("X_VERS_3", x.X_VERS_3);
+  return v;
 }
 
 }  // namespace pelora::passengerlist

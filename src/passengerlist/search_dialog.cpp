@@ -7,6 +7,7 @@
 #include "bookings/bookings.h"
 #include "core/dialog.h"
 #include "core/passenger_line.h"
+#include "core/screens.h"
 #include "core/toolkit.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
@@ -29,6 +30,11 @@ struct SearchValues {
   double booking = 0;
   std::string operator_booking = std::string(10, ' ');  // VER_BCH_NR compared on 10 characters
   std::string ticket = std::string(18, ' ');
+
+  void describe(core::VarList& v) {
+    v("NAME", name)("FIRST_NAME", first_name)("BOOKING", booking, 7, 0)("OPERATOR_BOOKING", operator_booking);
+    v("TICKET", ticket);
+  }
 };
 
 // The first filled value decides, in the order name, booking number,
@@ -72,12 +78,12 @@ bool search_line(core::Station& st, SearchValues& x) {
                             " BCH-NR. (VER):", nullptr, " TICKET-NR. ..:"};
     for (int i = 0; i < 8; ++i)
       st.console.write(kTop + 1 + i, kLeft + 1, labels[i] ? std::string(labels[i]) : kDashes, attr);
+    static constexpr core::FormItem kItems[] = {
+        {kTop + 1, kInputCol, "NAME", "@!"},       {kTop + 2, kInputCol, "FIRST_NAME", "@!"},
+        {kTop + 4, kInputCol, "BOOKING", "9999999"}, {kTop + 6, kInputCol, "OPERATOR_BOOKING", "@!"},
+        {kTop + 8, kInputCol, "TICKET", "@!"}};
     ui::Form form(st.console);
-    form.get(kTop + 1, kInputCol, x.name, "@!");
-    form.get(kTop + 2, kInputCol, x.first_name, "@!");
-    form.get(kTop + 4, kInputCol, x.booking, "9999999", 7, 0);
-    form.get(kTop + 6, kInputCol, x.operator_booking, "@!");
-    form.get(kTop + 8, kInputCol, x.ticket, "@!");
+    core::add_fields(form, core::vars_of(x), kItems);
     const bool escaped = form.read().escaped;
     // Umlauts typed in lower case are stored in upper case.
     x.name = core::SZ(st, x.name);

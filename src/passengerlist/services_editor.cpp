@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "passengerlist/passengerlist.h"
@@ -52,12 +54,12 @@ constexpr std::array<std::string_view, 18> kLines = {
     "  Tour 2 ....:                                               Preis:",
 };
 
-int row_of(std::size_t line) { return kTop + 1 + static_cast<int>(line); }
+constexpr int row_of(std::size_t line) { return kTop + 1 + static_cast<int>(line); }
 // Screen column right behind `label` on template line `line`, the first
 // one at or after position `from` (the right half: kRightHalf). The labels
 // of the two halves are not equally spaced, so columns behind a label of
 // the right half are found there, not shifted from the left.
-int after(std::size_t line, std::string_view label, std::size_t from = 0) {
+constexpr int after(std::size_t line, std::string_view label, std::size_t from = 0) {
   return kLabelCol + static_cast<int>(kLines[line].find(label, from) + label.size());
 }
 // The last screen column inside the box.
@@ -69,7 +71,27 @@ struct HotelStay {
   text::Date von, bis;
   double zus_bett = 0;
   double reduction = 0;  // child reduction in percent: typed, never stored
+
+  void describe(core::VarList& v) {
+    v("KAT", kat)("VON", von)("BIS", bis)("ZIM_ART", zim_art)("VERPF", verpf)("ZUS_BETT", zus_bett, 1, 0);
+    v("REDUCTION", reduction, 2, 0)("BEM", bem)("ZUSX", zusx);
+  }
 };
+
+// A hotel's inputs. The category stands behind the half's own label; the
+// others are the left-hand hotel's, the right-hand one's kSecondHotel
+// columns further right. The child reduction is asked for children only.
+constexpr int kStayCol = after(1, "HTL-Code/Kat:");
+constexpr core::FormItem kCategory[2][1] = {{{row_of(1), after(1, " Kat:"), "KAT", "@!"}},
+                                            {{row_of(1), after(1, " Kat:", kRightHalf), "KAT", "@!"}}};
+constexpr core::FormItem kStay[] = {
+    {row_of(3), kStayCol, "VON", "@D"},       {row_of(3), kStayCol + 9, "BIS", "@D"},
+    {row_of(4), kStayCol, "ZIM_ART", "!!!"},  {row_of(5), kStayCol, "VERPF", "@!"},
+    {row_of(6), kStayCol, "ZUS_BETT", "9"},   {row_of(7), kStayCol, "REDUCTION", "99%"},
+    {row_of(8), kStayCol, "BEM", "@!S23"},    {row_of(9), kStayCol, "ZUSX", "@!S23"},
+    {row_of(10), kStayCol, "SURCHARGE", "99999.99"}, {row_of(11), kStayCol, "PRICE", "99999.99"},
+};
+constexpr std::size_t kReduction = 5;  // kStay's child reduction
 
 struct HotelNames {
   const char *code, *name, *kat, *von, *bis, *zim_art, *verpf, *zus_bett, *bem, *zusx;
@@ -102,6 +124,24 @@ struct Extras {
   double mw = 0, bj = 0;
   text::Date mw_von, mw_bis, bj_von, bj_bis;
   std::string tour_1, tour_2;
+
+  void describe(core::VarList& v) {
+    v("MW", mw, 1, 0)("MW_VON", mw_von)("MW_BIS", mw_bis)("BJ", bj, 1, 0)("BJ_VON", bj_von)("BJ_BIS", bj_bis);
+    v("TOUR_1", tour_1)("TOUR_2", tour_2);
+  }
+};
+
+// Transfer, car, boat and tours with their prices.
+constexpr int kExtraCol = after(13, "Transfer ..:") + 1, kFromCol = after(14, "von-bis:"), kToCol = after(14, " -"),
+              kPriceCol = after(14, "Preis:");
+constexpr core::FormItem kExtras[] = {
+    {row_of(13), kExtraCol, "TRANSFER", "!"},   {row_of(13), after(13, "Transfer-Preis:"), "TRANS_PRS", "9999.99"},
+    {row_of(14), kExtraCol, "MW", "9"},         {row_of(14), kFromCol, "MW_VON", "@D"},
+    {row_of(14), kToCol, "MW_BIS", "@D"},       {row_of(14), kPriceCol, "MW_PRS", "9999.99"},
+    {row_of(15), kExtraCol, "BJ", "9"},         {row_of(15), kFromCol, "BJ_VON", "@D"},
+    {row_of(15), kToCol, "BJ_BIS", "@D"},       {row_of(15), kPriceCol, "BJ_PRS", "9999.99"},
+    {row_of(16), kExtraCol, "TOUR_1", "@!"},    {row_of(16), kPriceCol, "TOUR_P_1", "9999.99"},
+    {row_of(17), kExtraCol, "TOUR_2", "@!"},    {row_of(17), kPriceCol, "TOUR_P_2", "9999.99"},
 };
 
 std::string amount(Money m, std::string_view picture = "99999.99") {
@@ -111,23 +151,17 @@ std::string amount(Money m, std::string_view picture = "99999.99") {
 // The hotel's form: only for a hotel that has a name.
 void hotel_form(core::Station& st, HotelStay& h, Money& price, Money& surcharge, int shift, bool child) {
   ui::Form f(st.console);
-  const int c = after(1, "HTL-Code/Kat:") + shift;
-  const std::size_t half = shift == 0 ? 0 : kRightHalf;
+  const int c = kStayCol + shift;
   f.say(row_of(1), c, text::padr(h.code, 8));
   // The right-hand hotel's name is cut at the frame.
   const std::size_t name_width = std::min<std::size_t>(30, static_cast<std::size_t>(kInnerRight - c + 1));
   f.say(row_of(2), c, text::padr(h.name, name_width).substr(0, name_width));
-  f.get(row_of(1), after(1, " Kat:", half), h.kat, "@!");
-  f.get(row_of(3), c, h.von, "@D");
-  f.get(row_of(3), c + 9, h.bis, "@D");
-  f.get(row_of(4), c, h.zim_art, "!!!");
-  f.get(row_of(5), c, h.verpf, "@!");
-  f.get(row_of(6), c, h.zus_bett, "9", 1, 0);
-  if (child) f.get(row_of(7), c, h.reduction, "99%", 2, 0);
-  f.get(row_of(8), c, h.bem, "@!S23");
-  f.get(row_of(9), c, h.zusx, "@!S23");
-  f.get(row_of(10), c, money_binding(surcharge, 8), "99999.99");
-  f.get(row_of(11), c, money_binding(price, 8), "99999.99");
+  core::VarList v = core::vars_of(h);
+  v("SURCHARGE", money_binding(surcharge, 8))("PRICE", money_binding(price, 8));
+  const std::span<const core::FormItem> stay(kStay);
+  core::add_fields(f, v, kCategory[shift == 0 ? 0 : 1]);
+  core::add_fields(f, v, stay.first(kReduction), {.col = shift});
+  core::add_fields(f, v, stay.subspan(child ? kReduction : kReduction + 1), {.col = shift});
   f.read();
 }
 
@@ -191,26 +225,15 @@ void P_LEIST(core::Station& st) {
       }
     }
 
-    ui::Form f(st.console);
     std::string transfer = text::padr(x.X_TRANSFER, 1);
-    const int c = after(13, "Transfer ..:") + 1;
-    f.get(row_of(13), c, transfer, "!");
-    f.get(row_of(13), after(13, "Transfer-Preis:"), money_binding(x.X_TRANS_PRS), "9999.99");
-    const int from = after(14, "von-bis:"), to = after(14, " -"), price_col = after(14, "Preis:");
-    f.get(row_of(14), c, e.mw, "9", 1, 0);
-    f.get(row_of(14), from, e.mw_von, "@D");
-    f.get(row_of(14), to, e.mw_bis, "@D");
-    f.get(row_of(14), price_col, money_binding(x.X_MW_PRS), "9999.99");
-    f.get(row_of(15), c, e.bj, "9", 1, 0);
-    f.get(row_of(15), from, e.bj_von, "@D");
-    f.get(row_of(15), to, e.bj_bis, "@D");
-    f.get(row_of(15), price_col, money_binding(x.X_BJ_PRS), "9999.99");
     e.tour_1 = text::padr(e.tour_1, 40);
     e.tour_2 = text::padr(e.tour_2, 40);
-    f.get(row_of(16), c, e.tour_1, "@!");
-    f.get(row_of(16), price_col, money_binding(x.X_TOUR_P_1), "9999.99");
-    f.get(row_of(17), c, e.tour_2, "@!");
-    f.get(row_of(17), price_col, money_binding(x.X_TOUR_P_2), "9999.99");
+    core::VarList v = core::vars_of(e);
+    v("TRANSFER", transfer)("TRANS_PRS", money_binding(x.X_TRANS_PRS))("MW_PRS", money_binding(x.X_MW_PRS));
+    v("BJ_PRS", money_binding(x.X_BJ_PRS))("TOUR_P_1", money_binding(x.X_TOUR_P_1));
+    v("TOUR_P_2", money_binding(x.X_TOUR_P_2));
+    ui::Form f(st.console);
+    core::add_fields(f, v, kExtras);
     f.read();
     x.X_TRANSFER = transfer;
 

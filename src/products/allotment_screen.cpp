@@ -119,14 +119,6 @@ void change_seats(core::Station& st, ui::Browse& grid) {
                          static_cast<int>(std::lround(new_total)), lock_wait());
 }
 
-void edit_in_place(core::Station& st, ui::Browse& grid, std::string_view field) {
-  db::WorkArea& allotments = allotments_of(st);
-  db::RecordLock lock(allotments);
-  if (!lock) return;
-  core::TON(st, core::Tone::Dialog);
-  grid.edit_cell(record_cell(allotments, field, lock.recno()));
-}
-
 // ---- Deletion ----------------------------------------------------------------------------
 
 // Packs the allotment table after a deletion mark. Whatever the exclusive
@@ -311,58 +303,44 @@ void FKONTA_E(core::Station& st) {
     core::WARN(st, "Kein Kontingent (Flug fehlt/gesperrt):" + dates_text(skipped) + " !");
 }
 
+namespace {
+
 // ---- The grid's keys ------------------------------------------------------------------------------
 
-int DB_FKONTA(core::Station& st, AllotmentVisit& visit, ui::Browse& grid, int column) {
-  db::WorkArea& allotments = allotments_of(st);
-  const int k = st.console.last_key();
-  int result = ui::Browse::kContinue;
-  const bool b4 = core::may(st, core::Right::Flights);
-  if (allotments.eof() && k != key::kF6 && k != key::kF9 && k != key::kEsc) return result;
-  switch (k) {
-    case key::kEsc:
-      result = ui::Browse::kAbort;
-      break;
-    case key::kF6:
-      if (b4) new_allotments(st);
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kEnter:
-      switch (column) {
-        case kColTotal:
-          if (b4) change_seats(st, grid);
-          break;
-        case kColClass:
-          edit_in_place(st, grid, "KLASSE");
-          break;
-        case kColRemark:
-          edit_in_place(st, grid, "BEMERKUNG");
-          break;
-        case kColBlocked:
-          if (core::may(st, core::Right::Supervisor)) edit_in_place(st, grid, "FLG_BEM");
-          break;
-        default:
-          break;
-      }
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kF9:
-      print_product_list(st, allotments, "FLGKONTA_D");
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kCtrlBackSpace:
-      result = delete_allotment(st, visit);
-      break;
-    default:
-      break;
-  }
-  st.areas.select(kAreaFLGKONTA);
-  return result;
+// The keys of the grid (DB_FKONTA). Without an allotment only F6 and F9 act.
+void add_keys(ProductKeys& keys, core::Station& st, AllotmentVisit& visit) {
+  keys.on(key::kF6, [&st](ui::Browse&, int) {
+    if (core::may(st, core::Right::Flights)) new_allotments(st);
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kEnter, [&st](ui::Browse& grid, int column) {
+    const bool b4 = core::may(st, core::Right::Flights);
+    switch (column) {
+      case kColTotal:
+        if (b4) change_seats(st, grid);
+        break;
+      case kColClass:
+        edit_in_place(st, grid, allotments_of(st), "KLASSE");
+        break;
+      case kColRemark:
+        edit_in_place(st, grid, allotments_of(st), "BEMERKUNG");
+        break;
+      case kColBlocked:
+        if (core::may(st, core::Right::Supervisor)) edit_in_place(st, grid, allotments_of(st), "FLG_BEM");
+        break;
+      default:
+        break;
+    }
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kF9, [&st](ui::Browse&, int) {
+    print_product_list(st, allotments_of(st), "FLGKONTA_D");
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kCtrlBackSpace, [&st, &visit](ui::Browse&, int) { return delete_allotment(st, visit); });
 }
 
 // ---- The screen --------------------------------------------------------------------------------------
-
-namespace {
 
 bool list(core::Station& st, AllotmentVisit& visit) {
   AllotmentFilterVars x;
@@ -372,9 +350,9 @@ bool list(core::Station& st, AllotmentVisit& visit) {
   core::FilterScope filter(allotments, st.vars, vars);
   filter.set(allotment_filter(x));
   if (!grid_has_entries(st, allotments)) return true;
-  run_product_grid(
-      st, allotments, kColumns, kKeyHelp, core::Tone::Saved,
-      [&](ui::Browse& grid, int column) { return DB_FKONTA(st, visit, grid, column); }, {key::kEnter});
+  ProductKeys keys(st, kAreaFLGKONTA, {key::kF6, key::kF9});
+  add_keys(keys, st, visit);
+  run_product_grid(st, allotments, kColumns, kKeyHelp, core::Tone::Saved, keys);
   // A table that could not be opened again after a pack ends the screen.
   return allotments.used();
 }

@@ -18,9 +18,6 @@ struct AllotmentVisit {
 // The screen (menu entry "AGT-Kont.", variants V1 and V2).
 void FLGKONTA(core::Station& st);
 
-// The key handler of its grid; `column` counts the grid's columns from 1.
-int DB_FKONTA(core::Station& st, AllotmentVisit& visit, ui::Browse& grid, int column);
-
 // The dated-flight picker over FLGKONT (area::kDatedFlights, opened by the caller with
 // its index), starting at the current dated flight. True when a flight was
 // taken with Enter: area::kDatedFlights then stands on it.

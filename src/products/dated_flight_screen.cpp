@@ -144,14 +144,6 @@ void change_total(core::Station& st, ui::Browse& grid) {
   (void)r;  // the lock is held: the change cannot be refused
 }
 
-void edit_in_place(core::Station& st, ui::Browse& grid, std::string_view field) {
-  db::WorkArea& flights = flights_of(st);
-  db::RecordLock lock(flights);
-  if (!lock) return;
-  core::TON(st, core::Tone::Dialog);
-  grid.edit_cell(record_cell(flights, field, lock.recno()));
-}
-
 // ---- F10 / Shift+F10 ---------------------------------------------------------------------
 
 void mark_all(core::Station& st, bool mark) {
@@ -161,63 +153,48 @@ void mark_all(core::Station& st, bool mark) {
   core::WARN(st, mark ? kMarkedAll : kRecalledAll);
 }
 
-}  // namespace
-
-int DB_FKONT(core::Station& st, ui::Browse& grid, int column) {
-  db::WorkArea& flights = flights_of(st);
-  const int k = st.console.last_key();
-  int result = ui::Browse::kContinue;
-  const bool b4 = core::may(st, core::Right::Flights);
-  if (flights.eof() && k != key::kF9 && k != key::kEsc) return result;
-  switch (k) {
-    case key::kEsc:
-      result = ui::Browse::kAbort;
-      break;
-    case key::kDel:
-      if (toggle_flight_mark(flights, st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
-        core::TON(st, core::Tone::Saved);
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kEnter:
-      switch (column) {
-        case kColAbflug:
-        case kColAnkunft:
-          if (b4) change_times(st);
-          break;
-        case kColTotal:
-          if (b4) change_total(st, grid);
-          break;
-        case kColClass:
-          edit_in_place(st, grid, "KLASSE");
-          break;
-        case kColRemark:
-          edit_in_place(st, grid, "BEMERKUNG");
-          break;
-        case kColBlocked:
-          if (core::may(st, core::Right::Supervisor)) edit_in_place(st, grid, "FLG_BEM");
-          break;
-        default:
-          break;
-      }
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kF10:
-    case key::kShiftF10:
+// The keys of the grid (DB_FKONT); `column` counts the grid's columns from 1.
+// Without a flight only F9 acts.
+void add_keys(ProductKeys& keys, core::Station& st) {
+  keys.on(key::kDel, [&st](ui::Browse&, int) {
+    if (toggle_flight_mark(flights_of(st), st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
+      core::TON(st, core::Tone::Saved);
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kEnter, [&st](ui::Browse& grid, int column) {
+    const bool b4 = core::may(st, core::Right::Flights);
+    switch (column) {
+      case kColAbflug:
+      case kColAnkunft:
+        if (b4) change_times(st);
+        break;
+      case kColTotal:
+        if (b4) change_total(st, grid);
+        break;
+      case kColClass:
+        edit_in_place(st, grid, flights_of(st), "KLASSE");
+        break;
+      case kColRemark:
+        edit_in_place(st, grid, flights_of(st), "BEMERKUNG");
+        break;
+      case kColBlocked:
+        if (core::may(st, core::Right::Supervisor)) edit_in_place(st, grid, flights_of(st), "FLG_BEM");
+        break;
+      default:
+        break;
+    }
+    return ui::Browse::kRefresh;
+  });
+  for (const int k : {key::kF10, key::kShiftF10})
+    keys.on(k, [&st, k](ui::Browse&, int) {
       if (core::may(st, core::Right::SupervisorRights)) mark_all(st, k == key::kF10);
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kF9:
-      print_product_list(st, flights, "FLGKONT_D");
-      result = ui::Browse::kRefresh;
-      break;
-    default:
-      break;
-  }
-  st.areas.select(kAreaFLGKONT);
-  return result;
+      return ui::Browse::kRefresh;
+    });
+  keys.on(key::kF9, [&st](ui::Browse&, int) {
+    print_product_list(st, flights_of(st), "FLGKONT_D");
+    return ui::Browse::kRefresh;
+  });
 }
-
-namespace {
 
 struct ScreenState {
   bool open = false;  // FLGKONT open during this visit
@@ -239,9 +216,9 @@ bool list(core::Station& st, ScreenState& s) {
   core::FilterScope filter(flights, st.vars, vars);
   filter.set(dated_flight_filter(x));
   if (!grid_has_entries(st, flights)) return true;
-  run_product_grid(st, flights, kColumns, kKeyHelp, core::Tone::Saved,
-                   [&](ui::Browse& grid, int column) { return DB_FKONT(st, grid, column); },
-                   {key::kEnter, key::kDel});
+  ProductKeys keys(st, kAreaFLGKONT, {key::kF9});
+  add_keys(keys, st);
+  run_product_grid(st, flights, kColumns, kKeyHelp, core::Tone::Saved, keys);
   return true;
 }
 

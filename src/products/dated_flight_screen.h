@@ -19,7 +19,4 @@ inline constexpr core::Flag kSoldOutOnly{"delete only sold-out flights"};
 // The screen (menu entry "Fluege (Einzeln)").
 void FLGKONT(core::Station& st);
 
-// The key handler of its grid; `column` counts the grid's columns from 1.
-int DB_FKONT(core::Station& st, ui::Browse& grid, int column);
-
 }  // namespace pelora::products

@@ -1,13 +1,13 @@
 // The screen "Flugaend." of the passenger-list menu: FLG_AEND with its
-// grid handler DB_FLGAEN and the two changes HR_F_AEN (move to a chosen
+// grid's keys (DB_FLGAEN) and the two changes HR_F_AEN (move to a chosen
 // flight) and HR_FXAEN (shift by days).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/areas.h"
-#include "core/dialog.h"
 #include "core/business_variant.h"
+#include "core/dialog.h"
 #include "core/fields.h"
 #include "core/output.h"
 #include "core/registry.h"
@@ -24,6 +24,7 @@
 #include "products/flight_change.h"
 #include "products/flight_change_screen.h"
 #include "products/list_printout.h"
+#include "products/product_screen.h"
 #include "products/products.h"
 
 namespace pelora::products {
@@ -338,55 +339,38 @@ bool print_selection(core::Station& st, const Visit& v) {
   return true;
 }
 
-}  // namespace
-
-int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse&, int) {
-  Visit& v = visit;
-  db::WorkArea& pl = lines_of(st);
-  const int k = st.console.last_key();
-  int result = ui::Browse::kContinue;
-  switch (k) {
-    case key::kEsc:
-      result = ui::Browse::kAbort;
-      break;
-    case key::kF6: {
-      core::TON(st, core::Tone::Saved);
-      const std::uint32_t recno = pl.recno();
-      passengerlist::P_PAS_Z(st);  // counts the selection, leaves the list at its end
-      pl.go_to(recno);
-      break;
-    }
-    case key::kF8:
-      if (change(st, v)) {
-        core::TON(st, core::Tone::Saved);
-        result = ui::Browse::kAbort;
-      } else {
-        result = ui::Browse::kRefresh;
-      }
-      break;
-    case key::kF9:
-      result = print_selection(st, v) ? ui::Browse::kRefresh : ui::Browse::kAbort;
-      break;
-    case key::kTab:
-      if (!pl.eof()) mark_line(st, v);
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kShiftTab:
-      if (!pl.eof()) unmark_line(st);
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kCtrlBackSpace:
-      clear_marks(st, v);
-      result = ui::Browse::kRefresh;
-      break;
-    default:
-      break;
-  }
-  st.areas.select(core::area::kPassengerList);
-  return result;
+// The keys of the grid over the selection (passenger list in
+// area::kPassengerList, filtered by the selection), DB_FLGAEN.
+void add_keys(ProductKeys& keys, core::Station& st, Visit& v) {
+  keys.on(key::kF6, [&st](ui::Browse&, int) {
+    core::TON(st, core::Tone::Saved);
+    db::WorkArea& pl = lines_of(st);
+    const std::uint32_t recno = pl.recno();
+    passengerlist::P_PAS_Z(st);  // counts the selection, leaves the list at its end
+    pl.go_to(recno);
+    return ui::Browse::kContinue;
+  });
+  keys.on(key::kF8, [&st, &v](ui::Browse&, int) {
+    if (!change(st, v)) return ui::Browse::kRefresh;
+    core::TON(st, core::Tone::Saved);
+    return ui::Browse::kAbort;
+  });
+  keys.on(key::kF9, [&st, &v](ui::Browse&, int) {
+    return print_selection(st, v) ? ui::Browse::kRefresh : ui::Browse::kAbort;
+  });
+  keys.on(key::kTab, [&st, &v](ui::Browse&, int) {
+    if (!lines_of(st).eof()) mark_line(st, v);
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kShiftTab, [&st](ui::Browse&, int) {
+    if (!lines_of(st).eof()) unmark_line(st);
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kCtrlBackSpace, [&st, &v](ui::Browse&, int) {
+    clear_marks(st, v);
+    return ui::Browse::kRefresh;
+  });
 }
-
-namespace {
 
 // The selection form of the choice. False after Esc.
 bool selection_form(core::Station& st, Visit& v) {
@@ -430,15 +414,9 @@ void run_grid(core::Station& st, Visit& v) {
   st.console.box(10, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, kKeyHelp);
-  core::BrowseKeys keys;
-  keys.esc_leaves = false;
-  keys.edge_tone = core::Tone::Attention;
-  const core::KeyAction handler = [&](ui::Browse& grid, int column) {
-    return DB_FLGAEN(st, v, grid, column);
-  };
-  keys.other = handler;
-  for (int k : {key::kEsc, key::kTab, key::kShiftTab}) keys.on(k, handler);
-  core::run_browse(st, pl, {11, 2, 20, 77, kColumns}, keys);
+  ProductKeys keys(st, kLineArea);
+  add_keys(keys, st, v);
+  core::run_browse(st, pl, {11, 2, 20, 77, kColumns}, keys.keys());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The flight change of booked passengers ("Flugaend." of the passenger
-// list; the entry FLG_AEND is in products.h): its grid handler and the
+// list; the entry FLG_AEND is in products.h): what a visit holds and the
 // two changes it runs.
 
 #include <string>
@@ -19,10 +19,6 @@ struct FlightChangeVisit {
   char leg() const { return P_MENU == 1 || P_MENU == 3 ? 'H' : 'R'; }
   bool range() const { return P_MENU >= 3; }
 };
-
-// The key handler of the grid over the selection (passenger list in
-// area::kPassengerList, filtered by the selection).
-int DB_FLGAEN(core::Station& st, FlightChangeVisit& visit, ui::Browse& grid, int column);
 
 // Moves the leg ("H" or "R") of every selected line to a dated flight
 // chosen with the flight chooser from a date. True when the change ran.

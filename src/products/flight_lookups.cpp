@@ -6,6 +6,7 @@
 
 #include "core/dialog.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
@@ -106,18 +107,16 @@ void draw_search_box(core::Station& st, std::string_view heading) {
 // The identity inputs of the input row (and, for an extra flight, times and
 // seats). True unless left with Esc.
 bool read_search_row(core::Station& st, FlightSearch& x, bool extra) {
+  // The identity inputs first; an extra flight's times and seats last.
+  static constexpr core::FormItem kRow[] = {
+      {kInputRow, kDateCol, "X_G_DAT", "@D"},        {kInputRow, kCodeCol, "X_FLG_CODE", "@!"},
+      {kInputRow, kNrCol, "X_FLG_NR", "9999"},       {kInputRow, kVonCol, "X_VON", "@!"},
+      {kInputRow, kNachCol, "X_NACH", "@!"},         {kInputRow, kViaCol, "X_VIA", "@!"},
+      {kInputRow, kAbflugCol, "X_ABFLUG", "99.99"},  {kInputRow, kAnkunftCol, "X_ANKUNFT", "99.99"},
+      {kInputRow, kSeatsCol, "X_KONT_G", "9999"},
+  };
   ui::Form form(st.console);
-  form.get(kInputRow, kDateCol, x.X_G_DAT, "@D");
-  form.get(kInputRow, kCodeCol, x.X_FLG_CODE, "@!");
-  form.get(kInputRow, kNrCol, x.X_FLG_NR, "9999");
-  form.get(kInputRow, kVonCol, x.X_VON, "@!");
-  form.get(kInputRow, kNachCol, x.X_NACH, "@!");
-  form.get(kInputRow, kViaCol, x.X_VIA, "@!");
-  if (extra) {
-    form.get(kInputRow, kAbflugCol, x.X_ABFLUG, "99.99", 5, 2);
-    form.get(kInputRow, kAnkunftCol, x.X_ANKUNFT, "99.99", 5, 2);
-    form.get(kInputRow, kSeatsCol, x.X_KONT_G, "9999", 4, 0);
-  }
+  core::add_fields(form, core::vars_of(x), std::span(kRow).first(extra ? 9 : 6));
   return !form.read().escaped;
 }
 
@@ -207,6 +206,9 @@ void FlightSearch::describe(core::VarList& v) {
   v("X_NACH", X_NACH);
   v("X_VIA", X_VIA);
   v("X_AGT_CODE", X_AGT_CODE);
+  v("X_ABFLUG", X_ABFLUG, 5, 2);
+  v("X_ANKUNFT", X_ANKUNFT, 5, 2);
+  v("X_KONT_G", X_KONT_G, 4, 0);
 }
 
 bool FlightSearch::date_only() const {

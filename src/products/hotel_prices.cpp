@@ -6,6 +6,7 @@
 #include "core/dialog.h"
 #include "core/output.h"
 #include "core/report_frame.h"
+#include "core/screens.h"
 #include "core/table_maintenance.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -34,22 +35,6 @@ constexpr std::array<std::string_view, 14> kNumberNames = {
     "KONT_G", "KONT_R", "3T", "4T", "VT", "EZ_T", "ZB_T", "K_FP_T", "1W", "2W", "VW", "EZ_W", "ZB_W", "K_FP_W"};
 constexpr std::array<std::string_view, 8> kDateNames = {"1_V", "1_B", "2_V", "2_B", "3_V", "3_B", "4_V", "4_B"};
 
-struct Place {
-  int row, col;
-  std::string_view picture;
-  int width, decimals;
-};
-
-constexpr std::array<Place, 14> kNumberPlaces = {{
-    {12, 29, "999", 3, 0},       {12, 33, "999", 3, 0},
-    {14, 11, "9999.99", 7, 2},   {14, 28, "9999.99", 7, 2}, {14, 48, "9999.99", 7, 2}, {14, 69, "9999.99", 7, 2},
-    {15, 13, "9999.99", 7, 2},   {15, 40, "9999.99", 7, 2},
-    {17, 11, "9999.99", 7, 2},   {17, 28, "9999.99", 7, 2}, {17, 48, "9999.99", 7, 2}, {17, 69, "9999.99", 7, 2},
-    {18, 13, "9999.99", 7, 2},   {18, 40, "9999.99", 7, 2},
-}};
-constexpr int kPeriodRow = 20;
-constexpr std::array<int, 8> kDateCols = {3, 12, 22, 31, 41, 50, 60, 69};
-
 // The form values of the editor and the viewers: the common fields and one
 // season's.
 struct SheetValues {
@@ -67,6 +52,14 @@ struct SheetValues {
     OPTION = a.num("OPTION");
     for (std::size_t i = 0; i < kNumberNames.size(); ++i) number[i] = a.num(season_field(season, kNumberNames[i]));
     for (std::size_t i = 0; i < kDateNames.size(); ++i) date[i] = a.date(season_field(season, kDateNames[i]));
+  }
+  // Under the names of the form: the common fields by their own, a season's
+  // by the names without the season letter.
+  void describe(core::VarList& v) {
+    v("VERPF", VERPF)("ZIM_ART", ZIM_ART)("BEL", BEL, 2, 0)("FLG_ZIEL", FLG_ZIEL)("K_ER", K_ER, 2, 0);
+    v("OPTION", OPTION, 2, 0);
+    for (std::size_t i = 0; i < kNumberNames.size(); ++i) v(kNumberNames[i], number[i], i < 2 ? 3 : 7, i < 2 ? 0 : 2);
+    for (std::size_t i = 0; i < kDateNames.size(); ++i) v(kDateNames[i], date[i]);
   }
   // The common fields and the season's; the other seasons keep theirs.
   void store(db::WorkArea& a, char season) const {
@@ -128,20 +121,22 @@ SheetHotel hotel_of(db::WorkArea& a) {
   return {std::string(a.text("HTL_CODE")), std::string(a.text("HOTEL")), std::string(a.text("HTL_KAT"))};
 }
 
-// The common fields and the season's in their places.
-void add_values(ui::Form& f, SheetValues& v) {
-  f.get(11, 15, v.VERPF, "@!");
-  f.get(11, 30, v.ZIM_ART, "@!");
-  f.get(11, 46, v.BEL, "99", 2, 0);
-  f.get(11, 56, v.FLG_ZIEL, "!!!");
-  f.get(11, 74, v.K_ER, "99", 2, 0);
-  f.get(12, 9, v.OPTION, "99", 2, 0);
-  for (std::size_t i = 0; i < kNumberPlaces.size(); ++i) {
-    const Place& p = kNumberPlaces[i];
-    f.get(p.row, p.col, v.number[i], p.picture, p.width, p.decimals);
-  }
-  for (std::size_t i = 0; i < kDateCols.size(); ++i) f.get(kPeriodRow, kDateCols[i], v.date[i], "@D");
-}
+// The common fields and the season's in their places: the allotment, the
+// six day and six week prices, the four periods.
+constexpr core::FormItem kValueItems[] = {
+    {11, 15, "VERPF", "@!"},     {11, 30, "ZIM_ART", "@!"},   {11, 46, "BEL", "99"},
+    {11, 56, "FLG_ZIEL", "!!!"}, {11, 74, "K_ER", "99"},      {12, 9, "OPTION", "99"},
+    {12, 29, "KONT_G", "999"},   {12, 33, "KONT_R", "999"},
+    {14, 11, "3T", "9999.99"},   {14, 28, "4T", "9999.99"},   {14, 48, "VT", "9999.99"},
+    {14, 69, "EZ_T", "9999.99"}, {15, 13, "ZB_T", "9999.99"}, {15, 40, "K_FP_T", "9999.99"},
+    {17, 11, "1W", "9999.99"},   {17, 28, "2W", "9999.99"},   {17, 48, "VW", "9999.99"},
+    {17, 69, "EZ_W", "9999.99"}, {18, 13, "ZB_W", "9999.99"}, {18, 40, "K_FP_W", "9999.99"},
+    {20, 3, "1_V", "@D"},        {20, 12, "1_B", "@D"},       {20, 22, "2_V", "@D"},
+    {20, 31, "2_B", "@D"},       {20, 41, "3_V", "@D"},       {20, 50, "3_B", "@D"},
+    {20, 60, "4_V", "@D"},       {20, 69, "4_B", "@D"},
+};
+
+void add_values(ui::Form& f, SheetValues& v) { core::add_fields(f, core::vars_of(v), kValueItems); }
 
 bool season_letter(std::string_view s) {
   return s.size() == 1 && s != " " && kSeasons.find(s[0]) != std::string_view::npos;

@@ -1,8 +1,12 @@
 #include "products/product_screen.h"
 
+#include <algorithm>
+
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/ui/form.h"
+#include "products/record_cell.h"
 
 namespace pelora::products {
 
@@ -37,20 +41,46 @@ bool grid_has_entries(core::Station& st, db::WorkArea& area) {
   return area.lastrec() == 0;
 }
 
+void edit_in_place(core::Station& st, ui::Browse& grid, db::WorkArea& area, std::string_view field) {
+  db::RecordLock lock(area);
+  if (!lock) return;
+  core::TON(st, core::Tone::Dialog);
+  grid.edit_cell(record_cell(area, field, lock.recno()));
+}
+
+ProductKeys::ProductKeys(core::Station& st, int area, bool any_row, std::initializer_list<int> without_record)
+    : st_(st), area_(area), any_row_(any_row), without_record_(without_record) {
+  keys_.esc_leaves = false;
+  on(console::key::kEsc, [](ui::Browse&, int) { return ui::Browse::kAbort; });
+  keys_.other = wrap(0, [](ui::Browse&, int) { return ui::Browse::kContinue; });
+}
+
+ProductKeys& ProductKeys::on(int key, core::KeyAction action) {
+  keys_.on(key, wrap(key, std::move(action)));
+  return *this;
+}
+
+core::KeyAction ProductKeys::wrap(int key, core::KeyAction action) const {
+  const bool always = any_row_ || key == console::key::kEsc ||
+                      std::find(without_record_.begin(), without_record_.end(), key) != without_record_.end();
+  return [this, always, action = std::move(action)](ui::Browse& grid, int column) {
+    // The area is looked up anew: a pack reopens it.
+    if (!always && st_.areas.area(area_).eof()) return ui::Browse::kContinue;
+    const int result = action(grid, column);
+    st_.areas.select(area_);
+    return result;
+  };
+}
+
 void run_product_grid(core::Station& st, db::WorkArea& area, std::span<const core::BrowseCol> columns,
-                      std::string_view help, core::Tone edge_tone, const core::KeyAction& handler,
-                      std::initializer_list<int> keys_too) {
+                      std::string_view help, core::Tone edge_tone, const ProductKeys& keys) {
   core::FARBE(st, core::Colour::ListBox);
   st.console.box(8, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, help);
-  core::BrowseKeys keys;
-  keys.esc_leaves = false;
-  keys.edge_tone = edge_tone;
-  keys.other = handler;
-  keys.on(console::key::kEsc, handler);
-  for (int k : keys_too) keys.on(k, handler);
-  core::run_browse(st, area, {9, 2, 20, 77, columns}, keys);
+  core::BrowseKeys browse_keys = keys.keys();
+  browse_keys.edge_tone = edge_tone;
+  core::run_browse(st, area, {9, 2, 20, 77, columns}, browse_keys);
 }
 
 }  // namespace pelora::products

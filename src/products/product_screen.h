@@ -29,10 +29,38 @@ bool read_filter_box(core::Station& st, std::string_view line, const core::VarLi
 // (empty) grid when it holds none.
 bool grid_has_entries(core::Station& st, db::WorkArea& area);
 
-// The grid in its box with the key help; `handler` gets Esc, `keys_too`
-// and every key the grid does not handle itself.
+// Enter on a text column of a flight grid: the cell of the area's current
+// record edited in place under its record lock (nothing when refused).
+void edit_in_place(core::Station& st, ui::Browse& grid, db::WorkArea& area, std::string_view field);
+
+// The key map of a flight grid. Esc leaves; every key ends with the grid's
+// work area selected again (an action may have worked in others). With a
+// list of keys, while the area stands on no record only those act and every
+// other is ignored; without, every key acts on any row.
+class ProductKeys {
+ public:
+  ProductKeys(core::Station& st, int area) : ProductKeys(st, area, true, {}) {}
+  ProductKeys(core::Station& st, int area, std::initializer_list<int> without_record)
+      : ProductKeys(st, area, false, without_record) {}
+  ProductKeys(const ProductKeys&) = delete;
+  ProductKeys& operator=(const ProductKeys&) = delete;
+
+  ProductKeys& on(int key, core::KeyAction action);
+  const core::BrowseKeys& keys() const { return keys_; }
+
+ private:
+  ProductKeys(core::Station& st, int area, bool any_row, std::initializer_list<int> without_record);
+  core::KeyAction wrap(int key, core::KeyAction action) const;
+
+  core::Station& st_;
+  int area_;
+  bool any_row_;
+  std::vector<int> without_record_;
+  core::BrowseKeys keys_;
+};
+
+// The grid in its box with the key help.
 void run_product_grid(core::Station& st, db::WorkArea& area, std::span<const core::BrowseCol> columns,
-                      std::string_view help, core::Tone edge_tone, const core::KeyAction& handler,
-                      std::initializer_list<int> keys_too);
+                      std::string_view help, core::Tone edge_tone, const ProductKeys& keys);
 
 }  // namespace pelora::products

@@ -305,76 +305,61 @@ std::string series_filter(SeriesVars& x) {
   return core::filter_text(kParts, core::vars_of(x));
 }
 
+namespace {
+
 // ---- The grid's keys -----------------------------------------------------------------------
 
-int DB_FKONTG(core::Station& st, SeriesVars& x, ui::Browse& grid, int column) {
-  db::WorkArea& series = st.areas.area(kAreaFLGKONTG);
-  const int k = st.console.last_key();
-  int result = ui::Browse::kContinue;
-  const bool b4 = core::may(st, core::Right::Flights);
-  if (series.eof() && k != key::kF6 && k != key::kF9 && k != key::kEsc) return result;
-  switch (k) {
-    case key::kEsc:
-      result = ui::Browse::kAbort;
-      break;
-    case key::kDel:
-      // The mark needs no permission; removing marked series does.
-      if (toggle_series_mark(series)) core::TON(st, core::Tone::Attention);
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kEnter:
-      switch (column) {
-        case kColCode:
-        case kColNr:
-          if (b4) range_change(st, RangeField::Airline);
-          break;
-        case kColAbflug:
-        case kColAnkunft:
-          if (b4) range_change(st, RangeField::Times);
-          break;
-        case kColSeats:
-          if (b4) range_change(st, RangeField::Seats);
-          break;
-        case kColValidFrom:
-        case kColValidTo:
-          if (b4) extend(st);
-          break;
-        case kColClass:
-        case kColRemark: {
-          db::RecordLock lock(series);
-          if (!lock) break;
-          core::TON(st, core::Tone::Dialog);
-          const std::string field = column == kColClass ? "KLASSE" : "BEMERKUNG";
-          grid.edit_cell(record_cell(series, field, lock.recno()));
-          break;
-        }
-        default:
-          break;
-      }
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kF6:
-      if (b4) new_series(st, x);
-      result = ui::Browse::kRefresh;
-      break;
-    case key::kAltF6:
-      x = SeriesVars::of(series_of(series));
-      core::WARN(st, kCopied);
-      break;
-    case key::kF9:
-      print(st);
-      result = ui::Browse::kRefresh;
-      break;
-    default:
-      break;
-  }
-  st.areas.select(kAreaFLGKONTG);
-  return result;
+// The keys of the grid (DB_FKONTG). Without a series only F6 and F9 act.
+void add_keys(ProductKeys& keys, core::Station& st, SeriesVars& x) {
+  keys.on(key::kDel, [&st](ui::Browse&, int) {
+    // The mark needs no permission; removing marked series does.
+    if (toggle_series_mark(st.areas.area(kAreaFLGKONTG))) core::TON(st, core::Tone::Attention);
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kEnter, [&st](ui::Browse& grid, int column) {
+    db::WorkArea& series = st.areas.area(kAreaFLGKONTG);
+    const bool b4 = core::may(st, core::Right::Flights);
+    switch (column) {
+      case kColCode:
+      case kColNr:
+        if (b4) range_change(st, RangeField::Airline);
+        break;
+      case kColAbflug:
+      case kColAnkunft:
+        if (b4) range_change(st, RangeField::Times);
+        break;
+      case kColSeats:
+        if (b4) range_change(st, RangeField::Seats);
+        break;
+      case kColValidFrom:
+      case kColValidTo:
+        if (b4) extend(st);
+        break;
+      case kColClass:
+      case kColRemark:
+        edit_in_place(st, grid, series, column == kColClass ? "KLASSE" : "BEMERKUNG");
+        break;
+      default:
+        break;
+    }
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kF6, [&st, &x](ui::Browse&, int) {
+    if (core::may(st, core::Right::Flights)) new_series(st, x);
+    return ui::Browse::kRefresh;
+  });
+  keys.on(key::kAltF6, [&st, &x](ui::Browse&, int) {
+    x = SeriesVars::of(series_of(st.areas.area(kAreaFLGKONTG)));
+    core::WARN(st, kCopied);
+    return ui::Browse::kContinue;
+  });
+  keys.on(key::kF9, [&st](ui::Browse&, int) {
+    print(st);
+    return ui::Browse::kRefresh;
+  });
 }
 
 // ---- The screen ---------------------------------------------------------------------------
-
-namespace {
 
 bool open_shared(core::Station& st) {
   return core::open_tables(st, {{"FLGKONTG"}, {"FLGKONT"}});
@@ -390,9 +375,9 @@ bool list(core::Station& st, SeriesVars& x) {
   core::FilterScope filter(series, st.vars, vars);
   filter.set(series_filter(x));
   if (!grid_has_entries(st, series)) return true;
-  run_product_grid(st, series, kColumns, kKeyHelp, core::Tone::Attention,
-                   [&](ui::Browse& grid, int column) { return DB_FKONTG(st, x, grid, column); },
-                   {key::kEnter, key::kDel});
+  ProductKeys keys(st, kAreaFLGKONTG, {key::kF6, key::kF9});
+  add_keys(keys, st, x);
+  run_product_grid(st, series, kColumns, kKeyHelp, core::Tone::Attention, keys);
   return true;
 }
 

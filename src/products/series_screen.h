@@ -46,7 +46,4 @@ std::string series_filter(SeriesVars& x);
 // The screen (menu entry "Fluege (Gesamt)").
 void FLGKONTG(core::Station& st);
 
-// The key handler of its grid.
-int DB_FKONTG(core::Station& st, SeriesVars& x, ui::Browse& grid, int column);
-
 }  // namespace pelora::products

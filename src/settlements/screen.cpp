@@ -199,63 +199,73 @@ void clear_marks(SettlementScreen& s, db::WorkArea& pl) {
 // Whether the line's status is empty.
 bool active(db::WorkArea& pl) { return blank(pl.get(core::pl::BEMERKUNG)); }
 
+// The passenger-list editors Enter starts on the columns.
+enum class Editor { None, Name, Ticket, Leg, LegOperator, OpenLeg, Prices, Tax, Surcharges, Agency, Operator,
+                    TicketType, Note };
+
 // The editor Enter starts on a column, under the conditions of the side;
-// "" when Enter does nothing there.
-std::string_view enter_editor(SettlementScreen& s, db::WorkArea& pl, std::string_view e) {
+// Editor::None when Enter does nothing there.
+Editor enter_editor(SettlementScreen& s, db::WorkArea& pl, edit::Id column) {
   const core::Station& st = s.st;
   const bool mode1 = s.mode == Mode::NewSettlement;
   const bool agency = s.side == Side::Agency;
   const bool variant_a = core::business_variant(st).is_agency();
   auto may = [&](Right r) { return core::may(st, r); };
   auto flag = [&](const char* field) { return std::string(text::alltrim(pl.text(field))); };
-  namespace c = entry;
+  auto when = [](bool ok, Editor e) { return ok ? e : Editor::None; };
 
-  if (e == c::kSex || e == c::kName || e == c::kFirstName)
-    return mode1 && active(pl) ? "P_NAME" : "";
-  if (e == c::kTicket) return mode1 && may(Right::Tickets) ? "P_TIX" : "";
-  const bool price_column =
-      e == c::kFp || e == c::kList ||
-      (agency ? (e == c::kDiscount || e == c::kAgtRate)
-              : (e == c::kVerRate || (e == c::kAgtRate && !variant_a)));
-  if (price_column) return mode1 && may(Right::Prices) ? "P_PRS" : "";
-  if (agency && e == c::kAgtCommission) {
-    const std::string fp = flag("AGT_F_P");
-    return active(pl) && may(Right::PriceChanges) && (fp == "F" || fp == "V") &&
-                   flag("BEZ_KND") == "-" && !variant_a
-               ? "P_PRS"
-               : "";
-  }
-  if (!agency && e == c::kVerCommission) {
-    const std::string fp = flag("F_P");
-    return active(pl) && may(Right::PriceChanges) && (fp == "F" || fp == "V") &&
-                   flag("BEZ_VER") == "-"
-               ? "P_PRS"
-               : "";
-  }
-  if (e == c::kPurchase)
-    return active(pl) && may(Right::PriceChanges) && may(Right::Prices) && flag("BEZ_VER") == "-"
-               ? "P_PRS"
-               : "";
-  if (e == c::kTax) return mode1 && may(Right::Prices) ? "P_TAX" : "";
-  if (e == c::kSurchargesA || e == c::kSurchargesV) return mode1 && may(Right::Prices) ? "P_ZUSCHL" : "";
-  for (const bool out : {true, false}) {
-    const char* p = out ? "H_" : "R_";
-    const bool dated = !pl.date(std::string(p) + "ABFLGDAT").empty();
-    const std::string bem = flag((std::string(p) + "BEM").c_str());
-    if (!mode1 || !may(Right::FlightChanges)) continue;
-    if (e == (out ? c::kOutDate : c::kRetDate) || e == (out ? c::kOutRoute : c::kRetRoute))
-      return dated ? "P_HR_AE" : "";
-    if (e == (out ? c::kOutOp : c::kRetOp)) {
-      if (bem.empty() && dated) return "P_HR_OP";
-      if (bem == core::kLegOpen) return "P_OP_HR";
-      return "";
+  switch (column) {
+    case edit::Name: return when(mode1 && active(pl), Editor::Name);
+    case edit::Ticket: return when(mode1 && may(Right::Tickets), Editor::Ticket);
+    case edit::Fp:
+    case edit::List: return when(mode1 && may(Right::Prices), Editor::Prices);
+    case edit::Discount: return when(agency && mode1 && may(Right::Prices), Editor::Prices);
+    case edit::VerRate: return when(!agency && mode1 && may(Right::Prices), Editor::Prices);
+    case edit::AgtRate:
+      // A price column of either side, except on the operator side of variant A.
+      return when((agency || !variant_a) && mode1 && may(Right::Prices), Editor::Prices);
+    case edit::AgtCommission: {
+      if (!agency) return Editor::None;
+      const std::string fp = flag("AGT_F_P");
+      return when(active(pl) && may(Right::PriceChanges) && (fp == "F" || fp == "V") && flag("BEZ_KND") == "-" &&
+                      !variant_a,
+                  Editor::Prices);
     }
+    case edit::VerCommission: {
+      if (agency) return Editor::None;
+      const std::string fp = flag("F_P");
+      return when(active(pl) && may(Right::PriceChanges) && (fp == "F" || fp == "V") && flag("BEZ_VER") == "-",
+                  Editor::Prices);
+    }
+    case edit::Purchase:
+      return when(active(pl) && may(Right::PriceChanges) && may(Right::Prices) && flag("BEZ_VER") == "-",
+                  Editor::Prices);
+    case edit::Tax: return when(mode1 && may(Right::Prices), Editor::Tax);
+    case edit::Surcharges: return when(mode1 && may(Right::Prices), Editor::Surcharges);
+    case edit::OutDate:
+    case edit::OutRoute:
+    case edit::OutOp:
+    case edit::RetDate:
+    case edit::RetRoute:
+    case edit::RetOp: {
+      if (!mode1 || !may(Right::FlightChanges)) return Editor::None;
+      const bool out = column == edit::OutDate || column == edit::OutRoute || column == edit::OutOp;
+      const char* p = out ? "H_" : "R_";
+      const bool dated = !pl.date(std::string(p) + "ABFLGDAT").empty();
+      if (column != edit::OutOp && column != edit::RetOp) return when(dated, Editor::Leg);
+      const std::string bem = flag((std::string(p) + "BEM").c_str());
+      if (bem.empty() && dated) return Editor::LegOperator;
+      return when(bem == core::kLegOpen, Editor::OpenLeg);
+    }
+    case edit::Agency:
+      return when(active(pl) && may(Right::Agencies) && (agency || !variant_a), Editor::Agency);
+    case edit::Operator: return when(!agency && active(pl) && may(Right::Operators), Editor::Operator);
+    case edit::TicketType: return Editor::TicketType;
+    case edit::Note: return Editor::Note;
+    case edit::None:
+    case edit::Mark: break;
   }
-  if (e == c::kAgency) return active(pl) && may(Right::Agencies) && (agency || !variant_a) ? "P_AGT" : "";
-  if (!agency && e == c::kOperator) return active(pl) && may(Right::Operators) ? "P_VER" : "";
-  if (e == c::kTicketType) return "P_TX_ART";
-  if (e == c::kNote) return "P_AEND";
-  return "";
+  return Editor::None;
 }
 
 // Alt+F7 and Ctrl+F7: the settlement run needs the party and the side's own
@@ -310,38 +320,25 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
     return ui::Browse::kRefresh;
   });
   on(key::kEnter, [&s, &pl](ui::Browse& g, int col) {
-    const std::string_view e = g.column(col).expression;
-    const std::string_view editor = enter_editor(s, pl, e);
-    if (editor.empty()) return ui::Browse::kContinue;
+    const edit::Id column = core::editor_of<edit::Id>(g, col);
+    const Editor editor = enter_editor(s, pl, column);
     // The leg editors are told their leg by the column.
-    namespace c = entry;
-    const char leg = (e == c::kOutDate || e == c::kOutRoute || e == c::kOutOp) ? 'H' : 'R';
-    if (editor == "P_NAME")
-      passengerlist::P_NAME(s.st);
-    else if (editor == "P_TIX")
-      passengerlist::P_TIX(s.st);
-    else if (editor == "P_HR_AE")
-      passengerlist::P_HR_AE(s.st, leg);
-    else if (editor == "P_HR_OP")
-      passengerlist::P_HR_OP(s.st, leg);
-    else if (editor == "P_OP_HR")
-      passengerlist::P_OP_HR(s.st, leg);
-    else if (editor == "P_PRS")
-      passengerlist::P_PRS(s.st, passengerlist::current_cell(g));
-    else if (editor == "P_TAX")
-      passengerlist::P_TAX(s.st);
-    else if (editor == "P_ZUSCHL")
-      passengerlist::P_ZUSCHL(s.st);
-    else if (editor == "P_AGT")
-      passengerlist::P_AGT(s.st);
-    else if (editor == "P_VER")
-      passengerlist::P_VER(s.st);
-    else if (editor == "P_TX_ART")
-      passengerlist::P_TX_ART(s.st, passengerlist::current_cell(g));
-    else if (editor == "P_AEND")
-      passengerlist::P_AEND(s.st, passengerlist::current_cell(g));
-    else
-      core::not_available(s.st);
+    const char leg = (column == edit::OutDate || column == edit::OutRoute || column == edit::OutOp) ? 'H' : 'R';
+    switch (editor) {
+      case Editor::None: return ui::Browse::kContinue;
+      case Editor::Name: passengerlist::P_NAME(s.st); break;
+      case Editor::Ticket: passengerlist::P_TIX(s.st); break;
+      case Editor::Leg: passengerlist::P_HR_AE(s.st, leg); break;
+      case Editor::LegOperator: passengerlist::P_HR_OP(s.st, leg); break;
+      case Editor::OpenLeg: passengerlist::P_OP_HR(s.st, leg); break;
+      case Editor::Prices: passengerlist::P_PRS(s.st, passengerlist::current_cell(g)); break;
+      case Editor::Tax: passengerlist::P_TAX(s.st); break;
+      case Editor::Surcharges: passengerlist::P_ZUSCHL(s.st); break;
+      case Editor::Agency: passengerlist::P_AGT(s.st); break;
+      case Editor::Operator: passengerlist::P_VER(s.st); break;
+      case Editor::TicketType: passengerlist::P_TX_ART(s.st, passengerlist::current_cell(g)); break;
+      case Editor::Note: passengerlist::P_AEND(s.st, passengerlist::current_cell(g)); break;
+    }
     return ui::Browse::kRefresh;
   });
   on(key::kF6, [&st, &pl](ui::Browse&, int) {
@@ -359,8 +356,7 @@ core::BrowseKeys browse_keys(SettlementScreen& s, db::WorkArea& pl) {
       return ui::Browse::kContinue;
     });
     on(key::kCtrlEnter, [&s, &pl](ui::Browse& g, int col) {
-      const std::string_view e = g.column(col).expression;
-      if (e != entry::kMarkA && e != entry::kMarkV) return ui::Browse::kContinue;
+      if (core::editor_of<edit::Id>(g, col) != edit::Mark) return ui::Browse::kContinue;
       const std::uint32_t recno = pl.recno();
       ask_mark(s, s.x.X_MARK.empty() ? clock_mark(s.st) : s.x.X_MARK);
       mark_line(s, pl, recno);

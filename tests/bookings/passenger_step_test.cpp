@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../products/flight_fixture.h"
@@ -437,6 +438,29 @@ TEST(PricingForm, CommissionsAndTheSettingsOfThePassengerLine) {
       EXPECT_EQ(a.fg() == a.bg(), c.hidden) << c.what;
     }
   }
+}
+
+TEST(PricingForm, FirstPassInputsStandInTheirPlaces) {
+  Package b('C', 5);
+  b.st().settings.put(kServiceChargePreset.def(), "5");
+  b.st().settings.put(kCommissionPercentagesFixed, true);  // no second pass: the look is the first one's
+  ASSERT_TRUE(b.passenger("MR{Enter}Weber{Enter}Jan{Enter}{Enter}{Enter}500{Enter}{F12}{PgDn}{Enter}{Enter}{PgDn}{Enter}"));
+  ASSERT_TRUE(b.seen);
+  struct Cell {
+    int row, col;
+    const char* text;
+  } cells[] = {
+      {2, 19, "  500.00"},  // list price
+      {4, 19, "   0.00"},   // tax outbound
+      {4, 48, "    0.00"},  // surcharge
+      {4, 75, "-"},         // transfer
+      {6, 67, "EUR"},       // currency
+      {8, 67, "    5.00"},  // service charge
+      {13, 72, "N"},        // agency commission on taxes
+  };
+  for (const Cell& c : cells)
+    EXPECT_EQ(b.seen->text_at(c.row, c.col, static_cast<int>(std::string_view(c.text).size())), c.text)
+        << c.row << "," << c.col << "\n" << b.seen->dump();
 }
 
 TEST(PassengerLine, AHotelOnlyLineTakesNoSeatAndShowsTheHotelColumns) {

@@ -115,6 +115,22 @@ TEST(WindowLayout, FullWindowsKeepTheirFramesAndLabels) {
       {"hotel typed in", {{"HTL_CODE", "CODE0001"}, {"HOTEL", std::string(30, 'A')}},
        [](core::Station& st) { P_HTL(st, 1); }, "{Down}{Enter}{F12}", {15, 10, 17, 70},
        "HOTEL-CODE:CODE0001  HOTEL:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+      {"taxes", {{"TAX_2", "12.5"}}, [](core::Station& st) { P_TAX(st); }, "{F12}", {10, 4, 14, 24},
+       " TAX-R ..:  12.50"},
+      {"surcharges", {{"ZUSCHLAG_5", "4"}}, [](core::Station& st) { P_ZUSCHL(st); }, "{F12}", {5, 4, 15, 42},
+       " SERVICE CHARGE ...........:   4.00"},
+      {"insurances", {{"VERS_1", "REISE"}, {"VERS_PRS_1", "20"}}, [](core::Station& st) { P_VERSICH(st); },
+       "{F12}", {10, 4, 14, 70}, " Vers. 1:REISE"},
+      {"insurance price", {{"VERS_2", "REISE"}, {"VERS_PRS_2", "20"}}, [](core::Station& st) { P_VERSICH(st); },
+       "{F12}", {10, 4, 14, 70}, "  Prs:  20.00"},
+      {"cancellation fee", {{"STORNO_GEB", "25"}}, [](core::Station& st) { P_STR(st); }, "{F12}",
+       {10, 4, 14, 53}, " Storno-Gebuehr:  25.00"},
+      {"cancellation note", {{"STORNO_NTZ", "KULANZ"}}, [](core::Station& st) { P_STR(st); }, "{F12}",
+       {10, 4, 14, 53}, " Notiz ........:KULANZ"},
+      {"refund amount", {{"RCKERST1", "50"}, {"BEZ_KND", "+"}, {"BEZ_VER", "+"}},
+       [](core::Station& st) { P_RCK(st); }, "{F12}", {5, 4, 19, 59}, " RUECKERSTATTUNG 1:  50.00"},
+      {"refund total", {{"RCKERST2", "50"}}, [](core::Station& st) { P_RCK(st); }, "{F12}", {5, 4, 19, 59},
+       " GESAMT ..........:   50.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

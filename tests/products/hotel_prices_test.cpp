@@ -8,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../masterdata/masterdata_fixture.h"
 #include "core/tables.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/console/keys.h"
 #include "products/products.h"
 #include "support/spool_text.h"
@@ -188,6 +190,44 @@ TEST(HotelViewers, StepThroughSheetsInCodeOrderAndSeasons) {
     EXPECT_EQ(s.text_at(14, 11, 7), c.price) << s.dump();
     EXPECT_EQ(s.text_at(7, 35, 1), std::string(1, c.season)) << s.dump();
   }
+}
+
+TEST(HotelViewers, EveryValueOfTheSeasonInItsPlace) {
+  // Distinct values in every input of season S (A holds another that must
+  // not show); code H000 comes before the viewer's other sheets.
+  Sheet sheet{"H000", "ZAFIRO", {{"BEL", 2}, {"K_ER", 50}, {"OPTION", 7}, {"A_3T", 999}}, {}};
+  const char* const prices[] = {"3T", "4T", "VT", "EZ_T", "ZB_T", "K_FP_T", "1W", "2W", "VW", "EZ_W", "ZB_W", "K_FP_W"};
+  for (int i = 0; i < 12; ++i) sheet.numbers[std::string("S_") + prices[i]] = 101 + i;
+  sheet.numbers["S_KONT_G"] = 120;
+  sheet.numbers["S_KONT_R"] = 95;
+  for (int i = 0; i < 8; ++i) sheet.dates["S_" + std::to_string(i / 2 + 1) + (i % 2 ? "_B" : "_V")] = d(2026, 5 + i, 1);
+  ViewerRun r("");
+  core::Station& st = r.cs->st;
+  add_sheets(st, {sheet});
+  {
+    db::WorkArea& a = st.areas.area(kSheetArea);
+    db::RecordLock lock(a);
+    ASSERT_TRUE(lock);
+    a.set_text("VERPF", "HP");
+    a.set_text("ZIM_ART", "DZ");
+    a.commit();
+  }
+  st.areas.close(kSheetArea);
+  const auto s = r.until_out(HTL_KP_X);
+  struct Cell {
+    int row, col;
+    const char* text;
+  } cells[] = {
+      {11, 15, "HP"},       {11, 30, "DZ "},      {11, 46, " 2"},       {11, 56, "PMI"},      {11, 74, "50"},
+      {12, 9, " 7"},        {12, 29, "120"},      {12, 33, " 95"},      {14, 11, " 101.00"},  {14, 28, " 102.00"},
+      {14, 48, " 103.00"},  {14, 69, " 104.00"},  {15, 13, " 105.00"},  {15, 40, " 106.00"},  {17, 11, " 107.00"},
+      {17, 28, " 108.00"},  {17, 48, " 109.00"},  {17, 69, " 110.00"},  {18, 13, " 111.00"},  {18, 40, " 112.00"},
+      {20, 3, "01.05.26"},  {20, 12, "01.06.26"}, {20, 22, "01.07.26"}, {20, 31, "01.08.26"}, {20, 41, "01.09.26"},
+      {20, 50, "01.10.26"}, {20, 60, "01.11.26"}, {20, 69, "01.12.26"},
+  };
+  for (const Cell& c : cells)
+    EXPECT_EQ(s.text_at(c.row, c.col, static_cast<int>(std::string_view(c.text).size())), c.text)
+        << c.row << "," << c.col << "\n" << s.dump();
 }
 
 TEST(HotelViewers, CtrlF4WindowLeavesAnOpenSheetTableOpenAndTheCallersAreaSelected) {

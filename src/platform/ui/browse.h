@@ -57,8 +57,12 @@ namespace pelora::ui {
 struct BrowseColumn {
   std::string heading;
   // The column's field entry as written by the screen (a field name or an
-  // expression text); handlers recognise columns by it.
+  // expression text).
   std::string expression;
+  // What the column's in-place editing is, as the screen numbers it (an
+  // enum of the screen's; 0: nothing of its own). Handlers choose the
+  // editor by it, never by the expression text.
+  int editor = 0;
   // The cell value of the source's current row.
   std::function<void(expr::Value&)> value;
   std::string picture;
