@@ -7,7 +7,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "core/archiv.h"
 #include "core/catalogue.h"
 #include "core/letterhead.h"
 #include "core/output.h"
