@@ -224,10 +224,10 @@ class SettingsTest : public ::testing::Test {
     db::WorkArea* pl = open_table(cs.st, {"PL_"});
     EXPECT_NE(pl, nullptr);
     if (pl == nullptr) return 0;
-    const std::optional<std::int64_t> n = draw_booking_number(*pl);
-    pl->unlock();
+    core::NumberDraw n = draw_booking_number(*pl);
+    n.release();
     cs.st.areas.close_all();
-    return n ? static_cast<double>(*n) : 0;
+    return n ? static_cast<double>(n.number()) : 0;
   }
 
   std::unique_ptr<CoreStation> office_;
