@@ -5,7 +5,7 @@
 // "--key-test" shows the name of every key pressed instead (Esc ends), to
 // check what a terminal delivers for function keys with modifiers.
 // "--settings [NAME VALUE]" lists the company settings or changes one
-// (core/settings_tool.h).
+// (office/settings_tool.h).
 
 #include <termios.h>
 #include <unistd.h>
@@ -21,9 +21,9 @@
 
 #include "app/assembly.h"
 #include "core/first_run.h"
-#include "core/settings_tool.h"
-#include "core/startup.h"
 #include "core/station.h"
+#include "office/session.h"
+#include "office/settings_tool.h"
 #include "platform/console/console.h"
 #include "platform/console/frame.h"
 #include "platform/console/headless_backend.h"
@@ -98,7 +98,7 @@ int settings_tool(const std::filesystem::path& root, const std::vector<std::stri
   const core::Registry reg = app::program_registry();
   station.settings.declare(reg.settings());
   core::share_files_with_group();  // a settings table made now is the office's
-  return core::settings_tool(station, args, core::SettingsToolIo{std::cout, std::cerr, read_code_quietly});
+  return office::settings_tool(station, args, office::SettingsToolIo{std::cout, std::cerr, read_code_quietly});
 }
 
 void key_test(pelora::console::Console& con) {
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     }
     core::Station station(con, clock, root.path);
     app::assemble(station);
-    return core::PELORA(station);
+    return office::PELORA(station);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelora: %s\n", e.what());
     return 1;

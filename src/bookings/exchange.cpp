@@ -331,17 +331,15 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
   }
   pl->clear_filter();
   pl->set_order(static_cast<int>(core::PlOrder::BookingNumber));
-  const std::optional<std::int64_t> first = core::draw_booking_number(*pl);
+  // The numbering lock stays with the draw until the last line is in, also
+  // on a throw.
+  const core::NumberDraw drawn = core::draw_booking_number(*pl);
   pl->set_order(0);
-  if (!first) {
+  if (!drawn) {
     result.status = ReceiveStatus::LockRefused;
     return result;
   }
-  // The numbering lock stays until the last line is in, also on a throw.
-  struct Unlock {
-    db::WorkArea& a;
-    ~Unlock() { a.unlock(); }
-  } unlock{*pl};
+  const std::int64_t first = drawn.number();
   const std::string stem = package_stem('B', date);
   std::map<double, std::int64_t> numbers;  // sender's booking number -> ours
   const std::uint32_t count = package.header.record_count;
@@ -352,7 +350,7 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
     if (raw[0] != db::kActiveMark) continue;
     if (!pl->append_record(raw)) throw db::DbError("append refused under the file lock: " + pl->table_name());
     const double sender = pl->get(core::pl::BCH_NR);
-    const std::int64_t next = *first + static_cast<std::int64_t>(numbers.size());
+    const std::int64_t next = first + static_cast<std::int64_t>(numbers.size());
     const std::int64_t number = numbers.emplace(sender, next).first->second;
     pl->set(core::pl::BCH_NR, static_cast<double>(number));
     pl->set(core::pl::AMS_BEM, stem + " " + std::to_string(static_cast<std::int64_t>(sender)));

@@ -7,7 +7,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "core/archiv.h"
 #include "core/catalogue.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -15,6 +14,7 @@
 #include "core/startup.h"
 #include "platform/db/dbf_file.h"
 #include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/text/strings.h"
@@ -183,16 +183,20 @@ bool save_setting(Station& st, const SettingDef& def, std::string_view value) {
   bool written = false;
   try {
     db::WorkArea& a = open.area();
+    const db::WaitPolicy wait = db::WaitPolicy::retries(kLockRetries);
     if (std::uint32_t rec = find_record(a, def); rec != 0) {
-      a.go_to(rec);
-      // The lock re-reads the record: still this setting's?
-      if (a.rlock(kLockRetries) && same_name(text::alltrim(a.text("NAME")), def.name)) {
-        write_value(a, def, stored, is_default);
-        written = true;
+      db::RecordLock lock(a, rec, wait);
+      if (lock) {
+        // The lock re-reads the record: still this setting's?
+        lock.go();
+        if (same_name(text::alltrim(a.text("NAME")), def.name)) {
+          write_value(a, def, stored, is_default);
+          written = true;
+        }
       }
     } else if (is_default) {
       written = true;  // nothing stored, nothing to remove
-    } else if (a.flock(kLockRetries)) {
+    } else if (db::FileLock lock(a, wait); lock) {
       // Under the file lock no other station appends, so looking again
       // keeps one record per setting.
       rec = find_record(a, def);
@@ -205,7 +209,6 @@ bool save_setting(Station& st, const SettingDef& def, std::string_view value) {
         written = true;
       }
     }
-    a.unlock();
     if (written) db::durable_commit(st.areas);
   } catch (const std::exception&) {
     written = false;

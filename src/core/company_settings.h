@@ -20,6 +20,12 @@
 
 namespace pelora::core {
 
+// The code asked before backed-up files are copied back (the archive's
+// restore); installed with this value, changed by the supervisor with the
+// settings tool, stored hashed. Declared with the core's settings so that
+// every station knows it by name and the listing keeps its order.
+inline constexpr CodeSetting kRestoreCode{"restore code", "584306"};
+
 // The drive map's setting of `letter` ('A'..'Z').
 FolderSetting drive_setting(char letter);
 

@@ -14,7 +14,6 @@
 #include "core/program_log.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
-#include "core/year_rollover.h"
 #include "platform/console/console.h"
 #include "platform/db/dbf_file.h"
 #include "platform/db/durable.h"

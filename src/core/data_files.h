@@ -16,6 +16,12 @@
 
 namespace pelora::core {
 
+// The lock file of a year rollover in the data directory (office
+// year_rollover.h). The same lock guards the folder kMissingTablesFolder in
+// which a missing table of the working year is made again.
+inline constexpr std::string_view kRolloverLockFile = "JAHRWECHSEL.LCK";
+inline constexpr std::string_view kMissingTablesFolder = "FEHLT.NEU";
+
 enum class TemplateCopy {
   Created,     // the table exists now, made by this call
   Existed,     // a file of that name was there already (or appeared meanwhile)

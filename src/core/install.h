@@ -1,7 +1,7 @@
 #pragma once
-// Registers what the core contributes to the program: the users screen,
-// the footnotes, the archive, the printer choice and the working-year
-// switch, with their hot keys.
+// Registers what the core contributes to the program: the printer choice
+// and the working-year switch, with their hot keys, and the core's company
+// settings.
 
 namespace pelora::core {
 

@@ -21,11 +21,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings.h"
 #include "core/texts.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 
 namespace pelora::core {
+
+// Company setting: the new year's booking numbers follow the old year's
+// highest directly instead of 1000 higher (the seed the year rollover
+// leaves in the new passenger list).
+inline constexpr Flag kBookingNumbersWithoutGap{"booking numbers without gap"};
 
 // What is numbered.
 struct NumberSpec {

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/archiv.h"
 #include "core/areas.h"
-#include "core/backup.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/fields.h"
@@ -14,7 +12,6 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "core/users.h"
-#include "core/year_rollover.h"
 #include "platform/console/frame.h"
 #include "platform/console/keys.h"
 #include "platform/db/file_mode.h"
@@ -418,7 +415,7 @@ void clear_status_line(Station& st) {
   FARBE(st, Colour::Base);
 }
 
-void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
+SessionStart begin_session(Station& st, std::uint32_t recno, std::span<const int> keys) {
   console::Console& con = st.console;
   Globals& g = st.g;
   db::WorkArea& u = st.areas.current();
@@ -451,14 +448,9 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
     NF(st, pl);
     st.areas.close_all();
     st.areas.select(area::kMain);
-    // A missing or damaged passenger list is mended from the backup: a
-    // supervisor gets to the restore, and to nothing else.
-    if (g.P_SV && (pl.status == db::OpenStatus::NotFound || pl.status == db::OpenStatus::BadTable))
-      ARCHIV(st, ArchivItems::RestoreOnly);
-    st.areas.close_all();
-    st.areas.select(area::kMain);
-    clear_status_line(st);
-    return;
+    return pl.status == db::OpenStatus::NotFound || pl.status == db::OpenStatus::BadTable
+               ? SessionStart::PassengerListBroken
+               : SessionStart::PassengerListUnavailable;
   }
   st.areas.close_all();
   st.areas.select(area::kMain);
@@ -485,71 +477,46 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   if (const auto built = program_file_date(st);
       built && st.today().day_number() - built->day_number() > kUpdateReminderDays)
     WARN(st, st.say(startup_text::kUpdate));
+  return SessionStart::Ready;
+}
 
-  if (st.hooks.main_menu) {
-    // Logged in: a restore waits until this station logs out again (and
-    // taking this waits while a restore runs).
-    finish_interrupted_restore(st);
-    const LoginPresence presence(st);
-    st.hooks.main_menu(st);
-  }
+void end_session(Station& st) {
   st.areas.close_all();
   st.areas.select(area::kMain);
   clear_status_line(st);
 }
 
-[[noreturn]] void login_loop(Station& st) {
-  std::vector<int> keys;
-  for (;;) {
-    if (read_login_code(st, keys) == CodeEntry::Empty) {
-      st.areas.close(st.areas.selected());
-      continue;
-    }
-    if (const db::OpenResult r = st.use(st.areas.selected(), "EINSTELL", db::OpenMode::Shared, "EINSTELL"); !r) {
-      NF(st, r);
-      TON(st, Tone::Attention);
-      end_after_failure(st);
-    }
-    const std::uint32_t recno = find_user(st, keys);
-    if (recno == 0) {
-      st.areas.close_all();
-      continue;
-    }
-    login_user(st, recno, keys);
+std::uint32_t next_login(Station& st, std::vector<int>& keys) {
+  if (read_login_code(st, keys) == CodeEntry::Empty) {
+    st.areas.close(st.areas.selected());
+    return 0;
   }
+  if (const db::OpenResult r = st.use(st.areas.selected(), "EINSTELL", db::OpenMode::Shared, "EINSTELL"); !r) {
+    NF(st, r);
+    TON(st, Tone::Attention);
+    end_after_failure(st);
+  }
+  const std::uint32_t recno = find_user(st, keys);
+  if (recno == 0) st.areas.close_all();
+  return recno;
 }
 
-int PELORA(Station& st) {
-  share_files_with_group();
-  try {
-    set_startup_globals(st);
-    if (!first_run_installation(st)) {
-      st.console.set_colour(kEndColour);
-      st.console.clear();
-      st.console.set_cursor_shape(console::CursorShape::normal);
-      return 0;
-    }
-    FARBE(st, Colour::StatusLine);
+bool start_station(Station& st) {
+  set_startup_globals(st);
+  if (!first_run_installation(st)) {
+    st.console.set_colour(kEndColour);
     st.console.clear();
-    FIRMA(st);
-    AGT_NRX(st);
-    if (st.settings.get(kRemoteExchangeDirectory)) st.g.P_AMS = "T:\\PELORA\\PLRAMS\\";
-    EXP_CENT(st);
-    start_screen(st);
-    // A restore killed during its renames is finished before anyone works
-    // on the data again (or by the next station to start, while another
-    // is still logged in).
-    finish_interrupted_restore(st);
-    // What stopped stations left in the data directory: the copies of a
-    // pack or an index build (a file another station is still writing
-    // carries its mark and stays) and the folders of stopped rollovers.
-    db::remove_abandoned_files(st.data_dir());
-    remove_rollover_leftovers(st);
-    login_loop(st);
-  } catch (const ProgramEnd& end) {
-    st.areas.close_all();
-    return end.code;
+    st.console.set_cursor_shape(console::CursorShape::normal);
+    return false;
   }
+  FARBE(st, Colour::StatusLine);
+  st.console.clear();
+  FIRMA(st);
+  AGT_NRX(st);
+  if (st.settings.get(kRemoteExchangeDirectory)) st.g.P_AMS = "T:\\PELORA\\PLRAMS\\";
+  EXP_CENT(st);
+  start_screen(st);
+  return true;
 }
 
 }  // namespace pelora::core

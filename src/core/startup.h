@@ -1,11 +1,10 @@
 #pragma once
-// Start-up and the login loop: the entry routine PELORA fixes the run
-// settings, fills the globals, installs a data tree on the first run, reads
-// the company settings, makes sure the own agency exists, shows the start
-// screen and then lets users log in with their codes, runs the main menu
-// for each of them and comes back to the login screen. The run ends only at
-// the login prompt (Esc, or in the pause screen) or when the user or printer
-// table cannot be opened.
+// The steps of start-up and login: fixing the run settings, filling the
+// globals, installing a data tree on the first run, reading the company
+// settings, making sure the own agency exists, the start screen, the login
+// prompt with its codes and the start of one user's session. The program's
+// run puts them together with the office features around them
+// (office/session.h).
 
 #include <cstdint>
 #include <optional>
@@ -27,11 +26,14 @@ inline constexpr Flag kLetterheadOffByDefault{"letterhead off by default"};   //
 // name in its place); nullopt when it is missing.
 std::optional<text::Date> program_file_date(const Station& st);
 
-// The program entry. Returns the exit code when the run ends.
-int PELORA(Station& st);
+// Everything before the first login: the run globals and settings, the
+// set-up of an empty office, the company data, the own agency and the start
+// screen. False when the set-up was left without installing (the screen is
+// cleared and the run ends).
+bool start_station(Station& st);
 
-// Steps of the start-up, in the order PELORA runs them; public for the
-// screens that run them again and for tests.
+// Steps of the start-up, in the order start_station runs them; public for
+// the screens that run them again and for tests.
 
 // Run globals, run settings, directory globals and the scheme before login.
 void set_startup_globals(Station& st);
@@ -48,8 +50,12 @@ void start_screen(Station& st);
 // Backup reminder: the age of the backup copy of the passenger list.
 void DAT_SICH(Station& st);
 
-// The login loop; ends only by throwing ProgramEnd.
-[[noreturn]] void login_loop(Station& st);
+// One pass of the login prompt: the code, the user table and the user of
+// the code. The user's record number, with EINSTELL open in the selected
+// area; 0 when nothing was typed or nobody has the code (the tables are
+// closed and the prompt comes again). Ends the program (ProgramEnd) on Esc,
+// and when the user table cannot be opened.
+std::uint32_t next_login(Station& st, std::vector<int>& keys);
 
 // What one pass of the login prompt gave.
 enum class CodeEntry { Code, Empty };
@@ -63,13 +69,23 @@ CodeEntry read_login_code(Station& st, std::vector<int>& keys);
 // its hash written (under its record lock) when it matches.
 std::uint32_t find_user(Station& st, std::span<const int> keys);
 
-// Logs the found user in: globals, printer codes, file names, frame, the
-// availability test of the passenger list, the year question, the update
-// reminder; then the main menu. Returns when the main menu is left or the
-// passenger list cannot be opened; when it is missing or damaged (not only
-// held elsewhere), a supervisor gets the restore of the backup ("Archiv"
-// with that item alone) first, and nobody gets the main menu.
-void login_user(Station& st, std::uint32_t recno, std::span<const int> keys);
+// How far a session got before its main menu.
+enum class SessionStart {
+  Ready,                     // the main menu may run
+  PassengerListUnavailable,  // held elsewhere or otherwise not to be opened
+  PassengerListBroken,       // missing or damaged: to be restored
+};
+
+// Logs the found user (record `recno` of EINSTELL, open in the selected
+// area) in: globals, printer codes, file names, frame, the availability
+// test of the passenger list (its message shown when it fails), the year
+// question, the year's data files, the half-committed bookings, the update
+// reminder. Ends the program (ProgramEnd) when the printer table cannot be
+// opened.
+SessionStart begin_session(Station& st, std::uint32_t recno, std::span<const int> keys);
+
+// After a session: the tables closed and nobody shown logged in.
+void end_session(Station& st);
 
 // P_SV, P_SVC and the permission flags from the user record `u` stands on.
 void reload_rights(Station& st, db::WorkArea& u);

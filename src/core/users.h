@@ -1,14 +1,12 @@
 #pragma once
-// User administration and the supervisor-code prompt. BC is the menu of
-// EXTRAS > "Benutzer": new user, change of a user's code, deletion, the
-// permission grid and the change of the supervisor code. SV_CODE asks the
-// supervisor code before a protected action goes on.
+// The user codes: finding the user of a typed code at login, and the
+// supervisor-code prompt SV_CODE that a protected action asks before it goes
+// on. The user administration screen is an office feature
+// (office/users_screen.h).
 //
 // Codes are kept only as salted hashes (BC_HASH, SVC_HASH); an entry is
 // compared by verifying it against each record's hash, so a code is never
-// stored, shown or compared in the clear. Deleted users keep their record
-// number (the record is marked and its code cleared), because per-user work
-// files are named after it; the pack is left to the reorganisation.
+// stored, shown or compared in the clear.
 
 #include <cstdint>
 #include <span>
@@ -18,12 +16,9 @@
 #include "core/areas.h"
 #include "core/station.h"
 #include "core/texts.h"
+#include "platform/ui/form.h"
 
 namespace pelora::core {
-
-// The user administration menu. Opens EINSTELL shared in area::kUsers and
-// closes all tables on return.
-void BC(Station& st);
 
 // Asks the supervisor code in a small box. True when the entry is the code
 // of P_SVC; otherwise false after a message. Callers go on only on true.
@@ -35,44 +30,17 @@ bool SV_CODE(Station& st);
 std::uint32_t user_with_code(db::WorkArea& users, std::span<const int> keys,
                              std::uint32_t except = 0);
 
-// The work area BC opens EINSTELL in.
-inline constexpr core::Area kUserArea = area::kUsers;
+// Whether the keys are the code of the current user record of `u`. A record
+// not yet converted, or a user table of an older installation without the
+// hash field (has_hash false), holds the code in the per-key form.
+bool record_code_matches(db::WorkArea& u, std::span<const int> keys, bool has_hash);
+
+// The masked code entry of every code prompt at (row, col): eight dots,
+// then one glyph and a click per key.
+ui::MaskedEntry read_code(Station& st, int row, int col);
 
 namespace users_text {
-inline constexpr std::string_view kMenu[5] = {"Neu", "Aendern", "Loeschen", "Berechtigung",
-                                              "Supervisorcode"};
-inline constexpr std::string_view kName = "BENUTZER-NAME :";
-inline constexpr std::string_view kCode = "BENUTZER-CODE :";
-inline constexpr std::string_view kChangeName = "      BENUTZER-NAME :";
-inline constexpr std::string_view kOldCode = "Alter BENUTZER-CODE :";
-inline constexpr std::string_view kNewCode = "Neuer BENUTZER-CODE :";
-inline constexpr std::string_view kOldSupervisor = "Alter SUPERVISOR-CODE :";
-inline constexpr std::string_view kNewSupervisor = "Neuer SUPERVISOR-CODE :";
-inline constexpr std::string_view kRepeatSupervisor = "Wiederholung          :";
 inline constexpr std::string_view kSupervisorPrompt = "SUPERVISOR-CODE :";
-inline constexpr std::string_view kSaved = "Benutzerdaten gespeichert !";
-inline constexpr std::string_view kNotSaved = "Benutzerdaten nicht gespeichert !";
-inline constexpr std::string_view kNotFound = "Nicht gefunden ! Bitte eine Taste druecken !";
-inline constexpr std::string_view kDeleted = "Benutzerdaten geloescht ! Bitte eine taste druecken !";
-inline constexpr std::string_view kNotDeleted =
-    "Benutzerdaten nicht geloescht ! Bitte eine Taste druecken !";
-inline constexpr std::string_view kConfirmDelete = "Benutzer wirklich loeschen (J/N) ?";
-inline constexpr std::string_view kDuplicateCode =
-    "Code bereits vergeben ! Benutzerdaten nicht gespeichert !";
-inline constexpr std::string_view kSupervisorWrong = "Supervisorcode falsch !";
-inline constexpr std::string_view kSupervisorChanged = "Supervisorcode geaendert !";
-inline constexpr std::string_view kSupervisorNotChanged = "Supervisorcode nicht geaendert !";
-inline constexpr std::string_view kSupervisorRepeatDiffers =
-    "Wiederholung verschieden ! Supervisorcode nicht geaendert !";
-inline constexpr std::string_view kGridUser = "BENUTZER : ";
-inline constexpr std::string_view kGridLegend = "( T:Ja   F:Nein )";
-// The arrows are code page 850 0x18 and 0x19.
-inline constexpr std::string_view kGridHelp =
-    "[\x18]:Rueckwaerts  [\x19]:Vorwaerts  [Enter]:OK  [Esc]:Ende";
-inline constexpr std::string_view kGridHeader =
-    "FUNKTION                        |BER.| FUNKTION                      |BER.|";
-inline constexpr std::string_view kAllFlagsQuestion =
-    "Supervisor-Rechte mit 'T' markiert !  Bestaetigung (J/N) ?";
 inline constexpr Text3 kCodeInvalid{"Code ungueltig ! Bitte eine Taste druecken !",
                                     "Code niet geldig ! Een toets indrukken !",
                                     "Sifre gecersiz ! Lutfen herhangi bir tusa basin!"};

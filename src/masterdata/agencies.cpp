@@ -6,10 +6,11 @@
 #include "core/startup.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
-#include "platform/db/durable.h"
 #include "masterdata/master_screen.h"
 #include "masterdata/masterdata_defs.h"
 #include "masterdata/pickers.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -148,10 +149,12 @@ void AGT_E(core::Station& st) {
     if (k == key::kEsc) break;
     if (k != key::kEnter || a.eof()) continue;
     if (a.recno() != recno) a.go_to(recno);
-    if (!a.rlock()) continue;
+    db::RecordLock lock(a, recno);
+    if (!lock) continue;
+    lock.go();
     form(true);
     db::durable_commit(st.areas);
-    a.unlock();
+    lock.release();
     form(false);
   }
   a.close();

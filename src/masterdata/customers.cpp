@@ -2,6 +2,7 @@
 
 #include "masterdata/master_screen.h"
 #include "masterdata/masterdata_defs.h"
+#include "masterdata/pickers.h"
 
 namespace pelora::masterdata {
 

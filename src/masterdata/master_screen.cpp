@@ -12,9 +12,10 @@
 #include "core/numbering.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
-#include "platform/db/durable.h"
 #include "masterdata/address_list.h"
 #include "masterdata/masterdata.h"
+#include "platform/db/durable.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -186,10 +187,12 @@ class MasterScreen {
   void search();
   void viewer();
   void change();
-  void edit_form();
+  void edit_form(db::RecordLock& lock);
   void edit_direct();
   // Returns the refusals to show once the record is written and released.
-  std::vector<std::string> edit_copies();
+  // A changed code is checked and written under the file lock, taken into
+  // `code_lock` and given up by the caller with the record's lock.
+  std::vector<std::string> edit_copies(std::optional<db::FileLock>& code_lock);
   void insert();
   void insert_typed_code();
   void insert_typed();
@@ -345,30 +348,39 @@ void MasterScreen::viewer() {
 void MasterScreen::change() {
   if (!has_records() || !chosen_ || !permitted()) return;
   db::WorkArea& a = area();
-  if (a.eof() || !a.rlock()) return;
-  help(def_.edit_help);
-  edit_form();
+  // Each edit takes the record's lock afresh, and gives it up.
+  const auto edit_current = [&](bool first) {
+    db::RecordLock lock(a);
+    if (!lock) return false;
+    lock.go();
+    if (first) help(def_.edit_help);
+    edit_form(lock);
+    return true;
+  };
+  if (a.eof() || !edit_current(true)) return;
   for (;;) {
     show_record();
     const int k = con_.wait_key();
     if (step(k)) continue;
     if (k == key::kEsc) return;
-    if (k == key::kEnter && !a.eof() && a.rlock()) edit_form();
+    if (k == key::kEnter && !a.eof()) edit_current(false);
   }
 }
 
-// REQUIRES: the current record is locked; the lock is released here.
-void MasterScreen::edit_form() {
+// REQUIRES: `lock` holds the current record; it is released here.
+void MasterScreen::edit_form(db::RecordLock& lock) {
   db::WorkArea& a = area();
   con_.set_cursor_shape(console::CursorShape::normal);
   std::vector<std::string> refusals;
+  std::optional<db::FileLock> code_lock;
   if (def_.edit == EditKind::Direct)
     edit_direct();
   else
-    refusals = edit_copies();
+    refusals = edit_copies(code_lock);
   con_.set_cursor_shape(console::CursorShape::hidden);
   make_durable(st_);
-  a.unlock();
+  code_lock.reset();
+  lock.release();
   // Told only now: no lock is held while a message waits for its key.
   for (const std::string& why : refusals) core::WARN(st_, why);
   if (def_.order_after_edit > 0) a.set_order(def_.order_after_edit);
@@ -410,7 +422,7 @@ void MasterScreen::edit_direct() {
   if (a.recno() != recno) a.go_to(recno);
 }
 
-std::vector<std::string> MasterScreen::edit_copies() {
+std::vector<std::string> MasterScreen::edit_copies(std::optional<db::FileLock>& code_lock) {
   db::WorkArea& a = area();
   a.set_order(0);
   const std::uint32_t recno = a.recno();
@@ -447,7 +459,8 @@ std::vector<std::string> MasterScreen::edit_copies() {
     const std::string code = text::padr(values.text(def_.code_field), values.desc(c).width);
     if (code != a.text(def_.code_field)) {
       std::string why;
-      if (!a.flock(kLockRetries))
+      code_lock.emplace(a, db::WaitPolicy::retries(kLockRetries));
+      if (!*code_lock)
         why = core::kOpenErrorText;
       else if (key_taken(st_, def_, def_.code_order, code, recno))
         why = def_.duplicate_code;
@@ -646,7 +659,8 @@ void MasterScreen::insert_typed_code() {
   }
   // Checked again and appended under the file lock, so that two stations
   // never store the same code.
-  if (!a.flock(kLockRetries)) {
+  db::FileLock lock(a, db::WaitPolicy::retries(kLockRetries));
+  if (!lock) {
     core::NF(st_);
     clear_values();
     return;
@@ -657,7 +671,7 @@ void MasterScreen::insert_typed_code() {
   else if (!a.append_blank())
     refusal = core::kOpenErrorText;
   if (!refusal.empty()) {
-    a.unlock();
+    lock.release();
     a.set_order(0);
     core::WARN(st_, refusal);
     clear_values();
@@ -666,7 +680,7 @@ void MasterScreen::insert_typed_code() {
   for (std::size_t i = 0; i < def_.items.size(); ++i) a.put(def_.items[i].name, values.value(i));
   for (std::string_view field : def_.zero_on_insert) a.set_num(field, 0);
   make_durable(st_);
-  a.unlock();
+  lock.release();
   a.set_order(0);
   chosen_ = true;
   show_record();
@@ -715,14 +729,17 @@ bool MasterScreen::remove() {
   if (!has_records() || !chosen_ || !permitted()) return true;
   if (!core::ask_yes_no(st_, kConfirm)) return true;
   db::WorkArea& a = area();
-  // Without the record's lock nothing is marked and nothing packed.
-  if (a.eof() || !a.rlock()) {
-    core::NF(st_);
-    return true;
+  {
+    // Without the record's lock nothing is marked and nothing packed.
+    db::RecordLock lock(a);
+    if (!lock) {
+      core::NF(st_);
+      return true;
+    }
+    lock.go();  // read afresh: the mark is written with the record
+    a.delete_record();
+    make_durable(st_);
   }
-  a.delete_record();
-  make_durable(st_);
-  a.unlock();
 
   const int pack_area = def_.pack_in_place ? def_.area : core::area::kMain;
   const auto close = [&] {
@@ -738,10 +755,12 @@ bool MasterScreen::remove() {
     core::NF(st_);
     return false;
   }
-  db::WorkArea& x = st_.areas.area(pack_area);
-  x.flock();
-  x.pack();
-  make_durable(st_);
+  {
+    db::WorkArea& x = st_.areas.area(pack_area);
+    const db::FileLock lock(x);
+    x.pack();
+    make_durable(st_);
+  }
   chosen_ = false;
   clear_values();
   core::WARN(st_, def_.deleted_message);
@@ -760,7 +779,8 @@ bool MasterScreen::remove() {
 void MasterScreen::reindex() {
   if (!has_records()) return;
   db::WorkArea& a = area();
-  if (!a.flock()) return;
+  db::FileLock lock(a);
+  if (!lock) return;
   help(def_.reindex_message);
   con_.flush();
   // Each index is built beside the old one and renamed over it, so other
@@ -768,7 +788,7 @@ void MasterScreen::reindex() {
   a.reindex();
   make_durable(st_);
   help("");
-  a.unlock();
+  lock.release();
   a.set_order(def_.start_order);
 }
 

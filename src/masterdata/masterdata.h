@@ -15,10 +15,20 @@
 
 #include "core/areas.h"
 #include "core/station.h"
-#include "masterdata/pickers.h"
 #include "platform/text/date.h"
 
 namespace pelora::masterdata {
+
+// The outcome of a picker, also left as the console's last key (Enter or
+// Esc) for callers that test that.
+enum class Pick { Chosen, Cancelled };
+
+// The address of a record after a quick edit, for the X_ address variables
+// of the screen the look-up was called from.
+struct QuickAddress {
+  std::string X_ANREDE, X_NAME, X_VORNAME, X_STRASSE, X_PLZ, X_ORT, X_LAND, X_TELEFON, X_TELEFAX,
+      X_EMAIL;
+};
 
 // The slots of the master tables: a picker or look-up leaves its table
 // open there, and callers read the chosen record through these handles.

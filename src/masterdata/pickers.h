@@ -12,13 +12,11 @@
 #include <string_view>
 
 #include "core/station.h"
+#include "masterdata/masterdata.h"
 #include "platform/db/work_area.h"
 
 namespace pelora::masterdata {
 
-// The outcome of a picker, also left as the console's last key (Enter or
-// Esc) for callers that test that.
-enum class Pick { Chosen, Cancelled };
 
 struct PickerDef {
   std::string_view table;  // catalogue name and alias
@@ -76,12 +74,6 @@ struct LookupDef {
   std::function<std::string(core::Station&)> filter;
 };
 
-// The address of a record after a quick edit, for the X_ address variables
-// of the screen the look-up was called from.
-struct QuickAddress {
-  std::string X_ANREDE, X_NAME, X_VORNAME, X_STRASSE, X_PLZ, X_ORT, X_LAND, X_TELEFON, X_TELEFAX,
-      X_EMAIL;
-};
 
 // Runs the look-up. A table already open in its area is used and left
 // open, standing where it stood, in its order and with its filter; else it

@@ -1,12 +1,15 @@
 #include "office/install.h"
 
 #include "core/registry.h"
+#include "office/archiv.h"
 #include "office/desk_tools.h"
+#include "office/footnotes.h"
 #include "office/free_texts.h"
 #include "office/help_text.h"
 #include "office/passenger_list_menu.h"
 #include "office/reorg.h"
 #include "office/settings_menu.h"
+#include "office/users_screen.h"
 #include "platform/console/keys.h"
 
 namespace pelora::office {
@@ -23,6 +26,11 @@ void install(core::Registry& reg) {
   reg.entry("RECHNER", [](Station& st, const EntryArgs&) { RECHNER(st); });
   reg.entry("INFO", [](Station& st, const EntryArgs&) { INFO(st); });
   reg.entry("PL", [](Station& st, const EntryArgs&) { PL(st); });
+  reg.entry("BC", [](Station& st, const EntryArgs&) { BC(st); });
+  reg.entry("FUSSNOTE", [](Station& st, const EntryArgs&) { FUSSNOTE(st); });
+  reg.entry("RECH_FN", [](Station& st, const EntryArgs&) { RECH_FN(st); });
+  reg.entry("BANK_FN", [](Station& st, const EntryArgs&) { BANK_FN(st); });
+  reg.entry("ARCHIV", [](Station& st, const EntryArgs&) { ARCHIV(st); });
   reg.report("DBL_TIX_D", [](Station& st, print::PrintJob& job, core::OutputRequest&) { DBL_TIX_D(st, job); });
   reg.report("DBL_BCH_D", [](Station& st, print::PrintJob& job, core::OutputRequest&) { DBL_BCH_D(st, job); });
 

@@ -20,7 +20,7 @@
 #include "core/startup.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
-#include "core/year_rollover.h"
+#include "office/year_rollover.h"
 #include "core/year_switch.h"
 #include "platform/console/frame.h"
 #include "platform/console/keys.h"

@@ -15,7 +15,6 @@
 #include "core/screens.h"
 #include "core/settings.h"
 #include "core/station.h"
-#include "passengerlist/price_set.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
 
@@ -149,12 +148,6 @@ void P_TX_ART(core::Station& st, const Cell& cell);
 void P_TX_BEM(core::Station& st);
 
 // ---- Prices ------------------------------------------------------------------------------
-
-// The price formula over `x`, then the 91 fields of the set written into
-// the current record of the current work area under one record lock, all or
-// none. A refused lock writes nothing, silently; an amount too wide for its
-// field is reported and nothing is written.
-RepResult PRS_REP(core::Station& st, LinePrices& x);
 
 // In-place edit of a price column with the change test: unchanged inputs
 // write nothing more; the list price of a package or hotel line is changed

@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/fields.h"
+#include "passengerlist/price_set.h"
 #include "platform/db/durable.h"
 #include "platform/db/field_codec.h"
 #include "platform/db/scoped_lock.h"

@@ -63,4 +63,10 @@ bool prices_changed(const LinePrices& before, const LinePrices& after);
 // How PRS_REP ended.
 enum class RepResult { Saved, LockRefused, TooWide };
 
+// The price formula over `x`, then the 91 fields of the set written into
+// the current record of the current work area under one record lock, all or
+// none. A refused lock writes nothing, silently; an amount too wide for its
+// field is reported and nothing is written.
+RepResult PRS_REP(core::Station& st, LinePrices& x);
+
 }  // namespace pelora::passengerlist

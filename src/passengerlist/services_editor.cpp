@@ -13,12 +13,13 @@
 #include "core/fields.h"
 #include "core/permissions.h"
 #include "core/screens.h"
-#include "platform/text/number.h"
-#include "platform/text/picture.h"
 #include "passengerlist/passengerlist.h"
 #include "passengerlist/price_forms.h"
+#include "passengerlist/price_set.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/text/number.h"
+#include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
 namespace pelora::passengerlist {

@@ -16,9 +16,9 @@
 #include "platform/text/amount_text.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
+#include "settlements/accounts.h"
 #include "settlements/boxes.h"
 #include "settlements/screen.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 namespace {

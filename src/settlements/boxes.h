@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/screen_roles.h"
+#include "settlements/accounts.h"
 #include "settlements/calculation.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 

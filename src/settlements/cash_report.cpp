@@ -12,10 +12,10 @@
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
+#include "settlements/accounts.h"
 #include "settlements/list_common.h"
 #include "settlements/own_customers.h"
 #include "settlements/settings.h"
-#include "settlements/settlements.h"
 #include "settlements/work_copy.h"
 
 namespace pelora::settlements {

@@ -9,11 +9,11 @@
 #include "core/core.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
+#include "settlements/accounts.h"
 #include "settlements/cash_report.h"
 #include "settlements/hotel.h"
 #include "settlements/own_customers.h"
 #include "settlements/screen.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 

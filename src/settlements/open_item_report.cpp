@@ -18,7 +18,7 @@
 #include "platform/ui/form.h"
 #include "settlements/line_reader.h"
 #include "settlements/settings.h"
-#include "settlements/settlements.h"
+#include "settlements/accounts.h"
 
 namespace pelora::settlements {
 namespace {

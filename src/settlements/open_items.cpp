@@ -19,10 +19,10 @@
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
+#include "settlements/accounts.h"
 #include "settlements/list_common.h"
 #include "settlements/lists.h"
 #include "settlements/screen.h"
-#include "settlements/settlements.h"
 #include "settlements/settings.h"
 #include "settlements/work_copy.h"
 

@@ -21,7 +21,7 @@
 #include "settlements/line_reader.h"
 #include "settlements/screen.h"
 #include "settlements/settings.h"
-#include "settlements/settlements.h"
+#include "settlements/accounts.h"
 
 namespace pelora::settlements {
 namespace {

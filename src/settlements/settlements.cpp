@@ -1,4 +1,4 @@
-#include "settlements/settlements.h"
+#include "settlements/accounts.h"
 
 #include "settlements/screen.h"
 

@@ -24,10 +24,10 @@
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menu.h"
+#include "settlements/accounts.h"
 #include "settlements/line_browse.h"
 #include "settlements/line_reader.h"
 #include "settlements/settings.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 namespace {

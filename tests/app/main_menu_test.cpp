@@ -16,6 +16,7 @@
 #include "office/settings_menu.h"
 #include "core/startup.h"
 #include "core/toolkit.h"
+#include "office/session.h"
 #include "platform/console/keys.h"
 #include "platform/db/dbf_file.h"
 #include "platform/text/strings.h"
@@ -395,7 +396,7 @@ TEST(ProgramTest, LoginRunsTheMainMenuAndEndeGoesBackToTheLogin) {
   // leave its side menu, leave with ENDE, end at the login prompt.
   CoreStation cs(office, "geheim1{Enter}{Enter}{Home}{Enter}{Enter}{Esc}{Esc}{Esc}{Enter}{Esc}x");
   assemble(cs.st);
-  EXPECT_EQ(core::PELORA(cs.st), 0);
+  EXPECT_EQ(office::PELORA(cs.st), 0);
   EXPECT_EQ(cs.hs.backend.keys_left(), 0u);
 }
 
@@ -434,7 +435,7 @@ TEST(ProgramTest, LoginFinishesTheCommitAStoppedStationLeft) {
   // the prompt and a key for the backup reminder.
   CoreStation cs(office, "geheim1{Enter}{Enter}{Esc}{Enter}{Esc}x");
   assemble(cs.st);
-  EXPECT_EQ(core::PELORA(cs.st), 0);
+  EXPECT_EQ(office::PELORA(cs.st), 0);
   EXPECT_EQ(invoices(), 1u);
 }
 
@@ -449,7 +450,7 @@ TEST(ProgramTest, AfterEndeNoHotKeyRunsAndEveryKeyBelongsToTheCodeOrEndsThePause
     assemble(cs.st);
     std::optional<ScreenText> seen;
     cs.hs.console.bind_hot_key(console::key::kF12, [&] { seen = cs.hs.screen(); });
-    EXPECT_THROW(core::PELORA(cs.st), console::ScriptExhausted);
+    EXPECT_THROW(office::PELORA(cs.st), console::ScriptExhausted);
     EXPECT_TRUE(seen);
     return seen.value_or(cs.hs.screen());
   };

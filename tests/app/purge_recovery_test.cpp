@@ -11,6 +11,7 @@
 #include "../passengerlist/pl_station.h"
 #include "app/assembly.h"
 #include "core/startup.h"
+#include "office/session.h"
 #include "passengerlist/purge.h"
 #include "support/processes.h"
 
@@ -46,7 +47,7 @@ TEST(ProgramTest, LoginFinishesAPurgeKilledAfterMarkingItsLines) {
   // Log in, "N" to the option question, ENDE, leave at the login prompt.
   core::testing::CoreStation cs(office.cs, "geheim1{Enter}{Enter}{Esc}{Enter}{Esc}x");
   assemble(cs.st);
-  EXPECT_EQ(core::PELORA(cs.st), 0);
+  EXPECT_EQ(office::PELORA(cs.st), 0);
   EXPECT_EQ(cs.hs.backend.keys_left(), 0u);
   EXPECT_EQ(names_in(office.st(), "PL_"), (Names{{"AKTIV", {1, 0}}, {"LETZTE", {1, 0}}}));
   EXPECT_EQ(names_in(office.st(), "ST_"), (Names{{"WEG", {1, 0}}}));

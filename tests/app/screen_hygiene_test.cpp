@@ -18,6 +18,7 @@
 #include "app/main_menu.h"
 #include "core/company_settings.h"
 #include "core/startup.h"
+#include "office/session.h"
 #include "platform/console/frame.h"
 #include "platform/db/work_areas.h"
 #include "support/station_driver.h"
@@ -350,7 +351,7 @@ struct Session {
   bool variant_set;
   CoreStation cs{office(), ""};
   bool assembled = (assemble(cs.st), true);
-  StationDriver driver{cs.hs, [this] { core::PELORA(cs.st); }};
+  StationDriver driver{cs.hs, [this] { office::PELORA(cs.st); }};
   Walker walker{driver};
 };
 

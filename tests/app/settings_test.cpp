@@ -9,7 +9,7 @@
 #include "app/assembly.h"
 #include "app/main_menu.h"
 #include "core/company_settings.h"
-#include "core/settings_tool.h"
+#include "office/settings_tool.h"
 #include "core/startup.h"
 #include "masterdata/masterdata_defs.h"
 #include "../core/core_fixture.h"
@@ -32,7 +32,7 @@ TEST(ProgramSettings, EverySubsystemsSettingIsListedSavedAndReadAtStart) {
   CoreStation tool(office, "");
   assemble(tool.st);
   std::ostringstream out, err;
-  EXPECT_EQ(core::settings_tool(tool.st, {}, {out, err, {}}), core::kSettingsOk) << err.str();
+  EXPECT_EQ(office::settings_tool(tool.st, {}, {out, err, {}}), office::kSettingsOk) << err.str();
   for (std::string_view line : {"hide blocked agencies           J\n", "direct camping booking          J\n",
                                 "booking package exchange        N\n", "compact letterhead              N\n"})
     EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();

@@ -330,12 +330,12 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
     if (pl == nullptr) return 6;
     for (int b = 0; b < kCommits; ++b) {
       pl->set_order(1);
-      std::optional<std::int64_t> n;
-      while (!(n = core::draw_booking_number(*pl))) {}
+      std::optional<core::NumberDraw> n;
+      while (!n || !*n) n.emplace(core::draw_booking_number(*pl));
       pl->set_order(0);
       for (int l = 0; l < 2; ++l) {
         if (!pl->append_blank()) return 7;
-        pl->set_num("BCH_NR", static_cast<double>(*n));
+        pl->set_num("BCH_NR", static_cast<double>(n->number()));
         pl->set_text("NAME", "C" + std::to_string(b));
         pl->set_text("VORNAME", "L" + std::to_string(l));
         pl->commit();

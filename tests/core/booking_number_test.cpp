@@ -51,11 +51,11 @@ std::int64_t book_one(db::WorkArea& pl, bool deleted = false) {
   const auto n = draw_booking_number(pl);
   if (!n) return 0;
   if (!pl.append_blank()) return 0;
-  pl.set_num("BCH_NR", static_cast<double>(*n));
+  pl.set_num("BCH_NR", static_cast<double>(n.number()));
   if (deleted) pl.delete_record();
   pl.commit();
   pl.unlock();
-  return *n;
+  return n.number();
 }
 
 TEST(BookingNumber, EmptyListGivesOneAndTheLockIsHeld) {
@@ -65,7 +65,7 @@ TEST(BookingNumber, EmptyListGivesOneAndTheLockIsHeld) {
   db::WorkArea& pl = s.open_pl();
   const auto n = draw_booking_number(pl);
   ASSERT_TRUE(n);
-  EXPECT_EQ(*n, 1);
+  EXPECT_EQ(n.number(), 1);
   EXPECT_TRUE(pl.file_locked());
   // Another station cannot draw while the lock is held.
   Store other(dir.path());
@@ -88,7 +88,7 @@ TEST(BookingNumber, ContinuesAboveADeletedSeedLine) {
   EXPECT_EQ(book_one(pl), 5713);
   // Without an index every record is read.
   pl.clear_indexes();
-  EXPECT_EQ(*draw_booking_number(pl), 5714);
+  EXPECT_EQ(draw_booking_number(pl).number(), 5714);
   pl.unlock();
 }
 

@@ -14,7 +14,6 @@
 #include "core/globals.h"
 #include "core/program_log.h"
 #include "core/tables.h"
-#include "core/year_rollover.h"
 #include "core_fixture.h"
 #include "platform/console/backend.h"
 #include "platform/console/console.h"

@@ -21,11 +21,14 @@
 #include "core/printers.h"
 #include "core/startup.h"
 #include "core_fixture.h"
+#include "office/session.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 namespace {
+
+using office::PELORA;
 
 namespace fs = std::filesystem;
 using testing::CoreStation;

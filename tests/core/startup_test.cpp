@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 
-#include "core/backup.h"
 #include "core/catalogue.h"
 #include "core/codes.h"
 #include "core/first_run.h"
@@ -14,6 +13,8 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "core_fixture.h"
+#include "office/backup.h"
+#include "office/session.h"
 #include "platform/db/dbf_file.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
@@ -21,6 +22,8 @@
 
 namespace pelora::core {
 namespace {
+
+using office::PELORA;
 
 namespace fs = std::filesystem;
 using console::ScriptExhausted;
@@ -426,7 +429,7 @@ TEST_F(StartupTest, WithoutItsPassengerListOnlyASupervisorLogsInAndOnlyToTheRest
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(data()))
     if (e.is_regular_file()) names.push_back(e.path().filename().string());
-  ASSERT_TRUE(backup_files(keep_->st, names).ok());
+  ASSERT_TRUE(office::backup_files(keep_->st, names).ok());
   fs::remove(data() / "PL_2026.DBF");
 
   // Any other user: the message, and the login prompt again.

@@ -139,10 +139,10 @@ class Worker {
     const auto nr = draw_booking_number(*pl_, 0);
     if (!nr) ::_exit(5);
     if (!pl_->append_blank()) ::_exit(6);
-    pl_->set_num("BCH_NR", static_cast<double>(*nr));
-    fill(*nr);
+    pl_->set_num("BCH_NR", static_cast<double>(nr.number()));
+    fill(nr.number());
     pl_->commit();
-    tell('C', *nr);
+    tell('C', nr.number());
     pl_->unlock();
   }
   // A run of lines with consecutive numbers in bulk appends (as an import
@@ -155,12 +155,12 @@ class Worker {
       db::BulkAppends bulk(*pl_);
       for (int i = 0; i < n; ++i) {
         if (!pl_->append_blank()) ::_exit(6);
-        pl_->set_num("BCH_NR", static_cast<double>(*nr + i));
-        fill(*nr + i);
+        pl_->set_num("BCH_NR", static_cast<double>(nr.number() + i));
+        fill(nr.number() + i);
       }
       bulk.finish();
     }
-    for (int i = 0; i < n; ++i) tell('C', *nr + i);
+    for (int i = 0; i < n; ++i) tell('C', nr.number() + i);
     pl_->unlock();
   }
   // A random line other than the one with the highest number (so that a
@@ -348,9 +348,9 @@ void book_lines(const fs::path& dir, int n, bool delete_even = false) {
     const auto nr = draw_booking_number(*pl, 0);
     ASSERT_TRUE(nr);
     ASSERT_TRUE(pl->append_blank());
-    pl->set_num("BCH_NR", static_cast<double>(*nr));
-    pl->set_text("NAME", "NAME" + std::to_string(*nr));
-    if (delete_even && *nr % 2 == 0) pl->delete_record();
+    pl->set_num("BCH_NR", static_cast<double>(nr.number()));
+    pl->set_text("NAME", "NAME" + std::to_string(nr.number()));
+    if (delete_even && nr.number() % 2 == 0) pl->delete_record();
     pl->unlock();
   }
 }
@@ -421,7 +421,7 @@ TEST(StoreCrash, BulkAppendsKilledAnywhereLeaveWholeBatches) {
     for (pl->go_top(); !pl->eof(); pl->skip())
       ASSERT_EQ(std::llround(pl->num("BCH_NR")), pl->recno());
     // The list takes bookings again, numbered after the last line there.
-    EXPECT_EQ(*draw_booking_number(*pl, 0), static_cast<std::int64_t>(n) + 1);
+    EXPECT_EQ(draw_booking_number(*pl, 0).number(), static_cast<std::int64_t>(n) + 1);
     pl->unlock();
   }
 }
@@ -439,7 +439,7 @@ TEST(StoreCrash, EachKnownGapIsClosed) {
     const auto nr = draw_booking_number(pl, 0);
     ASSERT_TRUE(nr);
     ASSERT_TRUE(pl.append_blank());
-    pl.set_num("BCH_NR", static_cast<double>(*nr));
+    pl.set_num("BCH_NR", static_cast<double>(nr.number()));
     pl.set_text("NAME", "NEW");
     pl.unlock();
   };
@@ -448,21 +448,21 @@ TEST(StoreCrash, EachKnownGapIsClosed) {
     for (int i = 0; i < 5; ++i) {
       const auto nr = draw_booking_number(pl, 0);
       ASSERT_TRUE(nr);
-      EXPECT_TRUE(nrs.insert(*nr).second) << *nr;
+      EXPECT_TRUE(nrs.insert(nr.number()).second) << nr.number();
       ASSERT_TRUE(pl.append_blank());
-      pl.set_num("BCH_NR", static_cast<double>(*nr));
+      pl.set_num("BCH_NR", static_cast<double>(nr.number()));
       pl.unlock();
     }
   };
   const Case cases[] = {
       {"killed after the record, before its keys", false, db::OpenMode::Shared, 3, book,
        [&](db::WorkArea& pl) {
-         EXPECT_EQ(*draw_booking_number(pl, 0), 102) << "101 is taken";
+         EXPECT_EQ(draw_booking_number(pl, 0).number(), 102) << "101 is taken";
          pl.unlock();
        }},
       {"killed between two of the seven index updates", false, db::OpenMode::Shared, 6, book,
        [&](db::WorkArea& pl) {
-         EXPECT_EQ(*draw_booking_number(pl, 0), 102);
+         EXPECT_EQ(draw_booking_number(pl, 0).number(), 102);
          pl.unlock();
        }},
       {"killed between append and commit", false, db::OpenMode::Shared, 1,
@@ -505,7 +505,7 @@ TEST(StoreCrash, EachKnownGapIsClosed) {
          pl.set_order(1);
          pl.go_top();
          EXPECT_TRUE(pl.eof()) << "no phantom records";
-         EXPECT_EQ(*draw_booking_number(pl, 0), 1);
+         EXPECT_EQ(draw_booking_number(pl, 0).number(), 1);
          pl.unlock();
        }},
   };

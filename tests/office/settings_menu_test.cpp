@@ -21,12 +21,14 @@
 #include "core/data_files.h"
 #include "core/first_run.h"
 #include "core/mail_secret.h"
+#include "core/numbering.h"
 #include "core/permissions.h"
 #include "core/printers.h"
 #include "office/settings_menu.h"
 #include "core/startup.h"
 #include "core/tables.h"
-#include "core/year_rollover.h"
+#include "office/session.h"
+#include "office/year_rollover.h"
 #include "../core/core_fixture.h"
 #include "platform/console/keys.h"
 #include "platform/db/scoped_lock.h"
@@ -222,10 +224,10 @@ class SettingsTest : public ::testing::Test {
     db::WorkArea* pl = open_table(cs.st, {"PL_"});
     EXPECT_NE(pl, nullptr);
     if (pl == nullptr) return 0;
-    const std::optional<std::int64_t> n = draw_booking_number(*pl);
-    pl->unlock();
+    core::NumberDraw n = draw_booking_number(*pl);
+    n.release();
     cs.st.areas.close_all();
-    return n ? static_cast<double>(*n) : 0;
+    return n ? static_cast<double>(n.number()) : 0;
   }
 
   std::unique_ptr<CoreStation> office_;

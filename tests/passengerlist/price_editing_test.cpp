@@ -14,6 +14,7 @@
 #include "cell_browse.h"
 #include "editor_fixture.h"
 #include "passengerlist/passengerlist.h"
+#include "passengerlist/price_set.h"
 #include "platform/db/scoped_lock.h"
 
 namespace pelora::passengerlist {

@@ -8,10 +8,10 @@
 
 #include "platform/console/headless_backend.h"
 #include "print_station.h"
-#include "settlements/screen.h"
+#include "settlements/accounts.h"
 #include "settlements/boxes.h"
+#include "settlements/screen.h"
 #include "settlements/settings.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 #include <string>
 
-#include "settlement_station.h"
 #include "core/form_vars.h"
 #include "core/tables.h"
 #include "passengerlist/passengerlist.h"
@@ -17,8 +16,9 @@
 #include "platform/db/table_ops.h"
 #include "platform/print/print_job.h"
 #include "platform/sys/process.h"
+#include "settlement_station.h"
+#include "settlements/accounts.h"
 #include "settlements/hotel.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/db/table_ops.h"
 #include "platform/sys/process.h"
 #include "print_station.h"
+#include "settlements/accounts.h"
 #include "settlements/printout.h"
 #include "settlements/screen.h"
 #include "settlements/settings.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 namespace {

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "settlement_station.h"
 #include "core/globals.h"
 #include "core/tables.h"
 #include "platform/console/frame.h"
 #include "platform/console/headless_backend.h"
 #include "platform/console/keys.h"
+#include "settlement_station.h"
+#include "settlements/accounts.h"
 #include "settlements/screen.h"
-#include "settlements/settlements.h"
 
 namespace pelora::settlements {
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "settlement_station.h"
 #include "core/form_vars.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
 #include "platform/print/print_job.h"
 #include "platform/sys/process.h"
 #include "platform/text/date.h"
+#include "settlement_station.h"
+#include "settlements/accounts.h"
 #include "settlements/settings.h"
-#include "settlements/settlements.h"
 #include "settlements/statistics.h"
 
 namespace pelora::settlements {

@@ -5,7 +5,7 @@
 // between. A walk whose next key depends on what the screen shows (a
 // question here, a message there) is written as plain sequential code.
 //
-//   StationDriver d(cs.hs, [&] { core::PELORA(cs.st); });
+//   StationDriver d(cs.hs, [&] { office::PELORA(cs.st); });
 //   d.type("geheim1{Enter}");
 //   EXPECT_SCREEN_CONTAINS(d.screen(), "Buchungen mit Option listen");
 //

@@ -7,7 +7,10 @@
 - a subsystem includes of another subsystem only its public header
   (<sub>/<sub>.h), and never the office features or the assembly;
 - office/ (the features above the subsystems) includes of a subsystem only
-  its public header, and never the assembly.
+  its public header, and never the assembly;
+- a subsystem's public header (<sub>/<sub>.h) includes no private header,
+  not even one of its own folder: what other folders call is declared in it,
+  and the folder's private headers include it, never the other way round.
 
 Usage: include_check.py SRC_DIR      exit 1 and a list of offending lines
        include_check.py --self-test  plants a wrong include of each kind in a
@@ -21,6 +24,17 @@ import tempfile
 PLATFORM = ["text", "sys", "expr", "console", "db", "ui", "print"]
 SUBSYSTEMS = ["core", "masterdata", "products", "bookings", "passengerlist",
               "cashbooks", "documents", "settlements"]
+# Private headers the public headers still include, one by one, until what
+# other folders use of them is declared in the public header itself. The
+# list only shrinks.
+PUBLIC_INCLUDES_PRIVATE = {
+    "bookings/bookings.h": (
+        "bookings/booking_vars.h", "bookings/commit.h", "bookings/flight_price.h",
+        "bookings/flight_step.h", "bookings/insurance.h", "bookings/hotel_step.h",
+        "bookings/party_step.h", "bookings/passenger_step.h", "bookings/price_formula.h"),
+    "products/products.h": (
+        "products/flight_keys.h", "products/flight_series.h", "products/seats.h"),
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -47,6 +61,9 @@ def problems_of(rel, target):
             return "only the public header %s/%s.h of a subsystem" % (ttop, ttop)
         return None
     if top in SUBSYSTEMS:
+        if (top != "core" and rel == "%s/%s.h" % (top, top) and ttop == top
+                and target != rel and target not in PUBLIC_INCLUDES_PRIVATE.get(rel, ())):
+            return "a public header includes no private header, not even of its own folder"
         if ttop == "app":
             return "a subsystem never includes the assembly"
         if ttop == "office":
@@ -88,6 +105,7 @@ def self_test():
         "core/u.cpp": '#include "office/reorg.h"\n',
         "cashbooks/t.cpp": '#include "office/reorg.h"\n',
         "office/s.cpp": '#include "bookings/price_formula.h"\n',
+        "documents/documents.h": '#include "documents/list_driver.h"\n',
     }
     allowed = {
         "platform/ui/a.cpp": '#include "platform/db/work_area.h"\n#include "form.h"\n',
@@ -96,6 +114,8 @@ def self_test():
         "app/c.cpp": '#include "masterdata/install.h"\n#include "office/install.h"\n',
         "office/d.cpp": '#include "bookings/bookings.h"\n#include "core/station.h"\n'
                         '#include "office/reorg.h"\n',
+        "cashbooks/cashbooks.h": '#include "core/station.h"\n#include "products/products.h"\n',
+        "cashbooks/book_screen.h": '#include "cashbooks/cashbooks.h"\n#include "cashbooks/texts.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for rel, text in list(planted.items()) + list(allowed.items()):

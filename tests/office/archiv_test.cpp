@@ -1,19 +1,21 @@
-#include "core/archiv.h"
+#include "office/archiv.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "core/backup.h"
+#include "office/backup.h"
 #include "core/globals.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/console/console.h"
 #include "support/headless_station.h"
 #include "support/processes.h"
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 namespace at = archiv_text;

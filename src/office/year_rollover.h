@@ -20,14 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings.h"
 #include "core/station.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
-// Company setting: the new year's booking numbers follow the old year's
-// highest directly instead of 1000 higher.
-inline constexpr Flag kBookingNumbersWithoutGap{"booking numbers without gap"};
 
 // The last numbers of the working year the seeds are taken from.
 struct LastNumbers {
@@ -72,14 +68,11 @@ using RolloverCheckpoint = std::function<void(std::string_view step)>;
 // closes again. Sounds the Attention tone before each index. Throws db::DbError when a
 // file cannot be written; the data directory then holds nothing of the new
 // year that the next rollover does not finish or build again.
-RolloverResult roll_over(Station& st, int new_year, const RolloverCheckpoint& checkpoint = {});
+RolloverResult roll_over(core::Station& st, int new_year, const RolloverCheckpoint& checkpoint = {});
 
-// The lock file and the build folder of a rollover in the data directory.
-// The same lock guards the folder in which a missing table of the working
-// year is made again (data_files.h).
-inline constexpr std::string_view kRolloverLockFile = "JAHRWECHSEL.LCK";
+// The build folder of a rollover in the data directory, made under the
+// lock kRolloverLockFile (core/data_files.h).
 std::string rollover_folder_name(int new_year);  // "JAHR2027.NEU"
-inline constexpr std::string_view kMissingTablesFolder = "FEHLT.NEU";
 
 // Removes from the data directory what stopped rollovers left there, when
 // no rollover runs: a build folder whose year's passenger list exists (its
@@ -88,6 +81,6 @@ inline constexpr std::string_view kMissingTablesFolder = "FEHLT.NEU";
 // that rollovers of earlier versions moved in. A ready folder of a year
 // without its passenger list stays for the next rollover to finish.
 // Returns how many were removed; 0 also while a rollover runs.
-int remove_rollover_leftovers(Station& st);
+int remove_rollover_leftovers(core::Station& st);
 
-}  // namespace pelora::core
+}  // namespace pelora::office

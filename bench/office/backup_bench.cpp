@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/backup.h"
+#include "office/backup.h"
 #include "core/station.h"
 #include "platform/console/console.h"
 #include "platform/console/headless_backend.h"
@@ -74,13 +74,13 @@ void backup(benchmark::State& state, bool reuse) {
     if (!reuse) {
       state.PauseTiming();
       for (const auto& e : fs::directory_iterator(bak))
-        if (core::is_backup_scratch(e.path().filename().string())) fs::remove(e.path());
+        if (office::is_backup_scratch(e.path().filename().string())) fs::remove(e.path());
       const int fd = ::open(bak.c_str(), O_RDONLY | O_DIRECTORY);
       if (fd < 0 || ::syncfs(fd) != 0) std::abort();
       ::close(fd);
       state.ResumeTiming();
     }
-    const core::FileOpResult r = core::backup_files(st, o.names);
+    const office::FileOpResult r = office::backup_files(st, o.names);
     if (!r.ok()) state.SkipWithError(("backup refused: " + r.file).c_str());
   }
   for (const std::string& n : o.names) bytes += fs::file_size(o.root / "PLRDAT" / n);

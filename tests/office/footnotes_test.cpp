@@ -2,7 +2,7 @@
 // single-record editors of the invoice texts, and reading a chosen footnote
 // while the airports are open.
 
-#include "core/footnotes.h"
+#include "office/footnotes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,14 @@
 
 #include "core/core.h"
 #include "core/tables.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 using console::ScriptExhausted;

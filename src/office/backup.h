@@ -39,7 +39,7 @@
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/checked_copy.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
 // The manifest beside the backup copies, the restore journal and the folder
 // of the files a restore replaced (in the data directory).
@@ -113,28 +113,28 @@ struct FileOpHooks {
 
 // Backs up the files `names` of the data directory into the backup
 // directory. REQUIRES: no table of these files open at this station.
-FileOpResult backup_files(Station& st, const std::vector<std::string>& names, const FileOpHooks& hooks = {});
+FileOpResult backup_files(core::Station& st, const std::vector<std::string>& names, const FileOpHooks& hooks = {});
 
 // The manifest of the backup directory, checked against the working year
 // and every file's size and checksum (status Done when it may be restored).
-FileOpResult verify_backup(Station& st, Manifest* out = nullptr);
+FileOpResult verify_backup(core::Station& st, Manifest* out = nullptr);
 
 // Restores the verified backup. REQUIRES: no table of these files open at
 // this station.
-FileOpResult restore_backup(Station& st, const FileOpHooks& hooks = {});
+FileOpResult restore_backup(core::Station& st, const FileOpHooks& hooks = {});
 
 // Finishes a restore that was interrupted during its renames. Done when
 // there was nothing to finish or it is finished; OthersLoggedIn when it
 // must wait for another station to log out.
-FileOpResult finish_interrupted_restore(Station& st);
+FileOpResult finish_interrupted_restore(core::Station& st);
 
 // Moves the files `names` (each belonging to a year before the working
 // year) from the data directory into the archive directory.
-FileOpResult archive_files(Station& st, const std::vector<std::string>& names, const FileOpHooks& hooks = {});
+FileOpResult archive_files(core::Station& st, const std::vector<std::string>& names, const FileOpHooks& hooks = {});
 
 // Moves the files `names` back from the archive directory; a name that
 // exists in the data directory is skipped and kept in both places.
-FileOpResult restore_archived(Station& st, const std::vector<std::string>& names, const FileOpHooks& hooks = {});
+FileOpResult restore_archived(core::Station& st, const std::vector<std::string>& names, const FileOpHooks& hooks = {});
 
 // ---- Logged-in stations ------------------------------------------------------
 
@@ -143,7 +143,7 @@ FileOpResult restore_archived(Station& st, const std::vector<std::string>& names
 // waits while a restore runs.
 class LoginPresence {
  public:
-  explicit LoginPresence(Station& st);
+  explicit LoginPresence(core::Station& st);
   ~LoginPresence();
   LoginPresence(const LoginPresence&) = delete;
   LoginPresence& operator=(const LoginPresence&) = delete;
@@ -156,7 +156,7 @@ class LoginPresence {
 // when another station is logged in.
 class SoleStation {
  public:
-  static std::optional<SoleStation> take(Station& st);
+  static std::optional<SoleStation> take(core::Station& st);
   SoleStation(SoleStation&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   SoleStation& operator=(SoleStation&&) = delete;
   SoleStation(const SoleStation&) = delete;
@@ -167,4 +167,4 @@ class SoleStation {
   int fd_ = -1;
 };
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -1,23 +1,26 @@
-#include "core/archiv.h"
+#include "office/archiv.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/areas.h"
-#include "core/backup.h"
 #include "core/codes.h"
+#include "core/company_settings.h"
 #include "core/dialog.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "office/backup.h"
 #include "platform/console/keys.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menu.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
 
 namespace fs = std::filesystem;
 namespace at = archiv_text;
@@ -273,4 +276,4 @@ void ARCHIV(Station& st, ArchivItems offered) {
   close_everything(st);
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -1,4 +1,4 @@
-#include "core/backup.h"
+#include "office/backup.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,7 +18,9 @@
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
 
 namespace fs = std::filesystem;
 
@@ -582,4 +584,4 @@ SoleStation::~SoleStation() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

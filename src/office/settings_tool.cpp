@@ -1,4 +1,4 @@
-#include "core/settings_tool.h"
+#include "office/settings_tool.h"
 
 #include <iomanip>
 #include <vector>
@@ -13,7 +13,10 @@
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
+
 namespace {
 
 // The keys of a code: the masked entries take at most eight.
@@ -143,4 +146,4 @@ int settings_tool(Station& st, std::span<const std::string> args, const Settings
   return kSettingsOk;
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

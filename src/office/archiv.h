@@ -2,23 +2,17 @@
 // The "Archiv" screen (EXTRAS, with the supervisor right): backup of the
 // data files into the backup directory, their restore after the restore
 // code, and the archive of a past year's files and their way back. The
-// copying itself, with its locks, checks and journal, is core/backup.h.
+// copying itself, with its locks, checks and journal, is office/backup.h.
 
 #include <span>
 #include <string_view>
 
-#include "core/settings.h"
 #include "core/station.h"
 
-namespace pelora::core {
-
-// The code asked before backed-up files are copied back; installed with
-// this value, changed by the supervisor with the settings tool, stored
-// hashed.
-inline constexpr CodeSetting kRestoreCode{"restore code", "584306"};
+namespace pelora::office {
 
 // Whether the typed keys are the restore code in force.
-bool restore_code_matches(const Station& st, std::span<const int> keys);
+bool restore_code_matches(const core::Station& st, std::span<const int> keys);
 
 // What the screen offers: all four items, or (at a login that found the
 // passenger list missing or damaged) only the restore of the backup, so
@@ -28,7 +22,7 @@ enum class ArchivItems { All, RestoreOnly };
 // The screen; all tables closed before it returns. "Fertig !" ends only an
 // action that did all it was asked to; a refused or partial one ends on
 // its refusal.
-void ARCHIV(Station& st, ArchivItems items = ArchivItems::All);
+void ARCHIV(core::Station& st, ArchivItems items = ArchivItems::All);
 
 namespace archiv_text {
 inline constexpr std::string_view kNoListing = "DATEN.DBF wurde nicht gefunden !  Bitte eine Taste druecken !";
@@ -73,4 +67,4 @@ inline constexpr std::string_view kWhyLoggedIn = "Andere Stationen sind angemeld
 inline constexpr std::string_view kKept = "Vorhanden, nicht ueberschrieben: ";
 }  // namespace archiv_text
 
-}  // namespace pelora::core
+}  // namespace pelora::office

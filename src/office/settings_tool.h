@@ -19,7 +19,7 @@
 
 #include "core/station.h"
 
-namespace pelora::core {
+namespace pelora::office {
 
 struct SettingsToolIo {
   std::ostream& out;  // the list, the confirmation
@@ -39,6 +39,6 @@ enum SettingsToolExit : int {
 
 // Runs the tool on the station's program root with the arguments after
 // "--settings". Returns a SettingsToolExit.
-int settings_tool(Station& st, std::span<const std::string> args, const SettingsToolIo& io);
+int settings_tool(core::Station& st, std::span<const std::string> args, const SettingsToolIo& io);
 
-}  // namespace pelora::core
+}  // namespace pelora::office

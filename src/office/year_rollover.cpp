@@ -1,4 +1,4 @@
-#include "core/year_rollover.h"
+#include "office/year_rollover.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -10,15 +10,19 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/data_files.h"
 #include "core/fields.h"
 #include "core/first_run.h"
+#include "core/numbering.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
 #include "platform/db/table_ops.h"
 #include "platform/db/work_areas.h"
 #include "platform/sys/files.h"
 
-namespace pelora::core {
+namespace pelora::office {
+
+using namespace core;
 namespace {
 
 namespace fs = std::filesystem;
@@ -309,4 +313,4 @@ RolloverResult roll_over(Station& st, int new_year, const RolloverCheckpoint& ch
   return {RolloverStatus::Created, {}};
 }
 
-}  // namespace pelora::core
+}  // namespace pelora::office

@@ -1,4 +1,4 @@
-#include "core/backup.h"
+#include "office/backup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,17 +12,19 @@
 #include <vector>
 
 #include "../platform/db/db_fixture.h"
-#include "core/archiv.h"
+#include "office/archiv.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/globals.h"
-#include "core/settings_tool.h"
-#include "core_fixture.h"
+#include "office/settings_tool.h"
+#include "../core/core_fixture.h"
 #include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The drive map as company settings, and the administrator's command line
 // that lists the settings and changes one after the supervisor code.
 
-#include "core/settings_tool.h"
+#include "office/settings_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,14 @@
 #include "core/mail_secret.h"
 #include "core/online_switch.h"
 #include "core/startup.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
 
 namespace fs = std::filesystem;
 using testing::CoreStation;

@@ -1,4 +1,4 @@
-#include "core/users.h"
+#include "office/users_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,14 @@
 #include "core/codes.h"
 #include "core/permissions.h"
 #include "core/startup.h"
-#include "core_fixture.h"
+#include "../core/core_fixture.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 namespace {
+
+using namespace office;
+namespace users_text = office::users_text;
 
 namespace fs = std::filesystem;
 using console::ScriptExhausted;

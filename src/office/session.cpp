@@ -1,0 +1,60 @@
+#include "office/session.h"
+
+#include <vector>
+
+#include "core/first_run.h"
+#include "core/startup.h"
+#include "office/archiv.h"
+#include "office/backup.h"
+#include "office/year_rollover.h"
+#include "platform/db/file_mode.h"
+
+namespace pelora::office {
+
+using namespace core;
+
+void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
+  const SessionStart start = begin_session(st, recno, keys);
+  if (start == SessionStart::PassengerListBroken && st.g.P_SV) {
+    // A missing or damaged passenger list is mended from the backup: a
+    // supervisor gets to the restore, and to nothing else.
+    ARCHIV(st, ArchivItems::RestoreOnly);
+  } else if (start == SessionStart::Ready && st.hooks.main_menu) {
+    // Logged in: a restore waits until this station logs out again (and
+    // taking this waits while a restore runs).
+    finish_interrupted_restore(st);
+    const LoginPresence presence(st);
+    st.hooks.main_menu(st);
+  }
+  end_session(st);
+}
+
+[[noreturn]] void login_loop(Station& st) {
+  std::vector<int> keys;
+  for (;;) {
+    const std::uint32_t recno = next_login(st, keys);
+    if (recno != 0) login_user(st, recno, keys);
+  }
+}
+
+int PELORA(Station& st) {
+  share_files_with_group();
+  try {
+    if (!start_station(st)) return 0;
+    // A restore killed during its renames is finished before anyone works
+    // on the data again (or by the next station to start, while another
+    // is still logged in).
+    finish_interrupted_restore(st);
+    // What stopped stations left in the data directory: the copies of a
+    // pack or an index build (a file another station is still writing
+    // carries its mark and stays) and the folders of stopped rollovers.
+    db::remove_abandoned_files(st.data_dir());
+    remove_rollover_leftovers(st);
+    login_loop(st);
+  } catch (const ProgramEnd& end) {
+    st.areas.close_all();
+    return end.code;
+  }
+}
+
+}  // namespace pelora::office
