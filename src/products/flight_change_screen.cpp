@@ -414,7 +414,7 @@ void run_grid(core::Station& st, Visit& v) {
   st.console.box(10, 1, 21, 78, console::Line::single, st.console.colours().standard(), true);
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, kKeyHelp);
-  ProductKeys keys(st, kLineArea);
+  ProductKeys keys(st, core::area::kPassengerList);
   add_keys(keys, st, v);
   core::run_browse(st, pl, {11, 2, 20, 77, kColumns}, keys.keys());
 }
