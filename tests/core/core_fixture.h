@@ -14,6 +14,7 @@
 #include "core/first_run.h"
 #include "core/station.h"
 #include "platform/db/work_areas.h"
+#include "platform/text/cp850.h"
 #include "platform/text/date.h"
 #include "support/headless_station.h"
 
@@ -54,6 +55,9 @@ inline SetupAnswers sample_answers() {
   s.supervisor_code = "chef2024";
   return s;
 }
+
+// The UTF-8 text in code page 850.
+inline std::string cp(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
 
 // Installs the data tree of `year` with the sample company and user.
 inline void install_sample(Station& st, int year = 2026, const SetupAnswers& s = sample_answers()) {

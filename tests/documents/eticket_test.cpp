@@ -33,11 +33,7 @@ using testing::add_lines;
 using testing::lines_of;
 
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
+using testing::joined;
 
 // Master data of the tickets: airports, airlines, agency 005, customer 4711.
 void add_masters(core::Station& st) {
@@ -68,10 +64,7 @@ Fields ticket_line() {
           {"R_ABFLUG", "22.4"},      {"R_ANKUNFT", "1.15"},       {"R_TIX_FB", "YLOW"},
           {"R_FG", "20"}};
 }
-Fields with(Fields f, const Fields& changes) {
-  for (const auto& [k, v] : changes) f[k] = v;
-  return f;
-}
+using testing::with;
 const Fields kStopIst = {{"S_FLG_CODE", "TK"}, {"S_FLG_NR", "1990"}, {"S_VON", "AYT"},  {"S_NACH", "IST"},
                          {"S_ABFLGDAT", "20260610"}, {"S_ABFLUG", "9.05"}, {"S_ANKUNFT", "10.3"}};
 
@@ -485,12 +478,7 @@ TEST(ETicketDialog, QuestionsDefaultsAndLanguages) {
 
 // The text of the PDF with every run of blanks made one: the converter's
 // layout spaces words by their position, not by the spool's columns.
-std::string squeezed(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
-  return out;
-}
+using testing::squeezed;
 
 std::string pdf_text(core::Station& st) {
   const fs::path dir = st.paths.dir(sys::Dir::Pdf);
