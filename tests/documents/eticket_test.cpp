@@ -36,7 +36,7 @@ using testing::lines_of;
 using testing::joined;
 
 // Master data of the tickets: airports, airlines, agency 005, customer 4711.
-void add_masters(core::Station& st) {
+void add_ticket_masters(core::Station& st) {
   add_records(st, "FLGHAFEN",
               {{{"FH_CODE", "AYT"}, {"ORT", "Antalya"}},
                {{"FH_CODE", "ADB"}, {"ORT", "Izmir"}},
@@ -80,7 +80,7 @@ struct TicketStation {
   std::unique_ptr<core::testing::CoreStation> cs = masterdata::testing::station();
   core::Station& st = cs->st;
   TicketStation() {
-    add_masters(st);
+    add_ticket_masters(st);
     st.g.P_FUSS_Z = 60;
   }
   // Area 1 on the `n`-th line (record number).
@@ -370,7 +370,7 @@ struct DialogStation {
   fs::path printer;
   explicit DialogStation(std::string_view keys, std::uint32_t n = 1)
       : cs(masterdata::testing::station(keys)), st(cs->st), printer(cs->hs.root.path() / "printer.txt") {
-    add_masters(st);
+    add_ticket_masters(st);
     add_booking(st);
     st.g.P_DOSPRN = printer.string();
     db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1}, false);
@@ -517,7 +517,7 @@ TEST(ETicketDialog, PrintedToPdf) {
 TEST(ItineraryBlocksPdf, FlightAndHotelBlockThenTheFootnote) {
   auto cs = masterdata::testing::station("{Enter}");
   core::Station& st = cs->st;
-  add_masters(st);
+  add_ticket_masters(st);
   add_records(st, "FUSSNOTE", {{{"Z1", text::utf8_to_cp850("Gute Reise wünscht Ihr Reisebüro")}}});
   add_lines(st, {with(ticket_line(), {{"HOTEL", "SUNSET BEACH"}, {"HTL_VON", "20260601"}, {"HTL_BIS", "20260615"},
                                       {"ZIM_ART", "DZ"}, {"VERPF", "HP"}})});
