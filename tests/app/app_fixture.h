@@ -121,4 +121,7 @@ class MenuTest : public ::testing::Test {
   std::vector<Call> calls_;
 };
 
+// The four business variants, in the order of the tables that run over them.
+inline const char* const kVariants[4] = {"A", "V1", "V2", "V3"};
+
 }  // namespace pelora::app::testing

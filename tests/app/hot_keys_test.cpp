@@ -57,7 +57,6 @@ const std::vector<std::string> kOpens[4] = {
     {"HILFE", "KALENDER", "RECHNER", "AGTX", "VERX", "KNDX", "ADRX", "FLGKONTX", "-", "-", "-", "DOSPRNX",
      "PL_X"},
 };
-const char* const kVariants[4] = {"A", "V1", "V2", "V3"};
 
 TEST_F(MenuTest, HotKeysPerVariantLeaveTheCallersAreaAsItWas) {
   for (int v = 0; v < 4; ++v) {

@@ -153,7 +153,6 @@ struct SubCase {
   std::string does[4];
 };
 
-const char* const kVariants[4] = {"A", "V1", "V2", "V3"};
 const std::string kNotV1V2 = "!Nur in Veranstalter-Version (V1/V2) verfuegbar !";
 const std::string kNotV1V2Htl = "!Nur in Veranstalter-Version (V1/V2+HTL) verfuegbar !";
 const std::string kNotA = "!Nur in Vermittler/Veranstalter-Version (V1/V2/V3+HTL) verfuegbar !";

@@ -282,7 +282,7 @@ TEST(AmsImport, TransferNumbersPerOperatorBookingAndSkipsMarkedLines) {
   EXPECT_TRUE(fs::exists(s.file("PGS", "_")));
   db::WorkArea* pl = core::open_table(s.st(), {"PL_"});
   ASSERT_NE(pl, nullptr);
-  EXPECT_EQ(testing::index_disagreement(*pl), "");
+  EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
 }
 
 // F8 finds a line of the review by its name; Del then marks that line.
@@ -484,7 +484,7 @@ TEST(AmsImport, TransferWhileTwoStationsCommit) {
   for (const auto& [nr, groups] : by_number) EXPECT_EQ(groups.size(), 1u) << "booking " << nr << " is mixed";
   db::WorkArea* pl = core::open_table(base.st(), {"PL_"});
   ASSERT_NE(pl, nullptr);
-  EXPECT_EQ(testing::index_disagreement(*pl), "");
+  EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
   EXPECT_TRUE(pl->flock());
 }
 

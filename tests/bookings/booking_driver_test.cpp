@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../documents/booking_fixture.h"
+#include "booking_fixture.h"
 #include "../masterdata/masterdata_fixture.h"
 #include "../products/flight_fixture.h"
 #include "core/tables.h"
@@ -28,14 +29,7 @@ namespace {
 using masterdata::testing::add_records;
 using masterdata::testing::rows_of;
 
-// A picture of the screen taken when F12 (no key of booking entry) is
-// read: screens are put back when a run is left, also by running out of keys.
-struct Shot {
-  explicit Shot(core::testing::CoreStation& cs) {
-    cs.hs.console.bind_hot_key(console::key::kF12, [this, &cs] { seen.emplace(cs.hs.screen()); });
-  }
-  std::optional<pelora::testing::ScreenText> seen;
-};
+using testing::Shot;
 
 // The names of the lines in the station's work table not yet settled.
 std::vector<std::string> work_names(core::Station& st) {

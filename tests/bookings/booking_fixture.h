@@ -60,4 +60,16 @@ struct BookingStation {
   std::optional<pelora::testing::ScreenText> seen;
 };
 
+// A picture of the screen taken when F12 (no key of booking entry) is
+// read: screens are put back when a run is left, also by running out of keys.
+struct Shot {
+  explicit Shot(core::testing::CoreStation& cs) {
+    cs.hs.console.bind_hot_key(console::key::kF12, [this, &cs] { seen.emplace(cs.hs.screen()); });
+  }
+  std::optional<pelora::testing::ScreenText> seen;
+};
+
+// An amount in whole units.
+inline text::Money m(double v) { return text::Money::units(v); }
+
 }  // namespace pelora::bookings::testing

@@ -113,7 +113,7 @@ TEST(Commit, NumbersTheLinesAndMovesThemIntoTheList) {
   EXPECT_EQ(r.number, 1001);
   EXPECT_EQ(list(st).back(), "1001|SCHULZ");
   EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR"}).back(), "1001") << "the work table's mark is not copied";
-  EXPECT_EQ(testing::index_disagreement(pl_of(*cs)), "");
+  EXPECT_EQ(pelora::testing::index_disagreement(pl_of(*cs)), "");
 }
 
 TEST(Commit, ListLockedElsewhereWritesNothing) {
@@ -262,7 +262,7 @@ TEST(Commit, KilledAnywhereLeavesNoBookingOrAWholeOneWithItsInvoice) {
       EXPECT_EQ(invoices, (std::vector<std::string>{"1|2|200.00"}));
       db::WorkArea* pl = core::open_table(st, {"PL_"});
       ASSERT_NE(pl, nullptr);
-      EXPECT_EQ(testing::index_disagreement(*pl), "");
+      EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
       st.areas.close_all();
     }
     EXPECT_EQ(rows_of(st, "FLGKONT", {"KONT_R"}), (std::vector<std::string>{"98"}));
@@ -351,7 +351,7 @@ TEST(Commit, FourStationsAtOnce) {
   EXPECT_EQ(rows_of(st, "FLGKONT", {"KONT_R"}), (std::vector<std::string>{std::to_string(500 - kStations * kBookings * 2)}));
   db::WorkArea* pl = core::open_table(st, {"PL_"});
   ASSERT_NE(pl, nullptr);
-  EXPECT_EQ(testing::index_disagreement(*pl), "");
+  EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "../products/flight_fixture.h"
 #include "products/fare_lookup.h"
 
 namespace pelora::bookings {
@@ -16,7 +17,7 @@ using products::RouteDay;
 using products::SurchargeValues;
 using products::TaxValues;
 
-text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+using products::testing::d;
 
 // Two small price tables, searched first match in table order as the real
 // look-ups do.

@@ -5,12 +5,13 @@
 
 #include <string_view>
 
+#include "booking_fixture.h"
 #include "bookings/hotel_step.h"
 
 namespace pelora::bookings {
 namespace {
 
-Money m(double v) { return Money::units(v); }
+using testing::m;
 
 // Season B of a sheet: 3 days 300, 4 days 380, extension day 90; 1 week
 // 600, 2 weeks 1100, extension week 500; single room 20 a day / 120 a

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../masterdata/masterdata_fixture.h"
+#include "booking_fixture.h"
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
@@ -29,11 +30,11 @@ using masterdata::testing::add_records;
 using masterdata::testing::Fields;
 using masterdata::testing::rows_of;
 
-constexpr int kRow = 4;
+constexpr int kPartyRow = 4;
 
 // Operators 010 SONNE (blocked 020 between them in record order) and
 // agencies 001 own agency, 005 MEER with a limit, 007 blocked.
-std::unique_ptr<core::testing::CoreStation> booking_station(std::string_view script) {
+std::unique_ptr<core::testing::CoreStation> party_station(std::string_view script) {
   auto cs = masterdata::testing::station(script);
   add_records(cs->st, "VER",
               {{{"VER_CODE", "030"}, {"VERANST", "SONNENTOURS"}, {"VER_PROV", "10"}, {"STRASSE", "Weg 3"}},
@@ -48,14 +49,7 @@ std::unique_ptr<core::testing::CoreStation> booking_station(std::string_view scr
   return cs;
 }
 
-// The screen as it stands when F12 (no key of the steps) is typed: for
-// windows that put the screen back however they are left.
-struct Shot {
-  explicit Shot(core::testing::CoreStation& cs) {
-    cs.hs.console.bind_hot_key(console::key::kF12, [this, &cs] { seen.emplace(cs.hs.screen()); });
-  }
-  std::optional<pelora::testing::ScreenText> seen;
-};
+using testing::Shot;
 
 struct Outcome {
   bool ended = true;  // false: the step waited for more keys
@@ -67,7 +61,7 @@ using Step = void (*)(core::Station&, int, PartyVars&, const PartySettings&);
 Outcome run(Step step, core::Station& st, const PartySettings& s) {
   Outcome o;
   try {
-    step(st, kRow, o.x, s);
+    step(st, kPartyRow, o.x, s);
   } catch (const console::ScriptExhausted&) {
     o.ended = false;
   }
@@ -95,7 +89,7 @@ TEST(OperatorStep, FindsByCodeByNameFragmentAndThroughThePicker) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    auto cs = booking_station(c.keys);
+    auto cs = party_station(c.keys);
     const Outcome o = run_ver(cs->st);
     if (*c.code == 0) {
       // Not found: the question for a new operator waits.
@@ -107,14 +101,14 @@ TEST(OperatorStep, FindsByCodeByNameFragmentAndThroughThePicker) {
     EXPECT_TRUE(o.x.X_VER_WAHL);
     EXPECT_EQ(o.x.X_VER_CODE, c.code);
     EXPECT_DOUBLE_EQ(o.x.X_VER_PROV, c.prov);
-    EXPECT_EQ(cs->hs.screen().text_at(kRow, 13, 3), c.code);
+    EXPECT_EQ(cs->hs.screen().text_at(kPartyRow, 13, 3), c.code);
   }
 }
 
 TEST(OperatorStep, BlockedEscapedAndCancelledAreNotChosen) {
   {
     // A blocked operator by code: silently back at the code prompt.
-    auto cs = booking_station("020{Enter}");
+    auto cs = party_station("020{Enter}");
     const Outcome o = run_ver(cs->st);
     EXPECT_FALSE(o.ended);
     EXPECT_FALSE(o.x.X_VER_WAHL);
@@ -122,25 +116,25 @@ TEST(OperatorStep, BlockedEscapedAndCancelledAreNotChosen) {
   }
   {
     // Enter on the blocked operator in the picker (code order: 010, 020).
-    auto cs = booking_station("{Enter}{Enter}{Down}{Enter}");
+    auto cs = party_station("{Enter}{Enter}{Down}{Enter}");
     const Outcome o = run_ver(cs->st);
     EXPECT_TRUE(o.ended);
     EXPECT_FALSE(o.x.X_VER_WAHL);
   }
   {
     // Esc in the picker.
-    auto cs = booking_station("{Enter}{Enter}{Esc}");
+    auto cs = party_station("{Enter}{Enter}{Esc}");
     const Outcome o = run_ver(cs->st);
     EXPECT_TRUE(o.ended);
     EXPECT_FALSE(o.x.X_VER_WAHL);
   }
   {
-    auto cs = booking_station("{Esc}");
+    auto cs = party_station("{Esc}");
     EXPECT_FALSE(run_ver(cs->st).ended);
     EXPECT_SCREEN_CONTAINS(cs->hs, "Ohne Veranstalter-Eingabe ist keine Buchung moeglich !");
   }
   {
-    auto cs = booking_station("007{Enter}");
+    auto cs = party_station("007{Enter}");
     const Outcome o = run_agt(cs->st);
     EXPECT_FALSE(o.ended);
     EXPECT_FALSE(o.x.X_AGT_WAHL);
@@ -149,7 +143,7 @@ TEST(OperatorStep, BlockedEscapedAndCancelledAreNotChosen) {
 }
 
 TEST(AgencyStep, TakesLimitAndVatFlag) {
-  auto cs = booking_station("001{Enter}{Enter}");
+  auto cs = party_station("001{Enter}{Enter}");
   const Outcome o = run_agt(cs->st);
   ASSERT_TRUE(o.ended);
   EXPECT_TRUE(o.x.X_AGT_WAHL);
@@ -160,7 +154,7 @@ TEST(AgencyStep, TakesLimitAndVatFlag) {
 
 TEST(NewParty, OperatorAndAgencyGetTheNextCodeAgencyOnlyWithItsRight) {
   {
-    auto cs = booking_station("999{Enter}J{Enter}NORDLICHT{Enter}11{Enter}");
+    auto cs = party_station("999{Enter}J{Enter}NORDLICHT{Enter}11{Enter}");
     const Outcome o = run_ver(cs->st);
     ASSERT_TRUE(o.ended);
     EXPECT_TRUE(o.x.X_VER_WAHL);
@@ -170,7 +164,7 @@ TEST(NewParty, OperatorAndAgencyGetTheNextCodeAgencyOnlyWithItsRight) {
   }
   for (bool right : {true, false}) {
     SCOPED_TRACE(right);
-    auto cs = booking_station("999{Enter}J{Enter}KUESTE{Enter}{Enter}");
+    auto cs = party_station("999{Enter}J{Enter}KUESTE{Enter}{Enter}");
     cs->st.g.B(1) = right;
     const Outcome o = run_agt(cs->st);
     const auto rows = rows_of(cs->st, "AGT", {"AGT_CODE", "AGENTUR"});
@@ -188,7 +182,7 @@ TEST(NewParty, OperatorAndAgencyGetTheNextCodeAgencyOnlyWithItsRight) {
   }
   {
     // Esc in the name: nothing stored, back at the code prompt.
-    auto cs = booking_station("999{Enter}J{Enter}{Esc}");
+    auto cs = party_station("999{Enter}J{Enter}{Esc}");
     EXPECT_FALSE(run_ver(cs->st).ended);
     EXPECT_EQ(rows_of(cs->st, "VER", {"VER_CODE"}).size(), 3u);
   }
@@ -208,7 +202,7 @@ struct RealStation {
 };
 
 TEST(NewParty, TwoStationsCreatingAgenciesAtOnceGetDifferentCodes) {
-  auto cs = booking_station("");
+  auto cs = party_station("");
   cs->st.areas.close_all();
   const std::filesystem::path root = cs->st.paths.root();
   constexpr int kEach = 15;
@@ -219,7 +213,7 @@ TEST(NewParty, TwoStationsCreatingAgenciesAtOnceGetDifferentCodes) {
       s.backend.type("999{Enter}J{Enter}" + std::string(1, static_cast<char>('A' + n)) +
                      std::to_string(100 + i) + "{Enter}{Enter}");
       PartyVars x;
-      BCH_AGT(s.st, kRow, x, {});
+      BCH_AGT(s.st, kPartyRow, x, {});
       if (!x.X_AGT_WAHL) return 2;
     }
     return 0;
@@ -236,7 +230,7 @@ TEST(ContactWindow, ShowsTheRecordMovesAndRefusesABlockedOne) {
   PartySettings s;
   s.contact_window = ContactWindow::AfterTypedEntry;
   {
-    auto cs = booking_station("030{Enter}{F12}");
+    auto cs = party_station("030{Enter}{F12}");
     Shot shot(*cs);
     EXPECT_FALSE(run_ver(cs->st, s).ended);
     ASSERT_TRUE(shot.seen);
@@ -246,14 +240,14 @@ TEST(ContactWindow, ShowsTheRecordMovesAndRefusesABlockedOne) {
   }
   {
     // 030 is the last in code order: Down stays, Up is 020.
-    auto cs = booking_station("030{Enter}{Down}{Up}{F12}");
+    auto cs = party_station("030{Enter}{Down}{Up}{F12}");
     Shot shot(*cs);
     EXPECT_FALSE(run_ver(cs->st, s).ended);
     ASSERT_TRUE(shot.seen);
     EXPECT_SCREEN_CONTAINS(*shot.seen, "VER-CODE : 020");
   }
   {
-    auto cs = booking_station("030{Enter}{Up}{Up}{Enter}{Enter}");
+    auto cs = party_station("030{Enter}{Up}{Up}{Enter}{Enter}");
     const Outcome o = run_ver(cs->st, s);
     ASSERT_TRUE(o.ended);
     EXPECT_TRUE(o.x.X_VER_WAHL);
@@ -261,7 +255,7 @@ TEST(ContactWindow, ShowsTheRecordMovesAndRefusesABlockedOne) {
   }
   {
     // Enter on the blocked 020: not accepted, the step ends unchosen.
-    auto cs = booking_station("030{Enter}{Up}{Enter}");
+    auto cs = party_station("030{Enter}{Up}{Enter}");
     const Outcome o = run_ver(cs->st, s);
     EXPECT_TRUE(o.ended);
     EXPECT_FALSE(o.x.X_VER_WAHL);
@@ -270,7 +264,7 @@ TEST(ContactWindow, ShowsTheRecordMovesAndRefusesABlockedOne) {
     // After the picker only with its setting; the agency lines.
     PartySettings p;
     p.contact_window = ContactWindow::AfterPicker;
-    auto cs = booking_station("{Enter}{Enter}{Down}{Enter}{F12}");
+    auto cs = party_station("{Enter}{Enter}{Down}{Enter}{F12}");
     Shot shot(*cs);
     EXPECT_FALSE(run_agt(cs->st, p).ended);
     ASSERT_TRUE(shot.seen);
@@ -279,7 +273,7 @@ TEST(ContactWindow, ShowsTheRecordMovesAndRefusesABlockedOne) {
   }
   {
     // The settings in force on the station.
-    auto cs = booking_station("");
+    auto cs = party_station("");
     EXPECT_EQ(party_settings(cs->st).contact_window, ContactWindow::Never);
     cs->st.settings.declare(kContactWindowAtPick.def());
     ASSERT_TRUE(cs->st.settings.put(kContactWindowAtPick.def(), "after the picker"));
@@ -295,7 +289,7 @@ TEST(ContactWindow, ShowsTheRecordMovesAndRefusesABlockedOne) {
 
 // ---- Credit check ---------------------------------------------------------------------
 
-Money m(double v) { return Money::units(v); }
+using testing::m;
 text::Date day(int y, int mo, int d) { return *text::Date::from_ymd(y, mo, d); }
 
 TEST(CreditRule, BalanceAndOpenLinesWorkedNumbers) {
@@ -406,7 +400,7 @@ TEST(CreditCheck, BoxAboveTheLimitNothingBelowIt) {
   } cases[] = {{1200, false, 1100}, {700, true, 800}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
-    auto cs = booking_station("");
+    auto cs = party_station("");
     cs->hs.clock.set_local({2026, 7, 15, 9, 0, 0});
     const int book = make_account_book(cs->st, "005", {{{"BETRAG", "800"}}, {{"EINNAHME", "300"}}});
     const Fields open{{"AGT_CODE", "005"}, {"BEZ_KND", "-"}, {"NETTO", "320"}, {"AGT_MWST", "20"},
@@ -442,7 +436,7 @@ TEST(CreditCheck, TheAgencyStepRefusesAnAgencyOverItsLimit) {
   // three make 900 (chosen), four make 1200 (the box, not chosen).
   for (int lines : {3, 4}) {
     SCOPED_TRACE(lines);
-    auto cs = booking_station("005{Enter}{Enter}{F12}x");
+    auto cs = party_station("005{Enter}{Enter}{F12}x");
     cs->hs.clock.set_local({2026, 7, 15, 9, 0, 0});
     const Fields open{{"AGT_CODE", "005"}, {"BEZ_KND", "-"}, {"NETTO", "300"},
                       {"H_ABFLGDAT", "20260701"}};
@@ -461,7 +455,7 @@ TEST(CreditCheck, TheAgencyStepRefusesAnAgencyOverItsLimit) {
 TEST(CreditCheck, BuildsNoBookNameFromACodeTheAgencyTableDoesNotHold) {
   for (const char* code : {"../", "A1 ", "999", "5  "}) {
     SCOPED_TRACE(code);
-    auto cs = booking_station("");
+    auto cs = party_station("");
     PartyVars x;
     x.X_AGT_CODE = code;
     x.X_AGT_LIM = 100;

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 // One station's table store on the data directory, with the real clock so
 // that lock retries wait.
-struct Store {
-  explicit Store(const fs::path& dir) : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {
+struct PlStore {
+  explicit PlStore(const fs::path& dir) : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {
     areas.set_search_path({dir});
   }
   sys::SystemClock clock;
@@ -41,7 +41,7 @@ struct Store {
 void make_pl(const fs::path& dir) {
   const TableDef* pl = find_table("PL_");
   db::DbfFile::create(dir / "PL_2026.DBF", to_field_specs(pl->fields));
-  Store s(dir);
+  PlStore s(dir);
   ASSERT_TRUE(s.areas.use(1, "PL_2026", db::OpenMode::Exclusive));
   s.areas.area(1).create_index(dir / "PL_B2026.NTX", pl->indexes[0].key);
 }
@@ -59,25 +59,25 @@ std::int64_t book_one(db::WorkArea& pl, bool deleted = false) {
 }
 
 TEST(BookingNumber, EmptyListGivesOneAndTheLockIsHeld) {
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   make_pl(dir.path());
-  Store s(dir.path());
+  PlStore s(dir.path());
   db::WorkArea& pl = s.open_pl();
   const auto n = draw_booking_number(pl);
   ASSERT_TRUE(n);
   EXPECT_EQ(n.number(), 1);
   EXPECT_TRUE(pl.file_locked());
   // Another station cannot draw while the lock is held.
-  Store other(dir.path());
+  PlStore other(dir.path());
   EXPECT_FALSE(draw_booking_number(other.open_pl(), 0));
   pl.unlock();
   EXPECT_TRUE(draw_booking_number(other.open_pl(), 0));
 }
 
 TEST(BookingNumber, ContinuesAboveADeletedSeedLine) {
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   make_pl(dir.path());
-  Store s(dir.path());
+  PlStore s(dir.path());
   db::WorkArea& pl = s.open_pl();
   // The year rollover's seed: one deleted line at the old last number + 1000.
   ASSERT_TRUE(pl.append_blank());
@@ -93,13 +93,13 @@ TEST(BookingNumber, ContinuesAboveADeletedSeedLine) {
 }
 
 TEST(BookingNumber, ALineAppendedWithoutTheIndexIsNotDrawnAgain) {
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   make_pl(dir.path());
-  Store s(dir.path());
+  PlStore s(dir.path());
   db::WorkArea& pl = s.open_pl();
   EXPECT_EQ(book_one(pl), 1);
   // Another station without the booking-number index attached.
-  Store other(dir.path());
+  PlStore other(dir.path());
   ASSERT_TRUE(other.areas.use(1, "PL_2026", db::OpenMode::Shared, "PL"));
   db::WorkArea& bare = other.areas.area(1);
   ASSERT_TRUE(bare.append_blank());
@@ -109,18 +109,18 @@ TEST(BookingNumber, ALineAppendedWithoutTheIndexIsNotDrawnAgain) {
 }
 
 TEST(BookingNumber, TwoProcessesNeverDrawTheSameNumber) {
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   make_pl(dir.path());
   constexpr int kPerProcess = 40;
   EXPECT_TRUE(pelora::testing::run_in_processes(2, [&](int) {
     int status = 0;
-    Store s(dir.path());
+    PlStore s(dir.path());
     db::WorkArea& pl = s.open_pl();
     for (int i = 0; i < kPerProcess; ++i)
       if (book_one(pl) == 0) status = 1;
     return status;
   }));
-  Store s(dir.path());
+  PlStore s(dir.path());
   db::WorkArea& pl = s.open_pl();
   std::set<std::int64_t> seen;
   int lines = 0;

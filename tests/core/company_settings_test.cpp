@@ -27,18 +27,18 @@ using testing::CoreStation;
 using testing::OtherStation;
 
 // One record of the settings table.
-struct Row {
+struct CompanyRow {
   std::string name, value;
   bool deleted = false;
-  friend bool operator==(const Row&, const Row&) = default;
+  friend bool operator==(const CompanyRow&, const CompanyRow&) = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Row& r) {
+std::ostream& operator<<(std::ostream& os, const CompanyRow& r) {
   return os << "{" << r.name << "=" << r.value << (r.deleted ? " deleted" : "") << "}";
 }
 
 // An installed station whose user has the supervisor code "chef2024".
-std::unique_ptr<CoreStation> installed(std::string_view script = {}) {
+std::unique_ptr<CoreStation> settings_station(std::string_view script = {}) {
   auto cs = std::make_unique<CoreStation>(script);
   testing::install_sample(cs->st);
   // Every subsystem's settings, as the program's assembly declares them.
@@ -50,11 +50,11 @@ std::unique_ptr<CoreStation> installed(std::string_view script = {}) {
 }
 
 // Records written by another station (or another tool) in table order.
-void append_rows(const fs::path& data, const std::vector<Row>& rows) {
+void append_rows(const fs::path& data, const std::vector<CompanyRow>& rows) {
   OtherStation o(data);
   ASSERT_TRUE(o.areas.use(1, "PLR_OPT", db::OpenMode::Shared));
   db::WorkArea& a = o.areas.area(1);
-  for (const Row& r : rows) {
+  for (const CompanyRow& r : rows) {
     ASSERT_TRUE(a.append_blank());
     a.set_text("NAME", r.name);
     a.set_text("WERT", r.value);
@@ -64,9 +64,9 @@ void append_rows(const fs::path& data, const std::vector<Row>& rows) {
   o.areas.close_all();
 }
 
-std::vector<Row> rows_of(const fs::path& data) {
+std::vector<CompanyRow> rows_of(const fs::path& data) {
   OtherStation o(data);
-  std::vector<Row> rows;
+  std::vector<CompanyRow> rows;
   if (!o.areas.use(1, "PLR_OPT", db::OpenMode::Shared)) return rows;
   db::WorkArea& a = o.areas.area(1);
   for (a.go_top(); !a.eof(); a.skip())
@@ -86,7 +86,7 @@ TEST(CompanySettings, TheTableIsMadeByTheInstallationAndAtStartUpWhenMissing) {
   EXPECT_FALSE(save_company_setting(bare.st, "compact letterhead", "J"));
   EXPECT_FALSE(bare.st.settings.get(kCompactLetterhead));
 
-  auto cs = installed();
+  auto cs = settings_station();
   const fs::path data = cs->st.data_dir();
   ASSERT_TRUE(fs::exists(data / "PLR_OPT.DBF"));
   EXPECT_TRUE(rows_of(data).empty());
@@ -101,7 +101,7 @@ TEST(CompanySettings, TheTableIsMadeByTheInstallationAndAtStartUpWhenMissing) {
   // An existing table is never replaced.
   append_rows(data, {{"compact letterhead", "J"}});
   EXPECT_TRUE(ensure_company_settings_table(cs->st));
-  EXPECT_EQ(rows_of(data), (std::vector<Row>{{"compact letterhead", "J"}}));
+  EXPECT_EQ(rows_of(data), (std::vector<CompanyRow>{{"compact letterhead", "J"}}));
   for (const auto& e : fs::directory_iterator(data)) {
     const std::string name = e.path().filename().string();
     if (name.starts_with("PLR_OPT.")) {
@@ -111,7 +111,7 @@ TEST(CompanySettings, TheTableIsMadeByTheInstallationAndAtStartUpWhenMissing) {
 }
 
 TEST(CompanySettings, FirmaReadsTheStoredValues) {
-  auto cs = installed();
+  auto cs = settings_station();
   append_rows(cs->st.data_dir(),
               {
                   {"remote exchange directory", "J"},
@@ -146,7 +146,7 @@ TEST(CompanySettings, FirmaReadsTheStoredValues) {
 }
 
 TEST(CompanySettings, SavedSettingsReachAnotherStation) {
-  auto cs = installed();
+  auto cs = settings_station();
   const fs::path data = cs->st.data_dir();
   EXPECT_TRUE(save_company_setting(cs->st, "letterhead off by default", "J"));
   EXPECT_TRUE(save_company_setting(cs->st, "letterhead extra line", "Sa 10-14 Uhr  "));
@@ -161,7 +161,7 @@ TEST(CompanySettings, SavedSettingsReachAnotherStation) {
   EXPECT_EQ(second.st.settings.get(kLetterheadExtraLine), "Sa 10-14 Uhr");
   EXPECT_EQ(second.st.settings.get(kPrintCommand), (std::vector<std::string>{"/usr/bin/lpr", "-P", "kasse"}));
   EXPECT_EQ(second.st.settings.get(kRawEditUser), "ROOT");
-  EXPECT_EQ(rows_of(data), (std::vector<Row>{{"letterhead off by default", "J"},
+  EXPECT_EQ(rows_of(data), (std::vector<CompanyRow>{{"letterhead off by default", "J"},
                                              {"letterhead extra line", "Sa 10-14 Uhr"},
                                              {"print command", "/usr/bin/lpr -P kasse"},
                                              {"raw cell edit user", "ROOT"}}));
@@ -173,7 +173,7 @@ TEST(CompanySettings, SavedSettingsReachAnotherStation) {
   EXPECT_TRUE(save_company_setting(second.st, "print command", ""));
   EXPECT_TRUE(save_company_setting(second.st, "compact letterhead", "N"));  // default, no record
   EXPECT_TRUE(save_company_setting(second.st, "print command", "lp"));
-  EXPECT_EQ(rows_of(data), (std::vector<Row>{{"letterhead off by default", "J", true},
+  EXPECT_EQ(rows_of(data), (std::vector<CompanyRow>{{"letterhead off by default", "J", true},
                                              {"letterhead extra line", "Sa 10-14 Uhr"},
                                              {"print command", "lp"},
                                              {"raw cell edit user", "ADMIN"}}));
@@ -185,7 +185,7 @@ TEST(CompanySettings, SavedSettingsReachAnotherStation) {
 }
 
 TEST(CompanySettings, ValuesThatDoNotParseOrFitAreNotSaved) {
-  auto cs = installed();
+  auto cs = settings_station();
   const struct {
     std::string_view name;
     std::string value;
@@ -212,7 +212,7 @@ TEST(CompanySettings, ValuesThatDoNotParseOrFitAreNotSaved) {
 }
 
 TEST(CompanySettings, ARefusedLockIsNotReportedAsSaved) {
-  auto cs = installed();
+  auto cs = settings_station();
   const fs::path data = cs->st.data_dir();
   append_rows(data, {{"compact letterhead", "J"}});
   FIRMA(cs->st);
@@ -232,17 +232,17 @@ TEST(CompanySettings, ARefusedLockIsNotReportedAsSaved) {
   EXPECT_FALSE(cs->st.settings.get(kDirectCampingBooking));
   a.unlock();
   o.areas.close_all();
-  EXPECT_EQ(rows_of(data), (std::vector<Row>{{"compact letterhead", "J"}}));
+  EXPECT_EQ(rows_of(data), (std::vector<CompanyRow>{{"compact letterhead", "J"}}));
 
   // Free again: both go through.
   EXPECT_TRUE(save_company_setting(cs->st, "compact letterhead", "N"));
   EXPECT_TRUE(save_company_setting(cs->st, "direct camping booking", "J"));
-  EXPECT_EQ(rows_of(data), (std::vector<Row>{{"compact letterhead", "J", true},
+  EXPECT_EQ(rows_of(data), (std::vector<CompanyRow>{{"compact letterhead", "J", true},
                                              {"direct camping booking", "J"}}));
 }
 
 TEST(CompanySettings, PrivilegedNamesAreStoredOnlyAfterTheSupervisorCode) {
-  auto wrong = installed("falsch{Enter}x");
+  auto wrong = settings_station("falsch{Enter}x");
   const fs::path data = wrong->st.data_dir();
   EXPECT_FALSE(set_privileged_names(wrong->st, "root", "refund"));
   EXPECT_TRUE(rows_of(data).empty());

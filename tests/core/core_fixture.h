@@ -3,17 +3,21 @@
 // in to: the tables of the catalogue, the company record and one user.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/codes.h"
 #include "core/first_run.h"
 #include "core/station.h"
 #include "platform/db/work_areas.h"
+#include "platform/text/cp850.h"
 #include "platform/text/date.h"
 #include "support/headless_station.h"
 
@@ -55,8 +59,11 @@ inline SetupAnswers sample_answers() {
   return s;
 }
 
+// The UTF-8 text in code page 850.
+inline std::string cp(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
+
 // Installs the data tree of `year` with the sample company and user.
-inline void install_sample(Station& st, int year = 2026, const SetupAnswers& s = sample_answers()) {
+inline void install_fresh(Station& st, int year = 2026, const SetupAnswers& s = sample_answers()) {
   const InstallResult r = install_tables(st, year, s);
   ASSERT_TRUE(r.ok()) << r.error;
   std::string error;
@@ -73,6 +80,83 @@ inline void set_marked_printer_codes(Globals& g) {
   g.P_SCHMAL_EIN = "'<17>'";
   g.P_SCHMAL_AUS = "'<10>'";
   g.P_Z_SATZ = "'<Z>'";
+}
+
+// The data directory an installation of `year` with `s` leaves, made once
+// for all runs of this test program (ctest starts one per test) and copied
+// from then on: an installation writes every table and index anew and
+// waits for the disk. It lies in PELORA_TEST_TEMPLATES under the program's
+// name and build stamp, so a rebuilt program makes its own; stations
+// racing to make it each install apart and the first rename wins.
+inline std::filesystem::path installed_template(const Station& like, int year, const SetupAnswers& s) {
+  namespace fs = std::filesystem;
+  std::string key = std::to_string(year) + '|' + std::to_string(like.options.hash_cost.ops) + '|' +
+                    std::to_string(like.options.hash_cost.mem);
+  for (const std::string* f : {&s.company, &s.extra_line, &s.street, &s.postcode, &s.town, &s.phone, &s.fax,
+                               &s.internet, &s.email, &s.variant, &s.user_name, &s.user_code,
+                               &s.supervisor_code})
+    key += '|' + *f;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const auto stamp = fs::last_write_time(exe, ec).time_since_epoch().count();
+  if (ec) return {};
+  const fs::path base = fs::path(PELORA_TEST_TEMPLATES) /
+                        (exe.filename().string() + '-' + std::to_string(stamp) + '-' +
+                         std::to_string(fs::file_size(exe, ec)));
+  const fs::path done = base / std::to_string(std::hash<std::string>{}(key));
+  if (fs::is_directory(done / sys::dir_name(sys::Dir::Data), ec)) return done / sys::dir_name(sys::Dir::Data);
+
+  // Templates of earlier builds of this program go.
+  fs::create_directories(base.parent_path(), ec);
+  for (const fs::directory_entry& e : fs::directory_iterator(base.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (e.path() != base && name.rfind(exe.filename().string() + '-', 0) == 0) fs::remove_all(e.path(), ec);
+  }
+  fs::create_directories(base, ec);
+  const fs::path mine = base / ("new-" + std::to_string(::getpid()));
+  fs::remove_all(mine, ec);
+  {
+    pelora::testing::HeadlessStation hs;
+    Station st(hs.console, hs.clock, mine, like.options);
+    install_fresh(st, year, s);
+    if (::testing::Test::HasFatalFailure() || st.data_dir() != st.paths.dir(sys::Dir::Data)) {
+      fs::remove_all(mine, ec);
+      return {};
+    }
+  }
+  if (::rename(mine.c_str(), done.c_str()) != 0) fs::remove_all(mine, ec);  // made by another
+  return done / sys::dir_name(sys::Dir::Data);
+}
+
+// The same, copied from the program's template when the station's data
+// directory is the usual one and holds nothing yet (else installed).
+inline void install_sample(Station& st, int year = 2026, const SetupAnswers& s = sample_answers()) {
+  namespace fs = std::filesystem;
+  const fs::path data = st.paths.dir(sys::Dir::Data);
+  std::error_code ec;
+  if (st.data_dir() != data || (fs::exists(data, ec) && !fs::is_empty(data, ec))) {
+    install_fresh(st, year, s);
+    return;
+  }
+  const fs::path from = installed_template(st, year, s);
+  if (from.empty()) {
+    install_fresh(st, year, s);
+    return;
+  }
+  ASSERT_FALSE(create_group_tree(st.paths)) << "directories";
+  st.apply_directories();
+  // The user table last and whole under its name, as an installation
+  // leaves it.
+  for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+    if (e.path().filename() == "EINSTELL.DBF") continue;
+    fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << e.path() << ": " << ec.message();
+  }
+  fs::copy_file(from / "EINSTELL.DBF", data / "EINSTELL.NEW", ec);
+  ASSERT_FALSE(ec) << "EINSTELL.DBF: " << ec.message();
+  fs::rename(data / "EINSTELL.NEW", data / "EINSTELL.DBF", ec);
+  ASSERT_FALSE(ec) << "EINSTELL.DBF: " << ec.message();
 }
 
 // Sets the modification date of a file to noon of `d` (local time).

@@ -24,6 +24,7 @@
 #include "office/session.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
 
 namespace pelora::core {
 namespace {
@@ -148,7 +149,7 @@ TEST(Installation, FreshRootThroughTheSetupScreenToALogin) {
 
 TEST(Installation, TheFirstUserHoldsHashesAndNoClearCode) {
   CoreStation cs;
-  testing::install_sample(cs.st);
+  testing::install_fresh(cs.st);
   ASSERT_TRUE(cs.st.use(1, "EINSTELL", db::OpenMode::Shared));
   db::WorkArea& u = cs.st.areas.area(1);
   u.go_top();
@@ -164,9 +165,36 @@ TEST(Installation, TheFirstUserHoldsHashesAndNoClearCode) {
   EXPECT_EQ(u.text("AGT_NR"), "001");
 }
 
+// The test fixtures copy one installation per test program: the copy holds
+// every file a fresh installation writes, with the same bytes (the user
+// table's code hashes are salted anew each time, so only its size).
+TEST(Installation, TheFixturesCopyHoldsWhatAFreshInstallationWrites) {
+  CoreStation fresh, copied;
+  testing::install_fresh(fresh.st);
+  testing::install_sample(copied.st);
+  auto files = [](const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      const std::string rel = fs::relative(e.path(), root).string();
+      if (e.is_directory()) out[rel + "/"] = "";
+      else if (e.path().filename() == "EINSTELL.DBF") out[rel] = std::to_string(e.file_size());
+      else out[rel] = pelora::testing::file_bytes(e.path());
+    }
+    return out;
+  };
+  const auto want = files(fresh.st.paths.root());
+  const auto got = files(copied.st.paths.root());
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(got.size(), want.size());
+  for (const auto& [name, bytes] : want) {
+    ASSERT_TRUE(got.count(name)) << name;
+    EXPECT_TRUE(got.at(name) == bytes) << name;
+  }
+}
+
 TEST(Installation, RunningAgainCreatesNothingAndTouchesNoTable) {
   CoreStation cs;
-  testing::install_sample(cs.st);
+  testing::install_fresh(cs.st);
   const fs::path data = cs.st.data_dir();
   // A table in use since the first run, and one index lost since.
   {
@@ -252,7 +280,7 @@ TEST(Installation, ASetupFinishedElsewhereMeanwhileStoresNothingAndGoesToTheLogi
   script += "{Esc}x";              // and ends
   CoreStation bert(anna, script);
   std::optional<pelora::testing::ScreenText> message;
-  bert.hs.console.bind_hot_key(console::key::kF12, [&] { testing::install_sample(anna.st); });
+  bert.hs.console.bind_hot_key(console::key::kF12, [&] { testing::install_fresh(anna.st); });
   bert.hs.console.bind_hot_key(console::key::kF11, [&] { message = bert.hs.screen(); });
   std::string logged_in;
   bert.st.hooks.main_menu = [&](Station& st) { logged_in = text::rtrim(st.g.P_BENUTZER); };
@@ -329,7 +357,7 @@ TEST(Installation, WhatTheSetupAcceptsReachesTheOwnAgencyWhole) {
   EXPECT_EQ(answers->company, company.substr(0, 24));  // the form takes no more
   EXPECT_EQ(answers->internet, internet);
   EXPECT_EQ(answers->email, email);
-  testing::install_sample(cs.st, 2026, *answers);
+  testing::install_fresh(cs.st, 2026, *answers);
   AGT_NRX(cs.st);
   ASSERT_TRUE(cs.st.use(1, "AGT", db::OpenMode::Shared));
   db::WorkArea& a = cs.st.areas.area(1);

@@ -29,7 +29,7 @@ using print::Destination;
 using print::PrintJob;
 using testing::CoreStation;
 
-std::string cp(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
+using testing::cp;
 
 using pelora::testing::file_bytes;
 

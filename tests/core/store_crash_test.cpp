@@ -42,8 +42,8 @@ namespace fs = std::filesystem;
 const char* const kIndexFiles[] = {"PL_B2026", "PL_N2026", "PL_T2026", "PL_H2026",
                                    "PL_R2026", "PL_V2026", "PL_O2026"};
 
-struct Store {
-  explicit Store(const fs::path& dir) : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {
+struct CrashStore {
+  explicit CrashStore(const fs::path& dir) : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {
     areas.set_search_path({dir});
   }
   sys::VirtualClock clock;
@@ -64,10 +64,10 @@ struct Store {
   }
 };
 
-void make_pl(const fs::path& dir) {
+void make_pl_with_indexes(const fs::path& dir) {
   const TableDef* pl = find_table("PL_");
   db::DbfFile::create(dir / "PL_2026.DBF", to_field_specs(pl->fields));
-  Store s(dir);
+  CrashStore s(dir);
   ASSERT_TRUE(s.areas.use(1, "PL_2026", db::OpenMode::Exclusive));
   for (std::size_t i = 0; i < 7; ++i)
     s.areas.area(1).create_index(dir / (std::string(kIndexFiles[i]) + ".NTX"), pl->indexes[i].key);
@@ -209,7 +209,7 @@ class Worker {
   fs::path dir_;
   int out_;
   std::mt19937 rng_;
-  Store s_;
+  CrashStore s_;
   db::WorkArea* pl_ = nullptr;
 };
 
@@ -238,7 +238,7 @@ struct Model {
 
 // Checks the list after a kill; returns the problems found.
 std::string check_after_kill(const fs::path& dir, Model& m) {
-  Store s(dir);
+  CrashStore s(dir);
   std::string why;
   db::WorkArea* pl = s.open(db::OpenMode::Shared, &why);
   if (pl == nullptr) return "open failed: " + why;
@@ -246,7 +246,7 @@ std::string check_after_kill(const fs::path& dir, Model& m) {
     if (pl->lastrec() == 0) m = Model{};
     m.zap_under_way = false;
   }
-  std::string out = testing::index_disagreement(*pl);
+  std::string out = pelora::testing::index_disagreement(*pl);
   std::set<std::int64_t> seen;
   pl->set_order(0);
   for (pl->go_top(); !pl->eof(); pl->skip()) {
@@ -291,7 +291,7 @@ void drain(Child c, Model& m) {
 // found a problem, and prints the first few.
 int kill_loop(int rounds, unsigned seed) {
   pelora::testing::TempDir dir;
-  make_pl(dir.path());
+  make_pl_with_indexes(dir.path());
   std::mt19937 rng(seed);
   Model m;
   int bad = 0;
@@ -341,7 +341,7 @@ TEST(StoreCrash, KillLoopLeavesIndexesThatAgreeAndNumbersThatNeverRepeat) {
 
 // Books `n` lines numbered 1..n in the parent.
 void book_lines(const fs::path& dir, int n, bool delete_even = false) {
-  Store s(dir);
+  CrashStore s(dir);
   db::WorkArea* pl = s.open(db::OpenMode::Shared);
   ASSERT_NE(pl, nullptr);
   for (int i = 1; i <= n; ++i) {
@@ -362,7 +362,7 @@ void killed_at(const fs::path& dir, int kill_at, db::OpenMode mode,
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     g_kill_countdown = kill_at;
-    Store s(dir);
+    CrashStore s(dir);
     db::WorkArea* pl = s.open(mode);
     if (pl == nullptr) ::_exit(3);
     pl->set_crash_hook(&count_down_at);
@@ -396,7 +396,7 @@ TEST(StoreCrash, BulkAppendsKilledAnywhereLeaveWholeBatches) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     pelora::testing::TempDir dir;
-    make_pl(dir.path());
+    make_pl_with_indexes(dir.path());
     book_lines(dir.path(), 100);
     killed_at(dir.path(), c.kill_at, db::OpenMode::Shared, [](db::WorkArea& pl) {
       ASSERT_TRUE(pl.flock());
@@ -409,10 +409,10 @@ TEST(StoreCrash, BulkAppendsKilledAnywhereLeaveWholeBatches) {
       bulk.finish();
       ::raise(SIGKILL);  // never reached when a case's kill point is right
     });
-    Store s(dir.path());
+    CrashStore s(dir.path());
     db::WorkArea* pl = s.open(db::OpenMode::Shared);
     ASSERT_NE(pl, nullptr);
-    EXPECT_EQ(testing::index_disagreement(*pl), "");
+    EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
     // Whole batches or nothing of a batch, each line where it was appended.
     const std::uint32_t n = pl->lastrec();
     EXPECT_EQ((n - 100) % kBatch, 0u) << n;
@@ -512,15 +512,15 @@ TEST(StoreCrash, EachKnownGapIsClosed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     pelora::testing::TempDir dir;
-    make_pl(dir.path());
+    make_pl_with_indexes(dir.path());
     book_lines(dir.path(), 100, c.delete_even);
     killed_at(dir.path(), c.kill_at, c.mode, c.step);
-    Store s(dir.path());
+    CrashStore s(dir.path());
     db::WorkArea* pl = s.open(db::OpenMode::Shared);
     ASSERT_NE(pl, nullptr);
-    EXPECT_EQ(testing::index_disagreement(*pl), "");
+    EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
     c.check(*pl);
-    EXPECT_EQ(testing::index_disagreement(*pl), "");
+    EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
   }
 }
 

@@ -17,7 +17,7 @@ using testing::CoreStation;
 using pelora::console::ScriptExhausted;
 namespace key = pelora::console::key;
 
-std::string cp(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
+using testing::cp;
 
 TEST(Farbe, EveryRoleOfEverySchemeIsAValidColourString) {
   for (int role = 0; role < kColourRoles; ++role)

@@ -116,7 +116,7 @@ struct Table {
     EXPECT_TRUE(areas.use(1, "T", db::OpenMode::Exclusive));
   }
   db::WorkArea& a() { return areas.area(1); }
-  testing::TempDir dir;
+  pelora::testing::TempDir dir;
   sys::VirtualClock clock;
   db::WorkAreas areas;
 };

@@ -340,10 +340,7 @@ Fields package_line() {
           {"LST_PRS", "800"},       {"TAX_1", "40"},           {"ZUSCHLAG", "25"}};
 }
 
-Fields with(Fields f, const Fields& more) {
-  for (const auto& [k, v] : more) f[k] = v;
-  return f;
-}
+using testing::with;
 
 // Hans: insurance 30; Erika: service fee 10.
 std::vector<Fields> package_booking() {
@@ -396,11 +393,7 @@ struct DocStation {
   core::OutputRequest out;  // what the document addressed
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
+using testing::joined;
 
 // The document from its first row that starts with `first` (the letterhead
 // above it is the company's).
@@ -878,12 +871,7 @@ TEST(BookingDocument, FootnoteAfterAnItineraryWithAirportNames) {
 
 // ---- Through the output dispatcher --------------------------------------------------
 
-std::string squeezed(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
-  return out;
-}
+using testing::squeezed;
 
 TEST(BookingDocument, CustomerInvoiceToPdf) {
   // The customer taken; the message naming the PDF file.

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../masterdata/masterdata_fixture.h"
@@ -60,6 +61,35 @@ inline std::vector<std::string> lines_of(const std::string& spool) {
   }
   if (!line.empty()) out.push_back(line);
   return out;
+}
+
+// `f` with the fields of `changes` set.
+inline Fields with(Fields f, const Fields& changes) {
+  for (const auto& [k, v] : changes) f[k] = v;
+  return f;
+}
+
+// The lines, each ended by a line feed.
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// `s` with every run of blanks as one blank.
+inline std::string squeezed(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+  return out;
+}
+
+// The supervisor code of the user table as the login leaves it in P_SVC.
+inline void set_supervisor_code(core::Station& st) {
+  const int area = st.areas.free_area();
+  ASSERT_TRUE(st.use(area, "EINSTELL", db::OpenMode::Shared));
+  st.g.P_SVC = std::string(text::alltrim(st.areas.area(area).text("SVC_HASH")));
+  st.areas.close(area);
 }
 
 }  // namespace pelora::documents::testing

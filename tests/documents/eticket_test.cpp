@@ -33,14 +33,10 @@ using testing::add_lines;
 using testing::lines_of;
 
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
+using testing::joined;
 
 // Master data of the tickets: airports, airlines, agency 005, customer 4711.
-void add_masters(core::Station& st) {
+void add_ticket_masters(core::Station& st) {
   add_records(st, "FLGHAFEN",
               {{{"FH_CODE", "AYT"}, {"ORT", "Antalya"}},
                {{"FH_CODE", "ADB"}, {"ORT", "Izmir"}},
@@ -68,10 +64,7 @@ Fields ticket_line() {
           {"R_ABFLUG", "22.4"},      {"R_ANKUNFT", "1.15"},       {"R_TIX_FB", "YLOW"},
           {"R_FG", "20"}};
 }
-Fields with(Fields f, const Fields& changes) {
-  for (const auto& [k, v] : changes) f[k] = v;
-  return f;
-}
+using testing::with;
 const Fields kStopIst = {{"S_FLG_CODE", "TK"}, {"S_FLG_NR", "1990"}, {"S_VON", "AYT"},  {"S_NACH", "IST"},
                          {"S_ABFLGDAT", "20260610"}, {"S_ABFLUG", "9.05"}, {"S_ANKUNFT", "10.3"}};
 
@@ -87,7 +80,7 @@ struct TicketStation {
   std::unique_ptr<core::testing::CoreStation> cs = masterdata::testing::station();
   core::Station& st = cs->st;
   TicketStation() {
-    add_masters(st);
+    add_ticket_masters(st);
     st.g.P_FUSS_Z = 60;
   }
   // Area 1 on the `n`-th line (record number).
@@ -377,7 +370,7 @@ struct DialogStation {
   fs::path printer;
   explicit DialogStation(std::string_view keys, std::uint32_t n = 1)
       : cs(masterdata::testing::station(keys)), st(cs->st), printer(cs->hs.root.path() / "printer.txt") {
-    add_masters(st);
+    add_ticket_masters(st);
     add_booking(st);
     st.g.P_DOSPRN = printer.string();
     db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = 1}, false);
@@ -485,12 +478,7 @@ TEST(ETicketDialog, QuestionsDefaultsAndLanguages) {
 
 // The text of the PDF with every run of blanks made one: the converter's
 // layout spaces words by their position, not by the spool's columns.
-std::string squeezed(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
-  return out;
-}
+using testing::squeezed;
 
 std::string pdf_text(core::Station& st) {
   const fs::path dir = st.paths.dir(sys::Dir::Pdf);
@@ -529,7 +517,7 @@ TEST(ETicketDialog, PrintedToPdf) {
 TEST(ItineraryBlocksPdf, FlightAndHotelBlockThenTheFootnote) {
   auto cs = masterdata::testing::station("{Enter}");
   core::Station& st = cs->st;
-  add_masters(st);
+  add_ticket_masters(st);
   add_records(st, "FUSSNOTE", {{{"Z1", text::utf8_to_cp850("Gute Reise wünscht Ihr Reisebüro")}}});
   add_lines(st, {with(ticket_line(), {{"HOTEL", "SUNSET BEACH"}, {"HTL_VON", "20260601"}, {"HTL_BIS", "20260615"},
                                       {"ZIM_ART", "DZ"}, {"VERPF", "HP"}})});

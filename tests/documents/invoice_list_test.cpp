@@ -109,14 +109,9 @@ void add_invoices(core::Station& st, const std::vector<Fields>& rows) {
 }
 
 Rows invoices(core::Station& st, std::vector<std::string> fields) { return rows_of(st, "RECH2026", std::move(fields)); }
-Rows flags(core::Station& st) { return rows_of(st, "PL_2026", {"BCH_NR", "RECH_NR", "BEZ_KND"}); }
+Rows list_flags(core::Station& st) { return rows_of(st, "PL_2026", {"BCH_NR", "RECH_NR", "BEZ_KND"}); }
 
-void set_supervisor_code(core::Station& st) {
-  const int area = st.areas.free_area();
-  ASSERT_TRUE(st.use(area, "EINSTELL", db::OpenMode::Shared));
-  st.g.P_SVC = std::string(text::alltrim(st.areas.area(area).text("SVC_HASH")));
-  st.areas.close(area);
-}
+using testing::set_supervisor_code;
 // Eight keys fill the code entry, which ends by itself.
 constexpr std::string_view kCode = "chef2024";
 
@@ -174,13 +169,13 @@ TEST(InvoiceList, DepositEditorAndThePaidFlags) {
                           "RESTBETRAG", "BEMERKUNG", "BEARBEITER"})
                 .at(1),
             "7|50.00|300.00|20260315|UEBERWEISUNG|500.00|0.00|DREI RATEN|ANNA");
-  EXPECT_EQ(flags(st), (Rows{"1|1|+", "7|7|+", "7|7|+", "10|10|-", "100|100|+"}));
+  EXPECT_EQ(list_flags(st), (Rows{"1|1|+", "7|7|+", "7|7|+", "10|10|-", "100|100|+"}));
 
   // Ctrl+Enter: slots 1 to 8; slot 4 emptied again.
   cs->hs.type(filter("", "", "") + "{Down}" + std::string(kToDeposits) + "{Ctrl+Enter}{Enter*9}{Ctrl+Y}0{PgDn}{Enter}{Enter}{Esc}");
   EXPECT_TRUE(run_list(st)) << cs->hs.backend.screen().dump();
   EXPECT_EQ(invoices(st, {"BCH_NR", "ANZAHLNG_4", "ANZAHLNG_G", "RESTBETRAG"}).at(1), "7|0.00|200.00|300.00");
-  EXPECT_EQ(flags(st), (Rows{"1|1|+", "7|7|-", "7|7|+", "10|10|-", "100|100|+"}));
+  EXPECT_EQ(list_flags(st), (Rows{"1|1|+", "7|7|-", "7|7|+", "10|10|-", "100|100|+"}));
 }
 
 TEST(InvoiceList, DepositEditorAsksTheSupervisorCodeFirstWhenSet) {
@@ -193,7 +188,7 @@ TEST(InvoiceList, DepositEditorAsksTheSupervisorCodeFirstWhenSet) {
   set_supervisor_code(st);
   EXPECT_TRUE(run_list(st)) << cs->hs.backend.screen().dump();
   EXPECT_EQ(invoices(st, {"BCH_NR", "ANZAHLNG_1", "RESTBETRAG"}).at(2), "10|300.00|0.00");
-  EXPECT_EQ(flags(st).at(3), "10|10|+");
+  EXPECT_EQ(list_flags(st).at(3), "10|10|+");
 }
 
 TEST(InvoiceList, OverviewShowsACredit) {
@@ -316,7 +311,7 @@ TEST(InvoiceDeletion, CascadeTakesExactlyTheInvoicesRows) {
   EXPECT_EQ(book(st, "S_U_2026"), (Rows{"RECH|AGT:001   BCH-NR:100|250.00"}));
   EXPECT_EQ(book(st, "A0012026"), (Rows{"RECH|BCH-NR:10|10.00"}));
   EXPECT_EQ(invoices(st, {"BCH_NR"}), (Rows{"7", "10", "100"}));
-  EXPECT_EQ(flags(st).at(0), "1|0|-");
+  EXPECT_EQ(list_flags(st).at(0), "1|0|-");
 }
 
 // Invoice 7: the line of agency settlement 55 keeps its "+", the other is unpaid.
@@ -325,7 +320,7 @@ TEST(InvoiceDeletion, AgencySettledLineKeepsItsFlag) {
   core::Station& st = cs->st;
   const InvoiceDeletion r = delete_invoice(st, 7);
   EXPECT_TRUE(r.done);
-  EXPECT_EQ(flags(st), (Rows{"1|1|+", "7|0|-", "7|0|+", "10|10|-", "100|100|+"}));
+  EXPECT_EQ(list_flags(st), (Rows{"1|1|+", "7|0|-", "7|0|+", "10|10|-", "100|100|+"}));
   EXPECT_EQ(invoices(st, {"BCH_NR"}), (Rows{"1", "10", "100"}));
 }
 
@@ -348,7 +343,7 @@ TEST(InvoiceDeletion, RefusedWhileAnotherStationHoldsABook) {
     EXPECT_EQ(book(st, "S_U_2026"), before_su);
     EXPECT_EQ(book(st, "A0012026"), before_acc);
     EXPECT_EQ(invoices(st, {"BCH_NR"}), (Rows{"1", "7", "10", "100"}));
-    EXPECT_EQ(flags(st).at(0), "1|1|+");
+    EXPECT_EQ(list_flags(st).at(0), "1|1|+");
   }
 }
 

@@ -59,7 +59,7 @@ const std::vector<std::string> kRowFields = {"DATUM",  "CODE",      "ART",      
                                              "BETRAG", "EINNAHME",  "VER_CODE", "AGT_CODE", "BCH_NR",
                                              "RECH_NR", "BEZ",      "NOTIZ",    "BELEG_NR", "BEMERKUNG",
                                              "BEARBEITER", "WAEHRUNG"};
-Rows book(core::Station& st, std::string_view name, std::vector<std::string> fields = kRowFields) {
+Rows book_rows(core::Station& st, std::string_view name, std::vector<std::string> fields = kRowFields) {
   if (!std::filesystem::exists(st.data_dir() / (std::string(name) + ".DBF"))) return {};
   return rows_of(st, name, std::move(fields));
 }
@@ -67,7 +67,7 @@ Rows slots(core::Station& st) {
   return rows_of(st, "RECH2026", {"ANZAHLNG_1", "ZAHL_ART_1", "ANZAHLNG_2", "ZAHL_ART_2", "ANZAHLNG_3",
                                   "ZAHL_ART_3", "ANZAHLNG_G", "RESTBETRAG"});
 }
-Rows flags(core::Station& st) { return rows_of(st, "PL_2026", {"BCH_NR", "BEZ_KND"}); }
+Rows payment_flags(core::Station& st) { return rows_of(st, "PL_2026", {"BCH_NR", "BEZ_KND"}); }
 
 std::string today(core::Station& st) { return text::to_dtos(st.today()); }
 // The keys of a date ten days back ("ddmmyy").
@@ -78,12 +78,7 @@ std::string ten_days_back(core::Station& st) {
 }
 
 // The supervisor code of the installed user record, as login loads it.
-void set_supervisor_code(core::Station& st) {
-  const int area = st.areas.free_area();
-  ASSERT_TRUE(st.use(area, "EINSTELL", db::OpenMode::Shared));
-  st.g.P_SVC = std::string(text::alltrim(st.areas.area(area).text("SVC_HASH")));
-  st.areas.close(area);
-}
+using testing::set_supervisor_code;
 
 // Customer invoice of booking 7: "Rechnung begleichen", "J", then `rest`.
 constexpr std::string_view kPayCustomer = "{Enter}{Left}{Enter}J{Enter}";
@@ -95,28 +90,28 @@ TEST(InvoicePayment, PartialPaymentsOfACustomerInvoiceInCashAndByTransfer) {
   core::Station& st = cs->st;
   run(*cs, 7);
   const std::string d = today(st);
-  EXPECT_EQ(book(st, "BAR_2026"),
+  EXPECT_EQ(book_rows(st, "BAR_2026"),
             (Rows{d + "|RECH|AGT:001   BCH-NR:7|BAR||500.00|200.00|SON|001|7|7||KASSE 2|Q-1|ERSTE RATE|ANNA|EUR"}));
-  EXPECT_EQ(book(st, "A0012026"),
+  EXPECT_EQ(book_rows(st, "A0012026"),
             (Rows{d + "|RECH|BCH-NR:7|BAR|" + d + "|500.00|200.00||001|7|7|+||Q-1|ERSTE RATE|ANNA|EUR"}));
-  EXPECT_EQ(book(st, "S_U_2026"), Rows{});
+  EXPECT_EQ(book_rows(st, "S_U_2026"), Rows{});
   EXPECT_EQ(slots(st), (Rows{"200.00|BAR|0.00||0.00||200.00|300.00"}));
   // Not paid yet: the run sets "-" again except on the settled line.
-  EXPECT_EQ(flags(st), (Rows{"7|-", "7|+", "8|-"}));
+  EXPECT_EQ(payment_flags(st), (Rows{"7|-", "7|+", "8|-"}));
 
   cs->hs.type(std::string(kPayCustomer) + "{Down}{Down}{Enter}{Enter}300{Enter}{Enter}B-9{Enter}{Esc}");
   run(*cs, 7);
-  EXPECT_EQ(book(st, "S_U_2026", {"ART", "ZAHL_ART", "BETRAG", "EINNAHME", "BELEG_NR", "BEMERKUNG"}),
+  EXPECT_EQ(book_rows(st, "S_U_2026", {"ART", "ZAHL_ART", "BETRAG", "EINNAHME", "BELEG_NR", "BEMERKUNG"}),
             (Rows{"AGT:001   BCH-NR:7|UEBERWEISUNG|500.00|300.00|B-9|ERSTE RATE"}));
-  EXPECT_EQ(book(st, "BAR_2026").size(), 1u);
+  EXPECT_EQ(book_rows(st, "BAR_2026").size(), 1u);
   // The invoice amount is charged once: the account is settled by the two payments.
-  EXPECT_EQ(book(st, "A0012026", {"BETRAG", "EINNAHME", "ZAHL_ART"}),
+  EXPECT_EQ(book_rows(st, "A0012026", {"BETRAG", "EINNAHME", "ZAHL_ART"}),
             (Rows{"500.00|200.00|BAR", "0.00|300.00|UEBERWEISUNG"}));
   ASSERT_TRUE(cashbooks::KASSE_OP(st, "A001", "2026", cashbooks::kBookArea));
   EXPECT_EQ(cashbooks::agency_balance(cashbooks::book_sums(st.areas.area(cashbooks::kBookArea))), text::Money{});
   st.areas.close_all();
   EXPECT_EQ(slots(st), (Rows{"200.00|BAR|300.00|UEBERWEISUNG|0.00||500.00|0.00"}));
-  EXPECT_EQ(flags(st), (Rows{"7|+", "7|+", "8|-"}));
+  EXPECT_EQ(payment_flags(st), (Rows{"7|+", "7|+", "8|-"}));
 }
 
 TEST(InvoicePayment, EachTypeGoesToItsBookWithItsDetails) {
@@ -143,12 +138,12 @@ TEST(InvoicePayment, EachTypeGoesToItsBookWithItsDetails) {
     auto cs = payment_station(keys + c.panel);
     core::Station& st = cs->st;
     run(*cs, 7);
-    EXPECT_EQ(book(st, c.book, {"ZAHL_ART", "BELEG_NR", "SCHECK_NR", "KREDIT_KNR", "KREDIT_KG", "BANK", "BANK_KNR",
+    EXPECT_EQ(book_rows(st, c.book, {"ZAHL_ART", "BELEG_NR", "SCHECK_NR", "KREDIT_KNR", "KREDIT_KG", "BANK", "BANK_KNR",
                                 "BANK_KG"}),
               Rows{c.stored});
-    EXPECT_EQ(book(st, c.type == 1 ? "S_U_2026" : "BAR_2026"), Rows{});
+    EXPECT_EQ(book_rows(st, c.type == 1 ? "S_U_2026" : "BAR_2026"), Rows{});
     // The agency's account carries the same details, card numbers masked too.
-    EXPECT_EQ(book(st, "A0012026", {"ZAHL_ART", "BELEG_NR", "SCHECK_NR", "KREDIT_KNR", "KREDIT_KG", "BANK",
+    EXPECT_EQ(book_rows(st, "A0012026", {"ZAHL_ART", "BELEG_NR", "SCHECK_NR", "KREDIT_KNR", "KREDIT_KG", "BANK",
                                     "BANK_KNR", "BANK_KG"}),
               Rows{c.stored});
     EXPECT_EQ(rows_of(st, "RECH2026", {"ANZAHLNG_1", "ZAHL_ART_1"}),
@@ -176,11 +171,11 @@ TEST(InvoicePayment, AgencyInvoicePostsTheInvoiceAmountAndTheSlotTakesWhatIsOpen
   // The amount is fixed: date, remark, then the transfer's panel.
   cs->hs.type("{Down}{Enter}{Left}{Enter}J{Enter}{Down}{Down}{Enter}{Enter}{Enter}B-1{Enter}{Esc}");
   run(*cs, 8);
-  EXPECT_EQ(book(st, "S_U_2026", {"ART", "BETRAG", "EINNAHME", "AGT_CODE"}),
+  EXPECT_EQ(book_rows(st, "S_U_2026", {"ART", "BETRAG", "EINNAHME", "AGT_CODE"}),
             (Rows{"AGT:005   BCH-NR:8|500.00|500.00|005"}));
-  EXPECT_EQ(book(st, "A0052026", {"ART", "BETRAG", "EINNAHME", "BEZ"}), (Rows{"BCH-NR:8|500.00|500.00|+"}));
+  EXPECT_EQ(book_rows(st, "A0052026", {"ART", "BETRAG", "EINNAHME", "BEZ"}), (Rows{"BCH-NR:8|500.00|500.00|+"}));
   EXPECT_EQ(slots(st), (Rows{"100.00|BAR|100.00|BAR|300.00|UEBERWEISUNG|500.00|0.00"}));
-  EXPECT_EQ(flags(st).back(), "8|+");
+  EXPECT_EQ(payment_flags(st).back(), "8|+");
 }
 
 TEST(InvoicePayment, RefusalsBeforeThePaymentPostNothing) {
@@ -233,8 +228,8 @@ TEST(InvoicePayment, RefusalsBeforeThePaymentPostNothing) {
     run(*cs, c.bch_nr);
     EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), c.message);
     EXPECT_FALSE(cs->hs.backend.screen().dump().find("ZAHLUNGSART") != std::string::npos) << "no type menu";
-    EXPECT_EQ(book(st, "BAR_2026"), Rows{});
-    EXPECT_EQ(book(st, "S_U_2026"), Rows{});
+    EXPECT_EQ(book_rows(st, "BAR_2026"), Rows{});
+    EXPECT_EQ(book_rows(st, "S_U_2026"), Rows{});
     EXPECT_EQ(slots(st), before);
   }
 }
@@ -264,9 +259,9 @@ TEST(InvoicePayment, NothingIsPostedForZeroEscOrARefusedBackDatedPayment) {
     if (c.check) {
       EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Zahlung nicht akzeptiert ! Bitte eine Taste drueken !");
     }
-    EXPECT_EQ(book(st, "BAR_2026"), Rows{});
-    EXPECT_EQ(book(st, "A0012026"), Rows{});
-    EXPECT_EQ(flags(st), (Rows{"7|-", "7|-", "8|-"}));
+    EXPECT_EQ(book_rows(st, "BAR_2026"), Rows{});
+    EXPECT_EQ(book_rows(st, "A0012026"), Rows{});
+    EXPECT_EQ(payment_flags(st), (Rows{"7|-", "7|-", "8|-"}));
     EXPECT_EQ(rows_of(st, "RECH2026", {"ANZAHLNG_1"}), Rows{}) << "no record: the run was not left with Weiter";
   }
 }
@@ -278,7 +273,7 @@ TEST(InvoicePayment, BackDatedPaymentWithTheSupervisorCode) {
   set_supervisor_code(st);
   cs->hs.type(std::string(kPayCustomer) + "{Enter}" + ten_days_back(st) + "{Enter}100{Enter}{Enter}chef2024{Enter}{Enter}");
   run(*cs, 7);
-  EXPECT_EQ(book(st, "BAR_2026", {"DATUM", "EINNAHME"}), (Rows{text::to_dtos(st.today() + -10) + "|100.00"}));
+  EXPECT_EQ(book_rows(st, "BAR_2026", {"DATUM", "EINNAHME"}), (Rows{text::to_dtos(st.today() + -10) + "|100.00"}));
 }
 
 TEST(InvoicePayment, EditionAPostsOnlyToTheDayBookUnderTheOperator) {
@@ -286,10 +281,10 @@ TEST(InvoicePayment, EditionAPostsOnlyToTheDayBookUnderTheOperator) {
   core::Station& st = cs->st;
   st.g.P_VERSION = "A";
   run(*cs, 7);
-  EXPECT_EQ(book(st, "BAR_2026", {"ART", "EINNAHME"}), (Rows{"VER:SON   BCH-NR:7|50.00"}));
+  EXPECT_EQ(book_rows(st, "BAR_2026", {"ART", "EINNAHME"}), (Rows{"VER:SON   BCH-NR:7|50.00"}));
   EXPECT_FALSE(std::filesystem::exists(st.data_dir() / "A0012026.DBF"));
   // Every line of the booking is marked, whatever its agency.
-  EXPECT_EQ(flags(st).at(1), "7|+");
+  EXPECT_EQ(payment_flags(st).at(1), "7|+");
 }
 
 TEST(InvoicePayment, ABookThatCannotBeLockedOrOpenedGetsNothingOfThePayment) {
@@ -312,9 +307,9 @@ TEST(InvoicePayment, ABookThatCannotBeLockedOrOpenedGetsNothingOfThePayment) {
     run(*cs, 7);
     EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Offene Datei, Zugriff zur Zeit nicht moeglich !");
     other.areas.close_all();
-    EXPECT_EQ(book(st, "BAR_2026"), Rows{});
-    EXPECT_EQ(book(st, "A0012026"), Rows{});
-    EXPECT_EQ(flags(st), (Rows{"7|-", "7|-", "8|-"}));
+    EXPECT_EQ(book_rows(st, "BAR_2026"), Rows{});
+    EXPECT_EQ(book_rows(st, "A0012026"), Rows{});
+    EXPECT_EQ(payment_flags(st), (Rows{"7|-", "7|-", "8|-"}));
     EXPECT_EQ(rows_of(st, "RECH2026", {"ANZAHLNG_1"}), Rows{});
   }
 }
@@ -354,10 +349,10 @@ TEST(InvoicePayment, TwoStationsPayingOneInvoiceAtOnce) {
     });
     ASSERT_TRUE(ok);
     core::Station& st = cs->st;
-    Rows day = book(st, "BAR_2026", {"EINNAHME", "BETRAG"});
+    Rows day = book_rows(st, "BAR_2026", {"EINNAHME", "BETRAG"});
     std::sort(day.begin(), day.end());
     EXPECT_EQ(day, (Rows{"100.00|500.00", "150.00|500.00"}));
-    Rows account = book(st, "A0012026", {"BETRAG", "EINNAHME"});
+    Rows account = book_rows(st, "A0012026", {"BETRAG", "EINNAHME"});
     std::sort(account.begin(), account.end());
     ASSERT_EQ(account.size(), 2u);
     EXPECT_TRUE(account[0].starts_with("0.00|")) << account[0];

@@ -97,10 +97,7 @@ Fields flights() {
           {"R_ABFLUG", "22.4"},     {"R_ANKUNFT", "1.15"},     {"R_FG", "20"},           {"HTL_CODE", "H1"},
           {"HOTEL", "SUNSET BEACH"}, {"HTL_VON", "20260601"},   {"HTL_BIS", "20260615"},  {"ZIM_ART", "DZ"}};
 }
-Fields with(Fields f, const Fields& changes) {
-  for (const auto& [k, v] : changes) f[k] = v;
-  return f;
-}
+using testing::with;
 
 TEST(ItineraryBlocks, CommonBlockOrOneLinePerPassenger) {
   struct Case {

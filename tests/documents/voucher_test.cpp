@@ -212,7 +212,7 @@ TEST(Voucher, FlightOnlyBookingIsRefused) {
   EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Nicht gefunden oder Buchung nicht Pauschal !");
 }
 
-std::string pdf_text(core::Station& st) {
+std::string voucher_pdf_text(core::Station& st) {
   std::filesystem::path pdf;
   for (const auto& e : std::filesystem::directory_iterator(st.paths.dir(sys::Dir::Pdf)))
     if (e.path().extension() == ".PDF" || e.path().extension() == ".pdf") pdf = e.path();
@@ -233,7 +233,7 @@ TEST(Voucher, DinA4AndCouponToPdf) {
     } catch (const console::ScriptExhausted&) {
       ADD_FAILURE() << cs->hs.backend.screen().dump();
     }
-    const std::string t = pdf_text(cs->st);
+    const std::string t = voucher_pdf_text(cs->st);
     EXPECT_TRUE(has(t, "MEIER, HANS")) << t;
     EXPECT_EQ(has(t, "V O U C H E R"), std::string(format) == "D") << t;
   }

@@ -23,7 +23,7 @@ namespace mdt = pelora::masterdata::testing;
 
 // Two passengers of one booking flying out on 01.06.26 at 700.00 purchase
 // and 800.00 sales price each, and a third flying in July.
-std::unique_ptr<pelora::core::testing::CoreStation> office() {
+std::unique_ptr<pelora::core::testing::CoreStation> cash_office() {
   auto cs = mdt::station();
   pelora::core::Station& st = cs->st;
   const mdt::Fields line = {{"BCH_NR", "7"},          {"BCH_ART", "P"},       {"BCH_DAT", "20260301"},
@@ -47,7 +47,7 @@ std::unique_ptr<pelora::core::testing::CoreStation> office() {
 
 TEST(CashReportE2E, TravelDatesOverAMonthToTheScreenAsANewUserWould) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  auto cs = office();
+  auto cs = cash_office();
   TmuxSession t("cash-report-e2e");
   if (!t.start({PELORA_BINARY, "--root", cs->st.paths.root().string()}))
     GTEST_SKIP() << "tmux cannot start a session here";

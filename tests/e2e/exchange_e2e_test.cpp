@@ -33,12 +33,7 @@ using pelora::testing::walk::wait_for;
 using pelora::testing::file_bytes;
 
 // The date the program proposes: today on the machine's clock.
-pelora::text::Date today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return *pelora::text::Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
+using pelora::testing::walk::today;
 
 // One change through the settings tool, as the supervisor types it: the
 // tool asks the supervisor code and says what it saved.

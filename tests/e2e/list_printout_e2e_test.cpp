@@ -21,12 +21,7 @@ using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 
 // Today as the program sees it: the filter form offers it as both dates.
-pelora::text::Date today() {
-  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return *pelora::text::Date::from_ymd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
+using pelora::testing::walk::today;
 
 TEST(ListPrintoutE2E, OutboundListOfOneFlightAsANewUserWould) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";

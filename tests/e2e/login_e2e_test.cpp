@@ -34,7 +34,7 @@ bool ended(int pid) {
 
 // Setting up an office hashes codes and creates every table: more patience
 // than a plain screen change needs.
-bool wait_for(const TmuxSession& office, const std::string& text) {
+bool wait_long_for(const TmuxSession& office, const std::string& text) {
   return pelora::testing::shows(office.wait_for_text(text, -1, std::chrono::seconds(15)), text);
 }
 
@@ -45,7 +45,7 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
   TmuxSession office("login-e2e");
   if (!office.start({PELORA_BINARY, "--root", root.string()})) GTEST_SKIP() << "tmux cannot start a session here";
 
-  ASSERT_TRUE(wait_for(office, "Ersteinrichtung")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Ersteinrichtung")) << dump(office.screen());
   const std::vector<std::string> fields = {
       "Reisebuero Sonne GmbH", "", "Hauptstr. 1", "40210", "Duesseldorf", "0211 123456", "", "",
       "info@sonne.de", "V1", "anna", "geheim1", "geheim1", "chef2024", "chef2024"};
@@ -53,21 +53,21 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
     if (!f.empty()) office.type(f);
     office.key("Enter");
   }
-  ASSERT_TRUE(wait_for(office, "Angaben speichern und Datenbestand anlegen (J/N) ? J")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Angaben speichern und Datenbestand anlegen (J/N) ? J")) << dump(office.screen());
   office.key("Enter");
-  ASSERT_TRUE(wait_for(office, "Einrichtung abgeschlossen !")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Einrichtung abgeschlossen !")) << dump(office.screen());
   EXPECT_TRUE(std::filesystem::exists(root / "PLRDAT" / "EINSTELL.DBF"));
   office.key("Space");
 
   // The start screen with the company name, then the login prompt.
-  ASSERT_TRUE(wait_for(office, "R e i s e b u e r o   S o n n e")) << dump(office.screen());
-  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "R e i s e b u e r o   S o n n e")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
   office.type("geheim1");
-  EXPECT_TRUE(wait_for(office, "Benutzer-Code ? ¦¦¦¦¦¦¦.")) << dump(office.screen());
+  EXPECT_TRUE(wait_long_for(office, "Benutzer-Code ? ¦¦¦¦¦¦¦.")) << dump(office.screen());
   EXPECT_FALSE(pelora::testing::shows(office.screen(), "geheim1"));  // never shown
   office.key("Enter");
 
-  ASSERT_TRUE(wait_for(office, "KONTAKTE KONTINGENTE PREISE")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "KONTAKTE KONTINGENTE PREISE")) << dump(office.screen());
   EXPECT_EQ(office.line(24).find("╚ANNA═"), 0u) << dump(office.screen());
   // The working year (the calendar year of the installation) at column 75.
   const std::string status_line = office.line(24);
@@ -79,47 +79,47 @@ TEST(NewOfficeE2E, SetupScreenToALoggedInFrameAndBackToTheLoginPrompt) {
 
   // The option question of the first pass ("N"); then through the menus
   // with arrows and a function key, and out with ENDE.
-  ASSERT_TRUE(wait_for(office, "Buchungen mit Option listen (J/N) ?")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Buchungen mit Option listen (J/N) ?")) << dump(office.screen());
   office.key("Enter");
-  ASSERT_TRUE(wait_for(office, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Passagierlisten, Rechnungen, Abrechnungen etc.")) << dump(office.screen());
   office.key("Home");
   office.key("Enter");
-  ASSERT_TRUE(wait_for(office, "Agenturen Veranstalter Flugges.")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Agenturen Veranstalter Flugges.")) << dump(office.screen());
   office.key("Right");
   office.key("Enter");
   // The operator screen with its side menu; Esc there goes back to the
   // sub-menu (a key right behind Esc could be read as Alt+key).
-  ASSERT_TRUE(wait_for(office, "VER-CODE   :")) << dump(office.screen());
-  ASSERT_TRUE(wait_for(office, "Reindex")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "VER-CODE   :")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Reindex")) << dump(office.screen());
   office.key("Escape");
-  ASSERT_TRUE(wait_for(office, "Agenturen Veranstalter Flugges.")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Agenturen Veranstalter Flugges.")) << dump(office.screen());
   office.key("Escape");
-  ASSERT_TRUE(wait_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
   // F3 opens the agency look-up over the own agency the set-up stored.
   office.key("F3");
-  ASSERT_TRUE(wait_for(office, "A G E N T U R E N")) << dump(office.screen());
-  ASSERT_TRUE(wait_for(office, "REISEBUERO SONNE GMBH")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "A G E N T U R E N")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "REISEBUERO SONNE GMBH")) << dump(office.screen());
   office.key("Escape");
-  ASSERT_TRUE(wait_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Adressen von Agenturen, Veranstalter, Kunden etc.")) << dump(office.screen());
   office.key("Escape");
-  ASSERT_TRUE(wait_for(office, "Programm-Ausgang")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Programm-Ausgang")) << dump(office.screen());
   office.key("Enter");
-  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
   // Nobody is logged in now: the hot keys open nothing and are keys of the
   // code, and the status line no longer names ANNA.
   EXPECT_EQ(office.line(24).find("ANNA"), std::string::npos) << dump(office.screen());
   office.key("F1");
   office.key("F3");
   office.key("M-F10");
-  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ¦¦¦.....")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Benutzer-Code ? ¦¦¦.....")) << dump(office.screen());
   const auto after_keys = office.screen();
   for (const char* window : {"HILFE", "verfuegbar", "PASSAGIERLISTE"})
     EXPECT_FALSE(pelora::testing::shows(after_keys, window)) << window << dump(after_keys);
   // Five more keys make eight: looked up, no match, the prompt empty again.
   office.type("xxxxx");
-  ASSERT_TRUE(wait_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Benutzer-Code ? ........")) << dump(office.screen());
   office.key("Escape");
-  ASSERT_TRUE(wait_for(office, "Datensicherung nicht vergessen !")) << dump(office.screen());
+  ASSERT_TRUE(wait_long_for(office, "Datensicherung nicht vergessen !")) << dump(office.screen());
   const int pid = std::atoi(office.format("#{pane_pid}").c_str());
   ASSERT_GT(pid, 0);
   office.key("Space");

@@ -23,7 +23,7 @@ using pelora::testing::walk::wait_for;
 namespace mdt = pelora::masterdata::testing;
 
 // A package booking of two passengers at the hotel "AYT01".
-std::unique_ptr<pelora::core::testing::CoreStation> office() {
+std::unique_ptr<pelora::core::testing::CoreStation> hotel_office() {
   auto cs = mdt::station();
   pelora::core::Station& st = cs->st;
   const mdt::Fields line = {{"BCH_NR", "7"},          {"BCH_ART", "P"},          {"BCH_DAT", "20260301"},
@@ -43,7 +43,7 @@ std::unique_ptr<pelora::core::testing::CoreStation> office() {
 
 TEST(StatisticsE2E, GeneralStatisticOnTheScreenAsANewUserWould) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  auto cs = office();
+  auto cs = hotel_office();
   TmuxSession t("statistics-e2e");
   if (!t.start({PELORA_BINARY, "--root", cs->st.paths.root().string()}))
     GTEST_SKIP() << "tmux cannot start a session here";
@@ -77,7 +77,7 @@ TEST(StatisticsE2E, GeneralStatisticOnTheScreenAsANewUserWould) {
 
 TEST(StatisticsE2E, HotelSettlementOfThePackageHotelAsANewUserWould) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  auto cs = office();
+  auto cs = hotel_office();
   TmuxSession t("hotel-settlement-e2e");
   if (!t.start({PELORA_BINARY, "--root", cs->st.paths.root().string()}))
     GTEST_SKIP() << "tmux cannot start a session here";

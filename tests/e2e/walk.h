@@ -5,11 +5,21 @@
 // before the program waits, and the wait may begin with that emptying: the
 // key goes once the program tells it waits for a key (tmux_session.h).
 
+#include <ctime>
 #include <string>
 
+#include "platform/text/date.h"
 #include "support/tmux_session.h"
 
 namespace pelora::testing::walk {
+
+// Today by the local clock, as the program sees it.
+inline text::Date today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return *text::Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
 
 inline bool wait_for(const TmuxSession& t, const std::string& text, int row = -1) {
   return shows(t.wait_for_text(text, row), text);

@@ -22,7 +22,7 @@ using testing::add_records;
 using testing::Fields;
 using testing::rows_of;
 
-std::string cp850(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
+using testing::cp850;
 
 CustomerQuery passenger(double knd_nr = 0) {
   CustomerQuery q;

@@ -26,7 +26,7 @@ using testing::Fields;
 using testing::rows_of;
 namespace key = console::key;
 
-std::string cp850(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
+using testing::cp850;
 
 std::vector<Fields> customers() {
   return {

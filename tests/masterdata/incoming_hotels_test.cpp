@@ -29,9 +29,7 @@ const std::vector<Fields> kHotels = {
     {{"HTL_CODE", "H002"}, {"HOTEL", "AMBAR"}, {"AGT_I_CODE", "001"}, {"AGENTUR_I", "ALPHA INC"}},
 };
 
-std::string current(core::Station& st, std::string_view field) {
-  return std::string(text::rtrim(st.areas.current().text(field)));
-}
+using testing::current;
 
 // ---- Pickers -----------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
 #include "platform/text/date.h"
+#include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 
 namespace pelora::masterdata::testing {
@@ -124,6 +125,14 @@ inline bool open_master(core::Station& st, std::string_view table, int area = 0)
   db::WorkArea* a = core::open_table(st, {.table = table, .area = area}, false);
   if (a != nullptr) a->set_order(0);
   return a != nullptr;
+}
+
+// The UTF-8 text in code page 850, as the tables hold it.
+inline std::string cp850(std::string_view utf8) { return text::utf8_to_cp850(utf8); }
+
+// A field of the current work area, right-trimmed.
+inline std::string current(core::Station& st, std::string_view field) {
+  return std::string(text::rtrim(st.areas.current().text(field)));
 }
 
 }  // namespace pelora::masterdata::testing

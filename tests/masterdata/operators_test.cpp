@@ -40,14 +40,14 @@ std::vector<std::string> visible_codes(core::Station& st) {
   return out;
 }
 
-struct SearchCase {
+struct OperatorSearch {
   const char* what;
   const char* form_keys;  // typed into the search form
   std::vector<std::string> found;
 };
 
 TEST(OperatorScreen, SearchFormBecomesAFilterOverTheFormVariables) {
-  const std::vector<SearchCase> cases = {
+  const std::vector<OperatorSearch> cases = {
       {"code contained", "2{Enter}{Esc}", {"002"}},
       {"name contained", "{Enter}ALPHA{Enter}{Esc}", {"001", "004"}},
       {"first letters of a surname", "{Enter*2}MEI{Enter}{Esc}", {"002", "003"}},
@@ -57,7 +57,7 @@ TEST(OperatorScreen, SearchFormBecomesAFilterOverTheFormVariables) {
       {"name and town", "{Enter}ALPHA{Enter*4}KOELN{Enter}{Esc}", {"004"}},
       {"nothing filled", "{Esc}", {"001", "002", "003", "004"}},
   };
-  for (const SearchCase& c : cases) {
+  for (const OperatorSearch& c : cases) {
     SCOPED_TRACE(c.what);
     auto cs = testing::station();
     add_records(cs->st, "VER", kOperators);

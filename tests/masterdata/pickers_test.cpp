@@ -17,16 +17,14 @@ using testing::add_records;
 using testing::Fields;
 namespace key = console::key;
 
-const std::vector<Fields> kOperators = {
+const std::vector<Fields> kPickerOperators = {
     {{"VER_CODE", "001"}, {"VERANST", "ZETA REISEN"}},
     {{"VER_CODE", "002"}, {"VERANST", "ALPHA TOURS"}},
     {{"VER_CODE", "003"}, {"VERANST", "GAMMA TRAVEL"}},
     {{"VER_CODE", "004"}, {"VERANST", "BETA BETA"}},
 };
 
-std::string current(core::Station& st, std::string_view field) {
-  return std::string(text::rtrim(st.areas.current().text(field)));
-}
+using testing::current;
 
 struct PickCase {
   const char* what;
@@ -50,7 +48,7 @@ TEST(OperatorPicker, EnterChoosesTheHighlightedRecordAndEscCancels) {
   for (const PickCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto cs = testing::station(c.keys);
-    add_records(cs->st, "VER", kOperators);
+    add_records(cs->st, "VER", kPickerOperators);
     cs->st.areas.select(1);
     const Pick p = TB_VER(cs->st);
     EXPECT_EQ(p, c.result);
@@ -64,7 +62,7 @@ TEST(OperatorPicker, EnterChoosesTheHighlightedRecordAndEscCancels) {
 TEST(OperatorPicker, NameOrderWhenTheCompanySortsByName) {
   auto cs = testing::station("{Enter}");
   cs->st.g.P_SRT = "2";
-  add_records(cs->st, "VER", kOperators);
+  add_records(cs->st, "VER", kPickerOperators);
   EXPECT_EQ(TB_VER(cs->st), Pick::Chosen);
   EXPECT_EQ(current(cs->st, "VERANST"), "ALPHA TOURS");
 }
@@ -104,7 +102,7 @@ TEST(AgencyPicker, BlockedAgenciesShowUnlessTheCompanyHidesThem) {
 
 TEST(OperatorLookup, LeavesAnOpenTableAndTheCallersAreaAsItFoundThem) {
   auto cs = testing::station();
-  add_records(cs->st, "VER", kOperators);
+  add_records(cs->st, "VER", kPickerOperators);
   core::Station& st = cs->st;
   // The caller: operators open in their area with a filter, standing on 004;
   // another table selected.
@@ -124,7 +122,7 @@ TEST(OperatorLookup, LeavesAnOpenTableAndTheCallersAreaAsItFoundThem) {
 
 TEST(OperatorLookup, OpensAndClosesTheTableWhenItWasNotOpen) {
   auto cs = testing::station();
-  add_records(cs->st, "VER", kOperators);
+  add_records(cs->st, "VER", kPickerOperators);
   cs->hs.type("{Ctrl+Enter}");
   EXPECT_THROW(VERX(cs->st), console::ScriptExhausted);
   // The information box of the first operator in code order.
@@ -132,7 +130,7 @@ TEST(OperatorLookup, OpensAndClosesTheTableWhenItWasNotOpen) {
   EXPECT_SCREEN_CONTAINS(cs->hs, "VER-LIMIT :0.00");
 
   auto cs2 = testing::station("{Esc}");
-  add_records(cs2->st, "VER", kOperators);
+  add_records(cs2->st, "VER", kPickerOperators);
   VERX(cs2->st);
   EXPECT_FALSE(cs2->st.areas.area(kOperatorArea).used());
 }

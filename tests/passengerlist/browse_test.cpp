@@ -22,9 +22,7 @@ using office::kDirectStandardList;
 using testing::day;
 using testing::PlStation;
 
-pelora::testing::ScreenText last_screen(PlStation& s) {
-  return pelora::testing::ScreenText(s.cs.hs.backend.screen());
-}
+using testing::last_screen;
 
 // Five lines: three active ones (requests and open legs), a cancelled one
 // and one marked for the purge.

@@ -22,7 +22,8 @@ using testing::EditorStation;
 using testing::kBack;
 using testing::kOut;
 
-const text::Date kJul6 = d(2026, 7, 6), kJul20 = d(2026, 7, 20);
+using testing::kJul20;
+using testing::kJul6;
 
 // The outbound flight with agency 005's allotment (5 left), the return
 // flight without one (30 left).

@@ -47,7 +47,7 @@ struct Who {
   bool supervisor = false;
 };
 
-struct Case {
+struct DispatchCase {
   const char* name;
   Layout layout;
   int k;
@@ -60,7 +60,7 @@ struct Case {
 TEST(Dispatch, RowsReachTheirEditors) {
   const Fields storno{{"BEMERKUNG", "STORNO"}}, marked{{"BEMERKUNG", "LOESCHEN"}};
   const Fields paid{{"BEZ_VER", "+"}, {"BEZ_KND", "+"}};
-  const Case cases[] = {
+  const DispatchCase cases[] = {
       // Raw cell edit: the named user only, plain fields only, layout 1 only.
       {"Ctrl+F10 by the raw-edit user", Layout::T1, key::kCtrlF10, "NAME", {}, {"V1", "KORAX"}, "P_AENDX @2"},
       {"Ctrl+F10 by another user", Layout::T1, key::kCtrlF10, "NAME", {}, {}, ""},
@@ -127,7 +127,7 @@ TEST(Dispatch, RowsReachTheirEditors) {
       {"Ctrl+F8", Layout::T1, key::kCtrlF8, "NAME", {}, {}, "GEFUNDEN 1 @2"},
       {"a key without a row", Layout::T1, key::kF2, "NAME", {}, {}, ""},
   };
-  for (const Case& c : cases) {
+  for (const DispatchCase& c : cases) {
     SCOPED_TRACE(c.name);
     EditorStation s(c.who.variant);
     Fields f{{"BEZ_VER", "-"}, {"BEZ_KND", "-"}};

@@ -26,6 +26,8 @@ namespace pelora::passengerlist::testing {
 using masterdata::testing::Fields;
 
 inline text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+// The Mondays of the July fixture flights.
+inline const text::Date kJul6 = d(2026, 7, 6), kJul13 = d(2026, 7, 13), kJul20 = d(2026, 7, 20);
 
 // XQ 812 DUS-AYT on Mondays in July 2026 and its return XQ 813 AYT-DUS.
 inline const products::FlightId kOut{"XQ", "812", "DUS", "AYT", ""};

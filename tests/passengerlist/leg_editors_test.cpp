@@ -19,7 +19,9 @@ using testing::EditorStation;
 using testing::kBack;
 using testing::kOut;
 
-const text::Date kJul6 = d(2026, 7, 6), kJul13 = d(2026, 7, 13), kJul20 = d(2026, 7, 20);
+using testing::kJul13;
+using testing::kJul20;
+using testing::kJul6;
 
 // Outbound flights on 6, 13 and 20 July with 50 seats (40 left), the return
 // on 20 July; the agency 005 has an allotment with seats on 13 July.

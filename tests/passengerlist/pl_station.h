@@ -89,6 +89,7 @@ struct Presence {
   int live = 0, deleted = 0;
   bool operator==(const Presence&) const = default;
 };
+inline constexpr Presence kLive{1, 0}, kDeleted{0, 1};
 inline std::map<std::string, Presence> names_in(core::Station& st, std::string_view table) {
   std::map<std::string, Presence> out;
   db::WorkArea* a = core::open_table(st, {.table = table, .area = 50, .indexes = false}, false);
@@ -101,6 +102,11 @@ inline std::map<std::string, Presence> names_in(core::Station& st, std::string_v
   }
   st.areas.close(50);
   return out;
+}
+
+// The screen the back end shows last (flushed).
+inline pelora::testing::ScreenText last_screen(PlStation& s) {
+  return pelora::testing::ScreenText(s.cs.hs.backend.screen());
 }
 
 }  // namespace pelora::passengerlist::testing

@@ -29,9 +29,9 @@ using office::kDirectStandardList;
 using testing::names_in;
 using testing::PlStation;
 using testing::Presence;
+using testing::kDeleted;
+using testing::kLive;
 using Names = std::map<std::string, Presence>;
-
-constexpr Presence kLive{1, 0}, kDeleted{0, 1};
 
 // An active line, two marked ones, a cancelled one, a marked line of
 // booking 5 and, with `seed`, the year rollover's seed line (deleted,
@@ -52,9 +52,7 @@ void purge_fixture(PlStation& s, bool seed) {
   s.st().areas.close_all();
 }
 
-pelora::testing::ScreenText last_screen(PlStation& s) {
-  return pelora::testing::ScreenText(s.cs.hs.backend.screen());
-}
+using testing::last_screen;
 
 using pelora::testing::file_bytes;
 

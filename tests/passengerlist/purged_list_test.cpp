@@ -25,9 +25,9 @@ namespace {
 using testing::names_in;
 using testing::PlStation;
 using testing::Presence;
+using testing::kDeleted;
+using testing::kLive;
 using Names = std::map<std::string, Presence>;
-
-constexpr Presence kLive{1, 0}, kDeleted{0, 1};
 
 // An entry of the purged list as the purge leaves it ("LOESCHEN").
 void purged(PlStation& s, std::string_view name, double nr, std::string_view remark = "LOESCHEN",

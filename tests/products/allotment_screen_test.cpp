@@ -13,6 +13,7 @@
 #include "../core/core_fixture.h"
 #include "core/codes.h"
 #include "flight_desk.h"
+#include "flight_fixture.h"
 #include "products/flight_printouts.h"
 #include "support/spool_text.h"
 
@@ -26,8 +27,8 @@ using testing::xq812;
 
 // "Listen/Aendern/Eingeben", then the filter box left with its seven fields empty.
 const std::string kOpenGrid = "{Enter}{Enter*7}";
-const std::string kLeave = "{Esc}{Esc}";
-std::string right(int n) { return "{Right*" + std::to_string(n) + "}"; }
+using testing::kLeave;
+using testing::right;
 
 struct AllotmentDesk : FlightDesk {
   AllotmentDesk() {

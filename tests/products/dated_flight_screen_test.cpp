@@ -12,6 +12,7 @@
 
 #include "core/form_vars.h"
 #include "flight_desk.h"
+#include "flight_fixture.h"
 #include "products/flight_printouts.h"
 #include "support/spool_text.h"
 
@@ -25,9 +26,9 @@ using testing::xq812;
 using testing::xq813;
 
 // "Listen/Aendern", then the filter box left with its seven fields empty.
-const std::string kOpenGrid = "{Enter}{Enter*7}";
-const std::string kLeave = "{Esc}{Esc}";
-std::string right(int n) { return "{Right*" + std::to_string(n) + "}"; }
+const std::string kOpenDatedGrid = "{Enter}{Enter*7}";
+using testing::kLeave;
+using testing::right;
 
 const FlightId kPc{"PC", "1012", "DUS", "AYT", ""};
 
@@ -92,16 +93,16 @@ TEST(DatedFlightScreen, DelMarksOnlySoldOutFlightsWithTheSettingAndAlwaysRecalls
   s.flight(day(2026, 7, 6), xq812(), 100, 3);
   s.flight(day(2026, 7, 13), xq812(), 100, 0);
   s.station().settings.put(kSoldOutOnly, true);
-  ASSERT_TRUE(s.run(FLGKONT, kOpenGrid + "{Del}{Down}{Del}" + kLeave));
+  ASSERT_TRUE(s.run(FLGKONT, kOpenDatedGrid + "{Del}{Down}{Del}" + kLeave));
   EXPECT_FALSE(s.marked(day(2026, 7, 6), xq812()));  // 3 left
   EXPECT_TRUE(s.marked(day(2026, 7, 13), xq812()));  // 0 left
   // Without the setting the flight with seats left is marked; with it,
   // both marks are recalled.
   s.station().settings.put(kSoldOutOnly, false);
-  ASSERT_TRUE(s.run(FLGKONT, kOpenGrid + "{Del}" + kLeave));
+  ASSERT_TRUE(s.run(FLGKONT, kOpenDatedGrid + "{Del}" + kLeave));
   EXPECT_TRUE(s.marked(day(2026, 7, 6), xq812()));
   s.station().settings.put(kSoldOutOnly, true);
-  ASSERT_TRUE(s.run(FLGKONT, kOpenGrid + "{Del}{Down}{Del}" + kLeave));
+  ASSERT_TRUE(s.run(FLGKONT, kOpenDatedGrid + "{Del}{Down}{Del}" + kLeave));
   EXPECT_FALSE(s.marked(day(2026, 7, 6), xq812()));
   EXPECT_FALSE(s.marked(day(2026, 7, 13), xq812()));
 }
@@ -115,14 +116,14 @@ TEST(DatedFlightScreen, SeatTotalKeepsTheSeatsAlreadyUsed) {
     SCOPED_TRACE(c.typed);
     FlightDesk s;
     s.flight(day(2026, 7, 6), xq812(), 100, 12);
-    ASSERT_TRUE(s.run(FLGKONT, kOpenGrid + right(9) + "{Enter}" + c.typed + "{Enter}" + kLeave));
+    ASSERT_TRUE(s.run(FLGKONT, kOpenDatedGrid + right(9) + "{Enter}" + c.typed + "{Enter}" + kLeave));
     EXPECT_EQ(s.flight_counters(day(2026, 7, 6), xq812()), c.after);
   }
   // Without the flights right nothing changes.
   FlightDesk s;
   s.flight(day(2026, 7, 6), xq812(), 100, 12);
   s.station().g.P_B4 = false;
-  ASSERT_TRUE(s.run(FLGKONT, kOpenGrid + right(9) + "{Enter}110{Enter}" + kLeave));
+  ASSERT_TRUE(s.run(FLGKONT, kOpenDatedGrid + right(9) + "{Enter}110{Enter}" + kLeave));
   EXPECT_EQ(s.flight_counters(day(2026, 7, 6), xq812()), (Counters{100, 12}));
 }
 
@@ -142,7 +143,7 @@ TEST(DatedFlightScreen, TimeChangeReachesLinesOfEveryStatusAndTheFirstAllotmentO
   s.allotment(mon, xq812(), "AAA", 5, 5);
 
   // In key order 1 July (XQ 813) comes first.
-  ASSERT_TRUE(s.run(FLGKONT, kOpenGrid + "{Down}" + right(7) + "{Enter}8.15{Enter}12.05{Enter}" + kLeave));
+  ASSERT_TRUE(s.run(FLGKONT, kOpenDatedGrid + "{Down}" + right(7) + "{Enter}8.15{Enter}12.05{Enter}" + kLeave));
   for (std::uint32_t r : {active, storno, purge}) {
     EXPECT_DOUBLE_EQ(s.line_num(r, "H_ABFLUG"), 8.15) << r;
     EXPECT_DOUBLE_EQ(s.line_num(r, "H_ANKUNFT"), 12.05) << r;
@@ -187,7 +188,7 @@ TEST(DatedFlightScreen, RemovalSaysHowManyFlightsGoAndHowManyAreInUse) {
   // (an allotment).
   // In key order: 6.7 XQ 812, 8.7 PC, 13.7 XQ 812, 13.7 XQ 813, 20.7 XQ 812;
   // all but 13.7 XQ 812 are marked.
-  ASSERT_TRUE(s.run(FLGKONT, kOpenGrid + "{Del}{Down}{Del}{Down*2}{Del}{Down}{Del}" + kLeave));
+  ASSERT_TRUE(s.run(FLGKONT, kOpenDatedGrid + "{Del}{Down}{Del}{Down*2}{Del}{Down}{Del}" + kLeave));
   EXPECT_TRUE(s.marked(day(2026, 7, 6), xq812()));
   EXPECT_TRUE(s.marked(day(2026, 7, 13), xq813()));
   // "Loeschen": the count, then the question.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/core_fixture.h"
+#include "flight_fixture.h"
 #include "platform/console/headless_backend.h"
 #include "products/fare_lookup.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using core::testing::CoreStation;
 
-text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+using testing::d;
 
 // A station on an installed data tree with the fare table open in its area
 // and one fare whose class n costs n*100 + 1..6; `fb1` is K1's fare basis.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "core/catalogue.h"
@@ -29,6 +30,27 @@ namespace pelora::products::testing {
 namespace fs = std::filesystem;
 
 inline text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+
+// The printed lines, without the CR of each line end.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  out.push_back(line);
+  return out;
+}
+
+// Keys of the grid screens: the grid, then the menu, left; n times Right.
+inline const std::string kLeave = "{Esc}{Esc}";
+inline std::string right(int n) { return "{Right*" + std::to_string(n) + "}"; }
 
 // A weekly Monday series XQ 812 DUS-AYT over July 2026 (6, 13, 20 and 27
 // July) with 100 seats.

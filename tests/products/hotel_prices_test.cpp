@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../masterdata/masterdata_fixture.h"
+#include "flight_fixture.h"
 #include "core/tables.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/console/keys.h"
@@ -24,7 +25,7 @@ namespace {
 using masterdata::testing::add_records;
 using masterdata::testing::rows_of;
 
-text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+using testing::d;
 
 // A sheet: code, name and per season "field" -> number or date.
 struct Sheet {
@@ -255,21 +256,7 @@ TEST(HotelViewers, ListingTogglesTheDeletionMarkAndShowsIt) {
 
 // ---- Printouts ---------------------------------------------------------------------
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      out.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  out.push_back(line);
-  return out;
-}
+using testing::lines_of;
 
 TEST(HotelPrintouts, SheetAndAllSheets) {
   core::testing::CoreStation cs;

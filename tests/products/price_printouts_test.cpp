@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "flight_fixture.h"
 #include "products/fare_lookup.h"
 #include "support/spool_text.h"
 
@@ -15,24 +16,9 @@ namespace {
 
 using core::testing::CoreStation;
 
-text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+using testing::d;
 
-// The printed lines, without the CR of each line end; pages split at "\f".
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      out.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  out.push_back(line);
-  return out;
-}
+using testing::lines_of;
 
 bool has_line(const std::vector<std::string>& lines, std::string_view text) {
   for (const std::string& l : lines)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/core_fixture.h"
+#include "flight_fixture.h"
 #include "platform/console/headless_backend.h"
 #include "products/fare_lookup.h"
 #include "platform/text/strings.h"
@@ -14,7 +15,7 @@ namespace {
 
 using core::testing::CoreStation;
 
-text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
+using testing::d;
 
 // A station on an installed data tree, logged in with the price right
 // (unless told otherwise), and a way to put records into the price tables

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/catalogue.h"
+#include "flight_fixture.h"
 #include "platform/db/dbf_file.h"
 #include "platform/db/work_areas.h"
 #include "platform/expr/functions.h"
@@ -17,8 +18,6 @@
 #include "support/temp_dir.h"
 
 namespace pelora::products::testing {
-
-inline text::Date d(int y, int m, int day) { return *text::Date::from_ymd(y, m, day); }
 
 struct PriceStore {
   PriceStore() : areas(clock, db::ExprContext{&vars, &functions, nullptr}) {

@@ -53,7 +53,7 @@ struct Expect {
   Counts counts;
 };
 
-struct Case {
+struct SeatCase {
   const char* what;
   std::vector<Allotment> allotments;
   std::function<SeatReport(SeatTables&)> op;
@@ -63,7 +63,7 @@ struct Case {
 
 TEST(Seats, EveryOperationOfTheRuleTable) {
   const Counts start{100, 100};
-  const Case cases[] = {
+  const SeatCase cases[] = {
       {"booking without allotment: outbound and return, never the intermediate leg",
        {},
        [](SeatTables& t) { return book_seats(t, adult(), 3); },
@@ -165,7 +165,7 @@ TEST(Seats, EveryOperationOfTheRuleTable) {
        {{kOut, false, {120, 90}}, {kBack, false, {80, 50}}},
        4},
   };
-  for (const Case& c : cases) {
+  for (const SeatCase& c : cases) {
     SCOPED_TRACE(c.what);
     pelora::testing::TempDir dir;
     testing::make_flight_tables(dir.path());

@@ -17,7 +17,7 @@ namespace {
 
 using testing::d;
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> printed_lines(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream ss(text);
   for (std::string l; std::getline(ss, l);) {
@@ -61,7 +61,7 @@ TEST(SeriesPrintout, OneLinePerFilteredSeriesInItsColumns) {
   s.add("PC", "1012", "");
   s.cs.st.areas.area(kAreaFLGKONTG).set_filter("FLG_CODE = 'XQ'");
   const std::string out = s.print(print::Destination::Screen);
-  const auto lines = lines_of(out);
+  const auto lines = printed_lines(out);
   auto has = [&](std::string_view l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
   EXPECT_TRUE(has("F L U G - K O N T I N G E N T E  (Gesamt)"));
   EXPECT_TRUE(has("-----------------------------------------"));
@@ -84,7 +84,7 @@ TEST(SeriesPrintout, PrinterPagesRepeatTheHeadingAndTheLetterheadFollowsTheAnswe
   ASSERT_GE(pages.size(), 2u);
   const std::string heading = "    FLUG-NR VON NACH VIA FLUGTAG ABFLUG ANKUNFT GUELTIG (von-bis) KONT";
   for (int p = 0; p < 2; ++p) {
-    const auto lines = lines_of(pages[static_cast<std::size_t>(p)]);
+    const auto lines = printed_lines(pages[static_cast<std::size_t>(p)]);
     EXPECT_NE(std::find(lines.begin(), lines.end(), heading), lines.end()) << "page " << p + 1;
     EXPECT_LE(lines.size(), 60u);
   }

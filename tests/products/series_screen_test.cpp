@@ -25,14 +25,12 @@ using testing::d;
 using Counts = testing::FlightStore::Counts;
 
 // The menu's first item, then the filter box left with its five fields empty.
-const std::string kOpenGrid = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
-// Grid, then menu, left.
-const std::string kLeave = "{Esc}{Esc}";
+const std::string kOpenSeriesGrid = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
+using testing::kLeave;
+using testing::right;
 
-std::string right(int n) { return "{Right*" + std::to_string(n) + "}"; }
-
-struct ScreenStation {
-  explicit ScreenStation(bool b4 = true) : cs("") {
+struct SeriesStation {
+  explicit SeriesStation(bool b4 = true) : cs("") {
     core::testing::install_sample(cs.st);
     cs.st.g.P_LANG = "DE";
     cs.st.g.P_JAHR = "2026";
@@ -89,60 +87,60 @@ struct ScreenStation {
   CoreStation cs;
 };
 
-const FlightId kId = testing::july_mondays().id;
+const FlightId kSeriesId = testing::july_mondays().id;
 
 TEST(SeriesScreen, SeatTotalOverWholeOrPartOfTheValidity) {
-  ScreenStation s;
+  SeriesStation s;
   s.add(testing::july_mondays());
   s.with_tables([](SeriesTables& t) {
-    change_locked(t.flights, flight_key(d(2026, 7, 13), kId), 0, [](db::WorkArea& a) {
+    change_locked(t.flights, flight_key(d(2026, 7, 13), kSeriesId), 0, [](db::WorkArea& a) {
       a.set_num("KONT_R", 37);
       return true;
     });
   });
   // Part of the validity (10 to 20 July): the series stays at 100.
-  ASSERT_TRUE(s.run(kOpenGrid + right(11) + "{Enter}100726{Enter}200726{Enter}120{Enter}" + kLeave));
-  EXPECT_EQ(s.flight(d(2026, 7, 6), kId), (Counts{100, 100}));
-  EXPECT_EQ(s.flight(d(2026, 7, 13), kId), (Counts{120, 57}));
-  EXPECT_EQ(s.flight(d(2026, 7, 20), kId), (Counts{120, 120}));
+  ASSERT_TRUE(s.run(kOpenSeriesGrid + right(11) + "{Enter}100726{Enter}200726{Enter}120{Enter}" + kLeave));
+  EXPECT_EQ(s.flight(d(2026, 7, 6), kSeriesId), (Counts{100, 100}));
+  EXPECT_EQ(s.flight(d(2026, 7, 13), kSeriesId), (Counts{120, 57}));
+  EXPECT_EQ(s.flight(d(2026, 7, 20), kSeriesId), (Counts{120, 120}));
   EXPECT_EQ(s.series(), std::vector<std::string>{"XQ 812 MO 100 "});
   // The whole validity: every flight and the series.
-  ASSERT_TRUE(s.run(kOpenGrid + right(11) + "{Enter}{Enter}{Enter}130{Enter}" + kLeave));
-  EXPECT_EQ(s.flight(d(2026, 7, 6), kId), (Counts{130, 130}));
-  EXPECT_EQ(s.flight(d(2026, 7, 13), kId), (Counts{130, 67}));
+  ASSERT_TRUE(s.run(kOpenSeriesGrid + right(11) + "{Enter}{Enter}{Enter}130{Enter}" + kLeave));
+  EXPECT_EQ(s.flight(d(2026, 7, 6), kSeriesId), (Counts{130, 130}));
+  EXPECT_EQ(s.flight(d(2026, 7, 13), kSeriesId), (Counts{130, 67}));
   EXPECT_EQ(s.series(), std::vector<std::string>{"XQ 812 MO 130 "});
 }
 
 TEST(SeriesScreen, AirlineChangeReportsADayWhoseNewKeyExists) {
-  ScreenStation s;
+  SeriesStation s;
   s.add(testing::july_mondays());
   s.with_tables([](SeriesTables& t) {
     ASSERT_TRUE(t.flights.append_blank());
     testing::FlightStore::set_flight(t.flights, d(2026, 7, 20), {"PC", "1012", "DUS", "AYT", ""});
     t.flights.unlock();
   });
-  EXPECT_FALSE(s.run(kOpenGrid + right(1) + "{Enter}{Enter}{Enter}PC {Enter}1012{Enter}"));
+  EXPECT_FALSE(s.run(kOpenSeriesGrid + right(1) + "{Enter}{Enter}{Enter}PC {Enter}1012{Enter}"));
   EXPECT_SCREEN_CONTAINS(s.cs.hs, "Flug mit neuer Nummer schon vorhanden, nicht geaendert: 20.07.26 !");
   EXPECT_EQ(s.flight(d(2026, 7, 13), {"PC", "1012", "DUS", "AYT", ""}), (Counts{100, 100}));
-  EXPECT_EQ(s.flight(d(2026, 7, 20), kId), (Counts{100, 100}));
+  EXPECT_EQ(s.flight(d(2026, 7, 20), kSeriesId), (Counts{100, 100}));
 }
 
 TEST(SeriesScreen, ExtensionAddsTwoWeeksAndCannotShrink) {
-  ScreenStation s;
+  SeriesStation s;
   s.add(testing::july_mondays());
   // A first day later than the current one is refused: the cursor stays,
   // and Esc leaves the box without a change.
-  ASSERT_TRUE(s.run(kOpenGrid + right(9) + "{Enter}020726{Enter}{Esc}" + kLeave));
+  ASSERT_TRUE(s.run(kOpenSeriesGrid + right(9) + "{Enter}020726{Enter}{Esc}" + kLeave));
   EXPECT_EQ(s.flight_count(), 4u);
-  ASSERT_TRUE(s.run(kOpenGrid + right(10) + "{Enter}{Enter}140826{Enter}" + kLeave));
+  ASSERT_TRUE(s.run(kOpenSeriesGrid + right(10) + "{Enter}{Enter}140826{Enter}" + kLeave));
   EXPECT_EQ(s.flight_count(), 6u);  // 3 and 10 August
-  EXPECT_EQ(s.flight(d(2026, 8, 10), kId), (Counts{100, 100}));
+  EXPECT_EQ(s.flight(d(2026, 8, 10), kSeriesId), (Counts{100, 100}));
 }
 
 TEST(SeriesScreen, NewSeriesIsSavedAndExpandedAndADuplicateIsRefused) {
-  ScreenStation s;
+  SeriesStation s;
   // An empty table goes on to the grid, so that the first series can be entered.
-  ASSERT_TRUE(s.run(kOpenGrid + "{Enter}" +  // "Kein Eintrag"
+  ASSERT_TRUE(s.run(kOpenSeriesGrid + "{Enter}" +  // "Kein Eintrag"
                     "{F6}PC {Enter}1012{Enter}DUS{Enter}PMI{Enter}{Enter}SA{Enter}8.00{Enter}"
                     "10.15{Enter}010826{Enter}290826{Enter}150{Enter}Y{Enter}{Enter}" +
                     kLeave));
@@ -152,15 +150,15 @@ TEST(SeriesScreen, NewSeriesIsSavedAndExpandedAndADuplicateIsRefused) {
 
   // Alt+F6 copies the series; F6 with the form unchanged saves nothing;
   // another via airport only is the same series.
-  ASSERT_TRUE(s.run(kOpenGrid + "{Alt+F6}{Enter}{F6}{Enter*13}" + kLeave));
+  ASSERT_TRUE(s.run(kOpenSeriesGrid + "{Alt+F6}{Enter}{F6}{Enter*13}" + kLeave));
   EXPECT_EQ(s.series().size(), 1u);
-  EXPECT_FALSE(s.run(kOpenGrid + "{Alt+F6}{Enter}{F6}{Down*4}IST{Enter*9}"));
+  EXPECT_FALSE(s.run(kOpenSeriesGrid + "{Alt+F6}{Enter}{F6}{Down*4}IST{Enter*9}"));
   EXPECT_SCREEN_CONTAINS(s.cs.hs, "Flugkontingent schon eingegeben !");
   EXPECT_EQ(s.series().size(), 1u);
 }
 
 TEST(SeriesScreen, FilterAndNoEntry) {
-  ScreenStation s;
+  SeriesStation s;
   s.add(testing::july_mondays());
   // Nothing matches a filled filter: the message, then back to the menu.
   EXPECT_FALSE(s.run("{Enter}ZZ{Enter*5}"));
@@ -173,7 +171,7 @@ TEST(SeriesScreen, FilterAndNoEntry) {
 }
 
 TEST(SeriesScreen, MarkNeedsNoPermissionAndRemovalSaysWhatGoes) {
-  ScreenStation s(false);
+  SeriesStation s(false);
   s.add(testing::july_mondays());
   FlightSeries daily = testing::july_mondays();
   daily.weekday = "";
@@ -184,7 +182,7 @@ TEST(SeriesScreen, MarkNeedsNoPermissionAndRemovalSaysWhatGoes) {
   thursday.weekday = "DO";
   s.add(thursday);
   // Without the flight right: Del marks, F6 and "Loeschen" do nothing.
-  ASSERT_TRUE(s.run(kOpenGrid + "{Del}{Down}{Del}{F6}" + kLeave));
+  ASSERT_TRUE(s.run(kOpenSeriesGrid + "{Del}{Down}{Del}{F6}" + kLeave));
   ASSERT_TRUE(s.run("{Right}{Enter}{Esc}"));
   EXPECT_EQ(s.series(), (std::vector<std::string>{"XQ 812 MO 100*", "XQ 900    100*", "XQ 812 DO 100 "}));
 
@@ -199,11 +197,11 @@ TEST(SeriesScreen, MarkNeedsNoPermissionAndRemovalSaysWhatGoes) {
   ASSERT_TRUE(s.run("{Right}{Enter}J{Enter}J{Enter}{Enter}{Esc}"));
   EXPECT_EQ(s.series(), std::vector<std::string>{"XQ 812 DO 100 "});
   EXPECT_EQ(s.flight_count(), 5u);  // the Thursdays
-  EXPECT_EQ(s.flight(d(2026, 7, 9), kId), (Counts{100, 100}));
+  EXPECT_EQ(s.flight(d(2026, 7, 9), kSeriesId), (Counts{100, 100}));
 }
 
 TEST(SeriesScreen, RemovalEndsTheScreenWhileAnotherStationHasTheTables) {
-  ScreenStation s;
+  SeriesStation s;
   s.add(testing::july_mondays());
   core::testing::OtherStation other(s.cs.st.data_dir());
   ASSERT_TRUE(other.areas.use(1, "FLGKONT", db::OpenMode::Shared));
@@ -212,7 +210,7 @@ TEST(SeriesScreen, RemovalEndsTheScreenWhileAnotherStationHasTheTables) {
 }
 
 TEST(SeriesScreen, SortOrdersTheTableAndKeepsItWhenTheSortFails) {
-  ScreenStation s;
+  SeriesStation s;
   for (auto [code, nr, month] : {std::tuple{"XQ", "812", 8}, {"AB", "100", 7}, {"XQ", "900", 7},
                                  {"XQ", "812", 6}}) {
     FlightSeries f = testing::july_mondays();

@@ -19,11 +19,10 @@ namespace {
 using print::Destination;
 using testing::joined;
 using testing::lines_from;
+using testing::m;
 using testing::PrintStation;
 
 // ---- Account balance ----------------------------------------------------------------
-
-Money m(std::int64_t cents) { return Money::cents(cents); }
 
 TEST(AccountBalance, ReadsTheBookOfAKnownPartyOnly) {
   PrintStation s;

@@ -16,6 +16,7 @@
 #include "cashbooks/cashbooks.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
+#include "print_station.h"
 #include "settlement_station.h"
 #include "settlements/open_item_report.h"
 #include "settlements/screen.h"
@@ -28,7 +29,8 @@ namespace {
 
 using testing::SettlementStation;
 
-text::Date day(int y, int m, int d) { return *text::Date::from_ymd(y, m, d); }
+using testing::day;
+using testing::m;
 
 // `s` with every run of blanks as one blank.
 std::string squeezed(std::string_view s) {
@@ -45,8 +47,6 @@ std::string row_of(const pelora::testing::ScreenText& s, std::string_view what) 
 }
 
 // ---- Amount rules ---------------------------------------------------------------
-
-Money m(std::int64_t cents) { return Money::cents(cents); }
 
 TEST(OpenItemAmounts, SalesOfAnAgencyLine) {
   Line l;

@@ -18,6 +18,7 @@
 namespace pelora::settlements::testing {
 
 inline text::Date day(int y, int m, int d) { return *text::Date::from_ymd(y, m, d); }
+inline text::Money m(std::int64_t cents) { return text::Money::cents(cents); }
 
 // The fixture with its parties and the lines dressed as a settlement
 // printout shows them: MEIER flies there and back, SCHULZ has no outbound
