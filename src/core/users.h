@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/areas.h"
 #include "core/station.h"
 #include "core/texts.h"
 #include "platform/ui/form.h"
