@@ -121,16 +121,6 @@ std::vector<std::uint32_t> shown_records(db::WorkArea& a) {
   return r;
 }
 
-// Locks every record of `recnos` (kept in `locks`); false when one refused.
-bool lock_all(db::WorkArea& a, const std::vector<std::uint32_t>& recnos, std::vector<db::RecordLock>& locks) {
-  locks.reserve(recnos.size());
-  for (std::uint32_t r : recnos) {
-    locks.emplace_back(a, r, kLineWait);
-    if (!locks.back()) return false;
-  }
-  return true;
-}
-
 // The invoices of `bookings` note settlement `number` once each; one
 // locked elsewhere keeps its remark.
 void note_invoices(core::Station& st, db::WorkArea& rech, std::vector<double> bookings, std::int64_t number,
@@ -496,33 +486,32 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     for (const std::string& f : slot_fields) hit = hit || pl->num(f) == n;
     if (hit) lines.push_back(pl->recno());
   }
-  std::vector<db::RecordLock> locks;
-  if (!lock_all(*pl, lines, locks)) {
-    locks.clear();
+  core::Batch b(st);
+  for (std::uint32_t r : lines) b.lock_record(*pl, r, {kLineWait, tag_of(PostStatus::LineLocked)});
+  // Everything is had: the marks, the lines, the packs.
+  b.write([&] {
+    if (bar == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kCashArea), side, number, codes);
+    if (su == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kChequeArea), side, number, codes);
+    rows->set_order(0);
+    for (rows->go_top(); !rows->eof(); rows->skip())
+      if (rows->num(nr) == n && !rows->deleted()) rows->delete_record();
+    rows->commit();
+    if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(core::area::kBooks), side, number, codes);
+    for (std::uint32_t r : lines) {
+      pl->go_to(r);
+      if (pl->num(nr) == n) {
+        pl->set_num(nr, 0);
+        pl->set_text(paid_field(side), "-");
+      }
+      for (const std::string& f : slot_fields)
+        if (pl->num(f) == n) pl->set_num(f, 0);
+    }
+    pl->commit();
+  });
+  if (b.run() != core::BatchResult::Saved) {
     core::WARN(st, refusal_text(PostStatus::LineLocked));
     return stop(DeleteStep::Lines);
   }
-
-  // Everything is had: the marks, the lines, the packs.
-  if (bar == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kCashArea), side, number, codes);
-  if (su == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kChequeArea), side, number, codes);
-  rows->set_order(0);
-  for (rows->go_top(); !rows->eof(); rows->skip())
-    if (rows->num(nr) == n && !rows->deleted()) rows->delete_record();
-  rows->commit();
-  if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(core::area::kBooks), side, number, codes);
-  for (std::uint32_t r : lines) {
-    pl->go_to(r);
-    if (pl->num(nr) == n) {
-      pl->set_num(nr, 0);
-      pl->set_text(paid_field(side), "-");
-    }
-    for (const std::string& f : slot_fields)
-      if (pl->num(f) == n) pl->set_num(f, 0);
-  }
-  pl->commit();
-  db::durable_commit(st.areas);
-  locks.clear();
 
   {
     db::FileLock lock(*rows);
