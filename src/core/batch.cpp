@@ -7,13 +7,18 @@
 
 namespace pelora::core {
 
-Batch& Batch::lock_record(db::WorkArea& area, std::uint32_t recno) {
-  locks_.push_back({&area, recno});
+Batch& Batch::lock_record(db::WorkArea& area, std::uint32_t recno, LockWait how) {
+  steps_.push_back({Kind::Record, &area, recno, std::move(how), {}});
   return *this;
 }
 
-Batch& Batch::lock_file(db::WorkArea& area) {
-  locks_.push_back({&area, 0});
+Batch& Batch::lock_file(db::WorkArea& area, LockWait how) {
+  steps_.push_back({Kind::File, &area, 0, std::move(how), {}});
+  return *this;
+}
+
+Batch& Batch::check(std::function<bool()> step, int tag) {
+  steps_.push_back({Kind::Check, nullptr, 0, {std::nullopt, tag}, std::move(step)});
   return *this;
 }
 
@@ -25,7 +30,7 @@ Batch& Batch::write(std::function<void()> step) {
 BatchResult Batch::run(const db::WaitPolicy& policy) {
   using Held = std::variant<db::RecordLock, db::FileLock>;
   std::vector<Held> held;
-  held.reserve(locks_.size());
+  held.reserve(steps_.size());
   // Given back in the reverse order of taking, on every way out (a vector
   // destroys its elements front to back).
   struct ReleaseAll {
@@ -34,13 +39,22 @@ BatchResult Batch::run(const db::WaitPolicy& policy) {
       while (!held.empty()) held.pop_back();
     }
   } release{held};
-  for (const Lock& l : locks_) {
-    if (l.recno == 0)
-      held.emplace_back(std::in_place_type<db::FileLock>, *l.area, policy);
+  refused_ = 0;
+  for (const Step& s : steps_) {
+    if (s.kind == Kind::Check) {
+      if (s.check()) continue;
+      refused_ = s.how.tag;
+      return BatchResult::Stopped;
+    }
+    const db::WaitPolicy& wait = s.how.policy ? *s.how.policy : policy;
+    if (s.kind == Kind::File)
+      held.emplace_back(std::in_place_type<db::FileLock>, *s.area, wait);
     else
-      held.emplace_back(std::in_place_type<db::RecordLock>, *l.area, l.recno, policy);
+      held.emplace_back(std::in_place_type<db::RecordLock>, *s.area, s.recno, wait);
     const bool got = std::visit([](const auto& lock) { return lock.held(); }, held.back());
-    if (!got) return BatchResult::LockRefused;
+    if (got) continue;
+    refused_ = s.how.tag;
+    return BatchResult::LockRefused;
   }
   for (const auto& w : writes_) w();
   db::durable_commit(st_.areas);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/areas.h"
+#include "core/batch.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/numbering.h"
@@ -102,19 +103,15 @@ void append_settlement_row(core::Station& st, db::WorkArea& a, Side side, std::s
   a.commit();
 }
 
-// A book opened with KASSE_OP and held under its file lock.
-struct HeldBook {
-  db::WorkArea* area = nullptr;
-  std::optional<db::FileLock> lock;
-};
+int tag_of(PostStatus status) { return static_cast<int>(status); }
 
-// Opens the book and takes its file lock; status Posted when both were had.
-PostStatus hold_book(core::Station& st, std::string_view prefix, std::string_view year, int area,
-                     HeldBook& out) {
-  if (!cashbooks::KASSE_OP(st, prefix, year, area)) return PostStatus::BookNotOpened;
-  out.area = &st.areas.area(area);
-  out.lock.emplace(*out.area, kBookWait);
-  return *out.lock ? PostStatus::Posted : PostStatus::BookLocked;
+// The book, opened with KASSE_OP at its turn among the posting's locks and
+// then held under its file lock.
+void hold_book(core::Batch& b, core::Station& st, std::string_view prefix, std::string_view year, int area) {
+  b.check([&st, book = std::string(prefix), in_year = std::string(year), area] {
+    return cashbooks::KASSE_OP(st, book, in_year, area);
+  }, tag_of(PostStatus::BookNotOpened));
+  b.lock_file(st.areas.area(area), {kBookWait, tag_of(PostStatus::BookLocked)});
 }
 
 // The record numbers the area shows under its filter, in its order.
@@ -124,14 +121,22 @@ std::vector<std::uint32_t> shown_records(db::WorkArea& a) {
   return r;
 }
 
-// Locks every record of `recnos` (kept in `locks`); false when one refused.
-bool lock_all(db::WorkArea& a, const std::vector<std::uint32_t>& recnos, std::vector<db::RecordLock>& locks) {
-  locks.reserve(recnos.size());
-  for (std::uint32_t r : recnos) {
-    locks.emplace_back(a, r, kLineWait);
-    if (!locks.back()) return false;
+// The invoices of `bookings` note settlement `number` once each; one
+// locked elsewhere keeps its remark.
+void note_invoices(core::Station& st, db::WorkArea& rech, std::vector<double> bookings, std::int64_t number,
+                   PostResult& result) {
+  std::sort(bookings.begin(), bookings.end());
+  bookings.erase(std::unique(bookings.begin(), bookings.end()), bookings.end());
+  for (double b : bookings) {
+    if (!rech.seek(expr::Value(b), db::SeekMode::Exact)) continue;
+    db::RecordLock lock(rech, rech.recno(), db::WaitPolicy::once());
+    if (!lock) continue;
+    lock.go();
+    rech.set(core::rech::BEMERKUNG, invoice_remark(rech.get(core::rech::BEMERKUNG), number));
+    rech.set(core::rech::BEARBEITER, st.g.P_BENUTZER);
+    rech.set(core::rech::ABR_A_NR, static_cast<double>(number));
+    ++result.invoices_noted;
   }
-  return true;
 }
 
 }  // namespace
@@ -192,9 +197,6 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
   db::WorkArea& pl = t.lines.in(st);
   const std::uint32_t back_to = pl.recno();
 
-  // 1. Every line of the screen, locked; then still the same lines with the
-  //    same amount: another station may have settled or edited them between
-  //    the totals box and now.
   const std::vector<std::uint32_t> lines = shown_records(pl);
   // A screen whose lines another station settled meanwhile shows none: no
   // settlement over nothing.
@@ -202,139 +204,123 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
     result.status = PostStatus::LinesChanged;
     return result;
   }
-  std::vector<db::RecordLock> line_locks;
-  if (!lock_all(pl, lines, line_locks)) {
-    result.status = PostStatus::LineLocked;
-    return result;
-  }
-  CalcOptions o;
-  o.round_whole = st.g.P_RND;
-  o.hide_transfer = transfer_total_hidden(st);
-  const Totals now = total_area(pl, s.side, o);
-  if (shown_records(pl) != lines || settlement_base(now, s.side, s.direct) != s.base) {
-    result.status = PostStatus::LinesChanged;
-    pl.go_to(back_to);
-    return result;
-  }
-
-  // 2. The books, each under its file lock.
   const bool cash_row = p.X_EINNAHME + p.X_AUSGABE + p.X_GUTSCHRIFT > 0;
   const bool account_row = !agency || !s.direct || text::alltrim(p.X_ZAHL_ART) == "BAR";
-  HeldBook account, cash;
-  if (account_row) {
-    const PostStatus b = hold_book(st, book_prefix(s.side, s.party), st.g.P_JAHR, t.account, account);
-    if (b != PostStatus::Posted) {
-      result.status = b;
-      return result;
-    }
-  }
-  if (cash_row) {
-    const PostStatus b = hold_book(st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(s.entry.cash_year),
-                                   cashbooks::payment_book_area(p.X_ZA_MENU), cash);
-    if (b != PostStatus::Posted) {
-      result.status = b;
-      return result;
-    }
-  }
-
-  // 3. The number, under the settlement table's file lock until its first
-  //    row is appended.
+  const int cash_area = cashbooks::payment_book_area(p.X_ZA_MENU);
   db::WorkArea& rows = t.rows(s.side).in(st);
-  core::NumberDraw n = core::draw_next(rows, {number_field(s.side), 1, 0});
-  if (!n) {
-    result.status = PostStatus::NumberRefused;
-    return result;
-  }
-  const std::int64_t number = n.number();
-  result.number = number;
+  std::optional<core::NumberDraw> n;
+  std::int64_t number = 0;
+  std::string art;  // ART of the account and cash rows
   const double amount = s.amount.stored();
-  append_settlement_row(st, rows, s.side, s.party, number, amount, p, s.direct, true, true);
-  n.release();
+
+  core::Batch b(st);
+  // 1. Every line of the screen, locked; then still the same lines with the
+  //    same amount: another station may have settled or edited them between
+  //    the totals box and now.
+  for (std::uint32_t r : lines) b.lock_record(pl, r, {kLineWait, tag_of(PostStatus::LineLocked)});
+  b.check([&] {
+    CalcOptions o;
+    o.round_whole = st.g.P_RND;
+    o.hide_transfer = transfer_total_hidden(st);
+    const Totals now = total_area(pl, s.side, o);
+    if (shown_records(pl) == lines && settlement_base(now, s.side, s.direct) == s.base) return true;
+    pl.go_to(back_to);
+    return false;
+  }, tag_of(PostStatus::LinesChanged));
+
+  // 2. The books, each under its file lock.
+  if (account_row) hold_book(b, st, book_prefix(s.side, s.party), st.g.P_JAHR, t.account);
+  if (cash_row)
+    hold_book(b, st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(s.entry.cash_year), cash_area);
+
+  // 3. The number, under the settlement table's file lock: the draw holds
+  //    it until the settlement row is appended, so a station waiting for the
+  //    next number waits for that row only, not for the whole posting.
+  b.check([&] {
+    n.emplace(core::draw_next(rows, {number_field(s.side), 1, 0}));
+    return n->ok();
+  }, tag_of(PostStatus::NumberRefused));
+  b.write([&] {
+    number = result.number = n->number();
+    append_settlement_row(st, rows, s.side, s.party, number, amount, p, s.direct, true, true);
+    n->release();
+    art = settlement_text(s.side, s.party, number, s.direct);
+  });
 
   // 4. Account row.
   const std::string code = posting_code(s.side, own_agency_accounting(st));
-  const std::string art = settlement_text(s.side, s.party, number, s.direct);
-  if (account_row) {
-    BookRow r = payment_row(p);
-    set_party(r, s.side, s.party, number);
-    r.X_BETRAG = amount;
-    r.X_BEZ = "+";
-    r.X_ART = art;
-    r.X_CODE = code;
-    if (agency) {
-      r.X_MWST_S = st.g.P_MWST;
-      r.X_AGT_PROV = (s.sums.AGT_PROV_GES + s.sums.AGT_PR_DI_GES).stored();
-      r.X_AGT_MWST = (s.sums.AGT_MWST_GES + s.sums.AGT_MW_DI_GES).stored();
-      if (s.direct) r.X_DI_AGT = "J";
-    } else if (s.direct) {
-      r.X_DI_VER = "J";
-    }
-    cashbooks::append_row(st, *account.area, r);
-    result.account_written = true;
-  }
+  if (account_row)
+    b.write([&] {
+      BookRow r = payment_row(p);
+      set_party(r, s.side, s.party, number);
+      r.X_BETRAG = amount;
+      r.X_BEZ = "+";
+      r.X_ART = art;
+      r.X_CODE = code;
+      if (agency) {
+        r.X_MWST_S = st.g.P_MWST;
+        r.X_AGT_PROV = (s.sums.AGT_PROV_GES + s.sums.AGT_PR_DI_GES).stored();
+        r.X_AGT_MWST = (s.sums.AGT_MWST_GES + s.sums.AGT_MW_DI_GES).stored();
+        if (s.direct) r.X_DI_AGT = "J";
+      } else if (s.direct) {
+        r.X_DI_VER = "J";
+      }
+      cashbooks::append_row(st, t.account.in(st), r);
+      result.account_written = true;
+    });
 
   // 5. Cash row.
-  if (cash_row) {
-    BookRow r = payment_row(p);
-    r.X_ZAHL_DAT = {};
-    set_party(r, s.side, s.party, number);
-    r.X_NOTIZ = p.X_NOTIZ;
-    r.X_BETRAG = amount;
-    r.X_ART = art;
-    r.X_CODE = code;
-    const bool cash_direct = p.X_ZA_MENU == cashbooks::kCashPayment && s.direct;
-    if (agency) {
-      r.X_ABR_A_DAT = p.X_ZAHL_DAT;
-      if (cash_direct) r.X_AUSGABE = r.X_GUTSCHRIFT;
-      if (s.direct) r.X_DI_AGT = "J";
-    } else {
-      r.X_MWST_S = st.g.P_MWST;
-      r.X_VER_PROV = (s.sums.VER_PROV_GES + s.sums.VER_PR_DI_GES).stored();
-      r.X_VER_MWST = (s.sums.VER_MWST_GES + s.sums.VER_MW_DI_GES).stored();
-      if (cash_direct && r.X_EINNAHME == 0 && r.X_GUTSCHRIFT > 0) r.X_EINNAHME = r.X_GUTSCHRIFT;
-      if (s.direct) r.X_DI_VER = "J";
-    }
-    cashbooks::append_row(st, *cash.area, r);
-  }
+  if (cash_row)
+    b.write([&] {
+      BookRow r = payment_row(p);
+      r.X_ZAHL_DAT = {};
+      set_party(r, s.side, s.party, number);
+      r.X_NOTIZ = p.X_NOTIZ;
+      r.X_BETRAG = amount;
+      r.X_ART = art;
+      r.X_CODE = code;
+      const bool cash_direct = p.X_ZA_MENU == cashbooks::kCashPayment && s.direct;
+      if (agency) {
+        r.X_ABR_A_DAT = p.X_ZAHL_DAT;
+        if (cash_direct) r.X_AUSGABE = r.X_GUTSCHRIFT;
+        if (s.direct) r.X_DI_AGT = "J";
+      } else {
+        r.X_MWST_S = st.g.P_MWST;
+        r.X_VER_PROV = (s.sums.VER_PROV_GES + s.sums.VER_PR_DI_GES).stored();
+        r.X_VER_MWST = (s.sums.VER_MWST_GES + s.sums.VER_MW_DI_GES).stored();
+        if (cash_direct && r.X_EINNAHME == 0 && r.X_GUTSCHRIFT > 0) r.X_EINNAHME = r.X_GUTSCHRIFT;
+        if (s.direct) r.X_DI_VER = "J";
+      }
+      cashbooks::append_row(st, st.areas.area(cash_area), r);
+    });
 
-  // 6. The lines totalled, under the locks taken in step 1.
-  const std::string party(text::rtrim(s.party));
-  std::vector<double> bookings;  // with an invoice
-  for (std::uint32_t r : lines) {
-    pl.go_to(r);
-    if (agency && (text::rtrim(pl.get(core::pl::AGT_CODE)) != party || text::alltrim(pl.get(core::pl::BEZ_KND)) != "-"))
-      continue;
-    pl.set_num(number_field(s.side), static_cast<double>(number));
-    pl.set_text(paid_field(s.side), "+");
-    if (!agency && s.mark_customers_paid) pl.set(core::pl::BEZ_KND, "+");
-    ++result.lines_stamped;
-    if (agency && pl.get(core::pl::RECH_NR) > 0) bookings.push_back(pl.get(core::pl::BCH_NR));
-  }
-  pl.commit();
-
-  // 7. The invoices of those bookings note the number once each; one
-  //    locked elsewhere keeps its remark.
-  if (agency && !bookings.empty()) {
-    std::sort(bookings.begin(), bookings.end());
-    bookings.erase(std::unique(bookings.begin(), bookings.end()), bookings.end());
-    db::WorkArea& rech = t.invoices.in(st);
-    for (double b : bookings) {
-      if (!rech.seek(expr::Value(b), db::SeekMode::Exact)) continue;
-      db::RecordLock lock(rech, rech.recno(), db::WaitPolicy::once());
-      if (!lock) continue;
-      lock.go();
-      rech.set(core::rech::BEMERKUNG, invoice_remark(rech.get(core::rech::BEMERKUNG), number));
-      rech.set(core::rech::BEARBEITER, st.g.P_BENUTZER);
-      rech.set(core::rech::ABR_A_NR, static_cast<double>(number));
-      ++result.invoices_noted;
+  // 6. The lines totalled, under the locks taken in step 1; then the
+  //    invoices of those bookings note the number once each (one locked
+  //    elsewhere keeps its remark).
+  b.write([&] {
+    const std::string party(text::rtrim(s.party));
+    std::vector<double> bookings;  // with an invoice
+    for (std::uint32_t r : lines) {
+      pl.go_to(r);
+      if (agency &&
+          (text::rtrim(pl.get(core::pl::AGT_CODE)) != party || text::alltrim(pl.get(core::pl::BEZ_KND)) != "-"))
+        continue;
+      pl.set_num(number_field(s.side), static_cast<double>(number));
+      pl.set_text(paid_field(s.side), "+");
+      if (!agency && s.mark_customers_paid) pl.set(core::pl::BEZ_KND, "+");
+      ++result.lines_stamped;
+      if (agency && pl.get(core::pl::RECH_NR) > 0) bookings.push_back(pl.get(core::pl::BCH_NR));
     }
+    pl.commit();
+    if (agency && !bookings.empty()) note_invoices(st, t.invoices.in(st), std::move(bookings), number, result);
+  });
+
+  if (b.run() != core::BatchResult::Saved) {
+    result.status = static_cast<PostStatus>(b.refused());
+    return result;
   }
-  db::durable_commit(st.areas);
-  line_locks.clear();
-  account.lock.reset();
-  cash.lock.reset();
-  if (account.area) t.account.close(st);
-  if (cash.area) st.areas.close(cashbooks::payment_book_area(p.X_ZA_MENU));
+  if (account_row) t.account.close(st);
+  if (cash_row) st.areas.close(cash_area);
   t.lines.select(st);
   pl.go_to(back_to);
   return result;
@@ -346,56 +332,51 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const P
   const PaymentVars& p = lp.entry.pay;
   const bool agency = lp.side == Side::Agency;
   const int caller = st.areas.selected();
-  HeldBook account, cash;
-  PostStatus b = hold_book(st, book_prefix(lp.side, lp.party), st.g.P_JAHR, t.account, account);
   const bool cash_row = (agency ? p.X_EINNAHME : p.X_AUSGABE) > 0;
-  if (b == PostStatus::Posted && cash_row)
-    b = hold_book(st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(lp.entry.cash_year),
-                  cashbooks::payment_book_area(p.X_ZA_MENU), cash);
+  const int cash_area = cashbooks::payment_book_area(p.X_ZA_MENU);
   db::WorkArea& rows = t.rows(lp.side).in(st);
-  std::optional<db::FileLock> rows_lock;
-  if (b == PostStatus::Posted) {
-    rows_lock.emplace(rows, kBookWait);
-    if (!*rows_lock) b = PostStatus::NumberRefused;
-  }
-  if (b != PostStatus::Posted) {
-    st.areas.select(caller);
-    return b;
-  }
-  const std::uint32_t back_to = rows.recno();
-  append_settlement_row(st, rows, lp.side, lp.party, lp.number, 0, p, false, !agency, !agency);
-  rows.go_to(back_to);
-
   const std::string code = posting_code(lp.side, own_agency_accounting(st));
-  BookRow r = payment_row(p);
-  set_party(r, lp.side, lp.party, lp.number);
-  r.X_GUTSCHRIFT = 0;
-  r.X_BEZ = "+";
-  r.X_ART = later_account_text(lp.side, lp.number);
-  r.X_CODE = code;
-  if (agency) r.X_MWST_S = st.g.P_MWST;
-  cashbooks::append_row(st, *account.area, r);
 
-  if (cash_row) {
-    BookRow c = payment_row(p);
-    c.X_ZAHL_DAT = {};
-    set_party(c, lp.side, lp.party, lp.number);
-    c.X_NOTIZ = p.X_NOTIZ;
-    c.X_GUTSCHRIFT = 0;
-    c.X_ART = later_cash_text(lp.side, lp.party, lp.number);
-    c.X_CODE = code;
-    if (agency) c.X_ABR_A_DAT = p.X_ZAHL_DAT;
-    else c.X_MWST_S = st.g.P_MWST;
-    cashbooks::append_row(st, *cash.area, c);
+  core::Batch b(st);
+  hold_book(b, st, book_prefix(lp.side, lp.party), st.g.P_JAHR, t.account);
+  if (cash_row)
+    hold_book(b, st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(lp.entry.cash_year), cash_area);
+  b.lock_file(rows, {kBookWait, tag_of(PostStatus::NumberRefused)});
+  b.write([&] {
+    const std::uint32_t back_to = rows.recno();
+    append_settlement_row(st, rows, lp.side, lp.party, lp.number, 0, p, false, !agency, !agency);
+    rows.go_to(back_to);
+  });
+  b.write([&] {
+    BookRow r = payment_row(p);
+    set_party(r, lp.side, lp.party, lp.number);
+    r.X_GUTSCHRIFT = 0;
+    r.X_BEZ = "+";
+    r.X_ART = later_account_text(lp.side, lp.number);
+    r.X_CODE = code;
+    if (agency) r.X_MWST_S = st.g.P_MWST;
+    cashbooks::append_row(st, t.account.in(st), r);
+  });
+  if (cash_row)
+    b.write([&] {
+      BookRow c = payment_row(p);
+      c.X_ZAHL_DAT = {};
+      set_party(c, lp.side, lp.party, lp.number);
+      c.X_NOTIZ = p.X_NOTIZ;
+      c.X_GUTSCHRIFT = 0;
+      c.X_ART = later_cash_text(lp.side, lp.party, lp.number);
+      c.X_CODE = code;
+      if (agency) c.X_ABR_A_DAT = p.X_ZAHL_DAT;
+      else c.X_MWST_S = st.g.P_MWST;
+      cashbooks::append_row(st, st.areas.area(cash_area), c);
+    });
+  const bool posted = b.run() == core::BatchResult::Saved;
+  if (posted) {
+    t.account.close(st);
+    if (cash_row) st.areas.close(cash_area);
   }
-  db::durable_commit(st.areas);
-  rows_lock.reset();
-  account.lock.reset();
-  cash.lock.reset();
-  t.account.close(st);
-  if (cash.area) st.areas.close(cashbooks::payment_book_area(p.X_ZA_MENU));
   st.areas.select(caller);
-  return PostStatus::Posted;
+  return posted ? PostStatus::Posted : static_cast<PostStatus>(b.refused());
 }
 
 // ---- Deletion ------------------------------------------------------------------------------------
@@ -505,33 +486,32 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     for (const std::string& f : slot_fields) hit = hit || pl->num(f) == n;
     if (hit) lines.push_back(pl->recno());
   }
-  std::vector<db::RecordLock> locks;
-  if (!lock_all(*pl, lines, locks)) {
-    locks.clear();
+  core::Batch b(st);
+  for (std::uint32_t r : lines) b.lock_record(*pl, r, {kLineWait, tag_of(PostStatus::LineLocked)});
+  // Everything is had: the marks, the lines, the packs.
+  b.write([&] {
+    if (bar == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kCashArea), side, number, codes);
+    if (su == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kChequeArea), side, number, codes);
+    rows->set_order(0);
+    for (rows->go_top(); !rows->eof(); rows->skip())
+      if (rows->num(nr) == n && !rows->deleted()) rows->delete_record();
+    rows->commit();
+    if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(core::area::kBooks), side, number, codes);
+    for (std::uint32_t r : lines) {
+      pl->go_to(r);
+      if (pl->num(nr) == n) {
+        pl->set_num(nr, 0);
+        pl->set_text(paid_field(side), "-");
+      }
+      for (const std::string& f : slot_fields)
+        if (pl->num(f) == n) pl->set_num(f, 0);
+    }
+    pl->commit();
+  });
+  if (b.run() != core::BatchResult::Saved) {
     core::WARN(st, refusal_text(PostStatus::LineLocked));
     return stop(DeleteStep::Lines);
   }
-
-  // Everything is had: the marks, the lines, the packs.
-  if (bar == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kCashArea), side, number, codes);
-  if (su == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kChequeArea), side, number, codes);
-  rows->set_order(0);
-  for (rows->go_top(); !rows->eof(); rows->skip())
-    if (rows->num(nr) == n && !rows->deleted()) rows->delete_record();
-  rows->commit();
-  if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(core::area::kBooks), side, number, codes);
-  for (std::uint32_t r : lines) {
-    pl->go_to(r);
-    if (pl->num(nr) == n) {
-      pl->set_num(nr, 0);
-      pl->set_text(paid_field(side), "-");
-    }
-    for (const std::string& f : slot_fields)
-      if (pl->num(f) == n) pl->set_num(f, 0);
-  }
-  pl->commit();
-  db::durable_commit(st.areas);
-  locks.clear();
 
   {
     db::FileLock lock(*rows);

@@ -312,6 +312,30 @@ TEST(SettlementDeletion, ChangesNothingWhileAnotherStationHoldsABook) {
   EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       6");
 }
 
+TEST(SettlementDeletion, ChangesNothingWhileAnotherStationEditsALine) {
+  SettlementStation s("");
+  settle_a01(s);
+  const auto abra = s.rows("ABRA2026", {"ABR_A_NR"});
+  const auto book = s.rows("S_U_2026", {"ART"});
+  {
+    // MEIER, settled by 6, is being edited at another station.
+    CoreStation other(s.cs, "");
+    ASSERT_TRUE(other.st.areas.use_file(1, s.cs.st.data_dir() / "PL_2026.DBF", db::OpenMode::Shared));
+    db::WorkArea& pl = other.st.areas.area(1);
+    for (pl.go_top(); !pl.eof() && !std::string(pl.text("NAME")).starts_with("MEIER"); pl.skip()) {
+    }
+    ASSERT_TRUE(pl.lock_record(pl.recno()));
+    s.cs.hs.type(" ");  // the refusal
+    EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::Lines);
+    EXPECT_SCREEN_CONTAINS(s.screen(), "Passagierzeile in Bearbeitung ! Nichts gebucht !");
+  }
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), abra);
+  EXPECT_EQ(s.rows("S_U_2026", {"ART"}), book);
+  EXPECT_EQ(s.rows("A0112026", {"ART"}).size(), 1u);
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     6");
+  EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       6");
+}
+
 // The operator side: a direct-collection settlement paid in cash always
 // writes the account row; its cash row takes the credit as received; the
 // deletion resets the operator's slots and leaves the agency's alone.
