@@ -70,16 +70,17 @@ bool hotel_form(core::Station& st, const core::VarList& vars) {
 // recompute the line's prices, which a raw edit of the cell would leave
 // stale.
 int enter_edit(core::Station& st, db::WorkArea& pl, ui::Browse& g, int col) {
-  const std::string_view e = g.column(col).expression;
+  using passengerlist::Column;
+  const Column column = core::editor_of<Column>(g, col);
   if (pl.eof()) return ui::Browse::kContinue;
   const core::LineStatus status = core::line_status(pl.get(core::pl::BEMERKUNG));
   auto is = [&](const char* field, std::string_view v) { return text::alltrim(pl.text(field)) == v; };
-  if (e == "STORNO_GEB") {
+  if (column == Column::CancellationFee) {
     if (status != core::LineStatus::Cancelled || !core::may(st, Right::Prices)) return ui::Browse::kContinue;
     passengerlist::P_STR(st);
     return ui::Browse::kRefresh;
   }
-  if (e == "VER_PROVX") {
+  if (column == Column::OperatorCommission) {
     if (status == core::LineStatus::MarkedForPurge || !core::may(st, Right::PriceChanges) || !is("F_P", "F") ||
         !is("BEZ_VER", core::kUnpaid))
       return ui::Browse::kContinue;
