@@ -23,6 +23,7 @@
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "settlements/line_browse.h"
+#include "settlements/list_common.h"
 #include "settlements/screen.h"
 
 namespace pelora::settlements {
@@ -39,8 +40,8 @@ constexpr std::string_view kRow6 = " HTL-CODE:1234567890      HOTEL:123456789012
 constexpr std::string_view kRow8 = " DATUM:        -          BEZ.(H):   AGT-CODE(Inc.):     BEZ.(I):  ";
 constexpr int kTextCol = 2;
 
-int after(std::string_view row, std::string_view label) {
-  return kTextCol + static_cast<int>(row.find(label) + label.size());
+constexpr int after(std::string_view row, std::string_view label) {
+  return lists::after_label(row, label, kTextCol);
 }
 
 // Shows the filter form and reads it; false after Esc.
@@ -51,7 +52,7 @@ bool hotel_form(core::Station& st, const core::VarList& vars) {
   // The trailing blanks would cover the right frame.
   st.console.write(6, kTextCol, text::rtrim(kRow6));
   st.console.write(8, kTextCol, text::rtrim(kRow8));
-  const core::FormItem items[] = {
+  static constexpr core::FormItem kItems[] = {
       {6, after(kRow6, "HTL-CODE:"), "X_HTL_CODE", "@!"},
       {6, after(kRow6, "HOTEL:"), "X_HOTEL", "@!"},
       {8, 9, "X_HTL_VON", "@D"},
@@ -61,7 +62,7 @@ bool hotel_form(core::Station& st, const core::VarList& vars) {
       {8, 67, "X_BEZ_AGT_I", "@!"},
   };
   ui::Form form(st.console);
-  core::add_fields(form, vars, items);
+  core::add_fields(form, vars, kItems);
   return !form.read().escaped;
 }
 
