@@ -51,40 +51,40 @@ constexpr std::string_view kOperatorRow1 =
 constexpr std::string_view kOperatorRow2 =
     "FLG-DAT(von-bis):11.11.11-11.11.11   BCH-DAT(von-bis):11.11.11-11.11.11 ";
 
-constexpr int after1(std::string_view row, std::string_view label) { return lists::after_label(row, label); }
+using lists::after_label;
 
 constexpr core::FormItem kAgencyItems[] = {
-    {kRow1, after1(kAgencyRow1, "AGT-CODE:"), "X_AGT_CODE", "@!"},
-    {kRow1, after1(kAgencyRow1, "BEZ(K):"), "X_BEZ_KND", "@!"},
-    {kRow1, after1(kAgencyRow1, "VER-CODE:"), "X_VER_CODE", "@!"},
-    {kRow1, after1(kAgencyRow1, "BEZ(V):"), "X_BEZ_VER", "@!"},
-    {kRow1, after1(kAgencyRow1, "BCH-ART:"), "X_BCH_ART", "@!"},
-    {kRow2, after1(kAgencyRow2, "ABFLUGDATUM:"), "X_DAT_VON", "@D"},
-    {kRow2, after1(kAgencyRow2, "ABFLUGDATUM:11.11.11 - "), "X_DAT_BIS", "@D"},
-    {kRow2, after1(kAgencyRow2, "BCH-DATUM:"), "X_BCH_DAT", "@D"},
-    {kRow2, after1(kAgencyRow2, "ABR-NR:"), "X_ABR_NR", "999999"},
+    {kRow1, after_label(kAgencyRow1, "AGT-CODE:"), "X_AGT_CODE", "@!"},
+    {kRow1, after_label(kAgencyRow1, "BEZ(K):"), "X_BEZ_KND", "@!"},
+    {kRow1, after_label(kAgencyRow1, "VER-CODE:"), "X_VER_CODE", "@!"},
+    {kRow1, after_label(kAgencyRow1, "BEZ(V):"), "X_BEZ_VER", "@!"},
+    {kRow1, after_label(kAgencyRow1, "BCH-ART:"), "X_BCH_ART", "@!"},
+    {kRow2, after_label(kAgencyRow2, "ABFLUGDATUM:"), "X_DAT_VON", "@D"},
+    {kRow2, after_label(kAgencyRow2, "ABFLUGDATUM:11.11.11 - "), "X_DAT_BIS", "@D"},
+    {kRow2, after_label(kAgencyRow2, "BCH-DATUM:"), "X_BCH_DAT", "@D"},
+    {kRow2, after_label(kAgencyRow2, "ABR-NR:"), "X_ABR_NR", "999999"},
 };
 
 constexpr core::FormItem kOperatorItems[] = {
-    {kRow1, after1(kOperatorRow1, "VER-CODE:"), "X_VER_CODE", "@!"},
-    {kRow1, after1(kOperatorRow1, "BEZ(V):"), "X_BEZ_VER", "@!"},
-    {kRow1, after1(kOperatorRow1, "AGT-CODE:"), "X_AGT_CODE", "@!"},
-    {kRow1, after1(kOperatorRow1, "BEZ(K):"), "X_BEZ_KND", "@!"},
-    {kRow1, after1(kOperatorRow1, "P/C:"), "X_BCH_ART", "@!"},
-    {kRow1, after1(kOperatorRow1, "ABR-NR:"), "X_ABR_NR", "999999"},
-    {kRow2, after1(kOperatorRow2, "FLG-DAT(von-bis):"), "X_DAT_VON", "@D"},
-    {kRow2, after1(kOperatorRow2, "FLG-DAT(von-bis):11.11.11-"), "X_DAT_BIS", "@D"},
-    {kRow2, after1(kOperatorRow2, "BCH-DAT(von-bis):"), "X_BCH_VON", "@D"},
-    {kRow2, after1(kOperatorRow2, "BCH-DAT(von-bis):11.11.11-"), "X_BCH_BIS", "@D"},
+    {kRow1, after_label(kOperatorRow1, "VER-CODE:"), "X_VER_CODE", "@!"},
+    {kRow1, after_label(kOperatorRow1, "BEZ(V):"), "X_BEZ_VER", "@!"},
+    {kRow1, after_label(kOperatorRow1, "AGT-CODE:"), "X_AGT_CODE", "@!"},
+    {kRow1, after_label(kOperatorRow1, "BEZ(K):"), "X_BEZ_KND", "@!"},
+    {kRow1, after_label(kOperatorRow1, "P/C:"), "X_BCH_ART", "@!"},
+    {kRow1, after_label(kOperatorRow1, "ABR-NR:"), "X_ABR_NR", "999999"},
+    {kRow2, after_label(kOperatorRow2, "FLG-DAT(von-bis):"), "X_DAT_VON", "@D"},
+    {kRow2, after_label(kOperatorRow2, "FLG-DAT(von-bis):11.11.11-"), "X_DAT_BIS", "@D"},
+    {kRow2, after_label(kOperatorRow2, "BCH-DAT(von-bis):"), "X_BCH_VON", "@D"},
+    {kRow2, after_label(kOperatorRow2, "BCH-DAT(von-bis):11.11.11-"), "X_BCH_BIS", "@D"},
 };
 
 // The box, its two rows and the fields over their placeholders; false
 // after Esc.
-bool filter_form(core::Station& st, ListVars& x, int right, std::string_view row1, std::string_view row2,
+bool filter_form(core::Station& st, ListVars& x, int box_right, std::string_view row1, std::string_view row2,
                  std::span<const core::FormItem> items) {
   console::Console& con = st.console;
   core::FARBE(st, core::Colour::SearchBox);
-  con.box(5, 1, 8, right, console::Line::single, con.colours().standard(), true);
+  con.box(5, 1, 8, box_right, console::Line::single, con.colours().standard(), true);
   con.write(5, 2, "Filter:");
   con.write(kRow1, 2, text::rtrim(row1));
   con.write(kRow2, 2, text::rtrim(row2));
