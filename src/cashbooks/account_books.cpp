@@ -15,6 +15,7 @@
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
@@ -343,10 +344,13 @@ class EntryForm {
     core::FARBE(st_, core::Colour::ListBox);
     const console::Attr attr = st_.console.colours().standard();
     st_.console.box(kFormTop, kFormLeft, bottom(), kFormRight, console::Line::single, attr, true);
+    static constexpr core::FormItem kItems[] = {{kFormTop + 1, kInputCol, "X_DATUM"},
+                                                {kFormTop + 2, kInputCol, "CODE", "@!"}};
     ui::Form f(st_.console);
     labels(f);
-    f.get(kFormTop + 1, kInputCol, x_.X_DATUM);
-    f.get(kFormTop + 2, kInputCol, code_, "@!");
+    core::VarList vars = core::vars_of(x_);
+    vars("CODE", code_);
+    core::add_fields(f, vars, kItems);
     return !f.read().escaped;
   }
   std::string& code() { return code_; }

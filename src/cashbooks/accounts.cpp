@@ -12,6 +12,7 @@
 #include "core/report_frame.h"
 #include "core/output.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
@@ -104,9 +105,10 @@ class ChartScreen {
     {
       core::ScreenGuard guard(st_, kEntryRow, kBoxLeft + 1, kEntryRow, kBoxRight - 1);
       st_.console.clear(kEntryRow, kBoxLeft + 1, kEntryRow, kBoxRight - 1);
+      static constexpr core::FormItem kItems[] = {{kEntryRow, kBoxLeft + 1, "CODE", "@!"},
+                                                  {kEntryRow, kBoxLeft + 11, "ART", "@!"}};
       ui::Form form(st_.console);
-      form.get(kEntryRow, kBoxLeft + 1, code, "@!");
-      form.get(kEntryRow, kBoxLeft + 11, art, "@!");
+      core::add_fields(form, core::VarList()("CODE", code)("ART", art), kItems);
       form.read();
     }
     core::KB(st_);

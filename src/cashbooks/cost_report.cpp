@@ -17,6 +17,7 @@
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "platform/console/keys.h"
 #include "platform/db/field_codec.h"
@@ -218,12 +219,15 @@ bool ask_range(core::Station& st, CostQuery& q) {
   const std::string_view label = q.mode == 'F' ? "ABFLUGDATUM  (von-bis)     :" : "ABRECHNUNGSDATUM (von-bis) :";
   core::FARBE(st, core::Colour::ListBox);
   st.console.box(5, 10, 7, 62, console::Line::single, st.console.colours().standard(), true);
+  // The range behind the label: both dates needed.
+  static constexpr core::FormItem kItems[] = {{6, 0, "FROM"}, {6, 11, "TO"}};
+  const int col = 12 + static_cast<int>(label.size()) + 1;
   ui::Form f(st.console);
   f.say(6, 12, label);
-  const int col = 12 + static_cast<int>(label.size()) + 1;
-  f.get(6, col, q.from).valid([&] { return !q.from.empty(); });
   f.say(6, col + 9, "-");
-  f.get(6, col + 11, q.to).valid([&] { return !q.to.empty(); });
+  const core::FormFields fields = core::add_fields(f, core::VarList()("FROM", q.from)("TO", q.to), kItems, {0, col});
+  fields["FROM"].valid([&] { return !q.from.empty(); });
+  fields["TO"].valid([&] { return !q.to.empty(); });
   return !f.read().escaped;
 }
 

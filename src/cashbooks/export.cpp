@@ -13,6 +13,7 @@
 #include "cashbooks/cashbooks.h"
 #include "core/areas.h"
 #include "core/dialog.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "core/texts.h"
 #include "core/toolkit.h"
@@ -274,9 +275,9 @@ void KAS_BERX(core::Station& st) {
     st.console.box(5, 1, 7, 36, console::Line::single, attr, true);
     st.console.write(5, 2, st.say(kFilterTitle), attr);
     st.console.write(6, 2, st.say(kFilterLine), attr);
+    static constexpr core::FormItem kItems[] = {{6, 14, "FROM"}, {6, 28, "TO"}};
     ui::Form form(st.console);
-    form.get(6, 14, from);
-    form.get(6, 28, to);
+    core::add_fields(form, core::VarList()("FROM", from)("TO", to), kItems);
     if (form.read().escaped) {
       st.areas.close_all();
       return;

@@ -12,6 +12,7 @@
 #include "core/areas.h"
 #include "core/batch.h"
 #include "core/core.h"
+#include "core/screens.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 
@@ -125,16 +126,17 @@ int cash_to_bank(BookScreen& s) {
     core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(14, 4, 19, 40, console::Line::single, attr, true);
-    ui::Form f(st.console);
-    f.say(15, 5, " Einzahlung .......:");
-    f.say(16, 5, " Waehrung..........:");
-    f.say(17, 5, " Bearbeitungsdatum :");
-    f.say(18, 5, " Belegnummer ......:");
+    static constexpr core::FormLabel kLabels[] = {{15, 5, " Einzahlung .......:"},
+                                                  {16, 5, " Waehrung..........:"},
+                                                  {17, 5, " Bearbeitungsdatum :"},
+                                                  {18, 5, " Belegnummer ......:"}};
     // The width of the amount fields: seven integer digits.
-    f.get(15, 26, amount, "9999999.99");
-    f.get(16, 26, currency, "@!");
-    f.get(17, 26, date);
-    f.get(18, 26, receipt, "@!");
+    static constexpr core::FormItem kItems[] = {{15, 26, "AMOUNT", "9999999.99"}, {16, 26, "CURRENCY", "@!"},
+                                                {17, 26, "DATE"}, {18, 26, "RECEIPT", "@!"}};
+    ui::Form f(st.console);
+    core::say_labels(f, kLabels);
+    core::add_fields(f, core::VarList()("AMOUNT", amount)("CURRENCY", currency)("DATE", date)("RECEIPT", receipt),
+                     kItems);
     if (f.read().escaped) return Browse::kRefresh;
   }
   if (amount == 0 || date.empty()) return Browse::kRefresh;

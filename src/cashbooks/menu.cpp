@@ -16,6 +16,7 @@
 #include "core/business_variant.h"
 #include "core/core.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "masterdata/masterdata.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -111,11 +112,11 @@ void ask_month(core::Station& st, BookChoice& c) {
   double month = st.today().month();
   double year = std::atoi(st.g.P_JAHR.c_str());
   const int row = row_of(2);
+  static constexpr core::FormItem kItems[] = {{0, 8, "MONTH", "99"}, {1, 8, "YEAR", "9999"}};
   const ui::ReadResult r = ask(st, row - 1, row + 2, [&](ui::Form& f) {
     f.say(row, kAskLeft + 1, st.say(book_text::kMonthQuestion));
-    f.get(row, kAskLeft + 8, month, "99");
     f.say(row + 1, kAskLeft + 1, st.say(book_text::kYearQuestion));
-    f.get(row + 1, kAskLeft + 8, year, "9999");
+    core::add_fields(f, core::VarList()("MONTH", month)("YEAR", year), kItems, {row, kAskLeft});
   });
   if (r.escaped || month < 1 || month > 12) return;
   c.KASSE = month_prefix(static_cast<int>(month));

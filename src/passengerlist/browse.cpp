@@ -119,6 +119,7 @@ core::BrowseKeys browse_keys(core::Station& st, KeyState& state, std::span<const
     const core::BrowseCol& c = columns[static_cast<std::size_t>(col - 1)];
     state.AKTFELD = std::string(c.expression);
     state.AKTPICT = std::string(c.picture);
+    state.column = core::editor_of<Column>(grid, col);
     switch (DB_PL_T(st, state, st.console.last_key(), &grid, editors)) {
       case 0: return ui::Browse::kAbort;
       case 2: return ui::Browse::kRefresh;

@@ -27,22 +27,18 @@ namespace {
 namespace key = console::key;
 using R = core::Right;
 
-constexpr std::string_view kSurcharges =
-    "ZUSCHLAG+ZUSCHLAG_2+ZUSCHLAG_3+ZUSCHLAG_4+ZUSCHLAG_5+SG_OW+SG_RT+PTA_GEB+TRANS_PRS";
 constexpr std::string_view kBookingCount = "Passagierzahl in der Buchung :";
 constexpr std::string_view kBookingCountNl = "Passagiersaantal in de boeking:";
 
-// The three columns of a leg.
-std::vector<std::string> leg_columns(char l) {
-  const std::string p(1, l);
-  return {p + "_FLG_CODE+' '+" + p + "_FLG_NR", "dtoc(" + p + "_ABFLGDAT)+' '+" + p + "_FLG_TAG",
-          p + "_VON+' '+" + p + "_VIA+' '+" + p + "_NACH"};
+// The three columns of a leg but its remark.
+std::vector<Column> leg_columns(char l) {
+  return {leg_column(l, LegPart::Flight), leg_column(l, LegPart::Date), leg_column(l, LegPart::Route)};
 }
 
 // Rows 14 to 16 for one leg (17 to 19 for the return leg).
 void leg_rows(std::vector<KeyRow>& rows, char l, int first, bool natural) {
   const std::vector<R> b9 = {R::FlightChanges};
-  const std::string bem = std::string(1, l) + "_BEM";
+  const Column bem = leg_column(l, LegPart::Remark);
   rows.push_back({first, key::kEnter, leg_columns(l), Line::Active, b9, kLegDated, Editor::P_HR_AE, natural, {}, l});
   rows.push_back({first + 1, key::kEnter, {bem}, Line::Active, b9, kLegRemarkEmpty | kLegDated, Editor::P_HR_OP,
                   natural, {}, l});
@@ -52,6 +48,7 @@ void leg_rows(std::vector<KeyRow>& rows, char l, int first, bool natural) {
 // Layout 1, rows 1 to 60 in their order (row 3, a tone when the grid hit
 // an end or is empty, is the grid handler's; see core::handler_of).
 std::vector<KeyRow> layout1() {
+  using enum Column;
   const Line A = Line::Active, NM = Line::NotMarked, C = Line::Cancelled;
   std::vector<KeyRow> r;
   r.push_back({1, key::kCtrlF10, {}, Line::Any, {}, kRawEditUser | kPlainField, Editor::P_AENDX});
@@ -59,55 +56,55 @@ std::vector<KeyRow> layout1() {
   r.push_back({4, key::kCtrlF4, {}, Line::Any, {}, kVariantAOrV3, Editor::P_FLG_KE});
   r.push_back({5, key::kCtrlF6, {}, Line::Any, {}, kNoCheck, Editor::P_BCH_UB, false, core::Tone::Dialog});
   r.push_back({6, key::kF10, {}, Line::Any, {}, kNoCheck, Editor::SortMenu});
-  r.push_back({7, key::kCtrlEnter, {"BCH_NR", "VER_BCH_NR", "BCH_DAT"}, A, {}, kNoCheck, Editor::P_AEND, true});
-  r.push_back({8, key::kEnter, {"E_TIX_NR"}, A, {R::TicketNumbers}, kNoCheck, Editor::P_AENDX, true});
-  r.push_back({9, key::kEnter, {"TIX_BEM"}, A, {R::TicketNumbers}, kNoCheck, Editor::P_TX_BEM});
-  r.push_back({10, key::kEnter, {"SEX", "NAME", "VORNAME"}, A, {}, kNameCode, Editor::P_NAME, true});
-  r.push_back({11, key::kCtrlEnter, {"SEX", "NAME", "VORNAME", "KND_NR"}, Line::Any, {}, kNoCheck, Editor::KNDADR,
+  r.push_back({7, key::kCtrlEnter, {BookingNumber, OperatorBookingNumber, BookingDate}, A, {}, kNoCheck, Editor::P_AEND, true});
+  r.push_back({8, key::kEnter, {TicketNumber}, A, {R::TicketNumbers}, kNoCheck, Editor::P_AENDX, true});
+  r.push_back({9, key::kEnter, {TicketRemark}, A, {R::TicketNumbers}, kNoCheck, Editor::P_TX_BEM});
+  r.push_back({10, key::kEnter, {Title, Name, FirstName}, A, {}, kNameCode, Editor::P_NAME, true});
+  r.push_back({11, key::kCtrlEnter, {Title, Name, FirstName, CustomerNumber}, Line::Any, {}, kNoCheck, Editor::KNDADR,
                true});
   // The two leg shortcuts rewrite legs as Alt+F does: the same line and right.
   r.push_back({12, key::kShiftF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::FLG_WECH, true, {}, 0, 1});
   r.push_back({13, key::kShiftF6, {}, A, {R::FlightChanges}, kNoCheck, Editor::HR_WECH, true});
   leg_rows(r, 'H', 14, true);
   leg_rows(r, 'R', 17, true);
-  r.push_back({20, key::kEnter, {"FLG_ART"}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_AX, true});
+  r.push_back({20, key::kEnter, {FlightKind}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_AX, true});
   r.push_back({21, key::kAltF, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_HR_RH, true});
-  r.push_back({22, key::kEnter, {"H_FG"}, A, {R::Operators}, kNoCheck, Editor::P_FG});
+  r.push_back({22, key::kEnter, {FreeBaggage}, A, {R::Operators}, kNoCheck, Editor::P_FG});
   // Hotel functions are always available: P_HTL asks nothing more.
-  r.push_back({23, key::kEnter, {"ZIM_ART+'/'+VERPF"}, A, {}, kNoCheck, Editor::P_LEIST, false, {}, 0, 1});
-  r.push_back({24, key::kEnter, {"VER_CODE+' '+VERANST"}, A, {R::Operators}, kNoCheck, Editor::P_VER});
-  r.push_back({25, key::kEnter, {"VER_PROV"}, A, {R::Operators}, kBothUnpaid, Editor::P_PRS});
-  r.push_back({26, key::kEnter, {"AGT_CODE+' '+AGENTUR"}, A, {R::Agencies}, kNotVariantA, Editor::P_AGT});
-  r.push_back({27, key::kEnter, {"AGT_PROV"}, A, {R::Agencies}, kNotVariantA | kBothUnpaid, Editor::P_PRS});
-  r.push_back({28, key::kEnter, {"VER_TP+VER_ZP+VER_MW+AGT_TP+AGT_ZP+AGT_MW"}, NM, {R::PriceChanges}, kNoCheck,
+  r.push_back({23, key::kEnter, {Services1}, A, {}, kNoCheck, Editor::P_LEIST, false, {}, 0, 1});
+  r.push_back({24, key::kEnter, {Operator}, A, {R::Operators}, kNoCheck, Editor::P_VER});
+  r.push_back({25, key::kEnter, {OperatorRate}, A, {R::Operators}, kBothUnpaid, Editor::P_PRS});
+  r.push_back({26, key::kEnter, {Agency}, A, {R::Agencies}, kNotVariantA, Editor::P_AGT});
+  r.push_back({27, key::kEnter, {AgencyRate}, A, {R::Agencies}, kNotVariantA | kBothUnpaid, Editor::P_PRS});
+  r.push_back({28, key::kEnter, {CommissionFlags}, NM, {R::PriceChanges}, kNoCheck,
                Editor::P_PROVS});
-  r.push_back({29, key::kEnter, {"F_P"}, NM, {R::PriceChanges}, kBothUnpaid, Editor::P_PRS});
-  r.push_back({30, key::kEnter, {"AGT_F_P"}, NM, {R::PriceChanges}, kNotVariantA | kBothUnpaid, Editor::P_PRS});
-  r.push_back({31, key::kEnter, {"DI_VER+DI_AGT+DI_KND"}, NM, {R::PriceChanges}, kBothUnpaid, Editor::P_DI});
+  r.push_back({29, key::kEnter, {OperatorFixed}, NM, {R::PriceChanges}, kBothUnpaid, Editor::P_PRS});
+  r.push_back({30, key::kEnter, {AgencyFixed}, NM, {R::PriceChanges}, kNotVariantA | kBothUnpaid, Editor::P_PRS});
+  r.push_back({31, key::kEnter, {DirectCollection}, NM, {R::PriceChanges}, kBothUnpaid, Editor::P_DI});
   // No layout shows this column any more; the row stays with the table.
-  r.push_back({32, key::kEnter, {"WAEHRUNG"}, NM, {R::PriceChanges}, kNoCheck, Editor::P_AENDX});
-  r.push_back({33, key::kEnter, {"VER_PROVX"}, NM, {R::PriceChanges}, kOperatorFixed | kOperatorUnpaid,
+  r.push_back({32, key::kEnter, {Currency}, NM, {R::PriceChanges}, kNoCheck, Editor::P_AENDX});
+  r.push_back({33, key::kEnter, {OperatorCommission}, NM, {R::PriceChanges}, kOperatorFixed | kOperatorUnpaid,
                Editor::P_PRS});
-  r.push_back({34, key::kEnter, {"AGT_PROVX"}, NM, {R::PriceChanges},
+  r.push_back({34, key::kEnter, {AgencyCommission}, NM, {R::PriceChanges},
                kAgencyFixedOrV | kCustomerUnpaid | kNotVariantA, Editor::P_PRS});
-  r.push_back({35, key::kEnter, {"RCKERST1+RCKERST2+RCKERST3"}, NM, {R::Prices}, kNoCheck, Editor::P_RCK});
-  r.push_back({36, key::kEnter, {"PRS_DIF1+PRS_DIF2+PRS_DIF3"}, NM, {R::Prices}, kNoCheck, Editor::P_PDF});
-  r.push_back({37, key::kEnter, {"TAX_1+TAX_2+TAX_3"}, NM, {R::Prices}, kBothUnpaid, Editor::P_TAX});
-  r.push_back({38, key::kEnter, {std::string(kSurcharges)}, NM, {R::Prices}, kNoCheck, Editor::P_ZUSCHL});
-  r.push_back({39, key::kEnter, {"VERS_PRS_1+VERS_PRS_2+VERS_PRS_3"}, NM, {R::Prices}, kBothUnpaid,
+  r.push_back({35, key::kEnter, {Refunds}, NM, {R::Prices}, kNoCheck, Editor::P_RCK});
+  r.push_back({36, key::kEnter, {PriceDifferences}, NM, {R::Prices}, kNoCheck, Editor::P_PDF});
+  r.push_back({37, key::kEnter, {Taxes}, NM, {R::Prices}, kBothUnpaid, Editor::P_TAX});
+  r.push_back({38, key::kEnter, {Surcharges}, NM, {R::Prices}, kNoCheck, Editor::P_ZUSCHL});
+  r.push_back({39, key::kEnter, {Insurances}, NM, {R::Prices}, kBothUnpaid,
                Editor::P_VERSICH});
-  r.push_back({40, key::kEnter, {"STORNO_GEB"}, C, {R::Prices}, kNoCheck, Editor::P_STR});
-  r.push_back({41, key::kEnter, {"UMBCH_GEB"}, C, {R::Prices}, kNoCheck, Editor::P_PRS});
-  r.push_back({42, key::kEnter, {"BCH_ART", "LST_PRS", "RABATT"}, NM, {R::PriceChanges, R::Prices}, kNoCheck,
+  r.push_back({40, key::kEnter, {CancellationFee}, C, {R::Prices}, kNoCheck, Editor::P_STR});
+  r.push_back({41, key::kEnter, {RebookingFee}, C, {R::Prices}, kNoCheck, Editor::P_PRS});
+  r.push_back({42, key::kEnter, {BookingKind, ListPrice, Discount}, NM, {R::PriceChanges, R::Prices}, kNoCheck,
                Editor::P_PRS});
-  r.push_back({43, key::kEnter, {"EK_PRS"}, NM, {R::PriceChanges, R::Prices}, kOperatorUnpaid | kOperatorFixed,
+  r.push_back({43, key::kEnter, {PurchasePrice}, NM, {R::PriceChanges, R::Prices}, kOperatorUnpaid | kOperatorFixed,
                Editor::P_PRS});
   r.push_back({44, key::kCtrlF5, {}, NM, {R::FlightChanges}, kNoCheck, Editor::P_PRS_X});
-  r.push_back({45, key::kEnter, {"BEZ_VER", "BEZ_KND"}, A, {R::InvoicePayments, R::Settlements}, kNoCheck,
+  r.push_back({45, key::kEnter, {OperatorPaid, CustomerPaid}, A, {R::InvoicePayments, R::Settlements}, kNoCheck,
                Editor::P_BEZ});
-  r.push_back({46, key::kEnter, {"BEMERKUNG"}, Line::Any, {R::CancelBookings}, kNoCheck, Editor::P_STOR, true});
+  r.push_back({46, key::kEnter, {Status}, Line::Any, {R::CancelBookings}, kNoCheck, Editor::P_STOR, true});
   r.push_back({46, key::kDel, {}, Line::Any, {R::CancelBookings}, kNoCheck, Editor::P_STOR, true});
-  r.push_back({47, key::kEnter, {"TIX_ART"}, Line::Any, {}, kNoCheck, Editor::P_TX_ART});
+  r.push_back({47, key::kEnter, {TicketKind}, Line::Any, {}, kNoCheck, Editor::P_TX_ART});
   r.push_back({48, key::kCtrlF7, {}, Line::Any, {}, kNoCheck, Editor::BEZ_INFO});
   r.push_back({49, key::kF6, {}, Line::Any, {}, kNoCheck, Editor::P_PAS_Z, false, core::Tone::Saved});
   r.push_back({50, key::kAltF6, {}, Line::Any, {}, kNoCheck, Editor::BookingCount, false, core::Tone::Saved});
@@ -117,10 +114,10 @@ std::vector<KeyRow> layout1() {
   r.push_back({54, key::kF8, {}, Line::Any, {}, kNoCheck, Editor::P_SUCH, true});
   r.push_back({55, key::kF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_X, true});
   r.push_back({56, key::kAltF5, {}, A, {R::FlightChanges}, kNoCheck, Editor::P_FLG_AX, true});
-  r.push_back({57, key::kEnter, {"BCH_BEM"}, A, {}, kSupervisor | kRequestMarkCode, Editor::P_AEND});
-  r.push_back({58, key::kEnter, {"EXPEDIENT", "GEB_DAT", "OPTION", "ID"}, A, {}, kNoCheck, Editor::P_AEND, true});
-  r.push_back({59, key::kEnter, {"NOTIZ"}, Line::Any, {}, kNoCheck, Editor::P_NOTIZ});
-  r.push_back({60, key::kEnter, {"H_ABFLUG", "H_ANKUNFT", "R_ABFLUG", "R_ANKUNFT", "PTA"}, A, {}, kNoCheck,
+  r.push_back({57, key::kEnter, {BookingRemark}, A, {}, kSupervisor | kRequestMarkCode, Editor::P_AEND});
+  r.push_back({58, key::kEnter, {Clerk, BirthDate, OptionDate, Identity}, A, {}, kNoCheck, Editor::P_AEND, true});
+  r.push_back({59, key::kEnter, {Note}, Line::Any, {}, kNoCheck, Editor::P_NOTIZ});
+  r.push_back({60, key::kEnter, {OutboundDeparture, OutboundArrival, ReturnDeparture, ReturnArrival, Pta}, A, {}, kNoCheck,
                Editor::P_AENDX});
   return r;
 }
@@ -130,6 +127,7 @@ bool in(int n, std::initializer_list<int> ns) { return std::find(ns.begin(), ns.
 // Layout 2: layout 1 changed, then the hotel and incoming-agency rows;
 // layout 3: layout 2 with every leg and other hotel columns.
 std::vector<KeyRow> layout23(Layout layout) {
+  using enum Column;
   std::vector<KeyRow> r;
   for (KeyRow row : layout1()) {
     if (in(row.n, {1, 13, 22, 32, 41})) continue;
@@ -137,27 +135,27 @@ std::vector<KeyRow> layout23(Layout layout) {
     if (in(row.n, {29, 30, 31, 33, 34, 35, 36, 37, 38, 39, 42, 43, 44})) row.line = Line::Active;
     if (row.n == 35) row.checks |= kBothPaid;
     if (row.n == 38) row.checks |= kBothUnpaid;
-    if (row.n == 58) row.columns = {"EXPEDIENT", "GEB_DAT", "OPTION"};
+    if (row.n == 58) row.columns = {Clerk, BirthDate, OptionDate};
     r.push_back(row);
   }
   if (layout == Layout::T3) {
     // Every leg where layout 1 has the outbound and return rows, outbound
     // and return first; they run in the sort order in force.
     std::vector<KeyRow> legs;
-    for (char l : std::string_view("HRSTUVWY")) leg_rows(legs, l, l == 'R' ? 17 : 14, false);
+    for (char l : kLegs) leg_rows(legs, l, l == 'R' ? 17 : 14, false);
     const auto at = std::find_if(r.begin(), r.end(), [](const KeyRow& k) { return k.n > 19; });
     r.insert(at, legs.begin(), legs.end());
   }
   const Line A = Line::Active;
   const bool t3 = layout == Layout::T3;
-  r.push_back({61, key::kEnter, {t3 ? "HTL_CODE+' '+HOTEL" : "HOTEL"}, A, {}, kNoCheck, Editor::P_HTL, false, {}, 0,
+  r.push_back({61, key::kEnter, {t3 ? Hotel1WithCode : Hotel1}, A, {}, kNoCheck, Editor::P_HTL, false, {}, 0,
                1});
-  r.push_back({62, key::kEnter, {t3 ? "HTL_CODE_2+' '+HOTEL_2" : "HOTEL_2"}, A, {}, kNoCheck, Editor::P_HTL, false,
+  r.push_back({62, key::kEnter, {t3 ? Hotel2WithCode : Hotel2}, A, {}, kNoCheck, Editor::P_HTL, false,
                {}, 0, 2});
-  r.push_back({63, key::kEnter, {"ZIM_ART_2+'/'+VERPF_2"}, A, {}, kNoCheck, Editor::P_LEIST, false, {}, 0, 2});
-  r.push_back({64, key::kEnter, {"AGT_I_CODE+' '+AGENTUR_I"}, A, {}, kNotVariantA, Editor::P_AGT_I});
-  r.push_back({65, key::kEnter, {"AGT_I_KOST"}, A, {}, kNotVariantA, Editor::P_AEND});
-  r.push_back({66, key::kEnter, {"BEZ_AGT_I"}, A, {R::InvoicePayments, R::Settlements}, kNotVariantA,
+  r.push_back({63, key::kEnter, {Services2}, A, {}, kNoCheck, Editor::P_LEIST, false, {}, 0, 2});
+  r.push_back({64, key::kEnter, {IncomingAgency}, A, {}, kNotVariantA, Editor::P_AGT_I});
+  r.push_back({65, key::kEnter, {IncomingCosts}, A, {}, kNotVariantA, Editor::P_AEND});
+  r.push_back({66, key::kEnter, {IncomingPaid}, A, {R::InvoicePayments, R::Settlements}, kNotVariantA,
                Editor::P_AENDX});
   return r;
 }
@@ -201,9 +199,10 @@ bool holds(core::Station& st, db::WorkArea& pl, const KeyRow& r) {
   return true;
 }
 
-// The column matches the row's entries.
-bool on_column(const KeyRow& r, db::WorkArea& pl, std::string_view column) {
-  if ((r.checks & kPlainField) && pl.field_index(column) < 0) return false;
+// The column is one of the row's; a plain-field row needs a column that
+// shows one field of the table.
+bool on_column(const KeyRow& r, db::WorkArea& pl, const KeyState& s, Column column) {
+  if ((r.checks & kPlainField) && pl.field_index(s.AKTFELD) < 0) return false;
   return r.columns.empty() || std::find(r.columns.begin(), r.columns.end(), column) != r.columns.end();
 }
 
@@ -326,8 +325,9 @@ int DB_PL_T(core::Station& st, KeyState& s, int k, ui::Browse* grid, const Edito
   db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   int result = 1;
   const std::vector<KeyRow> rows = key_rows(s.layout);
+  const Column column = s.column ? *s.column : column_id(s.layout, s.AKTFELD);
   for (const KeyRow& r : rows) {
-    if (r.key != k || !on_column(r, pl, s.AKTFELD) || !holds(st, pl, r)) continue;
+    if (r.key != k || !on_column(r, pl, s, column) || !holds(st, pl, r)) continue;
     // A refused supervisor code refuses the edit, silently.
     if (!code_given(st, s, r, editors)) break;
     if (r.tone) core::TON(st, *r.tone);

@@ -1,6 +1,6 @@
 #pragma once
 // The key dispatch of the three passenger-list browses, as one table of
-// data: key, column entries (none: any column), condition, editor, and
+// data: key, columns by editor id (none: any column), condition, editor, and
 // whether natural record order is selected first. The first row whose key,
 // column and condition match runs; keys without a matching row do nothing.
 // Layouts 2 and 3 are the table of layout 1 with their changes applied.
@@ -59,7 +59,7 @@ enum Check : unsigned {
 struct KeyRow {
   int n;                             // the row's number in the dispatch table
   int key;
-  std::vector<std::string> columns;  // empty: any column
+  std::vector<Column> columns;       // empty: any column
   Line line = Line::Any;
   std::vector<core::Right> rights;   // all of them
   unsigned checks = kNoCheck;
@@ -79,6 +79,9 @@ struct KeyState {
   int order = 0;       // the sort menu's choice: 0 natural, 1-7 the indexes
   bool X_SVR = false;  // the supervisor code was accepted in this browse
   std::string AKTFELD, AKTPICT;  // the entry and picture of the column under the cursor
+  // The editor id of that column, as the grid's column carries it; unset:
+  // the id of the entry AKTFELD in the layout.
+  std::optional<Column> column;
 };
 
 // One run of a row's editor.
@@ -101,7 +104,7 @@ Editors real_editors();
 
 // The key handler of the browses (DB_PL_T1, DB_PL_T2, DB_PL_T3 by the
 // state's layout) for `key` on the current line of area::kPassengerList and the column
-// in state.AKTFELD. Returns 0 (leave the browse), 1 (go on: no row ran) or
+// in state.column (or state.AKTFELD). Returns 0 (leave the browse), 1 (go on: no row ran) or
 // 2 (redraw: a row ran, which may have changed the line or its place).
 // Area 1 and the sort order are selected again afterwards.
 int DB_PL_T(core::Station& st, KeyState& state, int key, ui::Browse* grid, const Editors& editors);

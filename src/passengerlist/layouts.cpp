@@ -2,12 +2,13 @@
 // out; layouts 2 and 3 are built from it at compile time, the way they are
 // described to the users (layout 2 = the legs and prices of layout 1 with
 // the hotel columns, layout 3 = layout 2 with every intermediate leg), so
-// a column shared by two layouts is spelled once and the entries the key
-// handlers compare stay identical across layouts.
+// a column shared by two layouts is spelled once. Each column gets its
+// editor id from its entry as the layout is built.
 
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "passengerlist/passengerlist.h"
 
@@ -23,7 +24,120 @@ using core::BrowseCol;
 constexpr std::string_view kCustomerPicture = "99999999";
 constexpr std::string_view kSurchargePicture = "99999.99";
 
-constexpr std::array<BrowseCol, kLayout1Columns> kT1 = {{
+// ---- Editor ids ------------------------------------------------------------------------
+
+struct EntryId {
+  std::string_view entry;
+  Column id;
+};
+constexpr EntryId kIds[] = {
+    {"BCH_ART", Column::BookingKind},
+    {"BCH_NR", Column::BookingNumber},
+    {"VER_BCH_NR", Column::OperatorBookingNumber},
+    {"BCH_DAT", Column::BookingDate},
+    {"BCH_BEM", Column::BookingRemark},
+    {"E_TIX_NR", Column::TicketNumber},
+    {"TIX_BEM", Column::TicketRemark},
+    {"TIX_ART", Column::TicketKind},
+    {"SEX", Column::Title},
+    {"NAME", Column::Name},
+    {"VORNAME", Column::FirstName},
+    {"KND_NR", Column::CustomerNumber},
+    {"GEB_DAT", Column::BirthDate},
+    {"ID", Column::Identity},
+    {"EXPEDIENT", Column::Clerk},
+    {"OPTION", Column::OptionDate},
+    {"NOTIZ", Column::Note},
+    {"BEMERKUNG", Column::Status},
+    {"FLG_ART", Column::FlightKind},
+    {"H_FG", Column::FreeBaggage},
+    {"PTA", Column::Pta},
+    {"H_ABFLUG", Column::OutboundDeparture},
+    {"H_ANKUNFT", Column::OutboundArrival},
+    {"R_ABFLUG", Column::ReturnDeparture},
+    {"R_ANKUNFT", Column::ReturnArrival},
+    {"ZIM_ART+'/'+VERPF", Column::Services1},
+    {"ZIM_ART_2+'/'+VERPF_2", Column::Services2},
+    {"HOTEL", Column::Hotel1},
+    {"HTL_CODE+' '+HOTEL", Column::Hotel1WithCode},
+    {"HOTEL_2", Column::Hotel2},
+    {"HTL_CODE_2+' '+HOTEL_2", Column::Hotel2WithCode},
+    {"VER_CODE+' '+VERANST", Column::Operator},
+    {"VER_PROV", Column::OperatorRate},
+    {"AGT_CODE+' '+AGENTUR", Column::Agency},
+    {"AGT_PROV", Column::AgencyRate},
+    {"VER_TP+VER_ZP+VER_MW+AGT_TP+AGT_ZP+AGT_MW", Column::CommissionFlags},
+    {"F_P", Column::OperatorFixed},
+    {"AGT_F_P", Column::AgencyFixed},
+    {"DI_VER+DI_AGT+DI_KND", Column::DirectCollection},
+    {"WAEHRUNG", Column::Currency},
+    {"VER_PROVX", Column::OperatorCommission},
+    {"AGT_PROVX", Column::AgencyCommission},
+    {"RCKERST1+RCKERST2+RCKERST3", Column::Refunds},
+    {"PRS_DIF1+PRS_DIF2+PRS_DIF3", Column::PriceDifferences},
+    {"TAX_1+TAX_2+TAX_3", Column::Taxes},
+    {"ZUSCHLAG+ZUSCHLAG_2+ZUSCHLAG_3+ZUSCHLAG_4+ZUSCHLAG_5+SG_OW+SG_RT+PTA_GEB+TRANS_PRS", Column::Surcharges},
+    {"VERS_PRS_1+VERS_PRS_2+VERS_PRS_3", Column::Insurances},
+    {"STORNO_GEB", Column::CancellationFee},
+    {"UMBCH_GEB", Column::RebookingFee},
+    {"LST_PRS", Column::ListPrice},
+    {"RABATT", Column::Discount},
+    {"EK_PRS", Column::PurchasePrice},
+    {"BEZ_VER", Column::OperatorPaid},
+    {"BEZ_KND", Column::CustomerPaid},
+    {"AGT_I_CODE+' '+AGENTUR_I", Column::IncomingAgency},
+    {"AGT_I_KOST", Column::IncomingCosts},
+    {"BEZ_AGT_I", Column::IncomingPaid},
+};
+
+// The columns of a leg, '?' standing for the leg's letter.
+struct LegEntry {
+  std::string_view pattern;
+  LegPart part;
+};
+constexpr LegEntry kLegEntries[] = {
+    {"?_FLG_CODE+' '+?_FLG_NR", LegPart::Flight},
+    {"dtoc(?_ABFLGDAT)+' '+?_FLG_TAG", LegPart::Date},
+    {"?_VON+' '+?_VIA+' '+?_NACH", LegPart::Route},
+    {"?_BEM", LegPart::Remark},
+};
+
+// The leg whose letter fills every '?' of the pattern to give the entry; 0
+// when none does.
+constexpr char leg_in(std::string_view entry, std::string_view pattern) {
+  if (entry.size() != pattern.size()) return 0;
+  char leg = 0;
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    if (pattern[i] != '?') {
+      if (entry[i] != pattern[i]) return 0;
+    } else if (leg == 0) {
+      leg = entry[i];
+    } else if (entry[i] != leg) {
+      return 0;
+    }
+  }
+  return kLegs.find(leg) == std::string_view::npos ? 0 : leg;
+}
+
+constexpr Column id_of(std::string_view entry) {
+  for (const EntryId& e : kIds)
+    if (e.entry == entry) return e.id;
+  for (const LegEntry& l : kLegEntries)
+    if (const char leg = leg_in(entry, l.pattern)) return leg_column(leg, l.part);
+  return Column::Other;
+}
+
+// The layout with every column's editor id, taken from its entry once,
+// here, when the layout is built.
+template <std::size_t N>
+constexpr std::array<BrowseCol, N> with_ids(std::array<BrowseCol, N> cols) {
+  for (BrowseCol& c : cols) c.editor = static_cast<int>(id_of(c.expression));
+  return cols;
+}
+
+// ---- The layouts ---------------------------------------------------------------------------
+
+constexpr std::array<BrowseCol, kLayout1Columns> kT1 = with_ids(std::array<BrowseCol, kLayout1Columns>{{
     {"S", "TIX_MARK", "!"},
     {"B", "BCH_ART", "!"},
     {"BCH-NR", "BCH_NR", "9999999"},
@@ -92,7 +206,7 @@ constexpr std::array<BrowseCol, kLayout1Columns> kT1 = {{
     {"BCH-BEM", "BCH_BEM", "@!"},
     {"AMS-BEM", "AMS_BEM", "@!S24"},
     {"NOTIZ", "NOTIZ", "@!S40"},
-}};
+}});
 
 // Layout-1 column n (1-based, as the users' documentation counts them).
 constexpr const BrowseCol& t1(int n) { return kT1[static_cast<std::size_t>(n - 1)]; }
@@ -109,7 +223,7 @@ struct Builder {
   // A layout one column short or long does not compile.
   constexpr std::array<BrowseCol, N> done() const {
     if (n != N) throw "layout has the wrong number of columns";
-    return cols;
+    return with_ids(cols);
   }
 };
 
@@ -212,6 +326,12 @@ constexpr std::array<BrowseCol, kLayout3Columns> make_t3() {
 
 constexpr std::array<BrowseCol, kLayout3Columns> kT3 = make_t3();
 
+// Every entry a key handler tells apart has its id, the legs' too.
+static_assert(kT1[2].editor == static_cast<int>(Column::BookingNumber));
+static_assert(kT3[kLayout3Columns - 1].editor == static_cast<int>(Column::Note));
+static_assert(id_of("Y_BEM") == leg_column('Y', LegPart::Remark) && id_of("S_BEM") != id_of("T_BEM"));
+static_assert(id_of("X_BEM") == Column::Other && id_of("H_FLG_CODE+' '+R_FLG_NR") == Column::Other);
+
 }  // namespace
 
 std::span<const core::BrowseCol> PL_T1() { return kT1; }
@@ -225,6 +345,12 @@ std::span<const core::BrowseCol> layout_columns(Layout layout) {
     case Layout::T1: break;
   }
   return kT1;
+}
+
+Column column_id(Layout layout, std::string_view entry) {
+  for (const BrowseCol& c : layout_columns(layout))
+    if (c.expression == entry) return static_cast<Column>(c.editor);
+  return Column::Other;
 }
 
 }  // namespace pelora::passengerlist

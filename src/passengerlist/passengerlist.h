@@ -24,9 +24,10 @@ namespace pelora::passengerlist {
 // line's structure (the passenger list, the purged list, their copies):
 // heading, column entry and picture per column. Layout 1 is the standard
 // view, layout 2 the camping and package view with the hotels, layout 3 the
-// extended view with every intermediate leg. Key handlers recognise a
-// column only by its exact entry text ("ZIM_ART+'/'+VERPF"), so the entries
-// are part of this interface. The column counts are the layouts' own sizes.
+// extended view with every intermediate leg. Every column carries its
+// editor id (core::BrowseCol::editor, a Column below): key handlers tell
+// columns apart by it, never by the entry text. The column counts are the
+// layouts' own sizes.
 inline constexpr std::size_t kLayout1Columns = 67, kLayout2Columns = 68, kLayout3Columns = 105;
 std::span<const core::BrowseCol> PL_T1();
 std::span<const core::BrowseCol> PL_T2();
@@ -34,6 +35,38 @@ std::span<const core::BrowseCol> PL_T3();
 
 enum class Layout { T1 = 1, T2, T3 };
 std::span<const core::BrowseCol> layout_columns(Layout layout);
+
+// The editor id of a layout column: one per column entry a key handler
+// tells apart; Other for the rest. The legs' columns follow FirstLeg, four
+// per leg (leg_column).
+enum class Column : int {
+  Other = 0,
+  BookingKind, BookingNumber, OperatorBookingNumber, BookingDate, BookingRemark,
+  TicketNumber, TicketRemark, TicketKind,
+  Title, Name, FirstName, CustomerNumber, BirthDate, Identity, Clerk, OptionDate, Note, Status,
+  FlightKind, FreeBaggage, Pta, OutboundDeparture, OutboundArrival, ReturnDeparture, ReturnArrival,
+  Services1, Services2, Hotel1, Hotel1WithCode, Hotel2, Hotel2WithCode,
+  Operator, OperatorRate, Agency, AgencyRate, CommissionFlags, OperatorFixed, AgencyFixed, DirectCollection,
+  Currency, OperatorCommission, AgencyCommission, Refunds, PriceDifferences, Taxes, Surcharges, Insurances,
+  CancellationFee, RebookingFee, ListPrice, Discount, PurchasePrice, OperatorPaid, CustomerPaid,
+  IncomingAgency, IncomingCosts, IncomingPaid,
+  FirstLeg = 100,
+};
+
+// The legs in the order of their columns: outbound, return, then the six
+// intermediate legs.
+inline constexpr std::string_view kLegs = "HRSTUVWY";
+enum class LegPart { Flight, Date, Route, Remark };
+// REQUIRES: `leg` is one of kLegs.
+constexpr Column leg_column(char leg, LegPart part) {
+  return static_cast<Column>(static_cast<int>(Column::FirstLeg) + 4 * static_cast<int>(kLegs.find(leg)) +
+                             static_cast<int>(part));
+}
+
+// The id of the column of `layout` whose entry is `entry`; Other when the
+// layout shows no such column. For a caller that names a column by its
+// entry rather than standing on it in a grid.
+Column column_id(Layout layout, std::string_view entry);
 
 // The sort menu of passenger-line browses (F10): natural order or one of the
 // seven passenger-list indexes. `current` is the order in force (0 natural,

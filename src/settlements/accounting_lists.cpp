@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,64 +39,67 @@ constexpr std::string_view kKeys = "[F6]:Pas.-Zahl   [F7]:Berechnung   [F9]:Druc
 
 // ---- Forms ----------------------------------------------------------------------------
 
-// A form row as it stands, with the placeholders that mark where its fields
-// go; the row is written without them.
-struct FormRow {
-  int row;
-  std::string_view text;
-};
-int col_after(const FormRow& r, std::string_view label) {
-  return 2 + static_cast<int>(r.text.find(label) + label.size());
-}
-// The row is written with its placeholders; the fields, as wide as them,
-// cover them when the form is shown.
-void say_row(console::Console& con, const FormRow& r) { con.write(r.row, 2, text::rtrim(r.text)); }
+// The filter rows as they stand, with the placeholders that mark where
+// their fields go; each row is written without its trailing blanks.
+constexpr int kRow1 = 6, kRow2 = 7;
+constexpr std::string_view kAgencyRow1 =
+    "AGT-CODE:111   BEZ(K):-   VER-CODE:111   BEZ(V):-    BCH-ART:               ";
+constexpr std::string_view kAgencyRow2 =
+    "ABFLUGDATUM:11.11.11 - 11.11.11     BCH-DATUM:11.11.11    ABR-NR:123456     ";
+constexpr std::string_view kOperatorRow1 =
+    "VER-CODE:111   BEZ(V):-   AGT-CODE:111   BEZ(K):-  P/C:   ABR-NR:123456 ";
+constexpr std::string_view kOperatorRow2 =
+    "FLG-DAT(von-bis):11.11.11-11.11.11   BCH-DAT(von-bis):11.11.11-11.11.11 ";
 
-bool agency_form(core::Station& st, ListVars& x) {
-  constexpr FormRow r1{6, "AGT-CODE:111   BEZ(K):-   VER-CODE:111   BEZ(V):-    BCH-ART:               "};
-  constexpr FormRow r2{7, "ABFLUGDATUM:11.11.11 - 11.11.11     BCH-DATUM:11.11.11    ABR-NR:123456     "};
+using lists::after_label;
+
+constexpr core::FormItem kAgencyItems[] = {
+    {kRow1, after_label(kAgencyRow1, "AGT-CODE:"), "X_AGT_CODE", "@!"},
+    {kRow1, after_label(kAgencyRow1, "BEZ(K):"), "X_BEZ_KND", "@!"},
+    {kRow1, after_label(kAgencyRow1, "VER-CODE:"), "X_VER_CODE", "@!"},
+    {kRow1, after_label(kAgencyRow1, "BEZ(V):"), "X_BEZ_VER", "@!"},
+    {kRow1, after_label(kAgencyRow1, "BCH-ART:"), "X_BCH_ART", "@!"},
+    {kRow2, after_label(kAgencyRow2, "ABFLUGDATUM:"), "X_DAT_VON", "@D"},
+    {kRow2, after_label(kAgencyRow2, "ABFLUGDATUM:11.11.11 - "), "X_DAT_BIS", "@D"},
+    {kRow2, after_label(kAgencyRow2, "BCH-DATUM:"), "X_BCH_DAT", "@D"},
+    {kRow2, after_label(kAgencyRow2, "ABR-NR:"), "X_ABR_NR", "999999"},
+};
+
+constexpr core::FormItem kOperatorItems[] = {
+    {kRow1, after_label(kOperatorRow1, "VER-CODE:"), "X_VER_CODE", "@!"},
+    {kRow1, after_label(kOperatorRow1, "BEZ(V):"), "X_BEZ_VER", "@!"},
+    {kRow1, after_label(kOperatorRow1, "AGT-CODE:"), "X_AGT_CODE", "@!"},
+    {kRow1, after_label(kOperatorRow1, "BEZ(K):"), "X_BEZ_KND", "@!"},
+    {kRow1, after_label(kOperatorRow1, "P/C:"), "X_BCH_ART", "@!"},
+    {kRow1, after_label(kOperatorRow1, "ABR-NR:"), "X_ABR_NR", "999999"},
+    {kRow2, after_label(kOperatorRow2, "FLG-DAT(von-bis):"), "X_DAT_VON", "@D"},
+    {kRow2, after_label(kOperatorRow2, "FLG-DAT(von-bis):11.11.11-"), "X_DAT_BIS", "@D"},
+    {kRow2, after_label(kOperatorRow2, "BCH-DAT(von-bis):"), "X_BCH_VON", "@D"},
+    {kRow2, after_label(kOperatorRow2, "BCH-DAT(von-bis):11.11.11-"), "X_BCH_BIS", "@D"},
+};
+
+// The box, its two rows and the fields over their placeholders; false
+// after Esc.
+bool filter_form(core::Station& st, ListVars& x, int box_right, std::string_view row1, std::string_view row2,
+                 std::span<const core::FormItem> items) {
   console::Console& con = st.console;
   core::FARBE(st, core::Colour::SearchBox);
-  con.box(5, 1, 8, 78, console::Line::single, con.colours().standard(), true);
+  con.box(5, 1, 8, box_right, console::Line::single, con.colours().standard(), true);
   con.write(5, 2, "Filter:");
-  say_row(con, r1);
-  say_row(con, r2);
+  con.write(kRow1, 2, text::rtrim(row1));
+  con.write(kRow2, 2, text::rtrim(row2));
   ui::Form f(con);
-  f.get(r1.row, col_after(r1, "AGT-CODE:"), x.X_AGT_CODE, "@!");
-  f.get(r1.row, col_after(r1, "BEZ(K):"), x.X_BEZ_KND, "@!");
-  f.get(r1.row, col_after(r1, "VER-CODE:"), x.X_VER_CODE, "@!");
-  f.get(r1.row, col_after(r1, "BEZ(V):"), x.X_BEZ_VER, "@!");
-  f.get(r1.row, col_after(r1, "BCH-ART:"), x.X_BCH_ART, "@!");
-  f.get(r2.row, col_after(r2, "ABFLUGDATUM:"), x.X_DAT_VON, "@D");
-  f.get(r2.row, col_after(r2, "ABFLUGDATUM:11.11.11 - "), x.X_DAT_BIS, "@D");
-  f.get(r2.row, col_after(r2, "BCH-DATUM:"), x.X_BCH_DAT, "@D");
-  f.get(r2.row, col_after(r2, "ABR-NR:"), x.X_ABR_NR, "999999", 6, 0);
+  core::add_fields(f, core::vars_of(x), items);
   const ui::ReadResult r = f.read();
   return !r.escaped && con.last_key() != key::kEsc;
+}
+
+bool agency_form(core::Station& st, ListVars& x) {
+  return filter_form(st, x, 78, kAgencyRow1, kAgencyRow2, kAgencyItems);
 }
 
 bool operator_form(core::Station& st, ListVars& x) {
-  constexpr FormRow r1{6, "VER-CODE:111   BEZ(V):-   AGT-CODE:111   BEZ(K):-  P/C:   ABR-NR:123456 "};
-  constexpr FormRow r2{7, "FLG-DAT(von-bis):11.11.11-11.11.11   BCH-DAT(von-bis):11.11.11-11.11.11 "};
-  console::Console& con = st.console;
-  core::FARBE(st, core::Colour::SearchBox);
-  con.box(5, 1, 8, 74, console::Line::single, con.colours().standard(), true);
-  con.write(5, 2, "Filter:");
-  say_row(con, r1);
-  say_row(con, r2);
-  ui::Form f(con);
-  f.get(r1.row, col_after(r1, "VER-CODE:"), x.X_VER_CODE, "@!");
-  f.get(r1.row, col_after(r1, "BEZ(V):"), x.X_BEZ_VER, "@!");
-  f.get(r1.row, col_after(r1, "AGT-CODE:"), x.X_AGT_CODE, "@!");
-  f.get(r1.row, col_after(r1, "BEZ(K):"), x.X_BEZ_KND, "@!");
-  f.get(r1.row, col_after(r1, "P/C:"), x.X_BCH_ART, "@!");
-  f.get(r1.row, col_after(r1, "ABR-NR:"), x.X_ABR_NR, "999999", 6, 0);
-  f.get(r2.row, col_after(r2, "FLG-DAT(von-bis):"), x.X_DAT_VON, "@D");
-  f.get(r2.row, col_after(r2, "FLG-DAT(von-bis):11.11.11-"), x.X_DAT_BIS, "@D");
-  f.get(r2.row, col_after(r2, "BCH-DAT(von-bis):"), x.X_BCH_VON, "@D");
-  f.get(r2.row, col_after(r2, "BCH-DAT(von-bis):11.11.11-"), x.X_BCH_BIS, "@D");
-  const ui::ReadResult r = f.read();
-  return !r.escaped && con.last_key() != key::kEsc;
+  return filter_form(st, x, 74, kOperatorRow1, kOperatorRow2, kOperatorItems);
 }
 
 // ---- Browse columns ------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "settlements/cash_report.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/business_variant.h"
 #include "core/core.h"
@@ -46,16 +48,21 @@ bool cash_form(core::Station& st, ListVars& x, std::string& by) {
   con.write(5, 2, " Filter:");
   con.write(5, 62, "[KASSENBERICHT]");
   con.write(6, 2, text::rtrim(kFormRow));
-  auto col = [](std::string_view label) { return 2 + static_cast<int>(kFormRow.find(label) + label.size()); };
-  ui::Form f(con);
-  f.get(6, col("VER-CODE:"), x.X_VER_CODE, "@!");
+  constexpr auto col = [](std::string_view label) { return lists::after_label(kFormRow, label); };
+  constexpr int kDates = col("DATUM:");
+  static constexpr core::FormItem kItems[] = {
+      {6, col("VER-CODE:"), "X_VER_CODE", "@!"},  {6, col("AGT-CODE:"), "X_AGT_CODE", "@!"},
+      {6, col("(B)CH/(F)LG:"), "BY", "!"},        {6, kDates, "X_DAT_VON", "@D"},
+      {6, kDates + 9, "X_DAT_BIS", "@D"},         {6, col("BCH-ART:"), "X_BCH_ART", "!"},
+  };
+  std::vector<core::FormItem> items(std::begin(kItems), std::end(kItems));
   // Variant "A" settles no agencies: its report has no agency.
-  if (!core::business_variant(st).is_agency()) f.get(6, col("AGT-CODE:"), x.X_AGT_CODE, "@!");
-  f.get(6, col("(B)CH/(F)LG:"), by, "!").valid([&by] { return by == "B" || by == "F"; });
-  const int dates = col("DATUM:");
-  f.get(6, dates, x.X_DAT_VON, "@D");
-  f.get(6, dates + 9, x.X_DAT_BIS, "@D");
-  f.get(6, col("BCH-ART:"), x.X_BCH_ART, "!");
+  if (core::business_variant(st).is_agency())
+    std::erase_if(items, [](const core::FormItem& i) { return i.name == "X_AGT_CODE"; });
+  core::VarList vars = core::vars_of(x);
+  vars("BY", by);
+  ui::Form f(con);
+  core::add_fields(f, vars, items)["BY"].valid([&by] { return by == "B" || by == "F"; });
   const ui::ReadResult r = f.read();
   return !r.escaped && con.last_key() != key::kEsc;
 }

@@ -23,6 +23,7 @@
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "settlements/line_browse.h"
+#include "settlements/list_common.h"
 #include "settlements/screen.h"
 
 namespace pelora::settlements {
@@ -39,8 +40,8 @@ constexpr std::string_view kRow6 = " HTL-CODE:1234567890      HOTEL:123456789012
 constexpr std::string_view kRow8 = " DATUM:        -          BEZ.(H):   AGT-CODE(Inc.):     BEZ.(I):  ";
 constexpr int kTextCol = 2;
 
-int after(std::string_view row, std::string_view label) {
-  return kTextCol + static_cast<int>(row.find(label) + label.size());
+constexpr int after(std::string_view row, std::string_view label) {
+  return lists::after_label(row, label, kTextCol);
 }
 
 // Shows the filter form and reads it; false after Esc.
@@ -51,7 +52,7 @@ bool hotel_form(core::Station& st, const core::VarList& vars) {
   // The trailing blanks would cover the right frame.
   st.console.write(6, kTextCol, text::rtrim(kRow6));
   st.console.write(8, kTextCol, text::rtrim(kRow8));
-  const core::FormItem items[] = {
+  static constexpr core::FormItem kItems[] = {
       {6, after(kRow6, "HTL-CODE:"), "X_HTL_CODE", "@!"},
       {6, after(kRow6, "HOTEL:"), "X_HOTEL", "@!"},
       {8, 9, "X_HTL_VON", "@D"},
@@ -61,7 +62,7 @@ bool hotel_form(core::Station& st, const core::VarList& vars) {
       {8, 67, "X_BEZ_AGT_I", "@!"},
   };
   ui::Form form(st.console);
-  core::add_fields(form, vars, items);
+  core::add_fields(form, vars, kItems);
   return !form.read().escaped;
 }
 
@@ -70,16 +71,17 @@ bool hotel_form(core::Station& st, const core::VarList& vars) {
 // recompute the line's prices, which a raw edit of the cell would leave
 // stale.
 int enter_edit(core::Station& st, db::WorkArea& pl, ui::Browse& g, int col) {
-  const std::string_view e = g.column(col).expression;
+  using passengerlist::Column;
+  const Column column = core::editor_of<Column>(g, col);
   if (pl.eof()) return ui::Browse::kContinue;
   const core::LineStatus status = core::line_status(pl.get(core::pl::BEMERKUNG));
   auto is = [&](const char* field, std::string_view v) { return text::alltrim(pl.text(field)) == v; };
-  if (e == "STORNO_GEB") {
+  if (column == Column::CancellationFee) {
     if (status != core::LineStatus::Cancelled || !core::may(st, Right::Prices)) return ui::Browse::kContinue;
     passengerlist::P_STR(st);
     return ui::Browse::kRefresh;
   }
-  if (e == "VER_PROVX") {
+  if (column == Column::OperatorCommission) {
     if (status == core::LineStatus::MarkedForPurge || !core::may(st, Right::PriceChanges) || !is("F_P", "F") ||
         !is("BEZ_VER", core::kUnpaid))
       return ui::Browse::kContinue;

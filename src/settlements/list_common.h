@@ -4,6 +4,7 @@
 // print dialog's questions, and the printed columns of a passenger line.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,16 @@ bool print_dialog(core::Station& st, int top, int bottom, PrintAnswers& a, bool 
 // user's own.
 void dispatch(core::Station& st, std::string_view name, const PrintAnswers& a, const core::ReportFunction& report,
               std::string fax_drop = {});
+
+// The column of the input behind `label` in a filter row written as it
+// stands from column `from`, placeholders and all: the field covers the
+// placeholder that follows the label. A label the row does not have stops
+// the build where the form is a constant table.
+constexpr int after_label(std::string_view row, std::string_view label, int from = 2) {
+  const std::size_t at = row.find(label);
+  if (at == std::string_view::npos) throw std::out_of_range("no such label in the form row");
+  return from + static_cast<int>(at + label.size());
+}
 
 // `s` padded on the left so that it ends just before column `end`.
 std::string right(std::string_view s, int end);

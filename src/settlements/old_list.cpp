@@ -10,12 +10,14 @@
 #include "core/core.h"
 #include "core/output.h"
 #include "core/permissions.h"
+#include "core/screens.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
 #include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/strings.h"
+#include "settlements/list_common.h"
 #include "settlements/payment_dialog.h"
 #include "settlements/posting.h"
 #include "settlements/screen.h"
@@ -174,12 +176,15 @@ void later_payment(ListState& l) {
     f.say(10, kLabel, " Zahlungsart ...:");
     f.say(10, kValue, x.X_ZAHL_ART);
     f.say(10, kRight, "Zahlungsdatum:");
-    f.get(10, kRightValue, x.X_ZAHL_DAT, "@D");
     f.say(11, kLabel, agency ? " Neue Einzahlung:" : " Neue Auszahlung:");
-    f.get(11, kValue, agency ? x.X_EINNAHME : x.X_AUSGABE, "9999999.99");
     f.say(12, kLabel, " Bemerkung .....:");
     x.X_BEMERKUNG = text::padr(x.X_BEMERKUNG, 40);
-    f.get(12, kValue, x.X_BEMERKUNG, "@!");
+    const core::FormItem items[] = {
+        {10, kRightValue, "X_ZAHL_DAT", "@D"},
+        {11, kValue, agency ? "X_EINNAHME" : "X_AUSGABE", "9999999.99"},
+        {12, kValue, "X_BEMERKUNG", "@!"},
+    };
+    core::add_fields(f, core::vars_of(x), items);
     f.read();
   }
   {
@@ -318,13 +323,16 @@ void ABR_ALT(core::Station& st, Side side) {
     core::FARBE(st, core::Colour::SearchBox);
     st.console.box(5, 2, 7, 50, console::Line::single, st.console.colours().standard(), true);
     st.console.write(5, 3, " Filter:");
-    const std::string tpl = agency ? " ABRECH-NR. von:123456 bis:123456 AGT-CODE:123 "
-                                   : " ABRECH-NR. von:123456 bis:123456 VER-CODE:123 ";
-    st.console.write(6, 3, tpl);
+    constexpr std::string_view kAgencyRow = " ABRECH-NR. von:123456 bis:123456 AGT-CODE:123 ";
+    constexpr std::string_view kOperatorRow = " ABRECH-NR. von:123456 bis:123456 VER-CODE:123 ";
+    // Both rows place their inputs alike.
+    constexpr auto col = [](std::string_view label) { return lists::after_label(kAgencyRow, label, 3); };
+    static_assert(col("-CODE:") == lists::after_label(kOperatorRow, "-CODE:", 3));
+    static constexpr core::FormItem kItems[] = {
+        {6, col("von:"), "X_VON", "999999"}, {6, col("bis:"), "X_BIS", "999999"}, {6, col("-CODE:"), "X_CODE", "!!!"}};
+    st.console.write(6, 3, agency ? kAgencyRow : kOperatorRow);
     ui::Form f(st.console);
-    f.get(6, 3 + static_cast<int>(tpl.find("von:")) + 4, v.X_VON, "999999", 6, 0);
-    f.get(6, 3 + static_cast<int>(tpl.find("bis:")) + 4, v.X_BIS, "999999", 6, 0);
-    f.get(6, 3 + static_cast<int>(tpl.find("-CODE:")) + 6, v.X_CODE, "!!!");
+    core::add_fields(f, vars, kItems);
     if (f.read().escaped) return;
   }
   const std::string nr = number_field(side);

@@ -13,6 +13,7 @@
 #include "cashbooks/cashbooks.h"
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/screens.h"
 #include "core/tables.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -77,10 +78,11 @@ OpenReportWindow ask_window(core::Station& st) {
   OpenReportWindow w;
   core::FARBE(st, core::Colour::ListBox);
   st.console.box(5, 1, 7, 44, console::Line::single, st.console.colours().standard(), true);
+  static constexpr core::FormLabel kLabels[] = {{6, 2, " ABFLUGDATUM von-bis: 11.11.11 - 11.11.11 "}};
+  static constexpr core::FormItem kItems[] = {{6, 24, "FROM"}, {6, 35, "TO"}};
   ui::Form f(st.console);
-  f.say(6, 2, " ABFLUGDATUM von-bis: 11.11.11 - 11.11.11 ");
-  f.get(6, 24, w.from);
-  f.get(6, 35, w.to);
+  core::say_labels(f, kLabels);
+  core::add_fields(f, core::VarList()("FROM", w.from)("TO", w.to), kItems);
   f.read();
   return w;
 }

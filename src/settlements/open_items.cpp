@@ -113,21 +113,25 @@ bool open_items_form(core::Station& st, Side side, ListVars& x, bool own_agency_
   con.box(6, 1, 8, 78, console::Line::single, con.colours().standard(), true);
   con.write(6, 2, "Filter:");
   con.write(7, 2, text::rtrim(t.form_row));
-  auto col = [&](std::string_view label) { return 2 + static_cast<int>(t.form_row.find(label) + label.size()); };
+  auto col = [&t](std::string_view label) { return lists::after_label(t.form_row, label); };
+  const bool agency = side == Side::Agency;
+  std::string& code = agency ? x.X_AGT_CODE : x.X_VER_CODE;
+  const core::FormItem items[] = {
+      {7, col(t.code_label), agency ? "X_AGT_CODE" : "X_VER_CODE", "@!"},
+      {7, col("DATUM->von:"), "X_DAT_VON", "@D"},
+      {7, col("bis:"), "X_DAT_BIS", "@D"},
+      {7, col("BCH-ART:"), "X_BCH_ART", "!"},
+      {7, col("TIX-Eint.(+/-):"), "X_TIX_EINT", "!"},
+  };
   ui::Form f(con);
-  std::string& code = side == Side::Agency ? x.X_AGT_CODE : x.X_VER_CODE;
   const std::string own(text::alltrim(st.g.P_AGT));
-  f.get(7, col(t.code_label), code, "@!").valid([&code, &own, side, own_agency_accounting] {
+  core::add_fields(f, core::vars_of(x), items)[items[0].name].valid([&code, &own, side, own_agency_accounting] {
     const std::string c(text::alltrim(code));
     // The operator side and own-agency accounting need a code; without
     // own-agency accounting the own agency has no open items of its own.
     if (side == Side::Operator || own_agency_accounting) return !c.empty();
     return c.empty() || c != own;
   });
-  f.get(7, col("DATUM->von:"), x.X_DAT_VON, "@D");
-  f.get(7, col("bis:"), x.X_DAT_BIS, "@D");
-  f.get(7, col("BCH-ART:"), x.X_BCH_ART, "!");
-  f.get(7, col("TIX-Eint.(+/-):"), x.X_TIX_EINT, "!");
   const ui::ReadResult r = f.read();
   return !r.escaped && con.last_key() != key::kEsc;
 }

@@ -52,13 +52,14 @@ bool own_form(core::Station& st, ListVars& x) {
   con.box(5, 1, 7, 78, console::Line::single, con.colours().standard(), true);
   con.write(5, 2, "Filter:");
   con.write(6, 2, text::rtrim(kFormRow));
-  auto col = [](std::string_view label) { return 2 + static_cast<int>(kFormRow.find(label) + label.size()); };
+  constexpr auto col = [](std::string_view label) { return lists::after_label(kFormRow, label); };
+  static constexpr core::FormItem kItems[] = {
+      {6, col("VER-CODE:"), "X_VER_CODE", "@!"}, {6, col("DATUM->von:"), "X_DAT_VON", "@D"},
+      {6, col("bis:"), "X_DAT_BIS", "@D"},       {6, col("BCH-ART:"), "X_BCH_ART", "!"},
+      {6, col("TIX-EINTR.(J/N):"), "X_TIX_EINT", "!"},
+  };
   ui::Form f(con);
-  f.get(6, col("VER-CODE:"), x.X_VER_CODE, "@!");
-  f.get(6, col("DATUM->von:"), x.X_DAT_VON, "@D");
-  f.get(6, col("bis:"), x.X_DAT_BIS, "@D");
-  f.get(6, col("BCH-ART:"), x.X_BCH_ART, "!");
-  f.get(6, col("TIX-EINTR.(J/N):"), x.X_TIX_EINT, "!").valid([&x] {
+  core::add_fields(f, core::vars_of(x), kItems)["X_TIX_EINT"].valid([&x] {
     const std::string_view a = text::alltrim(x.X_TIX_EINT);
     return a.empty() || a == "J" || a == "N";
   });

@@ -2,11 +2,15 @@
 // a side (ABRA_BEZ / ABRV_BEZ), the posting, and the stamping of the credits
 // and price differences the screen collected.
 
+#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cashbooks/cashbooks.h"
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/screens.h"
 #include "platform/text/number.h"
 #include "documents/documents.h"
 #include "masterdata/masterdata.h"
@@ -90,16 +94,14 @@ bool agency_panel(SettlementScreen& s, cashbooks::PaymentVars& x, Money amount, 
     core::WARN(st, kNotAccepted);
     return false;
   }
-  ui::Form f(st.console);
-  if (direct) {
-    x.X_GUTSCHRIFT = amount.stored();
-    f.get(12, kValue, x.X_GUTSCHRIFT, kAmountPicture);
-  } else {
-    f.get(10, kValue, x.X_EINNAHME, kAmountPicture);
-    f.get(12, kValue, x.X_GUTSCHRIFT, kAmountPicture);
-  }
+  // A direct collection takes no receipt: the whole amount is the credit.
+  static constexpr core::FormItem kItems[] = {{10, kValue, "X_EINNAHME", kAmountPicture},
+                                              {12, kValue, "X_GUTSCHRIFT", kAmountPicture},
+                                              {13, kValue, "X_BEMERKUNG", "@!"}};
+  if (direct) x.X_GUTSCHRIFT = amount.stored();
   x.X_BEMERKUNG = text::padr(x.X_BEMERKUNG, 40);
-  f.get(13, kValue, x.X_BEMERKUNG, "@!");
+  ui::Form f(st.console);
+  core::add_fields(f, core::vars_of(x), std::span(kItems).subspan(direct ? 1 : 0));
   f.read();
   return true;
 }
@@ -115,16 +117,20 @@ void operator_panel(SettlementScreen& s, cashbooks::PaymentVars& x, double& amou
                           "Auszahlung ....:", "Gutschrift ....:", "Bemerkung .....:"};
   for (int i = 0; i < 7; ++i) label(f, 5 + i, kCol + 2, labels[i]);
   f.say(5, kValue, x.X_ZAHL_ART);
-  f.get(6, kValue, x.X_ZAHL_DAT, "@D");
-  f.get(7, kValue, amount, kAmountPicture);
+  // A direct collection pays nothing out: the amount is the credit.
+  static constexpr core::FormItem kItems[] = {
+      {6, kValue, "X_ZAHL_DAT", "@D"},  {7, kValue, "AMOUNT", kAmountPicture},
+      {9, kValue, "X_AUSGABE", kAmountPicture}, {10, kValue, "X_GUTSCHRIFT", kAmountPicture},
+      {11, kValue, "X_BEMERKUNG", "@!"}};
+  std::vector<core::FormItem> items(std::begin(kItems), std::end(kItems));
   if (direct) {
     x.X_GUTSCHRIFT = amount;
-  } else {
-    f.get(9, kValue, x.X_AUSGABE, kAmountPicture);
+    std::erase_if(items, [](const core::FormItem& i) { return i.name == "X_AUSGABE"; });
   }
-  f.get(10, kValue, x.X_GUTSCHRIFT, kAmountPicture);
   x.X_BEMERKUNG = text::padr(x.X_BEMERKUNG, 40);
-  f.get(11, kValue, x.X_BEMERKUNG, "@!");
+  core::VarList vars = core::vars_of(x);
+  vars("AMOUNT", amount, 10, 2);
+  core::add_fields(f, vars, items);
   f.read();
 }
 

@@ -11,6 +11,7 @@
 #include "bookings/bookings.h"
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/screens.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
@@ -595,10 +596,11 @@ Money amount_box_run(SettlementScreen& s) {
   const BoxLayout box = amount_box(a);
   paint(st, box);
   std::string diffs = "J", credits = "J";
+  constexpr int kCol = kAmountTextCol + static_cast<int>(std::string_view(kAskPriceDiffs).size()) + 1;
+  static constexpr core::FormItem kAnswers[] = {{kAmountQuestionRow1, kCol, "DIFFS", "!"},
+                                                {kAmountQuestionRow2, kCol, "CREDITS", "!"}};
   ui::Form form(st.console);
-  const int col = kAmountTextCol + static_cast<int>(std::string_view(kAskPriceDiffs).size()) + 1;
-  form.get(kAmountQuestionRow1, col, diffs, "!");
-  form.get(kAmountQuestionRow2, col, credits, "!");
+  core::add_fields(form, core::VarList()("DIFFS", diffs)("CREDITS", credits), kAnswers);
   form.read();
   s.take_diffs = diffs == "J";
   s.take_credits = credits == "J";

@@ -13,6 +13,7 @@
 #include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/core.h"
+#include "core/screens.h"
 #include "core/letterhead.h"
 #include "core/report_frame.h"
 #include "core/output.h"
@@ -137,6 +138,7 @@ struct PrintAnswers {
   std::string AD, KD;
   double AC = 1;
   std::string AP = "N";
+  void describe(core::VarList& v) { v("AD", AD)("KD", KD)("AC", AC, 1, 0)("AP", AP); }
 };
 
 // The output questions in one box; false after Esc.
@@ -153,17 +155,20 @@ bool ask_output(core::Station& st, bool ask_commission, PrintAnswers& a) {
   constexpr std::string_view q3 = "Anzahl der Kopien ?..................................:";
   constexpr std::string_view q4 = "Agentur-Provision/MwSt einfuegen ? ..................:";
   const int col = 4 + static_cast<int>(std::max(q1.size(), q2.size())) + 1;
+  // The answers stand in one column behind the longest question.
+  static constexpr core::FormItem kAnswers[] = {{8, 0, "AD", "!"}, {9, 0, "KD", "!"}, {10, 0, "AC", "9"},
+                                                {11, 0, "AP", "!"}};
   ui::Form f(con);
   f.say(8, 4, q1);
   f.say(9, 4, q2);
   f.say(10, 4, q3);
-  f.get(8, col, a.AD, "!").valid([&] { return core::destination_of(g.P_LANG, text::alltrim(a.AD)).has_value(); });
-  f.get(9, col, a.KD, "!").valid([&] { return a.KD == "J" || a.KD == "N"; });
-  f.get(10, col, a.AC, "9", 1, 0).range(1, 9);
-  if (ask_commission) {
-    f.say(11, 4, q4);
-    f.get(11, col, a.AP, "!").valid([&] { return a.AP == "J" || a.AP == "N"; });
-  }
+  if (ask_commission) f.say(11, 4, q4);
+  const core::FormFields fields =
+      core::add_fields(f, core::vars_of(a), std::span(kAnswers).first(ask_commission ? 4 : 3), {0, col});
+  fields["AD"].valid([&] { return core::destination_of(g.P_LANG, text::alltrim(a.AD)).has_value(); });
+  fields["KD"].valid([&] { return a.KD == "J" || a.KD == "N"; });
+  fields["AC"].range(1, 9);
+  if (ask_commission) fields["AP"].valid([&] { return a.AP == "J" || a.AP == "N"; });
   const ui::ReadResult read = f.read();
   return !read.escaped && con.last_key() != key::kEsc;
 }

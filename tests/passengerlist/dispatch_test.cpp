@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,33 @@ TEST(Dispatch, RowsReachTheirEditors) {
     EXPECT_EQ(s.st().areas.selected(), 1);
     EXPECT_EQ(s.pl().order(), 2);
   }
+}
+
+// A row reaches its columns only through the ids the layouts' columns
+// carry: every id a row names is on a column of some layout (the currency
+// row's column is shown by none), and the grid's id, not the entry text,
+// picks the row.
+TEST(Dispatch, RowsNameColumnsTheLayoutsCarry) {
+  std::set<Column> shown;
+  for (Layout layout : {Layout::T1, Layout::T2, Layout::T3})
+    for (const core::BrowseCol& c : layout_columns(layout)) shown.insert(static_cast<Column>(c.editor));
+  for (Layout layout : {Layout::T1, Layout::T2, Layout::T3}) {
+    for (const KeyRow& r : key_rows(layout)) {
+      for (Column c : r.columns) {
+        if (c == Column::Currency) continue;
+        EXPECT_TRUE(shown.count(c)) << "layout " << static_cast<int>(layout) << ", row " << r.n << ", column "
+                                    << static_cast<int>(c);
+      }
+    }
+  }
+  EditorStation s;
+  s.add_line(d(2026, 7, 6), d(2026, 7, 20), {{"BEZ_VER", "-"}, {"BEZ_KND", "-"}});
+  KeyState state;
+  state.AKTFELD = "NAME";
+  state.column = Column::Taxes;
+  Recorder rec;
+  EXPECT_EQ(DB_PL_T(s.st(), state, key::kEnter, nullptr, rec.editors()), 2);
+  EXPECT_EQ(rec.calls, std::vector<std::string>{"P_TAX @0"});
 }
 
 TEST(Dispatch, EscLeavesAndTheSortMenuKeepsItsChoice) {

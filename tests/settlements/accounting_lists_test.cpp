@@ -14,6 +14,7 @@
 #include "platform/sys/process.h"
 #include "settlements/list_common.h"
 #include "settlements/lists.h"
+#include "settlements/own_customers.h"
 
 namespace pelora::settlements {
 namespace {
@@ -176,6 +177,40 @@ TEST(AccountingScreens, OperatorListHoldsEverySelectedLineOnce) {
   // F7: the operator totals box over the copy: five purchase prices of 85.00.
   EXPECT_SCREEN_CONTAINS(s.screen(), "EK-PRS :");
   EXPECT_SCREEN_CONTAINS(s.screen(), "425.00");
+}
+
+// The filter forms read their inputs over the placeholders of their rows:
+// what was typed stands right behind each label (the script ends while the
+// form waits for its last input).
+TEST(WindowLayout, FilterFormsTakeTheirInputsBehindTheirLabels) {
+  struct Case {
+    const char* name;
+    void (*screen)(core::Station&);
+    const char* keys;
+    int row;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"agency list, first row", ABRA_BH, "X{Enter}011{Enter}+{Enter}V01{Enter}-{Enter}P{Enter}", 6,
+       "AGT-CODE:011   BEZ(K):+   VER-CODE:V01   BEZ(V):-    BCH-ART:P"},
+      {"agency list, second row", ABRA_BH, "X{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}010326{Enter}310326{Enter}150326",
+       7, "ABFLUGDATUM:01.03.26 - 31.03.26     BCH-DATUM:15.03.26    ABR-NR:"},
+      {"operator list, first row", ABRV_BH, "X{Enter}V01{Enter}-{Enter}011{Enter}+{Enter}P{Enter}", 6,
+       "VER-CODE:V01   BEZ(V):-   AGT-CODE:011   BEZ(K):+  P/C:P"},
+      {"operator list, second row", ABRV_BH,
+       "X{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}010326{Enter}310326{Enter}010126{Enter}280226", 7,
+       "FLG-DAT(von-bis):01.03.26-31.03.26   BCH-DAT(von-bis):01.01.26-28.02.26"},
+      {"own customers", ABRK_OP, "V01{Enter}010326{Enter}310326{Enter}P{Enter}J", 6,
+       "VER-CODE:V01 DATUM->von:01.03.26 bis:31.03.26 BCH-ART:P TIX-EINTR.(J/N):J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListStation s(c.keys);
+    ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+    EXPECT_THROW(c.screen(s.cs.st), console::ScriptExhausted);
+    const std::string line = s.screen().line(c.row);
+    EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+  }
 }
 
 // The agency printout of the lines of agency 011 (X), sorted by booking.
