@@ -99,7 +99,7 @@ void P_TIX(core::Station& st);
 // Legs are named by their letter: 'H' outbound, 'S' .. 'Y' intermediate legs
 // 1-6, 'R' return. Every change takes the line's lock and the locks of the
 // seat counters it moves first; when one cannot be had nothing changes and
-// the user is told. Seats move through the seat module (products/seats.h).
+// the user is told. Seats move through the seat module (products/products.h).
 
 // F5: the leg menu, then P_HR_AE for the chosen leg.
 void P_FLG_X(core::Station& st);
