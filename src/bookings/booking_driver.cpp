@@ -125,9 +125,9 @@ CommitResult commit_booking(core::Station& st) {
 }
 
 // The invoice record a committed booking owes, written and the work
-// table's mark cleared (see commit.h). An existing record is kept when no
-// line was appended now: it was written by the stopped commit itself, or
-// by a document run since, and stays that run's.
+// table's mark cleared (see the commit in bookings.h). An existing record
+// is kept when no line was appended now: it was written by the stopped
+// commit itself, or by a document run since, and stays that run's.
 bool settle_invoice(core::Station& st, std::int64_t number, bool keep_existing) {
   return settle_owed_invoice(st.areas.area(kWorkArea), [&] {
     return documents::write_booking_invoice(st, static_cast<double>(number), keep_existing) !=

@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "bookings/bookings.h"
 #include "bookings/flight_step.h"
 #include "bookings/insurance.h"
 #include "bookings/party_step.h"
-#include "bookings/price_formula.h"
 #include "core/areas.h"
 #include "core/form_vars.h"
 #include "core/station.h"
@@ -179,30 +179,7 @@ Money& hotel_surcharge(BookingVars& x, int slot);
 void sync_prices(BookingVars& x);
 
 // ---- The work table BCHX_<n> --------------------------------------------------------
-
-inline constexpr core::Area kWorkArea = core::area::kBookingLines;
-
-// Told to a station whose user's work table another station holds.
-inline constexpr std::string_view kBookingElsewhere = "Dieser Benutzer bucht an einem anderen Arbeitsplatz !";
-
-enum class WorkTableStart {
-  Fresh,  // made empty (a new copy of the passenger list's structure when that changed)
-  Keep,   // as it is (made empty when there is none yet)
-};
-
-// Opens the user's work table BCHX_<n> (in the work directory P_TMP)
-// exclusively in area::kBookingLines, without index, or takes it as it is when
-// this station holds it there already. The structure is copied from the
-// passenger list, which must be open in area::kPassengerList.
-//
-// The open is the station's hold on what the table holds: a booking being
-// typed, an import under review, a copy being added. It lasts until the
-// area is closed, and a station that is stopped loses it with its process,
-// so a table that can be opened is one no live station works in. When
-// another station of the same user holds it, kBookingElsewhere is shown;
-// when it cannot be made or opened, the open-error message. Both return
-// nullptr. The work area that was selected before stays selected.
-db::WorkArea* open_work_table(core::Station& st, WorkTableStart start);
+// Opening it and counting its lines: bookings/bookings.h.
 
 // Appends `count` identical lines made from the booking's variables to the
 // work table (each written under its own record lock) and makes them
@@ -212,8 +189,5 @@ db::WorkArea* open_work_table(core::Station& st, WorkTableStart start);
 // elsewhere, which for a per-user table does not happen in practice).
 int append_work_lines(core::Station& st, db::WorkArea& work, const BookingVars& x, int count,
                       bool with_note);
-
-// The lines in the work table (deleted records included: none are deleted).
-std::uint32_t work_line_count(db::WorkArea& work);
 
 }  // namespace pelora::bookings

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "bookings/price_formula.h"
+#include "bookings/bookings.h"
 #include "core/passenger_line.h"
 #include "core/station.h"
 #include "platform/db/work_area.h"

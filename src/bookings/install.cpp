@@ -4,6 +4,10 @@
 #include "bookings/booking_driver.h"
 #include "bookings/bookings.h"
 #include "bookings/exchange.h"
+#include "bookings/hotel_step.h"
+#include "bookings/party_step.h"
+#include "bookings/passenger_step.h"
+#include "bookings/price_formula.h"
 #include "core/registry.h"
 
 namespace pelora::bookings {

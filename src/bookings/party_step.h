@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "bookings/price_formula.h"
+#include "bookings/bookings.h"
 #include "core/form_vars.h"
 #include "core/settings.h"
 #include "core/station.h"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bookings/bookings.h"
+#include "bookings/flight_price.h"
+#include "bookings/hotel_step.h"
 #include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"

@@ -7,6 +7,7 @@
 #include "core/areas.h"
 #include "core/core.h"
 #include "core/output.h"
+#include "core/passenger_line.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/table_ops.h"

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/output_request.h"
+#include "core/passenger_counts.h"
 #include "core/screens.h"
 #include "core/settings.h"
 #include "core/station.h"
@@ -98,7 +99,7 @@ void P_TIX(core::Station& st);
 // Legs are named by their letter: 'H' outbound, 'S' .. 'Y' intermediate legs
 // 1-6, 'R' return. Every change takes the line's lock and the locks of the
 // seat counters it moves first; when one cannot be had nothing changes and
-// the user is told. Seats move through the seat module (products/seats.h).
+// the user is told. Seats move through the seat module (products/products.h).
 
 // F5: the leg menu, then P_HR_AE for the chosen leg.
 void P_FLG_X(core::Station& st);
@@ -257,63 +258,20 @@ void P_RABATT(core::Station& st);
 void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req);
 
 // ---- Passenger counts ------------------------------------------------------------------
-// Adults ("MR", "MRS", "MRX", "GRP"), children ("CHD") and infants ("INF"),
-// each in total and by return/one-way flight, first and second intermediate
-// leg, surcharge, PTA and request. Other titles (vehicle lines such as
-// "AUT", "PKW") are counted in no class.
-
-enum class PaxClass { Adult = 0, Child = 1, Infant = 2 };
-// The suffixes of the count names ERW_G ... INF_RQ, in their printed order.
-enum class PaxCount { G = 0, RT, OW, Z1, Z2, ZU, PT, RQ };
-inline constexpr int kPaxCounts = 8;
-
-// The 24 counts a caller keeps (ERW_G ... INF_RQ); a new one is all zero.
-struct PassengerCounts {
-  std::array<std::array<int, kPaxCounts>, 3> n{};
-
-  int operator()(PaxClass c, PaxCount k) const { return n[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)]; }
-  // Adults plus children, as the count block's last column.
-  int adults_and_children(PaxCount k) const { return (*this)(PaxClass::Adult, k) + (*this)(PaxClass::Child, k); }
-};
-
-// What of a line the counts look at.
-struct CountedLine {
-  std::string_view sex;        // SEX
-  std::string_view flg_art;    // FLG_ART
-  std::string_view s_code;     // S_FLG_CODE (intermediate leg 1)
-  std::string_view t_code;     // T_FLG_CODE (intermediate leg 2)
-  bool surcharge = false;      // ZUSCHLAG > 0
-  std::string_view pta;        // PTA
-  std::string_view bch_bem;    // BCH_BEM
-};
-
-// The class of a title; nullopt for lines counted in no class.
-std::optional<PaxClass> pax_class(std::string_view sex);
-// Adds one line to the counts (whatever its status: callers choose the lines).
-void add_to_counts(PassengerCounts& counts, const CountedLine& line);
-
-// P_PAS_ZX: adds the current record of `area` (a table of the passenger
-// line's structure) to `counts`.
-void P_PAS_ZX(db::WorkArea& area, PassengerCounts& counts);
-
-// PZ_D: prints the count block two rows below the current print row.
-void PZ_D(print::PrintJob& job, const PassengerCounts& counts);
-
-// The counts of the F6 box: the active lines of `area` in its current order
-// and filter from the first visible record to the end (the area is left at
-// its end), and the bookings among them: one per group of adjacent active
-// lines of one booking number (cancelled and marked lines neither count
-// nor split a group).
-struct PassengerTally {
-  PassengerCounts counts;
-  int bookings = 0;
-};
-PassengerTally count_passengers(db::WorkArea& area);
-
-// P_PAS_Z (F6): counts the currently selected work area as count_passengers
-// does and shows the result in a box until a key is pressed. The area is
-// left at its end: callers go back to their record.
-void P_PAS_Z(core::Station& st);
+// The counts live in core/passenger_counts.h (the lists of other
+// subsystems count too); they are named here as before.
+using core::PaxClass;
+using core::PaxCount;
+using core::kPaxCounts;
+using core::PassengerCounts;
+using core::CountedLine;
+using core::pax_class;
+using core::add_to_counts;
+using core::P_PAS_ZX;
+using core::PZ_D;
+using core::PassengerTally;
+using core::count_passengers;
+using core::P_PAS_Z;
 
 // The browse over the working year's passenger list; `with_filter` shows
 // the filter form first.

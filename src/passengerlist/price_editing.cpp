@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
+#include "core/passenger_line.h"
 #include "core/permissions.h"
 #include "core/screens.h"
 #include "passengerlist/cell_edit.h"

@@ -10,12 +10,12 @@
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/output.h"
+#include "core/passenger_counts.h"
 #include "core/registry.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "documents/documents.h"
-#include "passengerlist/passengerlist.h"
 #include "platform/db/table_ops.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
@@ -346,7 +346,7 @@ void add_keys(ProductKeys& keys, core::Station& st, Visit& v) {
     core::TON(st, core::Tone::Saved);
     db::WorkArea& pl = lines_of(st);
     const std::uint32_t recno = pl.recno();
-    passengerlist::P_PAS_Z(st);  // counts the selection, leaves the list at its end
+    core::P_PAS_Z(st);  // counts the selection, leaves the list at its end
     pl.go_to(recno);
     return ui::Browse::kContinue;
   });

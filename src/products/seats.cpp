@@ -8,6 +8,7 @@
 #include "core/passenger_line.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
+#include "products/flight_keys.h"
 #include "products/key_scope.h"
 
 namespace pelora::products {

@@ -4,6 +4,7 @@
 
 #include "core/report_frame.h"
 #include "platform/text/date.h"
+#include "products/flight_keys.h"
 #include "products/flight_series.h"
 #include "products/list_printout.h"
 

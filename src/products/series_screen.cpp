@@ -15,6 +15,7 @@
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
+#include "products/flight_keys.h"
 #include "products/list_printout.h"
 #include "products/product_screen.h"
 #include "products/record_cell.h"

@@ -4,6 +4,8 @@
 // the request when the allotment is full, the customer captured), NONAME
 // counts, the same name found in the passenger list, and the rules.
 
+#include "bookings/passenger_step.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "../products/flight_fixture.h"
 #include "platform/console/keys.h"
 #include "booking_fixture.h"
+#include "bookings/hotel_step.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 

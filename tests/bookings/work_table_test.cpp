@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "booking_fixture.h"
+#include "bookings/booking_vars.h"
 #include "platform/text/strings.h"
 
 namespace pelora::bookings {

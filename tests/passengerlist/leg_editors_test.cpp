@@ -9,6 +9,7 @@
 #include "editor_fixture.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/text/strings.h"
+#include "products/flight_keys.h"
 #include "support/processes.h"
 
 namespace pelora::passengerlist {

@@ -24,17 +24,6 @@ import tempfile
 PLATFORM = ["text", "sys", "expr", "console", "db", "ui", "print"]
 SUBSYSTEMS = ["core", "masterdata", "products", "bookings", "passengerlist",
               "cashbooks", "documents", "settlements"]
-# Private headers the public headers still include, one by one, until what
-# other folders use of them is declared in the public header itself. The
-# list only shrinks.
-PUBLIC_INCLUDES_PRIVATE = {
-    "bookings/bookings.h": (
-        "bookings/booking_vars.h", "bookings/commit.h", "bookings/flight_price.h",
-        "bookings/flight_step.h", "bookings/insurance.h", "bookings/hotel_step.h",
-        "bookings/party_step.h", "bookings/passenger_step.h", "bookings/price_formula.h"),
-    "products/products.h": (
-        "products/flight_keys.h", "products/flight_series.h", "products/seats.h"),
-}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -61,8 +50,7 @@ def problems_of(rel, target):
             return "only the public header %s/%s.h of a subsystem" % (ttop, ttop)
         return None
     if top in SUBSYSTEMS:
-        if (top != "core" and rel == "%s/%s.h" % (top, top) and ttop == top
-                and target != rel and target not in PUBLIC_INCLUDES_PRIVATE.get(rel, ())):
+        if top != "core" and rel == "%s/%s.h" % (top, top) and ttop == top and target != rel:
             return "a public header includes no private header, not even of its own folder"
         if ttop == "app":
             return "a subsystem never includes the assembly"
@@ -106,6 +94,7 @@ def self_test():
         "cashbooks/t.cpp": '#include "office/reorg.h"\n',
         "office/s.cpp": '#include "bookings/price_formula.h"\n',
         "documents/documents.h": '#include "documents/list_driver.h"\n',
+        "products/products.h": '#include "products/seats.h"\n',
     }
     allowed = {
         "platform/ui/a.cpp": '#include "platform/db/work_area.h"\n#include "form.h"\n',

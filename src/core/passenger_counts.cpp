@@ -1,16 +1,17 @@
 // Passenger counts: the rule per line, the printed count block and the F6
 // box over a browsed table.
 
+#include "core/passenger_counts.h"
+
 #include <cstring>
 #include <string>
 
 #include "core/core.h"
 #include "core/report_frame.h"
-#include "passengerlist/passengerlist.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
-namespace pelora::passengerlist {
+namespace pelora::core {
 namespace {
 
 std::size_t at(PaxCount k) { return static_cast<std::size_t>(k); }
@@ -171,4 +172,4 @@ void P_PAS_Z(core::Station& st) {
   core::KB(st);
 }
 
-}  // namespace pelora::passengerlist
+}  // namespace pelora::core
