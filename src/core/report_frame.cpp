@@ -71,6 +71,12 @@ void ReportFrame::rule(int row, int width, char c, int col) {
 
 bool ReportFrame::page_full(int last_row) const { return paged_ && job_.row() > last_row; }
 
+void ReportFrame::keep_together(int last_row) {
+  if (!page_full(last_row)) return;
+  job_.eject();
+  ++page_;
+}
+
 int ReportFrame::new_page() {
   job_.eject();
   PRTP(st_, req_);

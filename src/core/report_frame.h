@@ -145,6 +145,10 @@ class ReportFrame {
   // The page change without a head (printouts whose head is their own);
   // the new page number.
   int new_page();
+  // Before a block that is not split over two pages (the counts under a
+  // list): a bare page end when a row past `last_row` has been printed,
+  // without sheet change or head.
+  void keep_together(int last_row);
 
   // The report end: on paper pitch 10, the margin back to 0 on every
   // destination, where paged() an eject, then the fax step; `e` says which

@@ -430,7 +430,7 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   job.at(job.row() + 1, 0, dashes);
   sum_row("= SUMME:");
   print_breakdown(job, agency_accounting_breakdown(t, amount, run.gross), 90, 90);
-  if (f.page_full(52)) job.eject();
+  f.keep_together(52);
   passengerlist::PZ_D(job, counts);
   f.end(core::FaxStep::WithFaxMode);
 }

@@ -430,12 +430,8 @@ void statement(Statement& s, const std::string& code) {
     for (std::size_t i = 0; i < 4 && i < s.run.footnote.size(); ++i) job.at(row++, 0, s.run.footnote[i]);
   }
   job.at(job.row() + 1, 0, "");
-  // The pitch is 10 already: the end only takes the margin back.
-  if (f.paper()) {
-    job.set_margin(0);
-    job.eject();
-  }
-  f.fax_step(core::FaxStep::WithFaxMode);
+  // The pitch is 10 already.
+  f.end({.fax = core::FaxStep::WithFaxMode, .pitch_back = false});
 }
 
 void statements(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run, Side side) {
