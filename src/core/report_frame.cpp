@@ -48,9 +48,11 @@ bool ReportFrame::open() {
   return letterhead_;
 }
 
-void ReportFrame::pitch(int cpi, int margin) {
+void ReportFrame::pitch(int cpi, int margin) { pitch(cpi, margin, PageRules::PaperOnly); }
+
+void ReportFrame::pitch(int cpi, int margin, PageRules margin_rules) {
   if (paper_) CPI(st_, job_, cpi);
-  if (paged_) job_.set_margin(margin);
+  if (paged_ || margin_rules == PageRules::EveryDestination) job_.set_margin(margin);
 }
 
 int ReportFrame::title(int row, std::string_view title, int rule_width, char rule_char) {

@@ -124,6 +124,10 @@ class ReportFrame {
   // On paper: pitch `cpi` (CPI); where paged(): a left margin of `margin`
   // columns for what follows. Other destinations keep theirs.
   void pitch(int cpi, int margin);
+  // The same with the margin set on every destination when `margin_rules`
+  // says so, whatever the frame's page rules (documents and blocks that
+  // keep their margin on the screen and in files too).
+  void pitch(int cpi, int margin, PageRules margin_rules);
   // The title block: `title` at (row, 0), a rule of `rule_width` times
   // `rule` under it (none when 0); the row of the rule.
   int title(int row, std::string_view title, int rule_width = 0, char rule = '-');
