@@ -195,7 +195,7 @@ struct Statement {
 
 // Address block and info block beside it, row by row (the job cannot go
 // back up a page).
-void address_and_info(Statement& s, std::string_view code, const Party& p) {
+void address_and_info(Statement& s, core::ReportFrame& f, std::string_view code, const Party& p) {
   const SideTexts& t = texts(s.side);
   std::vector<std::string> address;
   for (const std::string* l : {&p.name, &p.salutation, &p.street})
@@ -211,15 +211,9 @@ void address_and_info(Statement& s, std::string_view code, const Party& p) {
   const int info_col = s.paper ? static_cast<int>(s.st.g.P_INFO_S) : 42;
   for (std::size_t i = 0; i < std::max(address.size(), info.size()); ++i) {
     const int row = std::max(first + static_cast<int>(i), s.job.row() + (i == 0 ? 0 : 1));
-    if (s.paper) {
-      core::CPI(s.st, s.job, 10);
-      s.job.set_margin(6);
-    }
+    f.pitch(10, 6);
     if (i < address.size() && !address[i].empty()) s.job.at(row, 0, address[i]);
-    if (s.paper) {
-      core::CPI(s.st, s.job, 17);
-      s.job.set_margin(0);
-    }
+    f.pitch(17, 0);
     if (i < info.size()) s.job.at(row, info_col, info[i]);
     else s.job.at(row, info_col, "");
   }
@@ -368,7 +362,7 @@ void statement(Statement& s, const std::string& code) {
   // Every statement is a document of its own, from page 1.
   core::ReportFrame f(st, job, s.req);
   f.open();
-  address_and_info(s, code, p);
+  address_and_info(s, f, code, p);
   f.pitch(10, 6);
   f.title(job.row() + 2, t.statement_title, t.title_dashes);
   job.at(job.row(), 55, st.today());

@@ -145,8 +145,7 @@ class Letter {
 
 void Letter::head(const Addressee& to) {
   const int base_margin = paper_ ? 6 : 0;
-  cpi(10);
-  job_.set_margin(base_margin);
+  frame_.pitch(10, base_margin, core::PageRules::EveryDestination);
   std::vector<std::string> left;
   for (const std::string* s : {&to.name, &to.salutation, &to.street})
     if (!s->empty()) left.push_back(*s);
@@ -579,12 +578,7 @@ void Letter::commission_note(const Addressee& to) {
 // The footnote and, on the agency side, the bank lines of the invoice texts.
 void Letter::foot() {
   const int foot_row = static_cast<int>(st_.g.P_FUSS_Z);
-  if (paper_) {
-    cpi(10);
-    job_.set_margin(4);
-  } else {
-    job_.set_margin(0);
-  }
+  frame_.pitch(10, paper_ ? 4 : 0, core::PageRules::EveryDestination);
   const std::vector<std::string>& lines = p_.choices.footnote;
   if (!lines.empty()) {
     const int first = paper_ ? std::max(foot_row, job_.row() + 1) : job_.row() + 2;
@@ -610,8 +604,7 @@ void Letter::foot() {
   st_.areas.close(core::kInvoiceTextArea);
   st_.areas.select(caller);
   if (bank.empty()) return;
-  cpi(17);
-  job_.set_margin(paper_ ? 11 : 0);
+  frame_.pitch(17, paper_ ? 11 : 0, core::PageRules::EveryDestination);
   int row = paper_ ? std::max(foot_row + 6, job_.row() + 1) : job_.row() + 8;
   for (const std::string& z : bank) job_.at(row++, 0, z);
 }
@@ -629,8 +622,7 @@ void Letter::run() {
   frame_.open();
   head(to);
 
-  cpi(17);
-  job_.set_margin(0);
+  frame_.pitch(17, 0, core::PageRules::EveryDestination);
   heading(job_.row() + 3);
   db::WorkArea& copy = st_.areas.area(kPrintCopyArea);
   {
@@ -644,8 +636,7 @@ void Letter::run() {
   sum_block(diffs, credits, amount);
   breakdown(diffs, credits, amount);
 
-  cpi(17);
-  job_.set_margin(10);
+  frame_.pitch(17, 10, core::PageRules::EveryDestination);
   if (p_.paid && !p_.old_settlement) payment_block();
   if (p_.old_settlement && p_.number > 0) old_settlement_block(amount);
   if (!p_.paid && p_.choices.ZS && !p_.party.empty()) {
