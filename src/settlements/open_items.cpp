@@ -355,12 +355,9 @@ void statement(Statement& s, const std::string& code) {
   s.req.F_FAX_NR = text::padr(p.fax, 18);
   s.req.E_EML_E = text::padr(p.email, 40);
   job.set_margin(0);
-  if (job.destination() == print::Destination::Email) {
-    s.req.E_EML_SB = std::string(t.subject);
-    if (!core::PLR_EML(st, job, s.req)) return;
-  }
   // Every statement is a document of its own, from page 1.
   core::ReportFrame f(st, job, s.req);
+  if (!f.mail(t.subject)) return;
   f.open();
   address_and_info(s, f, code, p);
   f.pitch(10, 6);

@@ -610,15 +610,12 @@ void Letter::foot() {
 }
 
 void Letter::run() {
-  const Destination dest = job_.destination();
   const Addressee to = read_addressee(st_, p_.side, p_.party);
   req_.F_FAX_NR = text::padr(to.fax, 18);
   req_.E_EML_E = text::padr(to.email, 40);
-  if (dest == Destination::Email) {
-    req_.E_EML_SB = (agency_ ? "Agenturabrechnung    AGT-ABR-NR.:" : "Veranstalter-Abrechnung    ABRECH-NR.:") +
-                     std::to_string(p_.number);
-    if (!core::PLR_EML(st_, job_, req_)) return;
-  }
+  if (!frame_.mail((agency_ ? "Agenturabrechnung    AGT-ABR-NR.:" : "Veranstalter-Abrechnung    ABRECH-NR.:") +
+                   std::to_string(p_.number)))
+    return;
   frame_.open();
   head(to);
 
