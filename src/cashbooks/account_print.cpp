@@ -208,8 +208,7 @@ class BookList {
   void address() {
     const PartyAddress& p = s_.book.party;
     if (frame_.paper()) {
-      core::CPI(st_, job_, 10);
-      job_.set_margin(6);
+      frame_.pitch(10, 6);
       job_.set_position(std::max(0, static_cast<int>(st_.g.P_ADR_Z) - 1), 0);
     } else {
       job_.at(job_.row() + 1, 0, "");

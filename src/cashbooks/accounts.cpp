@@ -230,12 +230,11 @@ void BH_CX_D(core::Station& st, print::PrintJob& job, const core::OutputRequest&
   if (!a.used()) return;
   // The frame only reads the request (the sheet change at a page break).
   core::OutputRequest request = req;
-  core::ReportFrame frame(st, job, request);
   // No letterhead, and the margin and the pages hold on every destination.
-  core::CPI(st, job, 10);
-  job.set_margin(6);
+  core::ReportFrame frame(st, job, request, core::PageRules::EveryDestination);
+  frame.pitch(10, 6);
   auto heading = [&](int row) {
-    job.at(row, 0, "KONTO     BUCHUNGSTEXT");
+    kChartColumns.print(job, row, {std::string("KONTO"), std::string("BUCHUNGSTEXT")});
     frame.rule(row + 1, 70);
   };
   frame.title(1, "B U C H H A L T U N G S K O N T E N", 35);
@@ -243,14 +242,15 @@ void BH_CX_D(core::Station& st, print::PrintJob& job, const core::OutputRequest&
   const db::FieldRef code = a.field("CODE"), art = a.field("ART");
   const std::uint32_t recno = a.recno();
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (job.row() > 57) {
+    if (frame.page_full(57)) {
       frame.new_page();
       heading(1);
     }
     kChartColumns.print(job, job.row() + 1, {std::string(a.text(code)), std::string(a.text(art))});
   }
   frame.rule(job.row() + 1, 70);
-  job.eject();
+  // The chart is printed at pitch 10 throughout.
+  frame.end({.fax = core::FaxStep::Never, .pitch_back = false});
   a.go_to(recno);
 }
 

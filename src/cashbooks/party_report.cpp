@@ -178,10 +178,7 @@ class PartyPrint {
       : st_(st), job_(job), frame_(st, job, req), p_(p) {}
 
   void run(db::WorkArea& w, const std::function<void(db::WorkArea&, PartyPrintLine&)>& line_of) {
-    if (job_.destination() == print::Destination::Email) {
-      frame_.request().E_EML_SB = std::string(p_.mail_subject);
-      if (!core::PLR_EML(st_, job_, frame_.request())) return;
-    }
+    if (!frame_.mail(p_.mail_subject)) return;
     const bool letterhead = frame_.open();
     frame_.pitch(10, 4);
     const int row = job_.row() + 4;

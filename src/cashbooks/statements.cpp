@@ -9,6 +9,7 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
 #include "core/core.h"
+#include "core/report_frame.h"
 #include "platform/db/field_codec.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -85,10 +86,9 @@ Money statement_print(core::Station& st, db::WorkArea& book, print::PrintJob& jo
   const StatementLines& l = agency ? kPrintAgency : kPrintOperator;
   constexpr int value_col = 42;
   const std::string rule(54, '-');
+  const core::ColumnTable rows({{.col = 0}, {.col = value_col, .picture = kValuePicture}});
   auto line = [&](std::string_view label, Money value) {
-    const int row = job.row() + 1;
-    job.at(row, 0, label);
-    job.at(row, value_col, value.stored(), kValuePicture);
+    rows.print(job, job.row() + 1, {std::string(label), value.stored()});
   };
   job.at(job.row() + 2, 0, rule);
   line(l.betrag, v.betrag);

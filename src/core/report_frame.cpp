@@ -16,13 +16,26 @@ bool wants_letterhead(const OutputRequest& req, const print::PrintJob& job) {
 }
 
 ReportFrame::ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req)
-    : st_(st), job_(job), req_(req), letterhead_(wants_letterhead(req, job)), paper_(job.codes_enabled()) {}
+    : ReportFrame(st, job, req, wants_letterhead(req, job)) {}
 
-ReportFrame::ReportFrame(Station& st, print::PrintJob& job)
-    : st_(st), job_(job), req_(own_req_), letterhead_(false), paper_(job.codes_enabled()) {}
+ReportFrame::ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, PageRules rules)
+    : st_(st),
+      job_(job),
+      req_(req),
+      letterhead_(wants_letterhead(req, job)),
+      paper_(job.codes_enabled()),
+      paged_(paper_ || rules == PageRules::EveryDestination) {}
+
+ReportFrame::ReportFrame(Station& st, print::PrintJob& job, PageRules rules)
+    : st_(st),
+      job_(job),
+      req_(own_req_),
+      letterhead_(false),
+      paper_(job.codes_enabled()),
+      paged_(paper_ || rules == PageRules::EveryDestination) {}
 
 ReportFrame::ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, bool letterhead)
-    : st_(st), job_(job), req_(req), letterhead_(letterhead), paper_(job.codes_enabled()) {}
+    : st_(st), job_(job), req_(req), letterhead_(letterhead), paper_(job.codes_enabled()), paged_(paper_) {}
 
 bool ReportFrame::mail(std::string_view subject) {
   if (job_.destination() != print::Destination::Email) return true;
@@ -35,10 +48,11 @@ bool ReportFrame::open() {
   return letterhead_;
 }
 
-void ReportFrame::pitch(int cpi, int margin) {
-  if (!paper_) return;
-  CPI(st_, job_, cpi);
-  job_.set_margin(margin);
+void ReportFrame::pitch(int cpi, int margin) { pitch(cpi, margin, PageRules::PaperOnly); }
+
+void ReportFrame::pitch(int cpi, int margin, PageRules margin_rules) {
+  if (paper_) CPI(st_, job_, cpi);
+  if (paged_ || margin_rules == PageRules::EveryDestination) job_.set_margin(margin);
 }
 
 int ReportFrame::title(int row, std::string_view title, int rule_width, char rule_char) {
@@ -57,7 +71,13 @@ void ReportFrame::rule(int row, int width, char c, int col) {
   job_.at(row, col, std::string(static_cast<std::size_t>(std::max(width, 0)), c));
 }
 
-bool ReportFrame::page_full(int last_row) const { return paper_ && job_.row() > last_row; }
+bool ReportFrame::page_full(int last_row) const { return paged_ && job_.row() > last_row; }
+
+void ReportFrame::keep_together(int last_row) {
+  if (!page_full(last_row)) return;
+  job_.eject();
+  ++page_;
+}
 
 int ReportFrame::new_page() {
   job_.eject();
@@ -77,11 +97,11 @@ int ReportFrame::next_page(const PageHead& head) {
   return row;
 }
 
-void ReportFrame::end(FaxStep fax, bool eject) {
-  if (paper_) CPI(st_, job_, 10);
+void ReportFrame::end(const ReportEnd& e) {
+  if (paper_ && e.pitch_back) CPI(st_, job_, 10);
   job_.set_margin(0);
-  if (paper_ && eject) job_.eject();
-  fax_step(fax);
+  if (paged_ && e.eject) job_.eject();
+  fax_step(e.fax);
 }
 
 void ReportFrame::fax_step(FaxStep fax) {

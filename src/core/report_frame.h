@@ -66,6 +66,23 @@ enum class FaxStep {
   Never,         // the printout addresses its fax itself
 };
 
+// Where a printout's page layout holds: its margin, page breaks and closing
+// page end. Pitch codes reach paper only in any case.
+enum class PageRules {
+  PaperOnly,         // printer and fax; the screen and files run on unbroken
+  EveryDestination,  // lists that keep their pages on the screen and in files too
+};
+
+// The report end; the steps a printout may leave out.
+struct ReportEnd {
+  FaxStep fax = FaxStep::Always;
+  // The closing page end.
+  bool eject = true;
+  // Pitch 10 again on paper; a list printed at pitch 10 throughout sends
+  // no pitch at its end.
+  bool pitch_back = true;
+};
+
 class ReportFrame {
  public:
   // The letterhead decision is taken now from `req` and the job's
@@ -74,9 +91,11 @@ class ReportFrame {
   // The same with the letterhead decided by the printout itself (a list
   // that carries it on every destination, whatever was answered).
   ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, bool letterhead);
+  // The same with the letterhead decided as above and the page rules given.
+  ReportFrame(Station& st, print::PrintJob& job, OutputRequest& req, PageRules rules);
   // A printout run without a request of its own (a list printed straight
   // into a job): never a letterhead, no sheet change, no fax step.
-  ReportFrame(Station& st, print::PrintJob& job);
+  explicit ReportFrame(Station& st, print::PrintJob& job, PageRules rules = PageRules::PaperOnly);
   ReportFrame(const ReportFrame&) = delete;
   ReportFrame& operator=(const ReportFrame&) = delete;
 
@@ -87,8 +106,12 @@ class ReportFrame {
   // Whether this printout carries the company letterhead.
   bool letterhead() const { return letterhead_; }
   // Whether the output goes to paper (printer or fax): only there are
-  // pitch, margins and page breaks sent.
+  // pitch codes sent, and margins and page breaks unless the page rules
+  // hold on every destination.
   bool paper() const { return paper_; }
+  // Whether margins, page breaks and the closing page end apply to this
+  // output: on paper, or everywhere with PageRules::EveryDestination.
+  bool paged() const { return paged_; }
   // The page being printed, from 1.
   int page() const { return page_; }
 
@@ -98,9 +121,13 @@ class ReportFrame {
   bool mail(std::string_view subject);
   // The letterhead (KOPF) when letterhead() holds; returns letterhead().
   bool open();
-  // On paper: pitch `cpi` (CPI) and a left margin of `margin` columns for
-  // what follows. Other destinations keep theirs.
+  // On paper: pitch `cpi` (CPI); where paged(): a left margin of `margin`
+  // columns for what follows. Other destinations keep theirs.
   void pitch(int cpi, int margin);
+  // The same with the margin set on every destination when `margin_rules`
+  // says so, whatever the frame's page rules (documents and blocks that
+  // keep their margin on the screen and in files too).
+  void pitch(int cpi, int margin, PageRules margin_rules);
   // The title block: `title` at (row, 0), a rule of `rule_width` times
   // `rule` under it (none when 0); the row of the rule.
   int title(int row, std::string_view title, int rule_width = 0, char rule = '-');
@@ -113,8 +140,8 @@ class ReportFrame {
   // A rule of `width` times `c` at (row, col).
   void rule(int row, int width, char c = '-', int col = 0);
 
-  // Whether a list row printed past `last_row` filled the page: on paper
-  // only, the screen and files have no pages.
+  // Whether a list row printed past `last_row` filled the page: only where
+  // paged(), the screen and files otherwise have no pages.
   bool page_full(int last_row) const;
   // The page change: eject, the sheet change (PRTP), the next page number
   // and its "Seite:" head; the head's row.
@@ -122,10 +149,16 @@ class ReportFrame {
   // The page change without a head (printouts whose head is their own);
   // the new page number.
   int new_page();
+  // Before a block that is not split over two pages (the counts under a
+  // list): a bare page end when a row past `last_row` has been printed,
+  // without sheet change or head.
+  void keep_together(int last_row);
 
-  // The report end: on paper pitch 10 and an eject (none with `eject`
-  // false), the margin back to 0 on every destination, then the fax step.
-  void end(FaxStep fax = FaxStep::Always, bool eject = true);
+  // The report end: on paper pitch 10, the margin back to 0 on every
+  // destination, where paged() an eject, then the fax step; `e` says which
+  // of these a printout leaves out.
+  void end(const ReportEnd& e);
+  void end(FaxStep fax = FaxStep::Always, bool eject = true) { end(ReportEnd{.fax = fax, .eject = eject}); }
   // The fax step alone, for a printout that ends otherwise.
   void fax_step(FaxStep fax = FaxStep::Always);
 
@@ -136,6 +169,7 @@ class ReportFrame {
   OutputRequest& req_;
   const bool letterhead_;
   const bool paper_;
+  const bool paged_;
   int page_ = 1;
 };
 

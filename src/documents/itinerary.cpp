@@ -12,6 +12,7 @@
 
 #include "core/letterhead.h"
 #include "core/passenger_line.h"
+#include "core/report_frame.h"
 #include "documents/documents.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -60,6 +61,22 @@ bool all_lines_alike(db::WorkArea& a, const Fields& fields) {
 
 // ---- The common flight block -------------------------------------------------
 
+// The columns of a leg's row: airline, flight number, from, to, via, date,
+// the word in a date's place, weekday, departure, arrival, "+" for the
+// next day, baggage allowance.
+const core::ColumnTable kCommonLeg({{.col = 0},
+                                    {.col = 4},
+                                    {.col = 10},
+                                    {.col = 15},
+                                    {.col = 19},
+                                    {.col = 24},
+                                    {.col = 25},
+                                    {.col = 33},
+                                    {.col = 38},
+                                    {.col = 46},
+                                    {.col = 51},
+                                    {.col = 56}});
+
 void common_leg(core::Station& st, print::PrintJob& job, db::WorkArea& a, std::string_view p, bool names) {
   const Leg leg = leg_of(a, p);
   if (leg == Leg::None && !outbound_or_return(p)) return;  // an intermediate leg not booked
@@ -67,29 +84,23 @@ void common_leg(core::Station& st, print::PrintJob& job, db::WorkArea& a, std::s
   switch (leg) {
     case Leg::Dated: {
       const double dep = a.num(std::string(p) + "ABFLUG"), arr = a.num(std::string(p) + "ANKUNFT");
-      job.at(row, 0, field(a, p, "FLG_CODE"));
-      job.at(row, 4, field(a, p, "FLG_NR"));
-      job.at(row, 10, field(a, p, "VON"));
-      job.at(row, 15, field(a, p, "NACH"));
-      job.at(row, 19, field(a, p, "VIA"));
-      job.at(row, 24, text::to_dtoc(a.date(std::string(p) + "ABFLGDAT")));
-      job.at(row, 33, field(a, p, "FLG_TAG"));
-      job.at(row, 38, time_text(dep));
-      job.at(row, 46, time_text(arr));
-      if (arr < dep) job.at(row, 51, "+");  // arrives the next day
       // Rail legs and legs without baggage have no allowance to print.
       const std::string fg = field(a, p, "FG");
-      if (!text::is_blank(fg)) job.at(row, 56, fg + " kg");
+      kCommonLeg.print(job, row,
+                       {field(a, p, "FLG_CODE"), field(a, p, "FLG_NR"), field(a, p, "VON"), field(a, p, "NACH"),
+                        field(a, p, "VIA"), text::to_dtoc(a.date(std::string(p) + "ABFLGDAT")), {},
+                        field(a, p, "FLG_TAG"), time_text(dep), time_text(arr),
+                        arr < dep ? core::Cell(std::string("+")) : core::Cell(),  // arrives the next day
+                        text::is_blank(fg) ? core::Cell() : core::Cell(fg + " kg")});
       break;
     }
     case Leg::Open:
-      job.at(row, 0, field(a, p, "FLG_CODE"));
-      job.at(row, 10, field(a, p, "VON"));
-      job.at(row, 15, field(a, p, "NACH"));
-      job.at(row, 25, "O P E N");
+      kCommonLeg.print(job, row,
+                       {field(a, p, "FLG_CODE"), {}, field(a, p, "VON"), field(a, p, "NACH"), {}, {},
+                        std::string("O P E N")});
       break;
     case Leg::None:
-      job.at(row, 25, "V O I D");
+      kCommonLeg.cell(job, row, 6, std::string("V O I D"));
       break;
   }
   if (names && outbound_or_return(p) && leg != Leg::None) {
@@ -104,17 +115,21 @@ void common_leg(core::Station& st, print::PrintJob& job, db::WorkArea& a, std::s
 struct HalfRow {
   std::string_view prefix;
   std::string_view label;
-  int col;      // label
   bool right;   // the right half of a row
 };
+
+// The columns of a half row: label with airline and flight number (or the
+// word in their place), route, date and weekday, departure.
+const core::ColumnTable kLeftHalf({{.col = 0}, {.col = 21}, {.col = 30}, {.col = 43}});
+const core::ColumnTable kRightHalf({{.col = 51}, {.col = 72}, {.col = 81}, {.col = 94}});
 
 // Outbound and intermediate legs 1, 3, 5 on the left, each beside its
 // partner: return and intermediate legs 2, 4, 6.
 constexpr HalfRow kHalves[] = {
-    {"H_", "HINFLUG  : ", 0, false},  {"R_", "RUECKFLUG : ", 51, true},
-    {"S_", "ZWI-FLG-1: ", 0, false},  {"T_", "ZWI-FLG-2: ", 51, true},
-    {"U_", "ZWI-FLG-3: ", 0, false},  {"V_", "ZWI-FLG-4: ", 51, true},
-    {"W_", "ZWI-FLG-5: ", 0, false},  {"Y_", "ZWI-FLG-6: ", 51, true},
+    {"H_", "HINFLUG  : ", false},  {"R_", "RUECKFLUG : ", true},
+    {"S_", "ZWI-FLG-1: ", false},  {"T_", "ZWI-FLG-2: ", true},
+    {"U_", "ZWI-FLG-3: ", false},  {"V_", "ZWI-FLG-4: ", true},
+    {"W_", "ZWI-FLG-5: ", false},  {"Y_", "ZWI-FLG-6: ", true},
 };
 
 // ---- The hotel block ---------------------------------------------------------------
@@ -190,12 +205,10 @@ void FLG_GL(core::Station& st, print::PrintJob& job, char booking_kind) {
 void FLG_VE(core::Station& st, print::PrintJob& job) {
   db::WorkArea& a = st.areas.current();
   const bool mail = job.destination() == print::Destination::Email;
-  if (mail) {
-    job.set_margin(3);
-  } else {
-    core::CPI(st, job, 17);
-    job.set_margin(16);
-  }
+  // The block sets its pitch and margin on every destination, and back to
+  // the document's after it.
+  core::ReportFrame block(st, job, core::PageRules::EveryDestination);
+  block.pitch(17, mail ? 3 : 16);
   std::string_view last;  // the prefix printed last, for the right halves
   for (const HalfRow& h : kHalves) {
     const Leg leg = leg_of(a, h.prefix);
@@ -204,32 +217,26 @@ void FLG_VE(core::Station& st, print::PrintJob& job) {
     // row rather than printing over the row before.
     const bool beside = h.right && !last.empty() && (&h - 1)->prefix == last;
     const int row = beside ? job.row() : job.row() + 1;
-    const int off = h.col;
+    const core::ColumnTable& half = h.right ? kRightHalf : kLeftHalf;
     const std::string label(h.label);
     switch (leg) {
       case Leg::Dated:
-        job.at(row, off, label + field(a, h.prefix, "FLG_CODE") + " " + field(a, h.prefix, "FLG_NR"));
-        job.at(row, off + 21, field(a, h.prefix, "VON") + "-" + field(a, h.prefix, "NACH"));
-        job.at(row, off + 30,
-               text::to_dtoc(a.date(std::string(h.prefix) + "ABFLGDAT")) + " " + field(a, h.prefix, "FLG_TAG"));
-        job.at(row, off + 43, time_text(a.num(std::string(h.prefix) + "ABFLUG")));
+        half.print(job, row,
+                   {label + field(a, h.prefix, "FLG_CODE") + " " + field(a, h.prefix, "FLG_NR"),
+                    field(a, h.prefix, "VON") + "-" + field(a, h.prefix, "NACH"),
+                    text::to_dtoc(a.date(std::string(h.prefix) + "ABFLGDAT")) + " " + field(a, h.prefix, "FLG_TAG"),
+                    time_text(a.num(std::string(h.prefix) + "ABFLUG"))});
         break;
       case Leg::Open:
-        job.at(row, off, label + "O P E N");
-        job.at(row, off + 21, field(a, h.prefix, "VON") + "-" + field(a, h.prefix, "NACH"));
+        half.print(job, row, {label + "O P E N", field(a, h.prefix, "VON") + "-" + field(a, h.prefix, "NACH")});
         break;
       case Leg::None:
-        job.at(row, off, label + "V O I D");
+        half.print(job, row, {label + "V O I D"});
         break;
     }
     last = h.prefix;
   }
-  if (mail) {
-    job.set_margin(0);
-  } else {
-    core::CPI(st, job, 10);
-    job.set_margin(6);
-  }
+  block.pitch(10, mail ? 0 : 6);
 }
 
 void HTL_GL(core::Station& st, print::PrintJob& job) {

@@ -470,10 +470,7 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
       single ? "---  --- -------------------- -------------- -------------------- -------- ------------------------ -------- - - -"
              : "---  --- -------------------- -------------- -------------------- -------- ------------------------ ------------------------ - - -";
   const std::size_t width = single ? 114 : 130;
-  if (job.codes_enabled()) {
-    core::CPI(st, job, 17);
-  }
-  job.set_margin(6);
+  frame.pitch(17, 6, core::PageRules::EveryDestination);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
 
@@ -529,8 +526,7 @@ void layout_d(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     if (o.PS) totals.print(job, ed_a ? "VER-PROV :" : "AGT-PROV :");
     counts.print(job);
   }
-  if (job.codes_enabled()) core::CPI(st, job, 10);
-  job.set_margin(4);
+  frame.pitch(10, 4, core::PageRules::EveryDestination);
   footnote(st, job, o.FNRECNO);
   frame.end(core::FaxStep::WithFaxMode);
 }
@@ -555,8 +551,7 @@ void layout_gf(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   if (ed_a) heading.replace(heading.find("A G E N T U R        "), 21, "VERANSTALTER         ");
   const std::string underline =
       "---  --- -------------------- -------------- -------- -------------------- ------------------------ -------- - -";
-  if (job.codes_enabled()) core::CPI(st, job, 17);
-  job.set_margin(6);
+  frame.pitch(17, 6, core::PageRules::EveryDestination);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
@@ -616,8 +611,7 @@ void layout_ga(core::Station& st, print::PrintJob& job, core::OutputRequest& req
       "NR.  N A M E                  TICKET-NR.     BCH-NR.  A G E N T U R        H I N F L U G            R U E C K F L U G        V K";
   const std::string underline =
       "---  --- -------------------- -------------- -------- -------------------- ------------------------ ------------------------ - -";
-  if (job.codes_enabled()) core::CPI(st, job, 17);
-  job.set_margin(6);
+  frame.pitch(17, 6, core::PageRules::EveryDestination);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
   const bool operator_number = o.BN == 'V' || st.settings.get(kOperatorBookingNumbers);
@@ -689,8 +683,7 @@ void layout_gh(core::Station& st, print::PrintJob& job, core::OutputRequest& req
       "NR.  N A M E                  BCH-NR.  H I N F L U G            R U E C K F L U G         HTL (von-bis)     VERPF ZIM.-ART TR";
   const std::string underline =
       "---  --- -------------------- -------- ------------------------ ------------------------  ----------------- ----- -------- --";
-  if (job.codes_enabled()) core::CPI(st, job, 17);
-  job.set_margin(6);
+  frame.pitch(17, 6, core::PageRules::EveryDestination);
   job.at(job.row() + 3, 0, heading);
   job.at(job.row() + 1, 0, underline);
   Pager pager{frame, 125, heading, underline};

@@ -361,8 +361,7 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
     if (common) {
       job.move_to(job.row() + 1, 0);
       FLG_GL(st, job, kind);
-      job.set_margin(base_margin);
-      if (paper) core::CPI(st, job, 10);
+      frame.pitch(10, base_margin, core::PageRules::EveryDestination);
     }
   }
 
@@ -407,8 +406,7 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
     const std::string tour1 = field(t, "TOUR_1"), tour2 = field(t, "TOUR_2");
     const double car = t.num("MW"), boat = t.num("BJ");
     if (!tour1.empty() || !tour2.empty() || car != 0 || boat != 0) {
-      if (paper) core::CPI(st, job, 17);
-      job.set_margin(10);
+      frame.pitch(17, 10, core::PageRules::EveryDestination);
       if (!tour1.empty()) job.at(job.row() + 1, 0, "Tour-1 ...:" + tour1);
       if (!tour2.empty()) job.at(job.row() + 1, 0, "Tour-2 ...:" + tour2);
       auto rental = [&](std::string_view label, double n, std::string_view from, std::string_view until) {
@@ -419,14 +417,12 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
       };
       rental("Mietwagen :", car, "MW_DAT_V", "MW_DAT_B");
       rental("Boot/Jacht:", boat, "BJ_DAT_V", "BJ_DAT_B");
-      if (paper) core::CPI(st, job, 10);
-      job.set_margin(base_margin);
+      frame.pitch(10, base_margin, core::PageRules::EveryDestination);
     }
   }
   t.go_top();
 
-  if (paper) core::CPI(st, job, 10);
-  job.set_margin(base_margin);
+  frame.pitch(10, base_margin, core::PageRules::EveryDestination);
   job.at(job.row() + 1, 0, dashes);
   if (o.KH != 'I') {
     const Address a = incoming.value_or(Address{.name = o.AGENTUR_I});
@@ -454,8 +450,7 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
   if (!t.used()) return;
   core::ReportFrame frame(st, job);  // a form: no letterhead, no page of its own
   const bool paper = frame.paper();
-  if (paper) core::CPI(st, job, 10);
-  job.set_margin(paper ? 8 : 0);
+  frame.pitch(10, paper ? 8 : 0, core::PageRules::EveryDestination);
   const int T = job.row() + 1;
   // Three names at most: row T+4 carries the booking number.
   t.go_top();
@@ -472,8 +467,7 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
   job.at(T + 7, 0, "VERFL. : " + field(t, "ZIM_ART") + "/" + field(t, "VERPF"));
   const std::string code = field(t, "AGT_I_CODE");
   if (!code.empty()) {
-    if (paper) core::CPI(st, job, 17);
-    job.set_margin(14);
+    frame.pitch(17, 14, core::PageRules::EveryDestination);
     job.at(T + 9, 0, "AGENTUR (Inc.) : " + field(t, "AGENTUR_I"));
     VoucherOptions by_line = o;
     by_line.AGT_I_CODE = code;

@@ -53,14 +53,12 @@ std::string rule_line() {
 
 void head(print::PrintJob& job, const AddressListLayout& l, const std::string& rule) {
   job.at(kHeadRow, 0, rule);
-  job.at(kHeadRow + 1, kNameCol, l.label);
   if (l.town_and_country) {
-    job.at(job.row(), kAirportTownCol, "ORT");
-    job.at(job.row(), kCountryCol, "LAND");
+    kAirportColumns.print(job, kHeadRow + 1, {std::string(l.label), std::string("ORT"), std::string("LAND")});
   } else {
-    job.at(job.row(), kAirportTownCol, "ADRESSE");
-    job.at(job.row(), kPhoneCol, "TELEFON");
-    job.at(job.row(), kFaxCol, "TELEFAX");
+    kAddressColumns.print(job, kHeadRow + 1,
+                          {std::string(l.label), std::string("ADRESSE"), {}, {}, std::string("TELEFON"),
+                           std::string("TELEFAX")});
   }
   job.at(kHeadRow + 2, 0, rule);
 }
@@ -101,9 +99,10 @@ void KNT_L1_D(core::Station& st, print::PrintJob& job) {
   const AddressListLayout* l = a.used() ? address_list_layout(a.alias()) : nullptr;
   if (l == nullptr) return;
   const std::string rule = rule_line();
+  // No letterhead, and the margin and the pages hold on every destination.
+  core::ReportFrame frame(st, job, core::PageRules::EveryDestination);
   job.set_position(0, 0);
-  core::CPI(st, job, 17);
-  job.set_margin(kMargin);
+  frame.pitch(17, kMargin);
   head(job, *l, rule);
   for (; !a.eof(); a.skip()) {
     const int row = job.row() + 1;
@@ -116,13 +115,13 @@ void KNT_L1_D(core::Station& st, print::PrintJob& job) {
                              cell(a, "STRASSE", kStreetWidth), cell(a, "TELEFON", kPhoneWidth),
                              cell(a, "TELEFAX", kPhoneWidth)});
     }
-    // The head of the next page: the row above makes the job eject.
-    if (job.row() > kLastRow) head(job, *l, rule);
+    if (frame.page_full(kLastRow)) {
+      frame.new_page();
+      head(job, *l, rule);
+    }
   }
   job.at(job.row() + 1, 0, rule);
-  core::CPI(st, job, 10);
-  job.set_margin(0);
-  job.eject();
+  frame.end(core::FaxStep::Never);
 }
 
 void LBL_PRT(core::Station& st, std::string_view table) {

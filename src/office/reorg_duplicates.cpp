@@ -68,15 +68,32 @@ void print_list(Station& st, std::string_view report, std::string_view dest) {
 // row 59.
 struct ListLayout {
   std::string_view title, header, rule;
-  std::function<void(print::PrintJob&, db::WorkArea&, int row)> entry;
+  const ColumnTable& columns;
+  // The cells of an entry's row.
+  std::function<std::vector<Cell>(db::WorkArea&)> cells;
 };
+
+// The trimmed text of a field.
+std::string field_text(db::WorkArea& a, std::string_view name) { return std::string(text::rtrim(a.text(name))); }
+
+const ColumnTable kTicketColumns({{.col = 0, .width = 14},
+                                  {.col = 16, .picture = "9999999"},
+                                  {.col = 24},
+                                  {.col = 26, .picture = "9999999"},
+                                  {.col = 35}});
+const ColumnTable kBookingColumns({{.col = 0},
+                                   {.col = 4, .width = 18},
+                                   {.col = 23, .width = 20},
+                                   {.col = 44, .picture = "9999999"},
+                                   {.col = 51},
+                                   {.col = 52, .picture = "9999999"},
+                                   {.col = 60}});
 
 void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
   db::WorkArea* dnt = st.areas.area(core::area::kDuplicates).used() ? &st.areas.area(core::area::kDuplicates) : nullptr;
-  ReportFrame frame(st, job);
   // The margin and the pages hold on every destination.
-  CPI(st, job, 10);
-  job.set_margin(6);
+  ReportFrame frame(st, job, PageRules::EveryDestination);
+  frame.pitch(10, 6);
   auto header = [&] {
     frame.title(job.row() + 4, l.title, static_cast<int>(l.title.size()));
     job.at(job.row() + 3, 0, l.header);
@@ -86,8 +103,9 @@ void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
   if (dnt != nullptr) {
     dnt->set_order(0);
     dnt->for_each([&] {
-      l.entry(job, *dnt, job.row() + 1);
-      if (job.row() >= 59) {
+      const std::vector<Cell> cells = l.cells(*dnt);
+      l.columns.print(job, job.row() + 1, cells);
+      if (frame.page_full(58)) {
         frame.rule(job.row() + 1, static_cast<int>(l.rule.size()));
         frame.new_page();
         header();
@@ -95,8 +113,8 @@ void print_dnt(Station& st, print::PrintJob& job, const ListLayout& l) {
       return true;
     });
   }
-  job.eject();
-  job.set_margin(0);
+  // The list is printed at pitch 10 throughout.
+  frame.end({.fax = FaxStep::Never, .pitch_back = false});
 }
 
 // Shows D_N_T in a browse, then the question of the list.
@@ -317,27 +335,21 @@ bool reorg_remove_duplicates(Station& st) {
 void DBL_TIX_D(Station& st, print::PrintJob& job) {
   print_dnt(st, job,
             {"DOPPELTE TICKETNUMMER", "TIX-NR.         BUCHUNGSNUMMER     BEARBEITER",
-             "--------------  -----------------  ----------", [](print::PrintJob& j, db::WorkArea& d, int row) {
-               j.at(row, 0, text::padr(text::rtrim(d.text("E_TIX_NR")), 14));
-               j.at(row, 16, d.num("BCH_NR_1"), "9999999");
-               j.at(row, 24, "&");
-               j.at(row, 26, d.num("BCH_NR_2"), "9999999");
-               j.at(row, 35, text::rtrim(d.text("BEARBEITER")));
+             "--------------  -----------------  ----------", kTicketColumns, [](db::WorkArea& d) {
+               return std::vector<Cell>{field_text(d, "E_TIX_NR"), d.num("BCH_NR_1"), std::string("&"),
+                                        d.num("BCH_NR_2"), field_text(d, "BEARBEITER")};
              }});
 }
 
 void DBL_BCH_D(Station& st, print::PrintJob& job) {
   print_dnt(st, job,
             {"DOPPELTE BUCHUNGEN", "SEX NAME               VORNAME              BUCHUNGSNUMMER  BEARBEITER",
-             "----------------------------------------------------------- ----------",
-             [](print::PrintJob& j, db::WorkArea& d, int row) {
-               j.at(row, 0, text::rtrim(d.text("SEX")));
-               j.at(row, 4, text::padr(text::rtrim(d.text("NAME")), 18));
-               j.at(row, 23, text::padr(text::rtrim(d.text("VORNAME")), 20));
-               j.at(row, 44, d.num("BCH_NR_1"), "9999999");
-               j.at(row, 51, "&");
-               j.at(row, 52, d.num("BCH_NR_2"), "9999999");
-               j.at(row, 60, text::rtrim(d.text("BEARBEITER")));
+             "----------------------------------------------------------- ----------", kBookingColumns,
+             [](db::WorkArea& d) {
+               return std::vector<Cell>{field_text(d, "SEX"),        field_text(d, "NAME"),
+                                        field_text(d, "VORNAME"),    d.num("BCH_NR_1"),
+                                        std::string("&"),         d.num("BCH_NR_2"),
+                                        field_text(d, "BEARBEITER")};
              }});
 }
 

@@ -225,7 +225,7 @@ void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
   }
   frame.rule(job.row() + 1, kWidth);
   total_line(frame, "= SUMME:", t);
-  if (frame.page_full(52)) job.eject();  // the counts block is not split over two pages
+  frame.keep_together(52);
   PZ_D(job, counts);
   frame.end(core::FaxStep::WithFaxMode);
 }

@@ -352,10 +352,7 @@ std::optional<bool> list_head(core::ReportFrame& f, std::string_view subject, st
                               const std::string& dates) {
   core::Station& st = f.station();
   print::PrintJob& job = f.job();
-  if (job.destination() == print::Destination::Email) {
-    f.request().E_EML_SB = std::string(subject);
-    if (!core::PLR_EML(st, job, f.request())) return std::nullopt;
-  }
+  if (!f.mail(subject)) return std::nullopt;
   const bool letterhead = f.open();
   f.pitch(10, 6);
   f.title(job.row() + 4, title, static_cast<int>(title.size()));
@@ -430,7 +427,7 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   job.at(job.row() + 1, 0, dashes);
   sum_row("= SUMME:");
   print_breakdown(job, agency_accounting_breakdown(t, amount, run.gross), 90, 90);
-  if (f.page_full(52)) job.eject();
+  f.keep_together(52);
   passengerlist::PZ_D(job, counts);
   f.end(core::FaxStep::WithFaxMode);
 }

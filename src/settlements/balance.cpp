@@ -12,6 +12,7 @@
 #include "cashbooks/cashbooks.h"
 #include "core/core.h"
 #include "core/letterhead.h"
+#include "core/report_frame.h"
 #include "masterdata/masterdata.h"
 #include "platform/text/amount_text.h"
 #include "platform/text/picture.h"
@@ -89,21 +90,22 @@ constexpr int kBlockRoom = 16;
 
 void print_block(core::Station& st, print::PrintJob& job, Side side, const AccountBalance& b, bool numbered) {
   const BlockLabels& l = side == Side::Agency ? kAgencyBlock : kOperatorBlock;
-  if (job.codes_enabled()) core::CPI(st, job, 17);
-  job.set_margin(10);
+  // The block keeps its pitch and margin on every destination, whatever the
+  // printout around it does.
+  core::ReportFrame block(st, job, core::PageRules::EveryDestination);
+  block.pitch(17, 10);
   const Money balance = b.balance();
   // Large amounts widen the column (nothing follows it on its rows), the
   // rules with it.
   const double values[] = {b.earlier.stored(), b.current.stored(), b.subtotal().stored(), b.paid.stored(),
                            b.credits.stored(),  b.back.stored(),    abs(balance).stored()};
   const std::string picture = text::amount_column(kBlockPicture, values, kBlockRoom);
+  const core::ColumnTable rows({{.col = 0}, {.col = kBlockValueCol, .picture = picture, .money = true}});
   auto line = [&](std::string_view label, Money value) {
-    const int row = job.row() + 1;
-    job.at(row, 0, label);
-    job.amount(row, kBlockValueCol, value.stored(), picture);
+    rows.print(job, job.row() + 1, {std::string(label), value.stored()});
   };
-  const std::string rule(std::max<std::size_t>(kBlockWidth, kBlockValueCol + picture.size()), '-');
-  job.at(job.row() + 1, 0, rule);
+  const int rule = static_cast<int>(std::max<std::size_t>(kBlockWidth, kBlockValueCol + picture.size()));
+  block.rule(job.row() + 1, rule);
   line(l.earlier, b.earlier);
   if (!numbered) {
     line(kOpenItems, b.current);
@@ -113,7 +115,7 @@ void print_block(core::Station& st, print::PrintJob& job, Side side, const Accou
   line(l.credits, b.credits);
   line(l.back, b.back);
   line(balance.negative() ? l.haben : balance.positive() ? l.soll : l.zero, abs(balance));
-  job.at(job.row() + 1, 0, rule);
+  block.rule(job.row() + 1, rule);
 }
 
 void show_box(core::Station& st, Side side, std::string_view party, Money current) {

@@ -167,7 +167,7 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   const int saldo_row = job.row() + 2;
   f.label(saldo_row, "= SALDO:", 94);
   kColumns.cell(job, saldo_row, 3, (sales - purchase).stored());
-  if (f.page_full(52)) job.eject();
+  f.keep_together(52);
   passengerlist::PZ_D(job, counts);
   f.end(core::FaxStep::WithFaxMode);
 }

@@ -307,15 +307,11 @@ const core::ColumnTable kHotelColumns({{.col = 0, .picture = "999"},
 }  // namespace
 
 void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
-  using print::Destination;
   core::ScratchArea copy(st, core::area::kTmpa);
   db::WorkArea* a = core::open_table(st, {"TMPA_", copy.slot(), db::OpenMode::Shared, false});
   if (!a) return;
-  if (job.destination() == Destination::Email) {
-    req.E_EML_SB = "Hotel-Abrechnung";
-    if (!core::PLR_EML(st, job, req)) return;
-  }
   core::ReportFrame f(st, job, req);
+  if (!f.mail("Hotel-Abrechnung")) return;
   const bool letterhead = f.open();
   f.pitch(10, 6);
   f.title(job.row() + 6, "H O T E L - A B R E C H N U N G", 31);

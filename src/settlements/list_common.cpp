@@ -139,29 +139,28 @@ std::string right(std::string_view s, int end) {
   return std::string(static_cast<std::size_t>(pad), ' ') + std::string(s);
 }
 
-void print_leg(print::PrintJob& job, int row, db::WorkArea& a, char leg, int code_col, int route_col, int date_col) {
+LegCells leg_cells(db::WorkArea& a, char leg) {
   const std::string p(1, leg);
   const text::Date date = a.date(p + "_ABFLGDAT");
   const std::string_view from = text::alltrim(a.text(p + "_VON")), to = text::alltrim(a.text(p + "_NACH"));
   std::string route;
   if (!from.empty() || !to.empty()) route = std::string(from) + "-" + std::string(to);
   const std::string remark(text::alltrim(a.text(p + "_BEM")));
+  auto cell = [](std::string t) { return t.empty() ? core::Cell() : core::Cell(std::move(t)); };
+  if (!date.empty()) return {cell(std::string(text::alltrim(a.text(p + "_FLG_CODE")))), cell(route), text::to_dtoc(date)};
+  if (route.empty() && remark.empty()) return {{}, {}, std::string("VOID")};
+  return {{}, cell(route), cell(remark)};
+}
+
+void print_leg(print::PrintJob& job, int row, db::WorkArea& a, char leg, int code_col, int route_col, int date_col) {
+  const LegCells c = leg_cells(a, leg);
   // Written left to right: a column left of the last one written would
   // start the row again.
-  std::vector<std::pair<int, std::string>> cells;
-  if (!date.empty()) {
-    if (code_col >= 0) cells.emplace_back(code_col, std::string(text::alltrim(a.text(p + "_FLG_CODE"))));
-    cells.emplace_back(route_col, route);
-    cells.emplace_back(date_col, text::to_dtoc(date));
-  } else if (route.empty() && remark.empty()) {
-    cells.emplace_back(date_col, "VOID");
-  } else {
-    cells.emplace_back(route_col, route);
-    cells.emplace_back(date_col, remark);
-  }
+  std::vector<std::pair<int, const core::Cell*>> cells = {{route_col, &c.route}, {date_col, &c.date}};
+  if (code_col >= 0) cells.emplace_back(code_col, &c.code);
   std::sort(cells.begin(), cells.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (const auto& [col, t] : cells)
-    if (!t.empty()) job.at(row, col, t);
+  for (const auto& [col, cell] : cells)
+    if (const auto* t = std::get_if<std::string>(cell)) job.at(row, col, *t);
 }
 
 std::string name_of(db::WorkArea& a, std::size_t width) {

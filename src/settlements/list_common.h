@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/output_request.h"
+#include "core/report_frame.h"
 #include "core/reports.h"
 #include "core/screens.h"
 #include "core/station.h"
@@ -71,6 +72,13 @@ std::string right(std::string_view s, int end);
 // date; without a date its remark in the date's place, or "VOID" when
 // route and remark are both empty.
 void print_leg(print::PrintJob& job, int row, db::WorkArea& a, char leg, int code_col, int route_col, int date_col);
+
+// The same leg as the cells of a column table: each is empty where
+// print_leg() prints nothing.
+struct LegCells {
+  core::Cell code, route, date;
+};
+LegCells leg_cells(db::WorkArea& a, char leg);
 
 // Name and first name joined by ", ", cut or padded to `width`.
 std::string name_of(db::WorkArea& a, std::size_t width);

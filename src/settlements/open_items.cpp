@@ -195,7 +195,7 @@ struct Statement {
 
 // Address block and info block beside it, row by row (the job cannot go
 // back up a page).
-void address_and_info(Statement& s, std::string_view code, const Party& p) {
+void address_and_info(Statement& s, core::ReportFrame& f, std::string_view code, const Party& p) {
   const SideTexts& t = texts(s.side);
   std::vector<std::string> address;
   for (const std::string* l : {&p.name, &p.salutation, &p.street})
@@ -211,15 +211,9 @@ void address_and_info(Statement& s, std::string_view code, const Party& p) {
   const int info_col = s.paper ? static_cast<int>(s.st.g.P_INFO_S) : 42;
   for (std::size_t i = 0; i < std::max(address.size(), info.size()); ++i) {
     const int row = std::max(first + static_cast<int>(i), s.job.row() + (i == 0 ? 0 : 1));
-    if (s.paper) {
-      core::CPI(s.st, s.job, 10);
-      s.job.set_margin(6);
-    }
+    f.pitch(10, 6);
     if (i < address.size() && !address[i].empty()) s.job.at(row, 0, address[i]);
-    if (s.paper) {
-      core::CPI(s.st, s.job, 17);
-      s.job.set_margin(0);
-    }
+    f.pitch(17, 0);
     if (i < info.size()) s.job.at(row, info_col, info[i]);
     else s.job.at(row, info_col, "");
   }
@@ -252,26 +246,58 @@ const core::ColumnTable kOperatorOwnAmounts({{.col = 84, .picture = "999999.99",
                                              {.col = 113, .picture = "9999.99%"},
                                              {.col = 122, .picture = "999999.99", .money = true}});
 
+// The identity columns of an agency's line: number, sex, name, ticket,
+// "F" for a free ticket, the operator's booking number or the own booking
+// type and number, and the two legs (airline, route, date).
+const core::ColumnTable kAgencyIdentity({{.col = 0, .picture = "99999"},
+                                         {.col = 6},
+                                         {.col = 10},
+                                         {.col = 25},
+                                         {.col = 39},
+                                         {.col = 40},
+                                         {.col = 41, .picture = "9999999"},
+                                         {.col = 49},
+                                         {.col = 53},
+                                         {.col = 61},
+                                         {.col = 70},
+                                         {.col = 74},
+                                         {.col = 82}});
+// An operator's: number, operator booking number, ticket, "F", the two
+// legs (date, route), sex and name.
+const core::ColumnTable kOperatorIdentity({{.col = 0, .picture = "999"},
+                                           {.col = 4},
+                                           {.col = 13},
+                                           {.col = 27},
+                                           {.col = 29},
+                                           {.col = 38},
+                                           {.col = 47},
+                                           {.col = 56},
+                                           {.col = 65},
+                                           {.col = 69}});
+
+// Trimmed and cut or padded to `width`.
+std::string padded(std::string_view s, std::size_t width) {
+  std::string t(text::alltrim(s));
+  t.resize(width, ' ');
+  return t;
+}
+
+core::Cell free_ticket(db::WorkArea& a) {
+  return text::alltrim(a.text("TIX_ART")) == "FREE" ? core::Cell(std::string("F")) : core::Cell();
+}
+
 void agency_line(Statement& s, int row, int n) {
   db::WorkArea& a = s.a;
   print::PrintJob& job = s.job;
-  job.at(row, 0, static_cast<double>(n), "99999");
-  job.at(row, 6, text::alltrim(a.text("SEX")));
-  job.at(row, 10, lists::name_of(a, 14));
-  std::string tix(text::alltrim(a.text("E_TIX_NR")));
-  tix.resize(14, ' ');
-  job.at(row, 25, tix);
-  if (text::alltrim(a.text("TIX_ART")) == "FREE") job.at(row, 39, "F");
-  if (s.own_agency || s.st.settings.get(kBookingNumberFilter)) {
-    std::string vbn(text::alltrim(a.text("VER_BCH_NR")));
-    vbn.resize(8, ' ');
-    job.at(row, 40, vbn);
-  } else {
-    job.at(row, 40, a.text("BCH_ART").substr(0, 1));
-    job.at(row, 41, a.num("BCH_NR"), "9999999");
-  }
-  lists::print_leg(job, row, a, 'H', 49, 53, 61);
-  lists::print_leg(job, row, a, 'R', 70, 74, 82);
+  const bool operator_number = s.own_agency || s.st.settings.get(kBookingNumberFilter);
+  const lists::LegCells out = lists::leg_cells(a, 'H'), back = lists::leg_cells(a, 'R');
+  kAgencyIdentity.print(
+      job, row,
+      {static_cast<double>(n), std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 14),
+       padded(a.text("E_TIX_NR"), 14), free_ticket(a),
+       operator_number ? padded(a.text("VER_BCH_NR"), 8) : std::string(a.text("BCH_ART").substr(0, 1)),
+       operator_number ? core::Cell() : core::Cell(a.num("BCH_NR")), out.code, out.route, out.date, back.code,
+       back.route, back.date});
   const Line l = lists::line_of(a);
   (s.own_agency ? kAgencyOwnAmounts : kAgencyAmounts)
       .print(job, row,
@@ -283,18 +309,11 @@ void agency_line(Statement& s, int row, int n) {
 void operator_line(Statement& s, int row, int n) {
   db::WorkArea& a = s.a;
   print::PrintJob& job = s.job;
-  job.at(row, 0, static_cast<double>(n), "999");
-  std::string vbn(text::alltrim(a.text("VER_BCH_NR")));
-  vbn.resize(8, ' ');
-  job.at(row, 4, vbn);
-  std::string tix(text::alltrim(a.text("E_TIX_NR")));
-  tix.resize(14, ' ');
-  job.at(row, 13, tix);
-  if (text::alltrim(a.text("TIX_ART")) == "FREE") job.at(row, 27, "F");
-  lists::print_leg(job, row, a, 'H', -1, 38, 29);
-  lists::print_leg(job, row, a, 'R', -1, 56, 47);
-  job.at(row, 65, text::alltrim(a.text("SEX")));
-  job.at(row, 69, lists::name_of(a, 14));
+  const lists::LegCells out = lists::leg_cells(a, 'H'), back = lists::leg_cells(a, 'R');
+  kOperatorIdentity.print(job, row,
+                          {static_cast<double>(n), padded(a.text("VER_BCH_NR"), 8), padded(a.text("E_TIX_NR"), 14),
+                           free_ticket(a), out.date, out.route, back.date, back.route,
+                           std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 14)});
   const bool percentage = text::alltrim(a.text("F_P")) == "P";
   const Line l = lists::line_of(a);
   (s.own_agency ? kOperatorOwnAmounts : kOperatorAmounts)
@@ -336,14 +355,11 @@ void statement(Statement& s, const std::string& code) {
   s.req.F_FAX_NR = text::padr(p.fax, 18);
   s.req.E_EML_E = text::padr(p.email, 40);
   job.set_margin(0);
-  if (job.destination() == print::Destination::Email) {
-    s.req.E_EML_SB = std::string(t.subject);
-    if (!core::PLR_EML(st, job, s.req)) return;
-  }
   // Every statement is a document of its own, from page 1.
   core::ReportFrame f(st, job, s.req);
+  if (!f.mail(t.subject)) return;
   f.open();
-  address_and_info(s, code, p);
+  address_and_info(s, f, code, p);
   f.pitch(10, 6);
   f.title(job.row() + 2, t.statement_title, t.title_dashes);
   job.at(job.row(), 55, st.today());
@@ -405,12 +421,8 @@ void statement(Statement& s, const std::string& code) {
     for (std::size_t i = 0; i < 4 && i < s.run.footnote.size(); ++i) job.at(row++, 0, s.run.footnote[i]);
   }
   job.at(job.row() + 1, 0, "");
-  // The pitch is 10 already: the end only takes the margin back.
-  if (f.paper()) {
-    job.set_margin(0);
-    job.eject();
-  }
-  f.fax_step(core::FaxStep::WithFaxMode);
+  // The pitch is 10 already.
+  f.end({.fax = core::FaxStep::WithFaxMode, .pitch_back = false});
 }
 
 void statements(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const ListPrintRun& run, Side side) {

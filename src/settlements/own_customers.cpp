@@ -147,10 +147,7 @@ void breakdown_row(print::PrintJob& job, std::string_view label, Money value) {
 std::optional<bool> report_head(core::ReportFrame& f, const ReportHead& h) {
   core::Station& st = f.station();
   print::PrintJob& job = f.job();
-  if (job.destination() == print::Destination::Email) {
-    f.request().E_EML_SB = std::string(h.subject);
-    if (!core::PLR_EML(st, job, f.request())) return std::nullopt;
-  }
+  if (!f.mail(h.subject)) return std::nullopt;
   const bool letterhead = f.open();
   f.pitch(10, h.title_margin);
   f.title(job.row() + 8, h.title, static_cast<int>(h.title.size()));

@@ -145,8 +145,7 @@ class Letter {
 
 void Letter::head(const Addressee& to) {
   const int base_margin = paper_ ? 6 : 0;
-  cpi(10);
-  job_.set_margin(base_margin);
+  frame_.pitch(10, base_margin, core::PageRules::EveryDestination);
   std::vector<std::string> left;
   for (const std::string* s : {&to.name, &to.salutation, &to.street})
     if (!s->empty()) left.push_back(*s);
@@ -228,21 +227,37 @@ void Letter::heading(int row) {
                     "--------- -------- -------- -------- --------- -");
 }
 
+// The amounts of a line and of the subtotal rows, and the line's payment
+// mark. Agency: price, surcharges, taxes, sales price; operator: price,
+// fixed or percentage, surcharges, taxes, discount, purchase price.
+const core::ColumnTable kAgencyAmounts({{.col = 85, .picture = "999999.99", .money = true},
+                                        {.col = 95, .picture = "9999.99", .money = true},
+                                        {.col = 103, .picture = "9999.99", .money = true},
+                                        {.col = 119, .picture = "999999.99", .money = true},
+                                        {.col = 129}});
+const core::ColumnTable kOperatorAmounts({{.col = 85, .picture = "999999.99", .money = true},
+                                          {.col = 94},
+                                          {.col = 95, .picture = "99999.99", .money = true},
+                                          {.col = 104, .picture = "99999.99", .money = true},
+                                          {.col = 113, .picture = "99999.99", .money = true},
+                                          {.col = 122, .picture = "999999.99", .money = true},
+                                          {.col = 132}});
+
+// An amount cell, empty where the column is not printed.
+core::Cell amount_if(bool shown, Money m) { return shown ? core::Cell(m.stored()) : core::Cell(); }
+
 // The subtotal row of a page break.
 void Letter::subtotal(int row) {
   if (agency_) {
     ending_at(job_, row, 84, "ZWISCHENSUMME:");
-    money(job_, row, 85, cols_.price, "999999.99");
-    if (!in_price_) money(job_, row, 95, cols_.surcharges, "9999.99");
-    money(job_, row, 103, cols_.taxes, "9999.99");
-    money(job_, row, 119, cols_.sale, "999999.99");
+    kAgencyAmounts.print(job_, row,
+                         {cols_.price.stored(), amount_if(!in_price_, cols_.surcharges), cols_.taxes.stored(),
+                          cols_.sale.stored()});
   } else {
     ending_at(job_, row, 78, "ZWISCHENSUMME:");
-    if (gross_ || net_) money(job_, row, 85, cols_.price, "999999.99");
-    money(job_, row, 95, cols_.surcharges, "99999.99");
-    money(job_, row, 104, cols_.taxes, "99999.99");
-    if (discount_col_) money(job_, row, 113, cols_.discount, "99999.99");
-    money(job_, row, 122, cols_.sale, "999999.99");
+    kOperatorAmounts.print(job_, row,
+                           {amount_if(gross_ || net_, cols_.price), {}, cols_.surcharges.stored(), cols_.taxes.stored(),
+                            amount_if(discount_col_, cols_.discount), cols_.sale.stored()});
   }
 }
 
@@ -254,40 +269,52 @@ void Letter::page_break() {
   heading(job_.row() + 2);
 }
 
-// The identity columns of a line: number, booking number, ticket, legs,
+// The identity columns of a line: number, booking number (the own booking
+// type and number, or the operator's), ticket, "F" for a free ticket, the
+// two legs (the date, or the remark or "VOID" in its place, and the route),
 // sex and name.
+const core::ColumnTable kLetterIdentity({{.col = 0, .picture = "9999"},
+                                         {.col = 5},
+                                         {.col = 6, .picture = "9999999"},
+                                         {.col = 14},
+                                         {.col = 28},
+                                         {.col = 30},
+                                         {.col = 39},
+                                         {.col = 48},
+                                         {.col = 57},
+                                         {.col = 66},
+                                         {.col = 70}});
+
 void Letter::identity(int row, db::WorkArea& a) {
-  job_.at(row, 0, static_cast<double>(++number_), "9999");
+  std::vector<core::Cell> cells;
+  cells.emplace_back(static_cast<double>(++number_));
   if (agency_ && p_.choices.own_booking_numbers) {
-    job_.at(row, 5, std::string(a.text("BCH_ART")).substr(0, 1));
-    job_.at(row, 6, a.num("BCH_NR"), "9999999");
+    cells.insert(cells.end(), {std::string(a.text("BCH_ART")).substr(0, 1), a.num("BCH_NR")});
   } else {
-    job_.at(row, 5, text::padr(trimmed(a, "VER_BCH_NR"), 8));
+    cells.insert(cells.end(), {text::padr(trimmed(a, "VER_BCH_NR"), 8), core::Cell()});
   }
-  job_.at(row, 14, text::padr(trimmed(a, "E_TIX_NR"), 14));
-  if (trimmed(a, "TIX_ART") == "FREE") job_.at(row, 28, "F");
+  cells.emplace_back(text::padr(trimmed(a, "E_TIX_NR"), 14));
+  cells.push_back(trimmed(a, "TIX_ART") == "FREE" ? core::Cell(std::string("F")) : core::Cell());
   for (const bool out : {true, false}) {
     const std::string p = out ? "H_" : "R_";
-    const int col = out ? 30 : 48;
     const text::Date d = a.date(p + "ABFLGDAT");
     const std::string remark = trimmed(a, p + "BEM");
     const std::string from = trimmed(a, p + "VON"), to = trimmed(a, p + "NACH");
-    const std::string route = from.empty() && to.empty() ? std::string() : from + "-" + to;
     if (!d.empty()) {
-      job_.at(row, col, d);
+      cells.emplace_back(d);
     } else if (!remark.empty()) {
-      job_.at(row, col, remark);
+      cells.emplace_back(remark);
     } else {
-      job_.at(row, col, "VOID");
+      cells.insert(cells.end(), {std::string("VOID"), core::Cell()});
       continue;
     }
-    if (!route.empty()) job_.at(row, col + 9, route);
+    cells.push_back(from.empty() && to.empty() ? core::Cell() : core::Cell(from + "-" + to));
   }
-  job_.at(row, 66, trimmed(a, "SEX"));
   std::string name = trimmed(a, "NAME");
   const std::string first = trimmed(a, "VORNAME");
   if (!first.empty()) name += ", " + first;
-  job_.at(row, 70, name.substr(0, 14));
+  cells.insert(cells.end(), {trimmed(a, "SEX"), name.substr(0, 14)});
+  kLetterIdentity.print(job_, row, cells);
 }
 
 LineValues Letter::values(const Line& l, db::WorkArea& a) const {
@@ -324,19 +351,14 @@ void Letter::print_line(db::WorkArea& a, const LineReader& reader) {
   const int row = job_.row() + 1;
   identity(row, a);
   if (agency_) {
-    money(job_, row, 85, v.price, "999999.99");
-    if (!in_price_) money(job_, row, 95, v.surcharges, "9999.99");
-    money(job_, row, 103, v.taxes, "9999.99");
-    money(job_, row, 119, v.sale, "999999.99");
-    job_.at(row, 129, trimmed(a, "BEZ_KND"));
+    kAgencyAmounts.print(job_, row,
+                         {v.price.stored(), amount_if(!in_price_, v.surcharges), v.taxes.stored(), v.sale.stored(),
+                          trimmed(a, "BEZ_KND")});
   } else {
-    if (v.price_shown) money(job_, row, 85, v.price, "999999.99");
-    job_.at(row, 94, trimmed(a, "F_P") == "P" ? "P" : "F");
-    money(job_, row, 95, v.surcharges, "99999.99");
-    money(job_, row, 104, v.taxes, "99999.99");
-    if (discount_col_) money(job_, row, 113, v.discount, "99999.99");
-    money(job_, row, 122, v.sale, "999999.99");
-    job_.at(row, 132, trimmed(a, "BEZ_VER"));
+    kOperatorAmounts.print(job_, row,
+                           {amount_if(v.price_shown, v.price), std::string(trimmed(a, "F_P") == "P" ? "P" : "F"),
+                            v.surcharges.stored(), v.taxes.stored(), amount_if(discount_col_, v.discount),
+                            v.sale.stored(), trimmed(a, "BEZ_VER")});
   }
   add_line(t_, l);
   if (l.status == core::LineStatus::Active) {
@@ -556,12 +578,7 @@ void Letter::commission_note(const Addressee& to) {
 // The footnote and, on the agency side, the bank lines of the invoice texts.
 void Letter::foot() {
   const int foot_row = static_cast<int>(st_.g.P_FUSS_Z);
-  if (paper_) {
-    cpi(10);
-    job_.set_margin(4);
-  } else {
-    job_.set_margin(0);
-  }
+  frame_.pitch(10, paper_ ? 4 : 0, core::PageRules::EveryDestination);
   const std::vector<std::string>& lines = p_.choices.footnote;
   if (!lines.empty()) {
     const int first = paper_ ? std::max(foot_row, job_.row() + 1) : job_.row() + 2;
@@ -587,27 +604,22 @@ void Letter::foot() {
   st_.areas.close(core::kInvoiceTextArea);
   st_.areas.select(caller);
   if (bank.empty()) return;
-  cpi(17);
-  job_.set_margin(paper_ ? 11 : 0);
+  frame_.pitch(17, paper_ ? 11 : 0, core::PageRules::EveryDestination);
   int row = paper_ ? std::max(foot_row + 6, job_.row() + 1) : job_.row() + 8;
   for (const std::string& z : bank) job_.at(row++, 0, z);
 }
 
 void Letter::run() {
-  const Destination dest = job_.destination();
   const Addressee to = read_addressee(st_, p_.side, p_.party);
   req_.F_FAX_NR = text::padr(to.fax, 18);
   req_.E_EML_E = text::padr(to.email, 40);
-  if (dest == Destination::Email) {
-    req_.E_EML_SB = (agency_ ? "Agenturabrechnung    AGT-ABR-NR.:" : "Veranstalter-Abrechnung    ABRECH-NR.:") +
-                     std::to_string(p_.number);
-    if (!core::PLR_EML(st_, job_, req_)) return;
-  }
+  if (!frame_.mail((agency_ ? "Agenturabrechnung    AGT-ABR-NR.:" : "Veranstalter-Abrechnung    ABRECH-NR.:") +
+                   std::to_string(p_.number)))
+    return;
   frame_.open();
   head(to);
 
-  cpi(17);
-  job_.set_margin(0);
+  frame_.pitch(17, 0, core::PageRules::EveryDestination);
   heading(job_.row() + 3);
   db::WorkArea& copy = st_.areas.area(kPrintCopyArea);
   {
@@ -621,8 +633,7 @@ void Letter::run() {
   sum_block(diffs, credits, amount);
   breakdown(diffs, credits, amount);
 
-  cpi(17);
-  job_.set_margin(10);
+  frame_.pitch(17, 10, core::PageRules::EveryDestination);
   if (p_.paid && !p_.old_settlement) payment_block();
   if (p_.old_settlement && p_.number > 0) old_settlement_block(amount);
   if (!p_.paid && p_.choices.ZS && !p_.party.empty()) {

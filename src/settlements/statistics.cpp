@@ -382,12 +382,8 @@ StatTotals statistics_totals(db::WorkArea& area) {
 }
 
 void STAT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, const StatRun& run) {
-  using print::Destination;
-  if (job.destination() == Destination::Email) {
-    req.E_EML_SB = "Umsatz-Statistik";
-    if (!core::PLR_EML(st, job, req)) return;
-  }
   core::ReportFrame f(st, job, req);
+  if (!f.mail("Umsatz-Statistik")) return;
   const bool paper = f.paper();
   f.open();
   f.pitch(10, 6);

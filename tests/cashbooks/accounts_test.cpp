@@ -11,6 +11,7 @@
 #include "platform/console/headless_backend.h"
 #include "platform/print/print_job.h"
 #include "platform/text/strings.h"
+#include "support/spool_text.h"
 
 namespace pelora::cashbooks {
 namespace {
@@ -146,6 +147,26 @@ TEST_F(ChartTest, ThePrintoutBreaksPagesAfterRow57) {
   EXPECT_EQ(count("\f"), 2u);
   EXPECT_NE(out.find("      1000      KASSE"), std::string::npos);
   EXPECT_NE(out.find("      5059      KONTO 59"), std::string::npos);
+}
+
+// The chart on the printer, whole: pitch and margin, the title, the head,
+// the rows in code order and the closing rule and page end.
+TEST_F(ChartTest, WholeTextOnThePrinter) {
+  core::testing::set_marked_printer_codes(cs.st.g);
+  ASSERT_NE(core::open_table(cs.st, {"BH_CODES"}), nullptr);
+  print::PrintJob job(print::Destination::Printer);
+  BH_CX_D(cs.st, job, core::OutputRequest{.AD = "D"});
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<10>
+      B U C H H A L T U N G S K O N T E N
+      -----------------------------------
+
+
+      KONTO     BUCHUNGSTEXT
+      ----------------------------------------------------------------------
+      1000      KASSE                                                       |
+      1200      BANK                                                        |
+      4400      ERLOESE                                                     |
+      ----------------------------------------------------------------------[FF])");
 }
 
 // The account chooser of the entry forms, from the code typed there.

@@ -75,6 +75,34 @@ TEST_F(ReportFrameTest, PagesBreakOnPaperOnlyWithTheHeadWhereTheLetterheadLeaves
   EXPECT_EQ(head.text(), "\f\r\n\r\n    Seite: 2");
 }
 
+// A list that keeps its pages everywhere: on the screen the margin, the page
+// break and the closing page end hold as on paper, only the pitch codes stay
+// away; a list at pitch 10 throughout ends without one.
+TEST_F(ReportFrameTest, PagesHoldOnEveryDestinationWhenTheListSaysSo) {
+  PrintJob screen(Destination::Screen);
+  ReportFrame s(st(), screen, PageRules::EveryDestination);
+  EXPECT_FALSE(s.paper());
+  EXPECT_TRUE(s.paged());
+  s.pitch(17, 6);
+  EXPECT_EQ(screen.margin(), 6);
+  screen.at(3, 0, "x");
+  EXPECT_TRUE(s.page_full(2));
+  EXPECT_EQ(s.new_page(), 2);
+  screen.at(1, 0, "y");
+  s.end();
+  EXPECT_EQ(screen.text(), "\r\n\r\n\r\n      x\f\r\n      y\f");
+  EXPECT_EQ(screen.margin(), 0);
+
+  PrintJob printer(Destination::Printer);
+  OutputRequest req{.AD = "D", .KD = "N"};
+  ReportFrame p(st(), printer, req, PageRules::EveryDestination);
+  EXPECT_FALSE(p.letterhead());
+  p.pitch(10, 6);
+  printer.at(0, 0, "x");
+  p.end({.fax = FaxStep::Never, .pitch_back = false});
+  EXPECT_EQ(printer.text(), "\x1bN      x\f");
+}
+
 TEST_F(ReportFrameTest, TheEndResetsThePaperAndHandsAFaxToTheFaxStepAsTheModeSays) {
   PrintJob printer(Destination::Printer);
   OutputRequest req{.AD = "D", .KD = "N"};

@@ -13,6 +13,7 @@
 #include "masterdata/masterdata_defs.h"
 #include "masterdata_fixture.h"
 #include "platform/text/cp850.h"
+#include "support/spool_text.h"
 
 namespace pelora::masterdata {
 namespace {
@@ -106,6 +107,31 @@ TEST(AddressList, HeadRepeatsOnANewPageOncePastRow62) {
   EXPECT_EQ(lines[64], "<FF>");
   EXPECT_EQ(lines[65 + 4], kMargin + kRule);
   EXPECT_EQ(text::alltrim(lines[65 + 7]), "058");
+}
+
+// The list on the printer, whole: pitch and margin, the head between its
+// rules, the rows, the closing rule, pitch 10 and the page end.
+TEST(AddressList, WholeTextOnThePrinter) {
+  auto cs = testing::station();
+  core::Station& st = cs->st;
+  core::testing::set_marked_printer_codes(st.g);
+  add_records(st, "VER", {{{"VER_CODE", "001"}, {"VERANST", "EINS"}, {"PLZ", "40210"}, {"ORT", "DUESSELDORF"},
+                           {"STRASSE", "KOENIGSALLEE 1"}, {"TELEFON", "0211 1"}, {"TELEFAX", "0211 2"}},
+                          {{"VER_CODE", "002"}, {"VERANST", "ZWEI"}}});
+  ASSERT_TRUE(testing::open_master(st, "VER", 0));
+  st.areas.current().go_top();
+  print::PrintJob job(print::Destination::Printer);
+  KNT_L1_D(st, job);
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<17>
+
+
+
+      *----------------------*--*---------------------------------------------------------*--*------------------*--*------------------*
+       VERANSTALTER              ADRESSE                                                      TELEFON               TELEFAX
+      *----------------------*--*---------------------------------------------------------*--*------------------*--*------------------*
+       001 EINS                  40210 DUESSELDOR KOENIGSALLEE 1                              0211 1                0211 2            |
+       002 ZWEI                                                                                                                       |
+      *----------------------*--*---------------------------------------------------------*--*------------------*--*------------------*<10>[FF])");
 }
 
 TEST(AddressList, AirportsOfferOnlyTheFirstFormat) {

@@ -26,6 +26,7 @@
 #include "platform/console/keys.h"
 #include "support/headless_station.h"
 #include "support/processes.h"
+#include "support/spool_text.h"
 
 namespace pelora::core {
 namespace {
@@ -733,6 +734,32 @@ TEST_F(ReorgDuplicates, DuplicateTicketsAreListedAndPrinted) {
   ASSERT_NE(page, std::string::npos);
   EXPECT_EQ(std::count(out.begin(), out.begin() + static_cast<long>(page), '&'), 50);
   EXPECT_NE(out.find("TIX-NR.         BUCHUNGSNUMMER", page), std::string::npos);
+}
+
+// The ticket list on the screen, whole: the margin and the closing page
+// end hold there as on paper.
+TEST_F(ReorgDuplicates, TicketListWholeTextOnTheScreen) {
+  append_lines(data(), "PL_2026",
+               {{{"BCH_NR", {}, 1}, {"E_TIX_NR", "111"}},
+                {{"BCH_NR", {}, 2}, {"E_TIX_NR", "111"}, {"BEARBEITER", "ANNA"}}},
+               true);
+  ASSERT_TRUE(build_missing_indexes(st(), "PL_", name_args(st())));
+  run(kTickets + "{Esc}N");
+  st().areas.close_all();
+  ASSERT_TRUE(st().areas.use(core::area::kDuplicates, "D_N_T", db::OpenMode::Shared));
+  print::PrintJob job(print::Destination::Screen);
+  DBL_TIX_D(st(), job);
+  EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(
+
+
+
+      DOPPELTE TICKETNUMMER
+      ---------------------
+
+
+      TIX-NR.         BUCHUNGSNUMMER     BEARBEITER
+      --------------  -----------------  ----------
+      111                   2 &       1  ANNA[FF])");
 }
 
 TEST_F(ReorgDuplicates, NoDuplicateTicketSaysSo) {
