@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/report_frame.h"
 #include "platform/text/date.h"
 #include "products/flight_keys.h"
@@ -61,7 +62,7 @@ void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& re
       {{0}, {11}, {19}, {23}, {28}, {33}, {37, "99.99"}, {44, "99.99"}, {53}, {65, "9999"}, {72, "9999"}});
   print_list(st, job, req, kAllotmentList, a, [&](int row) {
     std::vector<core::Cell> cells = flight_cells(a);
-    cells.insert(cells.begin(), std::string(a.text("AGT_CODE")));
+    cells.insert(cells.begin(), std::string(a.get(core::flgkonta::AGT_CODE)));
     columns.print(job, row, cells);
   });
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/fields.h"
 #include "core/toolkit.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -13,14 +14,14 @@ namespace pelora::products {
 FlightSeries series_of(db::WorkArea& a) {
   FlightSeries s;
   s.id = flight_id_of(a);
-  s.weekday = std::string(a.text("FLG_TAG"));
-  s.abflug = a.num("ABFLUG");
-  s.ankunft = a.num("ANKUNFT");
-  s.von = a.date("G_DAT_V");
-  s.bis = a.date("G_DAT_B");
-  s.seats = static_cast<int>(std::lround(a.num("KONT_G")));
-  s.klasse = std::string(a.text("KLASSE"));
-  s.bemerkung = std::string(a.text("BEMERKUNG"));
+  s.weekday = std::string(a.get(core::flgkontg::FLG_TAG));
+  s.abflug = a.get(core::flgkontg::ABFLUG);
+  s.ankunft = a.get(core::flgkontg::ANKUNFT);
+  s.von = a.get(core::flgkontg::G_DAT_V);
+  s.bis = a.get(core::flgkontg::G_DAT_B);
+  s.seats = static_cast<int>(std::lround(a.get(core::flgkontg::KONT_G)));
+  s.klasse = std::string(a.get(core::flgkontg::KLASSE));
+  s.bemerkung = std::string(a.get(core::flgkontg::BEMERKUNG));
   return s;
 }
 
