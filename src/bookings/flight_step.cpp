@@ -9,6 +9,7 @@
 
 #include "core/business_variant.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "core/registry.h"
 #include "core/screens.h"
@@ -124,9 +125,9 @@ bool agency_allotment_on(db::WorkArea& allotments, std::string_view agt, text::D
   allotments.clear_filter();
   allotments.set_order(1);
   const std::string agency = text::padr(text::alltrim(agt), 3);
-  for (allotments.seek(text::to_dtos(day)); !allotments.eof() && allotments.date("G_DAT") == day;
+  for (allotments.seek(text::to_dtos(day)); !allotments.eof() && allotments.get(core::flgkonta::G_DAT) == day;
        allotments.skip())
-    if (allotments.text("AGT_CODE") == agency && allotments.num("KONT_R") > 0) return true;
+    if (allotments.get(core::flgkonta::AGT_CODE) == agency && allotments.get(core::flgkonta::KONT_R) > 0) return true;
   return false;
 }
 
