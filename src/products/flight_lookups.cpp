@@ -248,12 +248,12 @@ ExtraFlightOutcome add_extra_flight(db::WorkArea& flights, const FlightSearch& x
   f.abflug = x.X_ABFLUG;
   f.ankunft = x.X_ANKUNFT;
   f.seats = static_cast<int>(std::lround(x.X_KONT_G));
-  RecordImage rec(flights);
+  RecordImage<core::FlgkontTable> rec(flights);
   put_flight_values(rec, f);
-  rec.num("KONT_R", f.seats);
-  rec.date("G_DAT", x.X_G_DAT);
-  rec.text("FLG_TAG", text::weekday_code(x.X_G_DAT));
-  rec.text("FLG_BEM", "");
+  rec.set(core::flgkont::KONT_R, f.seats);
+  rec.set(core::flgkont::G_DAT, x.X_G_DAT);
+  rec.set(core::flgkont::FLG_TAG, text::weekday_code(x.X_G_DAT));
+  rec.set(core::flgkont::FLG_BEM, "");
   if (!rec.append(true)) return ExtraFlightOutcome::Refused;
   lock.release();
   return ExtraFlightOutcome::Added;

@@ -48,9 +48,9 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
   const std::vector<text::Date> days = operating_days(s.weekday, s.von, s.bis);
   if (days.empty()) return r;
   KeyScope scope(&flights);
-  RecordImage rec(flights);
+  RecordImage<core::FlgkontTable> rec(flights);
   put_flight_values(rec, s);
-  rec.num("KONT_R", s.seats);
+  rec.set(core::flgkont::KONT_R, s.seats);
   for (const text::Date d : days) {
     const std::string key = flight_key(d, s.id);
     // A flight that is there stays there (only an exclusive pack removes
@@ -71,8 +71,8 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
       ++r.present;
       continue;
     }
-    rec.date("G_DAT", d);
-    rec.text("FLG_TAG", text::weekday_code(d));
+    rec.set(core::flgkont::G_DAT, d);
+    rec.set(core::flgkont::FLG_TAG, text::weekday_code(d));
     if (!rec.append()) {
       ++r.refused;
       continue;

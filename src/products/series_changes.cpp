@@ -197,11 +197,11 @@ SaveResult save_series(SeriesTables& t, const FlightSeries& s, bool changed) {
       r.outcome = SaveOutcome::Duplicate;
       return r;
     }
-    RecordImage rec(series);
+    RecordImage<core::FlgkontgTable> rec(series);
     put_flight_values(rec, s);
-    rec.text("FLG_TAG", s.weekday);
-    rec.date("G_DAT_V", s.von);
-    rec.date("G_DAT_B", s.bis);
+    rec.set(core::flgkontg::FLG_TAG, s.weekday);
+    rec.set(core::flgkontg::G_DAT_V, s.von);
+    rec.set(core::flgkontg::G_DAT_B, s.bis);
     const bool appended = rec.append();
     lock.release();
     if (!appended) {
