@@ -315,7 +315,9 @@ bool FLG_LSTX(core::Station& st, db::WorkArea& flights) {
   return core::run_browse(st, flights, spec, keys) == key::kEnter;
 }
 
-PickedFlight picked(db::WorkArea& f) {
+}  // namespace
+
+PickedFlight picked_flight(db::WorkArea& f) {
   PickedFlight p;
   p.X_ABFLGDAT = f.get(core::flgkont::G_DAT);
   p.X_FLG_CODE = trim(f.get(core::flgkont::FLG_CODE));
@@ -330,6 +332,8 @@ PickedFlight picked(db::WorkArea& f) {
   p.X_KONT_R = f.get(core::flgkont::KONT_R);
   return p;
 }
+
+namespace {
 
 // ---- The run ----------------------------------------------------------------------------
 
@@ -458,7 +462,7 @@ bool extract(Run& r, int type, db::WorkArea& tmpa) {
       f.seek(text::to_dtos(day), db::SeekMode::Soft);
       if (f.eof()) return true;  // nothing on or after the date: an empty list
       if (!FLG_LSTX(st, f)) return false;
-      const PickedFlight p = picked(f);
+      const PickedFlight p = picked_flight(f);
       r.o.flight = p;
       const std::string fkey = products::flight_key_of(f);
       append_flight(src, tmpa, static_cast<int>(core::PlOrder::Outbound), fkey, r.o.PL_ST);

@@ -113,19 +113,7 @@ std::optional<PickedFlight> dated_flight(core::Station& st, const Leg& l) {
   if (f.index_count() == 0) return std::nullopt;
   f.set_order(1);
   if (!f.seek(products::flight_key(l.date, id_of(l)), db::SeekMode::Exact)) return std::nullopt;
-  PickedFlight p;
-  p.X_ABFLGDAT = f.get(core::flgkont::G_DAT);
-  p.X_FLG_CODE = trim(f.get(core::flgkont::FLG_CODE));
-  p.X_FLG_NR = trim(f.get(core::flgkont::FLG_NR));
-  p.X_VON = trim(f.get(core::flgkont::VON));
-  p.X_NACH = trim(f.get(core::flgkont::NACH));
-  p.X_VIA = trim(f.get(core::flgkont::VIA));
-  p.X_FLG_TAG = trim(f.get(core::flgkont::FLG_TAG));
-  p.X_ABFLUG = f.get(core::flgkont::ABFLUG);
-  p.X_ANKUNFT = f.get(core::flgkont::ANKUNFT);
-  p.X_KONT_G = f.get(core::flgkont::KONT_G);
-  p.X_KONT_R = f.get(core::flgkont::KONT_R);
-  return p;
+  return picked_flight(f);
 }
 
 PickedFlight flight_of_leg(const Leg& l) {
