@@ -252,8 +252,10 @@ void dated_leg(core::Station& st, int row, LegVars& l, const LegStepInput& in,
       drop_leg(st, row, l);
       return;
     }
-    if (on_allotments) take_flight<core::FlgkontaTable>(table, l);
-    else take_flight<core::FlgkontTable>(table, l);
+    if (on_allotments)
+      take_flight<core::FlgkontaTable>(table, l);
+    else
+      take_flight<core::FlgkontTable>(table, l);
     show_leg(st, row, l);
     return;
   }

@@ -293,7 +293,8 @@ class AccountBook {
       db::RecordLock lock(a, a.recno(), db::WaitPolicy::once());
       if (!lock) return;
       lock.go();
-      a.set(core::kx::MWST_1, contained_vat(a.get(core::kx::EINNAHME), a.get(core::kx::AUSGABE), a.get(core::kx::MWST_S)));
+      a.set(core::kx::MWST_1,
+            contained_vat(a.get(core::kx::EINNAHME), a.get(core::kx::AUSGABE), a.get(core::kx::MWST_S)));
     }
     db::durable_commit(s_.st.areas);
   }

@@ -184,8 +184,9 @@ bool BCH_K_REORG(Station& st) {
     return true;
   });
   const std::uint32_t old_count = bh.lastrec();
-  const db::FieldRef datum = bh.field(core::kx::DATUM), code_f = bh.field(core::kx::CODE), ausgabe = bh.field(core::kx::AUSGABE),
-                     einnahme = bh.field(core::kx::EINNAHME), bez = bh.field(core::kx::BEZ), art = bh.field(core::kx::ART);
+  const db::FieldRef datum = bh.field(core::kx::DATUM), code_f = bh.field(core::kx::CODE),
+                     ausgabe = bh.field(core::kx::AUSGABE), einnahme = bh.field(core::kx::EINNAHME),
+                     bez = bh.field(core::kx::BEZ), art = bh.field(core::kx::ART);
   const std::vector<db::WorkArea::NewIndex> indexes = detach_indexes(bh);
   // Written in large batches: the book is open exclusively.
   bh.begin_bulk_appends();

@@ -137,7 +137,8 @@ class SimpleBook {
     Money in, out;
     const std::uint32_t recno = a.recno();
     const bool at_end = a.eof();
-    const db::FieldRef art = a.field(core::kx::ART), ein = a.field(core::kx::EINNAHME), aus = a.field(core::kx::AUSGABE);
+    const db::FieldRef art = a.field(core::kx::ART), ein = a.field(core::kx::EINNAHME),
+                       aus = a.field(core::kx::AUSGABE);
     a.for_each([&] {
       if (!a.deleted() && a.text(art).find(kClosingText) == std::string_view::npos) {
         in += Money::units(a.num(ein));

@@ -50,9 +50,9 @@ std::string fingerprint(db::WorkArea& a, const BookRow& r, std::string_view cler
 }
 std::string fingerprint(db::WorkArea& a) {
   return text::to_dtos(a.get(core::kx::DATUM)) + "|" + std::string(text::rtrim(a.get(core::kx::CODE))) + "|" +
-         std::string(text::rtrim(a.get(core::kx::ART))) + "|" + amount(a.get(core::kx::BETRAG)) + "|" + amount(a.get(core::kx::EINNAHME)) +
-         "|" + amount(a.get(core::kx::AUSGABE)) + "|" + amount(a.get(core::kx::GUTSCHRIFT)) + "|" +
-         std::string(text::rtrim(a.get(core::kx::BEARBEITER)));
+         std::string(text::rtrim(a.get(core::kx::ART))) + "|" + amount(a.get(core::kx::BETRAG)) + "|" +
+         amount(a.get(core::kx::EINNAHME)) + "|" + amount(a.get(core::kx::AUSGABE)) + "|" +
+         amount(a.get(core::kx::GUTSCHRIFT)) + "|" + std::string(text::rtrim(a.get(core::kx::BEARBEITER)));
 }
 
 struct JournalTarget {

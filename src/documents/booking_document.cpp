@@ -261,7 +261,8 @@ struct TableState {
 // The passenger's name on its row, cut so that it ends before the next
 // column printed on that row (a line printer would overprint it).
 std::string name_cell(db::WorkArea& a, int room) {
-  const std::string name = text::upper(joined(a.get(core::pl::SEX), a.get(core::pl::NAME)) + ", " + field(a, "VORNAME"));
+  const std::string name =
+      text::upper(joined(a.get(core::pl::SEX), a.get(core::pl::NAME)) + ", " + field(a, "VORNAME"));
   return name.substr(0, static_cast<std::size_t>(std::min(32, room)));
 }
 

@@ -165,8 +165,8 @@ void allotments(core::Station& st, print::PrintJob& job, const PickedFlight& p) 
         if (a.deleted()) continue;
         static const core::ColumnTable columns({{0}, {5}, {31, "9999"}, {35}, {36, "9999"}});
         columns.print(job, job.row() + 1,
-                      {trim(a.get(core::flgkonta::AGT_CODE)), text::padr(trim(a.get(core::flgkonta::AGENTUR)), 24), a.get(core::flgkonta::KONT_G),
-                       std::string("/"), a.get(core::flgkonta::KONT_R)});
+                      {trim(a.get(core::flgkonta::AGT_CODE)), text::padr(trim(a.get(core::flgkonta::AGENTUR)), 24),
+                       a.get(core::flgkonta::KONT_G), std::string("/"), a.get(core::flgkonta::KONT_R)});
       }
     }
   }

@@ -295,7 +295,8 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
     return;
   }
   const bool paper = job.codes_enabled();
-  const char kind = text::alltrim(t.get(core::pl::BCH_ART)).empty() ? ' ' : text::alltrim(t.get(core::pl::BCH_ART)).front();
+  const char kind =
+      text::alltrim(t.get(core::pl::BCH_ART)).empty() ? ' ' : text::alltrim(t.get(core::pl::BCH_ART)).front();
 
   const Address to = addressee(st, t, o);
   out.F_FAX_NR = text::padr(to.fax, 18);
@@ -331,7 +332,8 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
   std::vector<std::string> right = {"Agt.-Code   : (" + field(t, "AGT_CODE") + ")"};
   if (!agency.telefon.empty()) right.push_back("Agt.-Tel.   : " + agency.telefon);
   if (!agency.fax.empty()) right.push_back("Agt.-Fax    : " + agency.fax);
-  right.push_back("Buchungs-Nr.: " + std::string(text::alltrim(text::transform(t.get(core::pl::BCH_NR), "9999999", 7, 0))));
+  right.push_back("Buchungs-Nr.: " +
+                  std::string(text::alltrim(text::transform(t.get(core::pl::BCH_NR), "9999999", 7, 0))));
   right.push_back("Buchungs-Dat: " + text::to_dtoc(t.get(core::pl::BCH_DAT)));
   if (!field(t, "VER_BCH_NR").empty()) right.push_back("Ver-Bch.-Nr.: " + field(t, "VER_BCH_NR"));
   if (st.settings.get(kClerkLineOnDocuments)) right.push_back("Bearbeiter  : " + std::string(text::rtrim(st.g.P_BENUTZER)));
@@ -459,11 +461,13 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
     if (!name.empty()) job.at(T + i, 0, name);
   }
   t.go_bottom();
-  job.at(T + 4, 0, "BUCHUNGSNUMMER: " + field(t, "BCH_ART") + " " +
-                       std::string(text::alltrim(text::transform(t.get(core::pl::BCH_NR), "9999999", 7, 0))));
+  job.at(T + 4, 0,
+         "BUCHUNGSNUMMER: " + field(t, "BCH_ART") + " " +
+             std::string(text::alltrim(text::transform(t.get(core::pl::BCH_NR), "9999999", 7, 0))));
   t.go_top();
-  job.at(T + 6, 0, "HOTEL  : " + field(t, "HOTEL") + " / " + text::to_dtoc(t.get(core::pl::HTL_VON)) + "-" +
-                       text::to_dtoc(t.get(core::pl::HTL_BIS)));
+  job.at(T + 6, 0,
+         "HOTEL  : " + field(t, "HOTEL") + " / " + text::to_dtoc(t.get(core::pl::HTL_VON)) + "-" +
+             text::to_dtoc(t.get(core::pl::HTL_BIS)));
   job.at(T + 7, 0, "VERFL. : " + field(t, "ZIM_ART") + "/" + field(t, "VERPF"));
   const std::string code = field(t, "AGT_I_CODE");
   if (!code.empty()) {

@@ -112,7 +112,9 @@ class Lookup {
   void capture();      // F6
   void edit();         // F7
   void second();       // F8
-  bool has_second() { return !text::is_blank(std::string(knd_.get(core::knd::RNAME)) + std::string(knd_.get(core::knd::RVORNAME))); }
+  bool has_second() {
+    return !text::is_blank(std::string(knd_.get(core::knd::RNAME)) + std::string(knd_.get(core::knd::RVORNAME)));
+  }
 
   core::Station& st_;
   console::Console& con_;

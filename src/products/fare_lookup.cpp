@@ -72,8 +72,8 @@ std::optional<TaxValues> find_tax(db::WorkArea& taxes, const RouteDay& q) {
 
 namespace {
 SurchargeValues surcharge_of(db::WorkArea& a) {
-  return {a.get(core::flgzus::ZUSCHLAG_1), a.get(core::flgzus::ZUSCHLAG_2), a.get(core::flgzus::ZUSCHLAG_3), a.get(core::flgzus::SG_OW),
-          a.get(core::flgzus::SG_RT)};
+  return {a.get(core::flgzus::ZUSCHLAG_1), a.get(core::flgzus::ZUSCHLAG_2), a.get(core::flgzus::ZUSCHLAG_3),
+          a.get(core::flgzus::SG_OW), a.get(core::flgzus::SG_RT)};
 }
 }  // namespace
 

@@ -56,7 +56,8 @@ void FLGKONT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   db::WorkArea& a = st.areas.area(kAreaFLGKONT);
   const core::ColumnTable columns(
       {{0}, {8}, {12}, {17}, {24}, {30, "99.99"}, {37, "99.99"}, {46}, {58, "9999"}, {65, "9999"}});
-  print_list(st, job, req, kFlightList, a, [&](int row) { columns.print(job, row, flight_cells<core::FlgkontTable>(a)); });
+  print_list(st, job, req, kFlightList, a,
+             [&](int row) { columns.print(job, row, flight_cells<core::FlgkontTable>(a)); });
 }
 
 void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {

@@ -119,7 +119,8 @@ void show_hotel(core::Station& st, const SheetHotel& h) {
 }
 
 SheetHotel hotel_of(db::WorkArea& a) {
-  return {std::string(a.get(core::htl_kp::HTL_CODE)), std::string(a.get(core::htl_kp::HOTEL)), std::string(a.get(core::htl_kp::HTL_KAT))};
+  return {std::string(a.get(core::htl_kp::HTL_CODE)), std::string(a.get(core::htl_kp::HOTEL)),
+          std::string(a.get(core::htl_kp::HTL_KAT))};
 }
 
 // The common fields and the season's in their places: the allotment, the
@@ -187,8 +188,10 @@ constexpr std::array<int, 8> kPeriodCols = {13, 22, 33, 42, 53, 62, 73, 82};
 // One sheet, from four lines below the current row.
 void print_sheet(print::PrintJob& job, db::WorkArea& a) {
   int row = job.row() + 4;
-  job.at(row, 0, "HOTEL-CODE:" + std::string(a.get(core::htl_kp::HTL_CODE)) + "HOTEL:" +
-                     std::string(text::alltrim(a.get(core::htl_kp::HOTEL))) + "FLUGZIEL:" + std::string(a.get(core::htl_kp::FLG_ZIEL)));
+  job.at(row, 0,
+         "HOTEL-CODE:" + std::string(a.get(core::htl_kp::HTL_CODE)) +
+             "HOTEL:" + std::string(text::alltrim(a.get(core::htl_kp::HOTEL))) +
+             "FLUGZIEL:" + std::string(a.get(core::htl_kp::FLG_ZIEL)));
   row += 4;
   job.at(row, 0, "VERPFLEGUNG:" + std::string(a.get(core::htl_kp::VERPF)));
   job.at(row, 17, "ZIMMERART:");

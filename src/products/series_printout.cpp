@@ -27,10 +27,12 @@ const ListFrame kSeriesList{
 
 void FLGKONTGD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAreaFLGKONTG);
-  const db::FieldRef code = a.field(core::flgkontg::FLG_CODE), nr = a.field(core::flgkontg::FLG_NR), von = a.field(core::flgkontg::VON),
-                     nach = a.field(core::flgkontg::NACH), via = a.field(core::flgkontg::VIA), tag = a.field(core::flgkontg::FLG_TAG),
+  const db::FieldRef code = a.field(core::flgkontg::FLG_CODE), nr = a.field(core::flgkontg::FLG_NR),
+                     von = a.field(core::flgkontg::VON), nach = a.field(core::flgkontg::NACH),
+                     via = a.field(core::flgkontg::VIA), tag = a.field(core::flgkontg::FLG_TAG),
                      abflug = a.field(core::flgkontg::ABFLUG), ankunft = a.field(core::flgkontg::ANKUNFT),
-                     from = a.field(core::flgkontg::G_DAT_V), to = a.field(core::flgkontg::G_DAT_B), seats = a.field(core::flgkontg::KONT_G);
+                     from = a.field(core::flgkontg::G_DAT_V), to = a.field(core::flgkontg::G_DAT_B),
+                     seats = a.field(core::flgkontg::KONT_G);
   const core::ColumnTable columns({{0}, {8}, {12}, {17}, {24}, {30, "99.99"}, {37, "99.99"}, {44}, {62, "9999"}});
   print_list(st, job, req, kSeriesList, a, [&](int row) {
     columns.print(job, row,

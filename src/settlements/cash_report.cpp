@@ -157,9 +157,10 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     const Money ek = Money::units(a.get(core::pl::EK_PRS)), vk = Money::units(a.get(core::pl::VK_PRS));
     core::Cell agency;
     if (with_agency) agency = std::string(text::alltrim(a.get(core::pl::AGT_CODE)));
-    kColumns.print(job, row,
-                   {std::string(text::alltrim(a.get(core::pl::VER_CODE))), agency, ek.stored(), vk.stored(),
-                    std::string(a.get(core::pl::BEZ_VER).substr(0, 1)), std::string(a.get(core::pl::BEZ_KND).substr(0, 1))});
+    kColumns.print(
+        job, row,
+        {std::string(text::alltrim(a.get(core::pl::VER_CODE))), agency, ek.stored(), vk.stored(),
+         std::string(a.get(core::pl::BEZ_VER).substr(0, 1)), std::string(a.get(core::pl::BEZ_KND).substr(0, 1))});
     purchase += ek;
     sales += vk;
   }

@@ -342,9 +342,11 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
       job.at(job.row() + 2, 0, kHead2);
       job.at(job.row() + 1, 0, kHeadLine);
     }
-    std::string name = std::string(text::alltrim(a->get(core::pl::NAME))) + ", " + std::string(text::alltrim(a->get(core::pl::VORNAME)));
+    std::string name = std::string(text::alltrim(a->get(core::pl::NAME))) + ", " +
+                       std::string(text::alltrim(a->get(core::pl::VORNAME)));
     name.resize(20, ' ');
-    std::string agency = std::string(text::rtrim(a->get(core::pl::AGT_I_CODE))) + " " + std::string(text::alltrim(a->get(core::pl::AGENTUR_I)));
+    std::string agency = std::string(text::rtrim(a->get(core::pl::AGT_I_CODE))) + " " +
+                         std::string(text::alltrim(a->get(core::pl::AGENTUR_I)));
     agency.resize(14, ' ');
     std::string hotel(text::alltrim(a->get(core::pl::HOTEL)));
     hotel.resize(20, ' ');
@@ -352,9 +354,10 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
         job, job.row() + 1,
         {static_cast<double>(++n), std::string(text::alltrim(a->get(core::pl::SEX))), name,
          std::string(a->get(core::pl::BCH_ART).substr(0, 1)), a->get(core::pl::BCH_NR), agency, hotel,
-         std::string(text::alltrim(a->get(core::pl::VERPF))) + "/" + std::string(text::alltrim(a->get(core::pl::ZIM_ART))),
-         a->get(core::pl::HTL_PRS), std::string(a->get(core::pl::BEZ_HTL).substr(0, 1)), a->get(core::pl::HTLEKPRS), a->get(core::pl::AGT_I_KOST),
-         std::string(a->get(core::pl::BEZ_AGT_I).substr(0, 1))});
+         std::string(text::alltrim(a->get(core::pl::VERPF))) + "/" +
+             std::string(text::alltrim(a->get(core::pl::ZIM_ART))),
+         a->get(core::pl::HTL_PRS), std::string(a->get(core::pl::BEZ_HTL).substr(0, 1)), a->get(core::pl::HTLEKPRS),
+         a->get(core::pl::AGT_I_KOST), std::string(a->get(core::pl::BEZ_AGT_I).substr(0, 1))});
     t.sales += Money::units(a->get(core::pl::HTL_PRS));
     t.purchase += Money::units(a->get(core::pl::HTLEKPRS));
     t.costs += Money::units(a->get(core::pl::AGT_I_KOST));

@@ -321,7 +321,8 @@ void operator_line(Statement& s, int row, int n) {
       .print(job, row,
              {a.get(core::pl::LST_PRS), std::string(percentage ? "P" : "F"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
               (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4).stored(),
-              s.own_agency ? a.get(core::pl::VER_PROV) : (percentage ? a.get(core::pl::VER_MWST) : 0.0), a.get(core::pl::EK_PRS)});
+              s.own_agency ? a.get(core::pl::VER_PROV) : (percentage ? a.get(core::pl::VER_MWST) : 0.0),
+              a.get(core::pl::EK_PRS)});
 }
 
 // The subtotal and sum rows of a side.
