@@ -312,9 +312,9 @@ void operator_line(Statement& s, int row, int n) {
   print::PrintJob& job = s.job;
   const lists::LegCells out = lists::leg_cells(a, 'H'), back = lists::leg_cells(a, 'R');
   kOperatorIdentity.print(job, row,
-                          {static_cast<double>(n), padded(a.get(core::pl::VER_BCH_NR), 8), padded(a.get(core::pl::E_TIX_NR), 14),
-                           free_ticket(a), out.date, out.route, back.date, back.route,
-                           std::string(text::alltrim(a.get(core::pl::SEX))), lists::name_of(a, 14)});
+                          {static_cast<double>(n), padded(a.get(core::pl::VER_BCH_NR), 8),
+                           padded(a.get(core::pl::E_TIX_NR), 14), free_ticket(a), out.date, out.route, back.date,
+                           back.route, std::string(text::alltrim(a.get(core::pl::SEX))), lists::name_of(a, 14)});
   const bool percentage = text::alltrim(a.get(core::pl::F_P)) == "P";
   const Line l = lists::line_of(a);
   (s.own_agency ? kOperatorOwnAmounts : kOperatorAmounts)
