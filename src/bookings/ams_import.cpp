@@ -254,9 +254,9 @@ int XALT_F8(core::Station& st) {
 
 bool AMS_PRS(core::Station& st) {
   db::WorkArea& a = st.areas.current();
-  st.console.write(8, 16, text::str(a.num("BCH_NR"), 7));
+  st.console.write(8, 16, text::str(a.get(core::pl::BCH_NR), 7));
   st.console.write(9, 16, text::str(static_cast<double>(a.recno()), 7));
-  st.console.write(10, 16, std::string(a.text("E_TIX_NR")));
+  st.console.write(10, 16, std::string(a.get(core::pl::E_TIX_NR)));
   db::RecordLock lock(a, a.recno(), db::WaitPolicy::retries(5));
   if (!lock) return false;
   lock.go();

@@ -662,8 +662,8 @@ void BCH(core::Station& st, char kind, char screen, const std::function<void(Boo
     db::WorkArea& agt = st.areas.area(core::area::kAgencies);
     agt.go_top();
     if (!agt.eof()) {
-      run.x.party.X_AGT_CODE = std::string(agt.text("AGT_CODE"));
-      run.x.party.X_AGENTUR = std::string(agt.text("AGENTUR"));
+      run.x.party.X_AGT_CODE = std::string(agt.get(core::agt::AGT_CODE));
+      run.x.party.X_AGENTUR = std::string(agt.get(core::agt::AGENTUR));
     }
   }
   if (st.settings.get(kShowLastBookingNumber)) {

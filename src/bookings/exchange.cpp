@@ -58,7 +58,7 @@ constexpr std::string_view kZeroedNumbers[] = {
     "RCK_RNR1", "RCK_ANR2", "RCK_VNR2", "RCK_RNR2", "RCK_ANR3",  "RCK_VNR3",  "RCK_RNR3", "PDF_ANR1",
     "PDF_VNR1", "PDF_RNR1", "PDF_ANR2", "PDF_VNR2", "PDF_RNR2",  "PDF_ANR3",  "PDF_VNR3", "PDF_RNR3"};
 
-bool marked(db::WorkArea& a) { return text::rtrim(a.text("TIX_MARK")) == "X"; }
+bool marked(db::WorkArea& a) { return text::rtrim(a.get(core::pl::TIX_MARK)) == "X"; }
 
 fs::path folder_or_throw(core::Station& st) {
   std::optional<fs::path> dir = exchange_folder(st);
@@ -205,10 +205,10 @@ SendResult send_package(core::Station& st, text::Date date) {
   for (sel.go_top(); !sel.eof(); sel.skip()) {
     if (sel.deleted() || marked(sel)) continue;
     if (!out.append_from_record(sel)) throw db::DbError("append refused: " + tmp_package.string());
-    out.set_text("AMS_BEM", stem);
-    out.set_text("BEZ_KND", "-");
-    out.set_text("BEZ_VER", "-");
-    out.set_num("RECH_NR", 0);
+    out.set(core::pl::AMS_BEM, stem);
+    out.set(core::pl::BEZ_KND, "-");
+    out.set(core::pl::BEZ_VER, "-");
+    out.set(core::pl::RECH_NR, 0);
     ++result.lines;
   }
   sel.set_order(order);
@@ -395,7 +395,7 @@ core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
     db::RecordLock lock(a, db::WaitPolicy::retries(5));
     if (!lock) return ui::Browse::kContinue;
     lock.go();
-    a.set_text("TIX_MARK", marked(a) ? "" : "X");
+    a.set(core::pl::TIX_MARK, marked(a) ? "" : "X");
     return ui::Browse::kRefresh;
   });
   keys.on(key::kF6, [&st, area, back](ui::Browse&, int) {

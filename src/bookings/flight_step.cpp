@@ -9,6 +9,7 @@
 
 #include "core/business_variant.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "core/registry.h"
 #include "core/screens.h"
@@ -85,19 +86,22 @@ void drop_leg(core::Station& st, int row, LegVars& l) {
   clear_row(st, row);
 }
 
-// The flight the chooser stands on, into the leg.
+// The flight the chooser stands on, into the leg: a dated flight or an
+// allotment (`Table`: both have these fields).
+template <class Table>
 void take_flight(db::WorkArea& a, LegVars& l) {
-  l.X_FLG_CODE = text::padr(a.text("FLG_CODE"), 3);
-  l.X_FLG_NR = text::padr(a.text("FLG_NR"), 4);
-  l.X_VON = text::padr(a.text("VON"), 3);
-  l.X_NACH = text::padr(a.text("NACH"), 3);
-  l.X_VIA = text::padr(a.text("VIA"), 3);
-  l.X_ABFLGDAT = a.date("G_DAT");
-  l.X_FLG_TAG = text::padr(a.text("FLG_TAG"), 2);
-  l.X_ABFLUG = a.num("ABFLUG");
-  l.X_ANKUNFT = a.num("ANKUNFT");
-  l.X_KONT_G = a.num("KONT_G");
-  l.X_KONT_R = a.num("KONT_R");
+  using core::typed_field;
+  l.X_FLG_CODE = text::padr(a.get(typed_field<Table, "FLG_CODE">), 3);
+  l.X_FLG_NR = text::padr(a.get(typed_field<Table, "FLG_NR">), 4);
+  l.X_VON = text::padr(a.get(typed_field<Table, "VON">), 3);
+  l.X_NACH = text::padr(a.get(typed_field<Table, "NACH">), 3);
+  l.X_VIA = text::padr(a.get(typed_field<Table, "VIA">), 3);
+  l.X_ABFLGDAT = a.get(typed_field<Table, "G_DAT">);
+  l.X_FLG_TAG = text::padr(a.get(typed_field<Table, "FLG_TAG">), 2);
+  l.X_ABFLUG = a.get(typed_field<Table, "ABFLUG">);
+  l.X_ANKUNFT = a.get(typed_field<Table, "ANKUNFT">);
+  l.X_KONT_G = a.get(typed_field<Table, "KONT_G">);
+  l.X_KONT_R = a.get(typed_field<Table, "KONT_R">);
   l.X_WAHL = true;
 }
 
@@ -124,9 +128,9 @@ bool agency_allotment_on(db::WorkArea& allotments, std::string_view agt, text::D
   allotments.clear_filter();
   allotments.set_order(1);
   const std::string agency = text::padr(text::alltrim(agt), 3);
-  for (allotments.seek(text::to_dtos(day)); !allotments.eof() && allotments.date("G_DAT") == day;
+  for (allotments.seek(text::to_dtos(day)); !allotments.eof() && allotments.get(core::flgkonta::G_DAT) == day;
        allotments.skip())
-    if (allotments.text("AGT_CODE") == agency && allotments.num("KONT_R") > 0) return true;
+    if (allotments.get(core::flgkonta::AGT_CODE) == agency && allotments.get(core::flgkonta::KONT_R) > 0) return true;
   return false;
 }
 
@@ -241,12 +245,17 @@ void dated_leg(core::Station& st, int row, LegVars& l, const LegStepInput& in,
       drop_leg(st, row, l);
       return;
     }
-    if (!text::is_blank(table.text("FLG_BEM"))) {
+    const std::string_view not_released =
+        on_allotments ? table.get(core::flgkonta::FLG_BEM) : table.get(core::flgkont::FLG_BEM);
+    if (!text::is_blank(not_released)) {
       core::WARN(st, kNotReleased);
       drop_leg(st, row, l);
       return;
     }
-    take_flight(table, l);
+    if (on_allotments)
+      take_flight<core::FlgkontaTable>(table, l);
+    else
+      take_flight<core::FlgkontTable>(table, l);
     show_leg(st, row, l);
     return;
   }

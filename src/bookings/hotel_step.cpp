@@ -10,6 +10,7 @@
 #include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/registry.h"
 #include "core/screens.h"
 #include "core/toolkit.h"
@@ -50,8 +51,8 @@ void take_incoming_agency(core::Station& st, BookingVars& x, std::string_view co
   const std::uint32_t rec = h.recno();
   h.set_order(1);
   if (h.seek(text::padr(code, 8), db::SeekMode::Exact)) {
-    x.X_AGT_I_CODE = text::padr(h.text("AGT_I_CODE"), 3);
-    x.X_AGENTUR_I = text::padr(h.text("AGENTUR_I"), 24);
+    x.X_AGT_I_CODE = text::padr(h.get(core::htl::AGT_I_CODE), 3);
+    x.X_AGENTUR_I = text::padr(h.get(core::htl::AGENTUR_I), 24);
   }
   h.set_order(order);
   if (rec >= 1 && rec <= h.lastrec()) h.go_to(rec);
@@ -59,13 +60,13 @@ void take_incoming_agency(core::Station& st, BookingVars& x, std::string_view co
 
 // The sheet's fields into the slot (the services form's refresh).
 void take_sheet(db::WorkArea& sheet, HotelSlot& h) {
-  h.X_HTL_C = text::padr(sheet.text("HTL_CODE"), 8);
-  h.X_HOTEL = text::padr(sheet.text("HOTEL"), 30);
-  h.X_HTL_K = text::padr(sheet.text("HTL_KAT"), 8);
-  h.X_VERPF = text::padr(sheet.text("VERPF"), 3);
-  h.X_ZIM_A = text::padr(sheet.text("ZIM_ART"), 3);
-  h.X_K_ER = sheet.num("K_ER");
-  h.X_OPTION = sheet.num("OPTION");
+  h.X_HTL_C = text::padr(sheet.get(core::htl_kp::HTL_CODE), 8);
+  h.X_HOTEL = text::padr(sheet.get(core::htl_kp::HOTEL), 30);
+  h.X_HTL_K = text::padr(sheet.get(core::htl_kp::HTL_KAT), 8);
+  h.X_VERPF = text::padr(sheet.get(core::htl_kp::VERPF), 3);
+  h.X_ZIM_A = text::padr(sheet.get(core::htl_kp::ZIM_ART), 3);
+  h.X_K_ER = sheet.get(core::htl_kp::K_ER);
+  h.X_OPTION = sheet.get(core::htl_kp::OPTION);
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ void HTL_B_L1(core::Station& st, BookingVars& x) {
     sheet.set_order(0);
     bool found = false;
     for (sheet.go_top(); !sheet.eof(); sheet.skip())
-      if (contained(fragment, text::alltrim(sheet.text("HOTEL")))) {
+      if (contained(fragment, text::alltrim(sheet.get(core::htl_kp::HOTEL)))) {
         found = true;
         break;
       }
@@ -179,12 +180,12 @@ void HTL_B_L1(core::Station& st, BookingVars& x) {
   core::BrowseKeys keys;
   keys.enter_leaves = true;
   const int last = core::run_browse(st, sheet, {8, 11, 20, 67, kCols}, keys);
-  if (last == key::kEnter && !sheet.eof() && !text::alltrim(sheet.text("HOTEL")).empty()) {
-    h.X_HTL_C = text::padr(sheet.text("HTL_CODE"), 8);
-    h.X_HOTEL = text::padr(sheet.text("HOTEL"), 30);
-    h.X_FLG_ZI = text::padr(sheet.text("FLG_ZIEL"), 3);
-    h.X_HTL_K = text::padr(sheet.text("HTL_KAT"), 8);
-    h.X_OPTION = sheet.num("OPTION");
+  if (last == key::kEnter && !sheet.eof() && !text::alltrim(sheet.get(core::htl_kp::HOTEL)).empty()) {
+    h.X_HTL_C = text::padr(sheet.get(core::htl_kp::HTL_CODE), 8);
+    h.X_HOTEL = text::padr(sheet.get(core::htl_kp::HOTEL), 30);
+    h.X_FLG_ZI = text::padr(sheet.get(core::htl_kp::FLG_ZIEL), 3);
+    h.X_HTL_K = text::padr(sheet.get(core::htl_kp::HTL_KAT), 8);
+    h.X_OPTION = sheet.get(core::htl_kp::OPTION);
     h.X_HTL_WA = true;
     // The sheet has no incoming agency: it is the hotel record's.
     take_incoming_agency(st, x, h.X_HTL_C);
@@ -198,10 +199,10 @@ void HTL_B_L2(core::Station& st, BookingVars& x) {
   core::SelectionGuard sel(st.areas);
   if (masterdata::TB_HTL(st) == masterdata::Pick::Chosen) {
     db::WorkArea& a = st.areas.area(core::area::kHotels);
-    h.X_HTL_C = text::padr(a.text("HTL_CODE"), 8);
-    h.X_HOTEL = text::padr(a.text("HOTEL"), 30);
-    x.X_AGT_I_CODE = text::padr(a.text("AGT_I_CODE"), 3);
-    x.X_AGENTUR_I = text::padr(a.text("AGENTUR_I"), 24);
+    h.X_HTL_C = text::padr(a.get(core::htl::HTL_CODE), 8);
+    h.X_HOTEL = text::padr(a.get(core::htl::HOTEL), 30);
+    x.X_AGT_I_CODE = text::padr(a.get(core::htl::AGT_I_CODE), 3);
+    x.X_AGENTUR_I = text::padr(a.get(core::htl::AGENTUR_I), 24);
     h.X_HTL_WA = true;
   } else if (!h.named()) {
     h.X_HTL_WA = false;
@@ -226,7 +227,7 @@ void HTL_B_M(core::Station& st, BookingVars& x) {
   bool exists = false;
   a.set_order(0);
   for (a.go_top(); !a.eof() && !exists; a.skip())
-    exists = text::alltrim(a.text("HOTEL")) == text::alltrim(h.X_HOTEL);
+    exists = text::alltrim(a.get(core::htl::HOTEL)) == text::alltrim(h.X_HOTEL);
   if (exists) return;
   // A new hotel record is master data: only a user allowed to enter extra
   // hotels stores one; the others keep the typed name on the line only.
@@ -236,7 +237,7 @@ void HTL_B_M(core::Station& st, BookingVars& x) {
     core::NF(st);
     return;
   }
-  a.set_text("HOTEL", h.X_HOTEL);
+  a.set(core::htl::HOTEL, h.X_HOTEL);
   a.commit();
   a.unlock_record(a.recno());
   db::durable_commit(st.areas);

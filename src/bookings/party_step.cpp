@@ -440,8 +440,9 @@ double credit_check(core::Station& st, db::WorkArea& book, PartyVars& x, const P
   CreditCheck check(code, Money::units(x.X_AGT_LIM), st.today(),
                     code == text::alltrim(st.g.P_AGT), s.own_agency_accounting);
   {
-    const db::FieldRef c = book.field("CODE"), b = book.field("BETRAG"), e = book.field("EINNAHME"),
-                       au = book.field("AUSGABE"), g = book.field("GUTSCHRIFT");
+    const db::FieldRef c = book.field(core::kx::CODE), b = book.field(core::kx::BETRAG),
+                       e = book.field(core::kx::EINNAHME), au = book.field(core::kx::AUSGABE),
+                       g = book.field(core::kx::GUTSCHRIFT);
     // Rows marked deleted are postings taken back: they wait only for the
     // book's purge.
     for (book.go_top(); !book.eof(); book.skip()) {

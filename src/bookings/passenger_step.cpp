@@ -15,6 +15,7 @@
 #include "core/areas.h"
 #include "core/business_variant.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/registry.h"
 #include "core/screens.h"
@@ -226,8 +227,8 @@ void incoming_agency(core::Station& st, BookingVars& x) {
     core::SelectionGuard sel(st.areas);
     if (masterdata::TB_AGT_I(st) == masterdata::Pick::Chosen) {
       db::WorkArea& a = st.areas.area(masterdata::kIncomingArea);
-      x.X_AGT_I_CODE = text::padr(a.text("AGT_I_CODE"), 3);
-      x.X_AGENTUR_I = text::padr(a.text("AGENTUR_I"), 24);
+      x.X_AGT_I_CODE = text::padr(a.get(core::agt_i::AGT_I_CODE), 3);
+      x.X_AGENTUR_I = text::padr(a.get(core::agt_i::AGENTUR_I), 24);
     } else {
       const expr::Value v = core::FRAGE(st, "Agentur (Inc.) ?:", expr::Value(x.X_AGENTUR_I), "@!");
       if (st.console.last_key() != key::kEsc) x.X_AGENTUR_I = text::padr(v.text(), 24);

@@ -14,6 +14,7 @@
 #include "core/batch.h"
 #include "core/business_variant.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "core/screens.h"
 #include "platform/console/keys.h"
@@ -193,8 +194,8 @@ class AccountBook {
     keys.on(key::kCtrlF8, [this, &st](Browse&, int) {
       db::WorkArea& a = s_.area();
       if ((X_MENU_ == 7 || X_MENU_ == 8) && !a.eof() &&
-          text::alltrim(a.text("CODE")) == text::alltrim(st.settings.get(kInvoicePaymentCode)))
-        K_INFO(st, a.num("BCH_NR"));
+          text::alltrim(a.get(core::kx::CODE)) == text::alltrim(st.settings.get(kInvoicePaymentCode)))
+        K_INFO(st, a.get(core::kx::BCH_NR));
       return Browse::kRefresh;
     });
     keys.on(key::kAltF8, [this, &st](Browse&, int) {
@@ -286,13 +287,14 @@ class AccountBook {
   void recompute_vat() {
     db::WorkArea& a = s_.area();
     if (a.eof()) return;
-    const double vat = contained_vat(a.num("EINNAHME"), a.num("AUSGABE"), a.num("MWST_S"));
-    if (Money::units(a.num("MWST_1")) == Money::units(vat)) return;
+    const double vat = contained_vat(a.get(core::kx::EINNAHME), a.get(core::kx::AUSGABE), a.get(core::kx::MWST_S));
+    if (Money::units(a.get(core::kx::MWST_1)) == Money::units(vat)) return;
     {
       db::RecordLock lock(a, a.recno(), db::WaitPolicy::once());
       if (!lock) return;
       lock.go();
-      a.set_num("MWST_1", contained_vat(a.num("EINNAHME"), a.num("AUSGABE"), a.num("MWST_S")));
+      a.set(core::kx::MWST_1,
+            contained_vat(a.get(core::kx::EINNAHME), a.get(core::kx::AUSGABE), a.get(core::kx::MWST_S)));
     }
     db::durable_commit(s_.st.areas);
   }
@@ -309,7 +311,7 @@ class AccountBook {
       const console::Attr attr = st.console.colours().standard();
       st.console.box(14, 4, 16, 64, console::Line::single, attr, true);
       for (;;) {
-        st.console.write(15, 5, " BEM.: " + text::padr(a.text("BEMERKUNG"), 50), attr);
+        st.console.write(15, 5, " BEM.: " + text::padr(a.get(core::kx::BEMERKUNG), 50), attr);
         const int k = st.console.wait_key();
         if (k == key::kEsc) break;
         core::step_record(a, k);

@@ -140,11 +140,13 @@ class BookList {
     const bool names = a_ && st_.settings.get(kPassengerName);
     const bool blank = own_ && ans_.blank_lines && dest == print::Destination::Printer;
     Money commission;
-    const db::FieldRef f_betrag = a.field("BETRAG"), f_in = a.field("EINNAHME"), f_out = a.field("AUSGABE"),
-                       f_credit = a.field("GUTSCHRIFT"), f_datum = a.field("DATUM"), f_code = a.field("CODE"),
-                       f_art = a.field("ART"), f_type = a.field("ZAHL_ART"), f_receipt = a.field("BELEG_NR"),
-                       f_cheque = a.field("SCHECK_NR"), f_bank = a.field("BANK"), f_bch = a.field("BCH_NR"),
-                       f_prov = a.field("AGT_PROV");
+    const db::FieldRef f_betrag = a.field(core::kx::BETRAG), f_in = a.field(core::kx::EINNAHME),
+                       f_out = a.field(core::kx::AUSGABE), f_credit = a.field(core::kx::GUTSCHRIFT),
+                       f_datum = a.field(core::kx::DATUM), f_code = a.field(core::kx::CODE),
+                       f_art = a.field(core::kx::ART), f_type = a.field(core::kx::ZAHL_ART),
+                       f_receipt = a.field(core::kx::BELEG_NR), f_cheque = a.field(core::kx::SCHECK_NR),
+                       f_bank = a.field(core::kx::BANK), f_bch = a.field(core::kx::BCH_NR),
+                       f_prov = a.field(core::kx::AGT_PROV);
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
@@ -298,11 +300,12 @@ class CashReport {
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.deleted()) continue;
       const int row = job_.row() + 1;
-      in += Money::units(a.num("EINNAHME"));
-      out += Money::units(a.num("AUSGABE"));
-      kCashColumns.print(job_, row,
-                         {a.date("DATUM"), std::string(a.text("BELEG_NR")), std::string(a.text("ART")),
-                          a.num("EINNAHME"), a.num("AUSGABE"), (in - out).stored()});
+      in += Money::units(a.get(core::kx::EINNAHME));
+      out += Money::units(a.get(core::kx::AUSGABE));
+      kCashColumns.print(
+          job_, row,
+          {a.get(core::kx::DATUM), std::string(a.get(core::kx::BELEG_NR)), std::string(a.get(core::kx::ART)),
+           a.get(core::kx::EINNAHME), a.get(core::kx::AUSGABE), (in - out).stored()});
       if (frame_.page_full(kLastRow)) {
         frame_.rule(job_.row() + 1, 102);
         three(job_.row() + 1, "GESAMT:", in, out);

@@ -8,6 +8,7 @@
 #include "cashbooks/cashbooks.h"
 #include "cashbooks/texts.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/report_frame.h"
 #include "core/output.h"
@@ -39,7 +40,7 @@ constexpr core::BrowseCol kChooserCols[] = {{"", "CODE+' '+ART+space(15)", "@!"}
 
 // Upper-cases ART of every account. REQUIRES: the file lock.
 void upper_case_accounts(core::Station& st, db::WorkArea& a) {
-  const db::FieldRef art = a.field("ART");
+  const db::FieldRef art = a.field(core::bh_codes::ART);
   for (a.go_top(); !a.eof(); a.skip()) {
     const std::string up = core::SZ(st, ::pelora::text::upper(a.text(art)));
     if (up != a.text(art)) a.set_text(art, up);
@@ -115,8 +116,8 @@ class ChartScreen {
     art = core::SZ(st_, art);
     if (::pelora::text::is_blank(code) || ::pelora::text::is_blank(art)) return ui::Browse::kRefresh;
     if (!a.append_blank()) return ui::Browse::kRefresh;
-    a.set_text("CODE", code);
-    a.set_text("ART", art);
+    a.set(core::bh_codes::CODE, code);
+    a.set(core::bh_codes::ART, art);
     a.commit();
     a.unlock_record(a.recno());
     db::durable_commit(st_.areas);
@@ -159,7 +160,7 @@ class ChartScreen {
       a.delete_record();
     }
     a.skip();
-    restart_code_ = a.eof() ? std::string() : std::string(a.text("CODE"));
+    restart_code_ = a.eof() ? std::string() : std::string(a.get(core::bh_codes::CODE));
     st_.areas.close(kAccountsArea);
     db::WorkArea* ex = core::open_table(st_, {.table = "BH_CODES", .mode = db::OpenMode::Exclusive}, false);
     bool packed = false;
@@ -196,7 +197,7 @@ class ChartScreen {
 
   // F10: the index built anew and every text upper-cased, under the file lock.
   int reindex(db::WorkArea& a) {
-    restart_code_ = a.eof() ? std::string() : std::string(a.text("CODE"));
+    restart_code_ = a.eof() ? std::string() : std::string(a.get(core::bh_codes::CODE));
     db::FileLock lock(a, kChartLockWait);
     if (!lock) {
       core::NF(st_);
@@ -239,7 +240,7 @@ void BH_CX_D(core::Station& st, print::PrintJob& job, const core::OutputRequest&
   };
   frame.title(1, "B U C H H A L T U N G S K O N T E N", 35);
   heading(5);
-  const db::FieldRef code = a.field("CODE"), art = a.field("ART");
+  const db::FieldRef code = a.field(core::bh_codes::CODE), art = a.field(core::bh_codes::ART);
   const std::uint32_t recno = a.recno();
   for (a.go_top(); !a.eof(); a.skip()) {
     if (frame.page_full(57)) {
@@ -268,8 +269,8 @@ bool CA_KONT(core::Station& st, std::string& X_CODE, std::string& X_ART) {
       core::WARN(st, st.say(book_text::kNoSuchAccount));
       a.go_bottom();
     } else {
-      X_CODE = std::string(a.text("CODE"));
-      X_ART = std::string(a.text("ART"));
+      X_CODE = std::string(a.get(core::bh_codes::CODE));
+      X_ART = std::string(a.get(core::bh_codes::ART));
     }
   }
   core::ScreenGuard guard(st, 11, 10, 20, 54);
@@ -282,8 +283,8 @@ bool CA_KONT(core::Station& st, std::string& X_CODE, std::string& X_ART) {
   });
   keys.on(key::kEnter, [&](ui::Browse&, int) {
     if (a.eof()) return ui::Browse::kAbort;
-    X_CODE = std::string(a.text("CODE"));
-    X_ART = std::string(a.text("ART")) + std::string(25, ' ');
+    X_CODE = std::string(a.get(core::bh_codes::CODE));
+    X_ART = std::string(a.get(core::bh_codes::ART)) + std::string(25, ' ');
     return ui::Browse::kAbort;
   });
   ui::BrowseOptions opt;

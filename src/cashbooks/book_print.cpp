@@ -6,6 +6,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/report_frame.h"
@@ -77,8 +78,8 @@ class BookPrint {
       kColumns.print(job_, row, {{}, {}, "Uebertrag bis: " + text::to_dtoc(s_.f.X_DAT_VON)});
       amounts(row, carried);
     }
-    const db::FieldRef datum = a.field("DATUM"), code = a.field("CODE"), art = a.field("ART"),
-                       in = a.field("EINNAHME"), out = a.field("AUSGABE"), bez = a.field("BEZ");
+    const db::FieldRef datum = a.field(core::kx::DATUM), code = a.field(core::kx::CODE), art = a.field(core::kx::ART),
+                       in = a.field(core::kx::EINNAHME), out = a.field(core::kx::AUSGABE), bez = a.field(core::kx::BEZ);
     for (a.go_top(); !a.eof(); a.skip()) {
       // A row marked for deletion is on its way out: it is not printed
       // or counted, like in every other sum of the book.

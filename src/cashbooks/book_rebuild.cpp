@@ -178,14 +178,15 @@ bool BCH_K_REORG(Station& st) {
   // Which rows of the book stay: not deleted, not a row of the list.
   std::vector<bool> keep(bh.lastrec() + 1, false);
   bh.set_order(0);
-  const db::FieldRef code = bh.field("CODE");
+  const db::FieldRef code = bh.field(core::kx::CODE);
   bh.scan([&](const char* rec, std::uint32_t recno) {
     keep[recno] = rec[0] != db::kDeletedMark && !is_row_of_the_list(bh.text(code));
     return true;
   });
   const std::uint32_t old_count = bh.lastrec();
-  const db::FieldRef datum = bh.field("DATUM"), code_f = bh.field("CODE"), ausgabe = bh.field("AUSGABE"),
-                     einnahme = bh.field("EINNAHME"), bez = bh.field("BEZ"), art = bh.field("ART");
+  const db::FieldRef datum = bh.field(core::kx::DATUM), code_f = bh.field(core::kx::CODE),
+                     ausgabe = bh.field(core::kx::AUSGABE), einnahme = bh.field(core::kx::EINNAHME),
+                     bez = bh.field(core::kx::BEZ), art = bh.field(core::kx::ART);
   const std::vector<db::WorkArea::NewIndex> indexes = detach_indexes(bh);
   // Written in large batches: the book is open exclusively.
   bh.begin_bulk_appends();

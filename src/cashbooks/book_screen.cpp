@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
@@ -69,7 +70,8 @@ RangeSums range_sums(db::WorkArea& book, text::Date from, text::Date to) {
   const std::string filter = book.filter_text();
   const std::uint32_t recno = book.recno();
   book.clear_filter();
-  const db::FieldRef datum = book.field("DATUM"), in = book.field("EINNAHME"), out = book.field("AUSGABE");
+  const db::FieldRef datum = book.field(core::kx::DATUM), in = book.field(core::kx::EINNAHME),
+                     out = book.field(core::kx::AUSGABE);
   for (book.go_top(); !book.eof(); book.skip()) {
     if (book.deleted()) continue;
     const text::Date d = book.date(datum);
@@ -88,7 +90,8 @@ RangeSums range_sums(db::WorkArea& book, text::Date from, text::Date to) {
 
 BalanceLine balance_line(db::WorkArea& book, text::Date today) {
   BalanceLine b;
-  const db::FieldRef datum = book.field("DATUM"), in = book.field("EINNAHME"), out = book.field("AUSGABE");
+  const db::FieldRef datum = book.field(core::kx::DATUM), in = book.field(core::kx::EINNAHME),
+                     out = book.field(core::kx::AUSGABE);
   const std::uint32_t recno = book.recno();
   const bool at_end = book.eof();
   book.for_each([&] {

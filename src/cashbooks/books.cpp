@@ -12,6 +12,7 @@
 #include "cashbooks/texts.h"
 #include "core/catalogue.h"
 #include "core/data_files.h"
+#include "core/fields.h"
 #include "core/toolkit.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -92,7 +93,7 @@ bool ensure_book(core::Station& st, const std::string& name) {
 // Upper-cases ART of every row. REQUIRES: the caller holds the file lock or
 // the exclusive open.
 void upper_case_texts(db::WorkArea& a) {
-  const db::FieldRef art = a.field("ART");
+  const db::FieldRef art = a.field(core::kx::ART);
   const int order = a.order();
   const std::uint32_t recno = a.recno();
   a.set_order(0);
@@ -294,8 +295,8 @@ void KASSE_SEL(core::Station& st, int area) {
 
 BookSums book_sums(db::WorkArea& book) {
   BookSums s;
-  const db::FieldRef betrag = book.field("BETRAG"), einnahme = book.field("EINNAHME"),
-                     ausgabe = book.field("AUSGABE"), gutschrift = book.field("GUTSCHRIFT");
+  const db::FieldRef betrag = book.field(core::kx::BETRAG), einnahme = book.field(core::kx::EINNAHME),
+                     ausgabe = book.field(core::kx::AUSGABE), gutschrift = book.field(core::kx::GUTSCHRIFT);
   const std::uint32_t recno = book.recno();
   const bool at_end = book.eof();
   book.for_each([&] {

@@ -14,6 +14,7 @@
 #include "cashbooks/settings.h"
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -326,10 +327,10 @@ void AV_K_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req, c
   print_party_lines(st, job, req, kCostWorkArea, p, [a](db::WorkArea& w, PartyPrintLine& l) {
     l.code = w.text(a ? "AGT_CODE" : "VER_CODE");
     l.name = w.text(a ? "AGENTUR" : "VERANST");
-    l.cells[0] = w.num("EINNAHME");
+    l.cells[0] = w.get(core::kx::EINNAHME);
     l.cells[1] = w.num(a ? "AGT_PROV" : "VER_PROV");
     l.cells[2] = w.num(a ? "AGT_MWST" : "VER_MWST");
-    l.cells[3] = a ? w.num("RABATT") : 0;
+    l.cells[3] = a ? w.get(core::kx::RABATT) : 0;
   });
 }
 

@@ -13,6 +13,7 @@
 #include "cashbooks/cashbooks.h"
 #include "core/areas.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/texts.h"
@@ -121,9 +122,11 @@ ExportResult write_export(core::Station& st, text::Date from, text::Date to) {
   out.flock();
   lines.flock();
   db::BulkAppends out_bulk(out), lines_bulk(lines);
-  const db::FieldRef o_datum = out.field("DATUM"), o_beleg = out.field("BELEG_NR"), o_art = out.field("ART"),
-                     o_aus = out.field("AUSGABE"), o_ein = out.field("EINNAHME"), o_betrag = out.field("BETRAG"),
-                     o_code = out.field("CODE"), o_exp = out.field("EXP"), l_exp = lines.field("EXP");
+  const db::FieldRef o_datum = out.field(core::bh_exp::DATUM), o_beleg = out.field(core::bh_exp::BELEG_NR),
+                     o_art = out.field(core::bh_exp::ART), o_aus = out.field(core::bh_exp::AUSGABE),
+                     o_ein = out.field(core::bh_exp::EINNAHME), o_betrag = out.field(core::bh_exp::BETRAG),
+                     o_code = out.field(core::bh_exp::CODE), o_exp = out.field(core::bh_exp::EXP),
+                     l_exp = lines.field(core::bh_expo::EXP);
   // The file is made up in memory as the rows are read: the heading, then
   // each line after a CR LF, none after the last.
   std::string file(kExportHeading);

@@ -12,6 +12,7 @@
 #include "core/areas.h"
 #include "core/batch.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/screens.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -108,14 +109,14 @@ int cash_to_bank(BookScreen& s) {
   db::WorkArea& a = s.area();
   BookRow x;
   if (!a.eof()) {
-    x.X_AGT_CODE = std::string(a.text("AGT_CODE"));
-    x.X_ABR_A_NR = a.num("ABR_A_NR");
-    x.X_ABR_A_DAT = a.date("ABR_A_DAT");
-    x.X_VER_CODE = std::string(a.text("VER_CODE"));
-    x.X_ABR_V_NR = a.num("ABR_V_NR");
-    x.X_ABR_V_DAT = a.date("ABR_V_DAT");
-    x.X_BCH_NR = a.num("BCH_NR");
-    x.X_RECH_NR = a.num("RECH_NR");
+    x.X_AGT_CODE = std::string(a.get(core::kx::AGT_CODE));
+    x.X_ABR_A_NR = a.get(core::kx::ABR_A_NR);
+    x.X_ABR_A_DAT = a.get(core::kx::ABR_A_DAT);
+    x.X_VER_CODE = std::string(a.get(core::kx::VER_CODE));
+    x.X_ABR_V_NR = a.get(core::kx::ABR_V_NR);
+    x.X_ABR_V_DAT = a.get(core::kx::ABR_V_DAT);
+    x.X_BCH_NR = a.get(core::kx::BCH_NR);
+    x.X_RECH_NR = a.get(core::kx::RECH_NR);
   }
   double amount = 0;
   std::string currency = padded("", x.X_WAEHRUNG.size());
@@ -173,8 +174,8 @@ int cheques_to_bank(BookScreen& s) {
   core::Station& st = s.st;
   db::WorkArea& a = s.area();
   if (a.eof()) return Browse::kContinue;
-  const bool di_ver = text::alltrim(a.text("DI_VER")) == "J";
-  const bool di_agt = !di_ver && text::alltrim(a.text("DI_AGT")) == "J";
+  const bool di_ver = text::alltrim(a.get(core::kx::DI_VER)) == "J";
+  const bool di_agt = !di_ver && text::alltrim(a.get(core::kx::DI_AGT)) == "J";
   if (!core::ask_yes_no(st, st.say(di_ver ? kToBankAndOperator : di_agt ? kToBankAndAgency : kToBank)))
     return Browse::kRefresh;
   TransferPlan p = move_plan(s);
@@ -257,13 +258,13 @@ bool write_carry_forward(core::Station& st, const BookId& target, int area, std:
     } else if (!b.append_blank()) {
       throw db::DbError("append refused under this station's file lock: " + b.alias());
     }
-    b.set_date("DATUM", text::Date());
-    b.set_text("ART", text);
-    b.set_num("BETRAG", amounts.BETRAG.stored());
-    b.set_num("EINNAHME", amounts.EINNAHME.stored());
-    b.set_num("AUSGABE", amounts.AUSGABE.stored());
-    b.set_num("GUTSCHRIFT", amounts.GUTSCHRIFT.stored());
-    b.set_text("BEARBEITER", st.g.P_BENUTZER);
+    b.set(core::kx::DATUM, text::Date());
+    b.set(core::kx::ART, text);
+    b.set(core::kx::BETRAG, amounts.BETRAG.stored());
+    b.set(core::kx::EINNAHME, amounts.EINNAHME.stored());
+    b.set(core::kx::AUSGABE, amounts.AUSGABE.stored());
+    b.set(core::kx::GUTSCHRIFT, amounts.GUTSCHRIFT.stored());
+    b.set(core::kx::BEARBEITER, st.g.P_BENUTZER);
     b.commit();
   });
   const bool saved = batch.run(db::WaitPolicy::retries(50, 100)) == core::BatchResult::Saved;
@@ -275,7 +276,7 @@ bool write_carry_forward(core::Station& st, const BookId& target, int area, std:
 std::uint32_t carry_forward_row(db::WorkArea& b) {
   // Only a row a close wrote: empty date, its text beginning so. A row a
   // user typed with "UEBERTRAG" in its text is never taken for it.
-  const db::FieldRef datum = b.field("DATUM"), art = b.field("ART");
+  const db::FieldRef datum = b.field(core::kx::DATUM), art = b.field(core::kx::ART);
   const bool by_date = b.order() != 0;
   for (b.go_top(); !b.eof(); b.skip()) {
     // The index on DATUM puts the undated rows first.
@@ -325,7 +326,7 @@ bool month_close(core::Station& st, const OpenBook& book, int target_area) {
   db::WorkArea& a = st.areas.area(book.area);
   a.clear_filter();
   Money in, out;
-  const db::FieldRef art = a.field("ART"), ein = a.field("EINNAHME"), aus = a.field("AUSGABE");
+  const db::FieldRef art = a.field(core::kx::ART), ein = a.field(core::kx::EINNAHME), aus = a.field(core::kx::AUSGABE);
   a.for_each([&] {
     if (!a.deleted() && a.text(art).find(kClosingText) == std::string_view::npos) {
       in += Money::units(a.num(ein));

@@ -44,12 +44,12 @@ void A_INFO(core::Station& st, std::uint32_t recno) {
   a.go_to(recno);
   if (a.eof()) return;
   const std::vector<std::string> lines = {
-      "AGT-CODE ............: " + std::string(a.text("AGT_CODE")),
-      "RECHNUNGS-NR. .......: " + trimmed(::pelora::text::transform(a.num("RECH_NR"), "9999999")),
-      "AGT-ABRECHNUNGS-NR.  : " + trimmed(::pelora::text::transform(a.num("ABR_A_NR"), "999999")),
-      "AGT-ABRECHNUNGSDATUM : " + ::pelora::text::to_dtoc(a.date("ABR_A_DAT")),
-      "ZAHLUNGSART .........: " + std::string(a.text("ZAHL_ART")),
-      "ZAHLUNGSDATUM .......: " + ::pelora::text::to_dtoc(a.date("DATUM")),
+      "AGT-CODE ............: " + std::string(a.get(core::kx::AGT_CODE)),
+      "RECHNUNGS-NR. .......: " + trimmed(::pelora::text::transform(a.get(core::kx::RECH_NR), "9999999")),
+      "AGT-ABRECHNUNGS-NR.  : " + trimmed(::pelora::text::transform(a.get(core::kx::ABR_A_NR), "999999")),
+      "AGT-ABRECHNUNGSDATUM : " + ::pelora::text::to_dtoc(a.get(core::kx::ABR_A_DAT)),
+      "ZAHLUNGSART .........: " + std::string(a.get(core::kx::ZAHL_ART)),
+      "ZAHLUNGSDATUM .......: " + ::pelora::text::to_dtoc(a.get(core::kx::DATUM)),
   };
   show_box(st, 8, 20, lines);
   core::KB(st);

@@ -11,6 +11,7 @@
 #include "cashbooks/texts.h"
 #include "core/business_variant.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "masterdata/masterdata.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -74,9 +75,9 @@ void agency_bank(core::Station& st, PaymentVars& x) {
   }
   area.set_order(1);
   if (area.seek(code, db::SeekMode::Exact)) {
-    x.X_BANK = std::string(area.text("BANK"));
-    x.X_KONTO_NR = std::string(area.text("KONTO_NR"));
-    x.X_BLZ = std::string(area.text("BLZ"));
+    x.X_BANK = std::string(area.get(core::agt::BANK));
+    x.X_KONTO_NR = std::string(area.get(core::agt::KONTO_NR));
+    x.X_BLZ = std::string(area.get(core::agt::BLZ));
   }
   if (open_before) {
     area.set_order(order);

@@ -10,6 +10,7 @@
 #include "cashbooks/transfers.h"
 #include "core/batch.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/output.h"
 #include "core/permissions.h"
 #include "platform/console/keys.h"
@@ -136,7 +137,8 @@ class SimpleBook {
     Money in, out;
     const std::uint32_t recno = a.recno();
     const bool at_end = a.eof();
-    const db::FieldRef art = a.field("ART"), ein = a.field("EINNAHME"), aus = a.field("AUSGABE");
+    const db::FieldRef art = a.field(core::kx::ART), ein = a.field(core::kx::EINNAHME),
+                       aus = a.field(core::kx::AUSGABE);
     a.for_each([&] {
       if (!a.deleted() && a.text(art).find(kClosingText) == std::string_view::npos) {
         in += Money::units(a.num(ein));
@@ -219,8 +221,8 @@ class SimpleBook {
     });
     keys.on(key::kEnter, [&](Browse&, int) {
       if (codes.eof()) return Browse::kAbort;
-      X_CODE = text::padr(text::rtrim(codes.text("CODE")), 6);
-      X_ART = text::padr(codes.text("ART"), 60);
+      X_CODE = text::padr(text::rtrim(codes.get(core::bh_codes::CODE)), 6);
+      X_ART = text::padr(codes.get(core::bh_codes::ART), 60);
       return Browse::kAbort;
     });
     ui::BrowseOptions opt;
@@ -272,13 +274,13 @@ bool append_simple_row(core::Station& st, db::WorkArea& book, const SimpleRow& r
   core::Batch b(st);
   b.lock_file(book).write([&] {
     if (!book.append_blank()) throw db::DbError("append refused under this station's file lock: " + book.alias());
-    book.set_date("DATUM", r.DATUM);
-    book.set_text("CODE", r.CODE);
-    book.set_text("ART", r.ART);
-    book.set_num("EINNAHME", r.EINNAHME);
-    book.set_num("AUSGABE", r.AUSGABE);
-    book.set_text("BEZ", r.BEZ);
-    book.set_num("MWST_S", r.MWST_S);
+    book.set(core::kx::DATUM, r.DATUM);
+    book.set(core::kx::CODE, r.CODE);
+    book.set(core::kx::ART, r.ART);
+    book.set(core::kx::EINNAHME, r.EINNAHME);
+    book.set(core::kx::AUSGABE, r.AUSGABE);
+    book.set(core::kx::BEZ, r.BEZ);
+    book.set(core::kx::MWST_S, r.MWST_S);
     book.commit();
   });
   return b.run(db::WaitPolicy::retries(50, 100)) == core::BatchResult::Saved;

@@ -16,6 +16,7 @@
 
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/files.h"
@@ -48,10 +49,10 @@ std::string fingerprint(db::WorkArea& a, const BookRow& r, std::string_view cler
          amount(r.X_GUTSCHRIFT) + "|" + stored(a, "BEARBEITER", clerk);
 }
 std::string fingerprint(db::WorkArea& a) {
-  return text::to_dtos(a.date("DATUM")) + "|" + std::string(text::rtrim(a.text("CODE"))) + "|" +
-         std::string(text::rtrim(a.text("ART"))) + "|" + amount(a.num("BETRAG")) + "|" + amount(a.num("EINNAHME")) +
-         "|" + amount(a.num("AUSGABE")) + "|" + amount(a.num("GUTSCHRIFT")) + "|" +
-         std::string(text::rtrim(a.text("BEARBEITER")));
+  return text::to_dtos(a.get(core::kx::DATUM)) + "|" + std::string(text::rtrim(a.get(core::kx::CODE))) + "|" +
+         std::string(text::rtrim(a.get(core::kx::ART))) + "|" + amount(a.get(core::kx::BETRAG)) + "|" +
+         amount(a.get(core::kx::EINNAHME)) + "|" + amount(a.get(core::kx::AUSGABE)) + "|" +
+         amount(a.get(core::kx::GUTSCHRIFT)) + "|" + std::string(text::rtrim(a.get(core::kx::BEARBEITER)));
 }
 
 struct JournalTarget {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/catalogue.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/permissions.h"
@@ -79,7 +80,7 @@ class SettingsOpen {
 // The record of a setting: a live one if there is one, else a deleted one
 // to reuse; 0 when there is none. Moves the area.
 std::uint32_t find_record(db::WorkArea& a, const SettingDef& def) {
-  const db::FieldRef name = a.field("NAME");
+  const db::FieldRef name = a.field(plr_opt::NAME);
   std::uint32_t deleted = 0;
   const std::uint32_t last = a.lastrec();
   for (std::uint32_t r = 1; r <= last; ++r) {
@@ -97,8 +98,8 @@ void write_value(db::WorkArea& a, const SettingDef& def, const std::string& stor
     if (!a.deleted()) a.delete_record();
   } else {
     if (a.deleted()) a.recall();
-    a.set_text("NAME", def.name);
-    a.set_text("WERT", stored);
+    a.set(plr_opt::NAME, def.name);
+    a.set(plr_opt::WERT, stored);
   }
   a.commit();
 }
@@ -149,8 +150,8 @@ void load_company_settings(Station& st) {
   std::vector<std::pair<std::string, std::string>> rows;
   try {
     db::WorkArea& a = open.area();
-    const db::FieldRef name = a.field("NAME");
-    const db::FieldRef value = a.field("WERT");
+    const db::FieldRef name = a.field(plr_opt::NAME);
+    const db::FieldRef value = a.field(plr_opt::WERT);
     for (a.go_top(); !a.eof(); a.skip()) {
       if (a.deleted()) continue;
       rows.emplace_back(text::alltrim(a.text(name)), a.text(value));
@@ -189,7 +190,7 @@ bool save_setting(Station& st, const SettingDef& def, std::string_view value) {
       if (lock) {
         // The lock re-reads the record: still this setting's?
         lock.go();
-        if (same_name(text::alltrim(a.text("NAME")), def.name)) {
+        if (same_name(text::alltrim(a.get(plr_opt::NAME)), def.name)) {
           write_value(a, def, stored, is_default);
           written = true;
         }

@@ -13,6 +13,7 @@
 #include "core/business_variant.h"
 #include "core/catalogue.h"
 #include "core/codes.h"
+#include "core/fields.h"
 #include "core/printers.h"
 #include "core/toolkit.h"
 #include "platform/db/dbf_file.h"
@@ -75,19 +76,19 @@ class ScratchOpen {
 void seed_printers(db::WorkArea& a) {
   for (const PrinterType& p : shipped_printers()) {
     if (!a.append_blank()) throw std::runtime_error("DRUCKER: Satz nicht anlegbar");
-    a.set_text("DRUCKER", p.name);
-    a.set_text("INIT", p.init);
-    a.set_text("FETT_EIN", p.fett_ein);
-    a.set_text("FETT_AUS", p.fett_aus);
-    a.set_text("BREIT_EIN", p.breit_ein);
-    a.set_text("BREIT_AUS", p.breit_aus);
-    a.set_text("SCHMAL_EIN", p.schmal_ein);
-    a.set_text("SCHMAL_AUS", p.schmal_aus);
-    a.set_text("NLQ_EIN", p.nlq_ein);
-    a.set_text("NLQ_AUS", p.nlq_aus);
-    a.set_text("KURSIV_EIN", p.kursiv_ein);
-    a.set_text("KURSIV_AUS", p.kursiv_aus);
-    a.set_text("Z_SATZ", p.z_satz);
+    a.set(drucker::DRUCKER, p.name);
+    a.set(drucker::INIT, p.init);
+    a.set(drucker::FETT_EIN, p.fett_ein);
+    a.set(drucker::FETT_AUS, p.fett_aus);
+    a.set(drucker::BREIT_EIN, p.breit_ein);
+    a.set(drucker::BREIT_AUS, p.breit_aus);
+    a.set(drucker::SCHMAL_EIN, p.schmal_ein);
+    a.set(drucker::SCHMAL_AUS, p.schmal_aus);
+    a.set(drucker::NLQ_EIN, p.nlq_ein);
+    a.set(drucker::NLQ_AUS, p.nlq_aus);
+    a.set(drucker::KURSIV_EIN, p.kursiv_ein);
+    a.set(drucker::KURSIV_AUS, p.kursiv_aus);
+    a.set(drucker::Z_SATZ, p.z_satz);
     a.commit();
   }
 }
@@ -98,23 +99,23 @@ std::string labelled(std::string_view label, const std::string& value) {
 
 void seed_company(db::WorkArea& a, const SetupAnswers& s) {
   if (!a.append_blank()) throw std::runtime_error("PLR: Satz nicht anlegbar");
-  a.set_text("T02", s.company);
-  a.set_text("T03", s.extra_line);
-  a.set_text("T04", s.street);
-  a.set_text("T05", s.postcode);
-  a.set_text("T06", s.town);
+  a.set(plr::T02, s.company);
+  a.set(plr::T03, s.extra_line);
+  a.set(plr::T04, s.street);
+  a.set(plr::T05, s.postcode);
+  a.set(plr::T06, s.town);
   // Phone and fax lines carry a 5-character label, the web and mail lines
   // theirs of 10 and 8: the letterhead prints them whole, the own agency
   // takes the number behind the label.
-  a.set_text("T07", labelled("Tel. ", s.phone));
-  a.set_text("T09", labelled("Fax  ", s.fax));
-  a.set_text("T11", labelled("Internet: ", s.internet));
-  a.set_text("T12", labelled("E-Mail: ", s.email));
-  a.set_text("T13", s.variant);
-  a.set_text("T16", "F");
-  a.set_text("T21", "F");
-  a.set_text("T22", "0");
-  a.set_text("T24", "1");
+  a.set(plr::T07, labelled("Tel. ", s.phone));
+  a.set(plr::T09, labelled("Fax  ", s.fax));
+  a.set(plr::T11, labelled("Internet: ", s.internet));
+  a.set(plr::T12, labelled("E-Mail: ", s.email));
+  a.set(plr::T13, s.variant);
+  a.set(plr::T16, "F");
+  a.set(plr::T21, "F");
+  a.set(plr::T22, "0");
+  a.set(plr::T24, "1");
   a.commit();
 }
 
@@ -288,26 +289,26 @@ bool install_first_user(Station& st, int year, const SetupAnswers& s, std::strin
     if (!open.result()) throw std::runtime_error(open.result().message);
     db::WorkArea& a = open.area();
     if (!a.append_blank()) throw std::runtime_error("EINSTELL: Satz nicht anlegbar");
-    a.set_text("BENUTZER", s.user_name);
-    a.set_text("BC_HASH", *user_hash);
-    a.set_logical("SV", true);
-    a.set_text("SVC_HASH", *sv_hash);
-    a.set_text("JAHR", std::to_string(year));
-    a.set_num("FARBEN", kSchemeBeforeLogin);
-    a.set_num("ADR_Z", kDefaultAdrZ);
-    a.set_num("KOPF_Z", kDefaultKopfZ);
-    a.set_num("FUSS_Z", kDefaultFussZ);
-    a.set_num("INFO_S", kDefaultInfoS);
-    a.set_num("MWST", kDefaultMwst);
-    a.set_text("AGT_NR", kOwnAgency);
-    a.set_logical("TON", false);
-    a.set_num("PRT", 1);
-    a.set_text("PRT_PF", "A");
-    a.set_num("DP_STD", 1);
-    a.set_num("DP_TIX", 1);
-    a.set_text("MAILAPP", "PQX");
-    a.set_text("M_AUTH", "N");
-    for (int n = 1; n <= 20; ++n) a.set_logical("B" + std::to_string(n), true);
+    a.set(einstell::BENUTZER, s.user_name);
+    a.set(einstell::BC_HASH, *user_hash);
+    a.set(einstell::SV, true);
+    a.set(einstell::SVC_HASH, *sv_hash);
+    a.set(einstell::JAHR, std::to_string(year));
+    a.set(einstell::FARBEN, kSchemeBeforeLogin);
+    a.set(einstell::ADR_Z, kDefaultAdrZ);
+    a.set(einstell::KOPF_Z, kDefaultKopfZ);
+    a.set(einstell::FUSS_Z, kDefaultFussZ);
+    a.set(einstell::INFO_S, kDefaultInfoS);
+    a.set(einstell::MWST, kDefaultMwst);
+    a.set(einstell::AGT_NR, kOwnAgency);
+    a.set(einstell::TON, false);
+    a.set(einstell::PRT, 1);
+    a.set(einstell::PRT_PF, "A");
+    a.set(einstell::DP_STD, 1);
+    a.set(einstell::DP_TIX, 1);
+    a.set(einstell::MAILAPP, "PQX");
+    a.set(einstell::M_AUTH, "N");
+    for (const auto& flag : einstell::kFlags) a.set(flag, true);
     a.commit();
   } catch (const std::exception& e) {
     error = e.what();

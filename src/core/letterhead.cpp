@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/output_detail.h"
 #include "core/printers.h"
 #include "core/toolkit.h"
@@ -66,7 +67,7 @@ void KOPF(Station& st, print::PrintJob& job) {
     st.areas.select(selected);
     return;
   }
-  const std::string whatsapp = detail::seek_own_agency(st, *agt) ? trimmed(agt->text("TELEFON_3")) : "";
+  const std::string whatsapp = detail::seek_own_agency(st, *agt) ? trimmed(agt->get(core::agt::TELEFON_3)) : "";
 
   if (st.settings.get(kPrinterCodeBeforeLetterhead)) PRT(st, job, "Z_SATZ");
   const bool printer = job.destination() == print::Destination::Printer;

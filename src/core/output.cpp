@@ -382,7 +382,7 @@ bool seek_own_agency(Station& st, db::WorkArea& agt) {
   if (code.empty()) return false;
   if (agt.index_count() > 0) return agt.seek(code, db::SeekMode::Exact);
   for (agt.go_top(); !agt.eof(); agt.skip()) {
-    if (!agt.deleted() && trimmed(agt.text("AGT_CODE")) == code) return true;
+    if (!agt.deleted() && trimmed(agt.get(core::agt::AGT_CODE)) == code) return true;
   }
   return false;
 }
@@ -511,7 +511,7 @@ bool PLR_EML(Station& st, print::PrintJob& job, OutputRequest& req) {
     st.areas.select(selected);
     return false;
   }
-  if (detail::seek_own_agency(st, *agt)) req.E_EML_S = trimmed(agt->text("EMAIL"));
+  if (detail::seek_own_agency(st, *agt)) req.E_EML_S = trimmed(agt->get(core::agt::EMAIL));
   st.areas.select(selected);  // the agency table stays open in its area
 
   const std::string sender = trimmed(req.E_EML_S);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/report_frame.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -42,13 +43,13 @@ double num(int n) { return static_cast<double>(n); }
 // The fields the counts read, resolved once per table.
 struct CountFields {
   explicit CountFields(db::WorkArea& a)
-      : sex(a.field("SEX")),
-        flg_art(a.field("FLG_ART")),
-        s_code(a.field("S_FLG_CODE")),
-        t_code(a.field("T_FLG_CODE")),
-        zuschlag(a.field("ZUSCHLAG")),
-        pta(a.field("PTA")),
-        bch_bem(a.field("BCH_BEM")) {}
+      : sex(a.field(core::pl::SEX)),
+        flg_art(a.field(core::pl::FLG_ART)),
+        s_code(a.field(core::pl::S_FLG_CODE)),
+        t_code(a.field(core::pl::T_FLG_CODE)),
+        zuschlag(a.field(core::pl::ZUSCHLAG)),
+        pta(a.field(core::pl::PTA)),
+        bch_bem(a.field(core::pl::BCH_BEM)) {}
 
   CountedLine line(db::WorkArea& a) const {
     return {a.text(sex), a.text(flg_art), a.text(s_code), a.text(t_code), a.num(zuschlag) > 0, a.text(pta),

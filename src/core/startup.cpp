@@ -151,26 +151,26 @@ void reload_rights(Station& st, db::WorkArea& u) {
   Globals& g = st.g;
   g.P_SV = u.get(einstell::SV);
   // A user table of an older installation has no hash fields.
-  const std::string_view sv_hash = u.field_index("SVC_HASH") >= 0 ? u.get(einstell::SVC_HASH) : "";
+  const std::string_view sv_hash = u.has(einstell::SVC_HASH) ? u.get(einstell::SVC_HASH) : "";
   g.P_SVC = is_code_hash(sv_hash) ? trimmed(sv_hash) : std::string(text::rtrim(u.get(einstell::SVC)));
-  for (int n = 1; n <= 20; ++n) g.B(n) = u.logical("B" + std::to_string(n));
+  for (int n = 1; n <= 20; ++n) g.B(n) = u.get(einstell::kFlags[static_cast<std::size_t>(n - 1)]);
 }
 
 void load_printer_codes(Station& st, db::WorkArea& prt, double recno) {
   if (recno >= 1) prt.go_to(static_cast<std::uint32_t>(std::lround(recno)));
   else prt.go_to(prt.lastrec() + 1);
   struct Slot {
-    const char* field;
+    TextField<DruckerTable> field;
     std::string Globals::*global;
   };
   static constexpr Slot kSlots[] = {
-      {"FETT_EIN", &Globals::P_FETT_EIN},     {"FETT_AUS", &Globals::P_FETT_AUS},
-      {"BREIT_EIN", &Globals::P_BREIT_EIN},   {"BREIT_AUS", &Globals::P_BREIT_AUS},
-      {"SCHMAL_EIN", &Globals::P_SCHMAL_EIN}, {"SCHMAL_AUS", &Globals::P_SCHMAL_AUS},
-      {"Z_SATZ", &Globals::P_Z_SATZ},
+      {drucker::FETT_EIN, &Globals::P_FETT_EIN},     {drucker::FETT_AUS, &Globals::P_FETT_AUS},
+      {drucker::BREIT_EIN, &Globals::P_BREIT_EIN},   {drucker::BREIT_AUS, &Globals::P_BREIT_AUS},
+      {drucker::SCHMAL_EIN, &Globals::P_SCHMAL_EIN}, {drucker::SCHMAL_AUS, &Globals::P_SCHMAL_AUS},
+      {drucker::Z_SATZ, &Globals::P_Z_SATZ},
   };
   for (const Slot& s : kSlots) {
-    std::string code = prt.eof() ? std::string() : trimmed(prt.text(s.field));
+    std::string code = prt.eof() ? std::string() : trimmed(prt.get(s.field));
     if (!printer_code(code)) code.clear();
     st.g.*s.global = std::move(code);
   }
@@ -206,13 +206,13 @@ void FIRMA(Station& st) {
   if (st.use(area::kCompany, "PLR", db::OpenMode::Shared, "PLR")) {
     db::WorkArea& a = st.areas.area(area::kCompany);
     a.go_top();
-    auto field = [&](const char* name) { return a.eof() ? std::string() : trimmed(a.text(name)); };
-    st.g.P_RB = field("T02");
-    st.g.P_VERSION = field("T13");
-    st.g.P_KND_ADR = field("T16") == "T";
-    st.g.P_RND = field("T21") == "T";
-    st.g.P_FAXM = field("T22");
-    st.g.P_SRT = field("T24");
+    auto field = [&](const TextField<PlrTable>& f) { return a.eof() ? std::string() : trimmed(a.get(f)); };
+    st.g.P_RB = field(plr::T02);
+    st.g.P_VERSION = field(plr::T13);
+    st.g.P_KND_ADR = field(plr::T16) == "T";
+    st.g.P_RND = field(plr::T21) == "T";
+    st.g.P_FAXM = field(plr::T22);
+    st.g.P_SRT = field(plr::T24);
     st.areas.close(area::kCompany);
   }
   // Installations made before the settings table existed get it empty now.
@@ -259,21 +259,23 @@ void AGT_NRX(Station& st) {
     if (locked && agt.lastrec() == 0 && agt.append_blank()) {
       db::WorkArea& firm = st.areas.area(area::kCompany);
       firm.go_top();
-      auto company = [&](const char* name) { return firm.eof() ? std::string() : std::string(firm.text(name)); };
+      auto company = [&](const TextField<PlrTable>& f) {
+        return firm.eof() ? std::string() : std::string(firm.get(f));
+      };
       // The number or address is the rest of the line after its label,
       // whole: a cut e-mail address would be the sender of every mail.
       auto after = [](const std::string& s, std::size_t from) {
         return s.size() <= from ? std::string() : trimmed(std::string_view(s).substr(from));
       };
-      agt.set_text("AGT_CODE", "001");
-      agt.set_text("AGENTUR", company("T02"));
-      agt.set_text("STRASSE", company("T04"));
-      agt.set_text("PLZ", company("T05"));
-      agt.set_text("ORT", company("T06"));
-      agt.set_text("TELEFON", after(company("T07"), 5));
-      agt.set_text("TELEFAX", after(company("T09"), 5));
-      agt.set_text("INTERNET", after(company("T11"), 10));
-      agt.set_text("EMAIL", after(company("T12"), 8));
+      agt.set(core::agt::AGT_CODE, "001");
+      agt.set(core::agt::AGENTUR, company(plr::T02));
+      agt.set(core::agt::STRASSE, company(plr::T04));
+      agt.set(core::agt::PLZ, company(plr::T05));
+      agt.set(core::agt::ORT, company(plr::T06));
+      agt.set(core::agt::TELEFON, after(company(plr::T07), 5));
+      agt.set(core::agt::TELEFAX, after(company(plr::T09), 5));
+      agt.set(core::agt::INTERNET, after(company(plr::T11), 10));
+      agt.set(core::agt::EMAIL, after(company(plr::T12), 8));
       agt.commit();
     }
   } catch (const std::exception&) {
@@ -390,7 +392,7 @@ std::uint32_t find_user(Station& st, std::span<const int> keys) {
   // A code found in the per-key form gives way to the hash (a user table of
   // an older installation has no hash field and stays so). Without the
   // record lock it stays as it is until a later login.
-  if (found != 0 && u.field_index("BC_HASH") >= 0 && !is_code_hash(u.get(einstell::BC_HASH))) {
+  if (found != 0 && u.has(einstell::BC_HASH) && !is_code_hash(u.get(einstell::BC_HASH))) {
     if (auto hash = hash_code(code_bytes(keys), st.options.hash_cost); hash && u.rlock()) {
       u.set(einstell::BC_HASH, *hash);
       u.set(einstell::BC, "");

@@ -172,10 +172,40 @@ void to_row(const S& s, Row<Table>& row, const std::tuple<B...>& map) {
   std::apply([&](const auto&... b) { (row.set(b.field, s.*b.member), ...); }, map);
 }
 
-// The rows of the tables that have field constants.
+// The row of each table.
 using PlRow = Row<PlTable>;
 using RechRow = Row<RechTable>;
 using EinstellRow = Row<EinstellTable>;
 using KxRow = Row<KxTable>;
+using PlrRow = Row<PlrTable>;
+using PlrOptRow = Row<PlrOptTable>;
+using DruckerRow = Row<DruckerTable>;
+using TxtRow = Row<TxtTable>;
+using FussnoteRow = Row<FussnoteTable>;
+using RechFnRow = Row<RechFnTable>;
+using DatenRow = Row<DatenTable>;
+using DntRow = Row<DntTable>;
+using BhCodesRow = Row<BhCodesTable>;
+using BhExpRow = Row<BhExpTable>;
+using BhExpoRow = Row<BhExpoTable>;
+using VerRow = Row<VerTable>;
+using AgtRow = Row<AgtTable>;
+using AgtIRow = Row<AgtITable>;
+using HtlRow = Row<HtlTable>;
+using KndRow = Row<KndTable>;
+using AdrRow = Row<AdrTable>;
+using FlggesRow = Row<FlggesTable>;
+using FlghafenRow = Row<FlghafenTable>;
+using FlgprsRow = Row<FlgprsTable>;
+using FlgtaxRow = Row<FlgtaxTable>;
+using FlgzusRow = Row<FlgzusTable>;
+using FlgkontgRow = Row<FlgkontgTable>;
+using FlgkontRow = Row<FlgkontTable>;
+using FlgkontaRow = Row<FlgkontaTable>;
+using HtlKpRow = Row<HtlKpTable>;
+using AbraRow = Row<AbraTable>;
+using AbrvRow = Row<AbrvTable>;
+using AbrsRow = Row<AbrsTable>;
+using VersRow = Row<VersTable>;
 
 }  // namespace pelora::core

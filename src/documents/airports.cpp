@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/areas.h"
+#include "core/fields.h"
 #include "core/tables.h"
 #include "documents/documents.h"
 #include "platform/text/strings.h"
@@ -39,7 +40,7 @@ std::optional<std::string> city_of(core::Station& st, std::string_view code) {
   if (db::WorkArea* a = airports(st)) {
     // Padded to the key width, so that "MU" does not find "MUC".
     if (a->seek(text::padr(c, static_cast<int>(kCodeWidth)), db::SeekMode::Exact))
-      city = std::string(text::alltrim(a->text("ORT")));
+      city = std::string(text::alltrim(a->get(core::flghafen::ORT)));
   }
   st.areas.select(caller);
   return city;
@@ -67,8 +68,8 @@ std::string FHX(core::Station& st, std::string_view city) {
   std::string code;
   if (db::WorkArea* a = airports(st)) {
     for (a->go_top(); !a->eof(); a->skip()) {
-      if (text::lower(text::alltrim(a->text("ORT"))).find(part) != std::string::npos) {
-        code = std::string(text::alltrim(a->text("FH_CODE")));
+      if (text::lower(text::alltrim(a->get(core::flghafen::ORT))).find(part) != std::string::npos) {
+        code = std::string(text::alltrim(a->get(core::flghafen::FH_CODE)));
         break;
       }
     }

@@ -11,6 +11,7 @@
 
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/footnotes.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -60,20 +61,20 @@ FirstLine first_line(db::WorkArea& a) {
   FirstLine f;
   a.go_top();
   if (a.eof()) return f;
-  f.BCH_NR = a.num("BCH_NR");
-  f.BCH_DAT = a.date("BCH_DAT");
+  f.BCH_NR = a.get(core::pl::BCH_NR);
+  f.BCH_DAT = a.get(core::pl::BCH_DAT);
   const std::string art = field(a, "BCH_ART");
   f.kind = art.empty() ? ' ' : art[0];
   f.EXPEDIENT = field(a, "EXPEDIENT");
   f.VER_BCH_NR = field(a, "VER_BCH_NR");
-  f.KND_NR = a.num("KND_NR");
+  f.KND_NR = a.get(core::pl::KND_NR);
   f.SEX = field(a, "SEX");
   f.NAME = field(a, "NAME");
   f.VORNAME = field(a, "VORNAME");
   f.AGT_CODE = field(a, "AGT_CODE");
   f.AGENTUR = field(a, "AGENTUR");
   f.AGT_F_P = field(a, "AGT_F_P");
-  f.AGT_PROV = a.num("AGT_PROV");
+  f.AGT_PROV = a.get(core::pl::AGT_PROV);
   f.VER_CODE = field(a, "VER_CODE");
   f.VERANST = field(a, "VERANST");
   f.H_FLG_CODE = field(a, "H_FLG_CODE");
@@ -82,7 +83,7 @@ FirstLine first_line(db::WorkArea& a) {
   f.AGENTUR_I = field(a, "AGENTUR_I");
   f.HTL_CODE = field(a, "HTL_CODE");
   f.HOTEL = field(a, "HOTEL");
-  f.MWST = a.num("MWST");
+  f.MWST = a.get(core::pl::MWST);
   f.WAEHRUNG = field(a, "WAEHRUNG");
   f.DI_VER = field(a, "DI_VER");
   return f;
@@ -131,7 +132,7 @@ bool find_operator(db::WorkArea& ver, const FirstLine& f) {
   if (f.VERANST.empty()) return false;
   ver.set_order(0);
   for (ver.go_top(); !ver.eof(); ver.skip())
-    if (contains(ver.text("VERANST"), f.VERANST)) return true;
+    if (contains(ver.get(core::ver::VERANST), f.VERANST)) return true;
   return false;
 }
 
@@ -260,7 +261,8 @@ struct TableState {
 // The passenger's name on its row, cut so that it ends before the next
 // column printed on that row (a line printer would overprint it).
 std::string name_cell(db::WorkArea& a, int room) {
-  const std::string name = text::upper(joined(a.text("SEX"), a.text("NAME")) + ", " + field(a, "VORNAME"));
+  const std::string name =
+      text::upper(joined(a.get(core::pl::SEX), a.get(core::pl::NAME)) + ", " + field(a, "VORNAME"));
   return name.substr(0, static_cast<std::size_t>(std::min(32, room)));
 }
 
@@ -281,7 +283,7 @@ void hotel_rows(Printer& p, db::WorkArea& a) {
   const std::string extras = field(a, "HTL_ZUSX");
   if (!extras.empty())
     p.line(p.next(), "SONDERLEISTUNGEN:" + extras + "  >>>ZUSCHLAG:" +
-                         trimmed(text::transform(a.num("HTL_ZUS1"), "99999.99", 8, 2)) + " " + currency);
+                         trimmed(text::transform(a.get(core::pl::HTL_ZUS1), "99999.99", 8, 2)) + " " + currency);
   const std::string remark = field(a, "HTL_BEM");
   if (!remark.empty()) p.line(p.next(), "BEMERKUNG:" + remark);
 }
@@ -335,7 +337,7 @@ void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, ch
   TableState s;
   for (a.go_top(); !a.eof(); a.skip()) {
     ++s.number;
-    const text::Date born = a.date("GEB_DAT");
+    const text::Date born = a.get(core::pl::GEB_DAT);
     int row = p.next();
     p.job.at(row, 0, text::transform(s.number, "99", 2, 0));
     // The first column printed after the name on this row.
@@ -353,7 +355,7 @@ void passenger_table(Printer& p, const DocumentRequest& req, db::WorkArea& a, ch
     if (package && !tickets) {
       if (!v_htl) {
         p.job.at(row, 30, field(a, "ZIM_ART") + "/" + field(a, "VERPF"));
-        const double beds = a.num("ZUS_BETT");
+        const double beds = a.get(core::pl::ZUS_BETT);
         if (beds > 0) {
           p.job.at(row, 37, "ZB:");
           p.job.at(row, 40, number(beds));

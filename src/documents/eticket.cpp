@@ -45,8 +45,8 @@ struct Addressee {
 Addressee addressee_of(core::Station& st, const TicketRequest& req, std::string_view agt, double knd) {
   Addressee a;
   auto take = [&](db::WorkArea& t) {
-    a.fax = trimmed(t.text("TELEFAX"));
-    a.mail = trimmed(t.text("EMAIL"));
+    a.fax = trimmed(t.get(core::flgges::TELEFAX));
+    a.mail = trimmed(t.get(core::flgges::EMAIL));
   };
   if (req.AK == 'A') {
     if (db::WorkArea* t = core::open_table(st, {.table = "AGT", .area = core::area::kAgencies})) {
@@ -73,9 +73,9 @@ Company company_of(core::Station& st) {
     db::WorkArea& plr = st.areas.area(core::area::kCompany);
     plr.go_top();
     if (!plr.eof()) {
-      c.name = trimmed(plr.text("T02"));
-      c.town = trimmed(plr.text("T06"));
-      c.phone = std::string(plr.text("T07"));
+      c.name = trimmed(plr.get(core::plr::T02));
+      c.town = trimmed(plr.get(core::plr::T06));
+      c.phone = std::string(plr.get(core::plr::T07));
     }
     st.areas.close(core::area::kCompany);
   }
@@ -328,7 +328,7 @@ std::string carrier_line(core::Station& st, std::string_view out_code, std::stri
   if (db::WorkArea* t = core::open_table(st, {.table = "FLGGES", .area = core::area::kAirlines})) {
     auto name = [&](std::string_view code) {
       const std::string c = trimmed(code);
-      return !c.empty() && t->seek(c, db::SeekMode::Exact) ? trimmed(t->text("FLGGES")) : std::string();
+      return !c.empty() && t->seek(c, db::SeekMode::Exact) ? trimmed(t->get(core::flgges::FLGGES)) : std::string();
     };
     out = name(out_code);
     ret = name(ret_code);

@@ -31,7 +31,7 @@ void mark_payments(core::Station& st, int area, std::string_view code, double nr
   db::WorkArea& a = st.areas.area(area);
   if (!a.used()) return;
   a.set_order(0);
-  const db::FieldRef c = a.field("CODE"), art = a.field("ART");
+  const db::FieldRef c = a.field(core::kx::CODE), art = a.field(core::kx::ART);
   for (a.go_top(); !a.eof(); a.skip())
     if (!a.deleted() && is_invoice_payment(a.text(c), a.text(art), code, nr)) a.delete_record();
   a.commit();

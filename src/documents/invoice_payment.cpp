@@ -172,8 +172,8 @@ bool charged_before(db::WorkArea& account, std::string_view code, std::string_vi
   const int order = account.order();
   account.set_order(0);
   account.for_each([&] {
-    if (!account.deleted() && text::rtrim(account.text("CODE")) == code &&
-        text::rtrim(account.text("ART")).ends_with(art_tail))
+    if (!account.deleted() && text::rtrim(account.get(core::kx::CODE)) == code &&
+        text::rtrim(account.get(core::kx::ART)).ends_with(art_tail))
       found = true;
     return !found;
   });

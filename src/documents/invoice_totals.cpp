@@ -1,5 +1,6 @@
 #include "documents/invoice_totals.h"
 
+#include "core/fields.h"
 #include "platform/text/strings.h"
 
 namespace pelora::documents {
@@ -48,43 +49,43 @@ Money invoice_amount(const InvoiceTotals& t, char kind) {
 
 InvoiceLine invoice_line_of(db::WorkArea& a) {
   InvoiceLine l;
-  const std::string_view art = a.text("BCH_ART");
+  const std::string_view art = a.get(core::pl::BCH_ART);
   l.BCH_ART = art.empty() ? ' ' : art[0];
-  l.SEX = std::string(text::rtrim(a.text("SEX")));
-  l.LST_PRS = a.num("LST_PRS");
-  l.TAX_1 = a.num("TAX_1");
-  l.TAX_2 = a.num("TAX_2");
-  l.TAX_3 = a.num("TAX_3");
+  l.SEX = std::string(text::rtrim(a.get(core::pl::SEX)));
+  l.LST_PRS = a.get(core::pl::LST_PRS);
+  l.TAX_1 = a.get(core::pl::TAX_1);
+  l.TAX_2 = a.get(core::pl::TAX_2);
+  l.TAX_3 = a.get(core::pl::TAX_3);
   static constexpr std::string_view kSurcharges[5] = {"ZUSCHLAG", "ZUSCHLAG_2", "ZUSCHLAG_3", "ZUSCHLAG_4",
                                                       "ZUSCHLAG_5"};
   for (int i = 0; i < 5; ++i) l.ZUSCHLAG[i] = a.num(kSurcharges[i]);
-  l.SG_OW = a.num("SG_OW");
-  l.SG_RT = a.num("SG_RT");
-  l.PTA_GEB = a.num("PTA_GEB");
-  l.VERS_PRS[0] = a.num("VERS_PRS_1");
-  l.VERS_PRS[1] = a.num("VERS_PRS_2");
-  l.VERS_PRS[2] = a.num("VERS_PRS_3");
-  l.RABATT = a.num("RABATT");
-  l.STORNO_GEB = a.num("STORNO_GEB");
-  l.TRANS_PRS = a.num("TRANS_PRS");
-  l.UMBCH_GEB = a.num("UMBCH_GEB");
-  l.TOUR_PRS_1 = a.num("TOUR_PRS_1");
-  l.TOUR_PRS_2 = a.num("TOUR_PRS_2");
-  l.MW_PRS = a.num("MW_PRS");
-  l.BJ_PRS = a.num("BJ_PRS");
+  l.SG_OW = a.get(core::pl::SG_OW);
+  l.SG_RT = a.get(core::pl::SG_RT);
+  l.PTA_GEB = a.get(core::pl::PTA_GEB);
+  l.VERS_PRS[0] = a.get(core::pl::VERS_PRS_1);
+  l.VERS_PRS[1] = a.get(core::pl::VERS_PRS_2);
+  l.VERS_PRS[2] = a.get(core::pl::VERS_PRS_3);
+  l.RABATT = a.get(core::pl::RABATT);
+  l.STORNO_GEB = a.get(core::pl::STORNO_GEB);
+  l.TRANS_PRS = a.get(core::pl::TRANS_PRS);
+  l.UMBCH_GEB = a.get(core::pl::UMBCH_GEB);
+  l.TOUR_PRS_1 = a.get(core::pl::TOUR_PRS_1);
+  l.TOUR_PRS_2 = a.get(core::pl::TOUR_PRS_2);
+  l.MW_PRS = a.get(core::pl::MW_PRS);
+  l.BJ_PRS = a.get(core::pl::BJ_PRS);
   l.AGT_F_P = flag(a, "AGT_F_P");
   l.AGT_TP = flag(a, "AGT_TP");
   l.AGT_ZP = flag(a, "AGT_ZP");
   l.AGT_MW = flag(a, "AGT_MW");
-  l.AGT_PROV = a.num("AGT_PROV");
-  l.AGT_PROVX = a.num("AGT_PROVX");
+  l.AGT_PROV = a.get(core::pl::AGT_PROV);
+  l.AGT_PROVX = a.get(core::pl::AGT_PROVX);
   l.F_P = flag(a, "F_P");
   l.VER_TP = flag(a, "VER_TP");
   l.VER_ZP = flag(a, "VER_ZP");
   l.VER_MW = flag(a, "VER_MW");
-  l.VER_PROV = a.num("VER_PROV");
-  l.VER_PROVX = a.num("VER_PROVX");
-  l.MWST = a.num("MWST");
+  l.VER_PROV = a.get(core::pl::VER_PROV);
+  l.VER_PROVX = a.get(core::pl::VER_PROVX);
+  l.MWST = a.get(core::pl::MWST);
   return l;
 }
 

@@ -114,15 +114,15 @@ Addressee addressee_of(core::Station& st, char grouping, const Group& g) {
     db::WorkArea& agt = st.areas.area(kAreaAgencies);
     agt.set_order(1);
     if (agt.seek(trim(lines.get(core::pl::AGT_CODE)), db::SeekMode::Exact)) {
-      a.fax = trim(agt.text("TELEFAX"));
-      a.email = trim(agt.text("EMAIL"));
+      a.fax = trim(agt.get(core::agt::TELEFAX));
+      a.email = trim(agt.get(core::agt::EMAIL));
     }
   } else if (grouping == 'H' && ensure_open(st, "HTL", kAreaHotels)) {
     db::WorkArea& htl = st.areas.area(kAreaHotels);
     htl.set_order(2);
     if (htl.seek(std::string(text::rtrim(lines.get(core::pl::HOTEL))), db::SeekMode::Exact)) {
-      a.fax = trim(htl.text("TELEFAX"));
-      a.email = trim(htl.text("EMAIL"));
+      a.fax = trim(htl.get(core::htl::TELEFAX));
+      a.email = trim(htl.get(core::htl::EMAIL));
     }
   }
   return a;
@@ -275,8 +275,8 @@ bool form_b(core::Station& st, FilterB& x) {
 bool form_h(core::Station& st, FilterH& x) {
   if (masterdata::TB_HTL(st) != masterdata::Pick::Chosen) return false;
   db::WorkArea& htl = st.areas.current();
-  x.X_HTL_CODE = text::padr(htl.text("HTL_CODE"), 8);
-  x.X_HOTEL = text::padr(htl.text("HOTEL"), 30);
+  x.X_HTL_CODE = text::padr(htl.get(core::htl::HTL_CODE), 8);
+  x.X_HOTEL = text::padr(htl.get(core::htl::HOTEL), 30);
   const core::FrameSides sides(st, 5, 7);
   core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 0, 7, 79, console::Line::single, st.console.colours().standard(), true);
@@ -315,21 +315,25 @@ bool FLG_LSTX(core::Station& st, db::WorkArea& flights) {
   return core::run_browse(st, flights, spec, keys) == key::kEnter;
 }
 
-PickedFlight picked(db::WorkArea& f) {
+}  // namespace
+
+PickedFlight picked_flight(db::WorkArea& f) {
   PickedFlight p;
-  p.X_ABFLGDAT = f.date("G_DAT");
-  p.X_FLG_CODE = trim(f.text("FLG_CODE"));
-  p.X_FLG_NR = trim(f.text("FLG_NR"));
-  p.X_VON = trim(f.text("VON"));
-  p.X_NACH = trim(f.text("NACH"));
-  p.X_VIA = trim(f.text("VIA"));
-  p.X_FLG_TAG = trim(f.text("FLG_TAG"));
-  p.X_ABFLUG = f.num("ABFLUG");
-  p.X_ANKUNFT = f.num("ANKUNFT");
-  p.X_KONT_G = f.num("KONT_G");
-  p.X_KONT_R = f.num("KONT_R");
+  p.X_ABFLGDAT = f.get(core::flgkont::G_DAT);
+  p.X_FLG_CODE = trim(f.get(core::flgkont::FLG_CODE));
+  p.X_FLG_NR = trim(f.get(core::flgkont::FLG_NR));
+  p.X_VON = trim(f.get(core::flgkont::VON));
+  p.X_NACH = trim(f.get(core::flgkont::NACH));
+  p.X_VIA = trim(f.get(core::flgkont::VIA));
+  p.X_FLG_TAG = trim(f.get(core::flgkont::FLG_TAG));
+  p.X_ABFLUG = f.get(core::flgkont::ABFLUG);
+  p.X_ANKUNFT = f.get(core::flgkont::ANKUNFT);
+  p.X_KONT_G = f.get(core::flgkont::KONT_G);
+  p.X_KONT_R = f.get(core::flgkont::KONT_R);
   return p;
 }
+
+namespace {
 
 // ---- The run ----------------------------------------------------------------------------
 
@@ -458,7 +462,7 @@ bool extract(Run& r, int type, db::WorkArea& tmpa) {
       f.seek(text::to_dtos(day), db::SeekMode::Soft);
       if (f.eof()) return true;  // nothing on or after the date: an empty list
       if (!FLG_LSTX(st, f)) return false;
-      const PickedFlight p = picked(f);
+      const PickedFlight p = picked_flight(f);
       r.o.flight = p;
       const std::string fkey = products::flight_key_of(f);
       append_flight(src, tmpa, static_cast<int>(core::PlOrder::Outbound), fkey, r.o.PL_ST);

@@ -18,6 +18,7 @@
 
 #include "core/core.h"
 #include "core/business_variant.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/passenger_line.h"
@@ -112,19 +113,7 @@ std::optional<PickedFlight> dated_flight(core::Station& st, const Leg& l) {
   if (f.index_count() == 0) return std::nullopt;
   f.set_order(1);
   if (!f.seek(products::flight_key(l.date, id_of(l)), db::SeekMode::Exact)) return std::nullopt;
-  PickedFlight p;
-  p.X_ABFLGDAT = f.date("G_DAT");
-  p.X_FLG_CODE = trim(f.text("FLG_CODE"));
-  p.X_FLG_NR = trim(f.text("FLG_NR"));
-  p.X_VON = trim(f.text("VON"));
-  p.X_NACH = trim(f.text("NACH"));
-  p.X_VIA = trim(f.text("VIA"));
-  p.X_FLG_TAG = trim(f.text("FLG_TAG"));
-  p.X_ABFLUG = f.num("ABFLUG");
-  p.X_ANKUNFT = f.num("ANKUNFT");
-  p.X_KONT_G = f.num("KONT_G");
-  p.X_KONT_R = f.num("KONT_R");
-  return p;
+  return picked_flight(f);
 }
 
 PickedFlight flight_of_leg(const Leg& l) {
@@ -176,8 +165,8 @@ void allotments(core::Station& st, print::PrintJob& job, const PickedFlight& p) 
         if (a.deleted()) continue;
         static const core::ColumnTable columns({{0}, {5}, {31, "9999"}, {35}, {36, "9999"}});
         columns.print(job, job.row() + 1,
-                      {trim(a.text("AGT_CODE")), text::padr(trim(a.text("AGENTUR")), 24), a.num("KONT_G"),
-                       std::string("/"), a.num("KONT_R")});
+                      {trim(a.get(core::flgkonta::AGT_CODE)), text::padr(trim(a.get(core::flgkonta::AGENTUR)), 24),
+                       a.get(core::flgkonta::KONT_G), std::string("/"), a.get(core::flgkonta::KONT_R)});
       }
     }
   }
@@ -590,7 +579,7 @@ std::string agency_name(core::Station& st, std::string_view code, std::string_vi
     db::WorkArea& agt = st.areas.area(kAreaAgencies);
     if (agt.index_count() > 0) {
       agt.set_order(1);
-      if (agt.seek(trim(code), db::SeekMode::Exact)) return trim(agt.text("AGENTUR"));
+      if (agt.seek(trim(code), db::SeekMode::Exact)) return trim(agt.get(core::agt::AGENTUR));
     }
   }
   return trim(fallback);
@@ -654,7 +643,7 @@ std::string hotel_code(core::Station& st, std::string_view hotel, std::string_vi
     db::WorkArea& h = st.areas.area(kAreaHotels);
     if (h.index_count() > 1) {
       h.set_order(2);
-      if (h.seek(std::string(text::rtrim(hotel)), db::SeekMode::Exact)) return trim(h.text("HTL_CODE"));
+      if (h.seek(std::string(text::rtrim(hotel)), db::SeekMode::Exact)) return trim(h.get(core::htl::HTL_CODE));
     }
   }
   return trim(fallback);

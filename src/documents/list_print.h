@@ -25,6 +25,9 @@ inline constexpr core::Area kAreaAllotments = core::area::kFlightAllotments;  //
 inline constexpr core::Area kAreaAgencies = core::area::kAgencies;    // AGT
 inline constexpr core::Area kAreaHotels = core::area::kHotels;      // HTL
 
+// The current dated flight (FLGKONT) as a list's chosen flight.
+PickedFlight picked_flight(db::WorkArea& f);
+
 // Settings of the driver.
 inline constexpr core::Flag kGroupByFlight{"group lists by flight by default"};
 inline constexpr core::Flag kOperatorBookingNumbers{"operator booking numbers in lists"};

@@ -575,7 +575,7 @@ void voucher_run(DocumentRun& run, double bch_nr) {
   if (copy == nullptr) return;
   collect_lines(run, pl, copy);
   for (copy->go_top(); !copy->eof(); copy->skip()) {
-    const std::string_view art = text::alltrim(copy->text("BCH_ART"));
+    const std::string_view art = text::alltrim(copy->get(core::pl::BCH_ART));
     if (art == "C" || art == "B") {
       core::WARN(st, "Nicht gefunden oder Buchung nicht Pauschal !");
       return;

@@ -202,7 +202,7 @@ void print_voucher(core::Station& st) {
       db::WorkArea& a = st.areas.current();
       o.AGT_I_CODE = field(a, "AGT_I_CODE");
       o.AGENTUR_I = field(a, "AGENTUR_I");
-      o.AGT_I_PROV = a.num("AGT_I_PROV");
+      o.AGT_I_PROV = a.get(core::agt_i::AGT_I_PROV);
     }
     st.areas.close(core::area::kIncomingAgencies);
   }
@@ -295,7 +295,8 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
     return;
   }
   const bool paper = job.codes_enabled();
-  const char kind = text::alltrim(t.text("BCH_ART")).empty() ? ' ' : text::alltrim(t.text("BCH_ART")).front();
+  const char kind =
+      text::alltrim(t.get(core::pl::BCH_ART)).empty() ? ' ' : text::alltrim(t.get(core::pl::BCH_ART)).front();
 
   const Address to = addressee(st, t, o);
   out.F_FAX_NR = text::padr(to.fax, 18);
@@ -331,8 +332,9 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
   std::vector<std::string> right = {"Agt.-Code   : (" + field(t, "AGT_CODE") + ")"};
   if (!agency.telefon.empty()) right.push_back("Agt.-Tel.   : " + agency.telefon);
   if (!agency.fax.empty()) right.push_back("Agt.-Fax    : " + agency.fax);
-  right.push_back("Buchungs-Nr.: " + std::string(text::alltrim(text::transform(t.num("BCH_NR"), "9999999", 7, 0))));
-  right.push_back("Buchungs-Dat: " + text::to_dtoc(t.date("BCH_DAT")));
+  right.push_back("Buchungs-Nr.: " +
+                  std::string(text::alltrim(text::transform(t.get(core::pl::BCH_NR), "9999999", 7, 0))));
+  right.push_back("Buchungs-Dat: " + text::to_dtoc(t.get(core::pl::BCH_DAT)));
   if (!field(t, "VER_BCH_NR").empty()) right.push_back("Ver-Bch.-Nr.: " + field(t, "VER_BCH_NR"));
   if (st.settings.get(kClerkLineOnDocuments)) right.push_back("Bearbeiter  : " + std::string(text::rtrim(st.g.P_BENUTZER)));
   const int info_col = paper ? static_cast<int>(st.g.P_INFO_S) : 42;
@@ -393,18 +395,18 @@ void HTL_GS_D(core::Station& st, print::PrintJob& job, core::OutputRequest& out,
   for (t.go_top(); !t.eof(); t.skip()) {
     const int row = job.row() + 1;
     job.at(row, 0, text::upper(text::padr(passenger(t), 38)));
-    if (!t.date("GEB_DAT").empty()) job.at(row, 40, t.date("GEB_DAT"));
+    if (!t.get(core::pl::GEB_DAT).empty()) job.at(row, 40, t.get(core::pl::GEB_DAT));
     job.at(row, 54, field(t, "ZIM_ART") + " / " + field(t, "VERPF"));
-    if (t.num("ZUS_BETT") != 0) {
+    if (t.get(core::pl::ZUS_BETT) != 0) {
       job.at(row, 64, "ZB:");
-      job.at(row, 67, t.num("ZUS_BETT"), "9");
+      job.at(row, 67, t.get(core::pl::ZUS_BETT), "9");
     }
     if (flights && !common) {
       FLG_VE(st, job);
       job.set_margin(base_margin);
     }
     const std::string tour1 = field(t, "TOUR_1"), tour2 = field(t, "TOUR_2");
-    const double car = t.num("MW"), boat = t.num("BJ");
+    const double car = t.get(core::pl::MW), boat = t.get(core::pl::BJ);
     if (!tour1.empty() || !tour2.empty() || car != 0 || boat != 0) {
       frame.pitch(17, 10, core::PageRules::EveryDestination);
       if (!tour1.empty()) job.at(job.row() + 1, 0, "Tour-1 ...:" + tour1);
@@ -459,11 +461,13 @@ void HTL_GS_C(core::Station& st, print::PrintJob& job, const VoucherOptions& o) 
     if (!name.empty()) job.at(T + i, 0, name);
   }
   t.go_bottom();
-  job.at(T + 4, 0, "BUCHUNGSNUMMER: " + field(t, "BCH_ART") + " " +
-                       std::string(text::alltrim(text::transform(t.num("BCH_NR"), "9999999", 7, 0))));
+  job.at(T + 4, 0,
+         "BUCHUNGSNUMMER: " + field(t, "BCH_ART") + " " +
+             std::string(text::alltrim(text::transform(t.get(core::pl::BCH_NR), "9999999", 7, 0))));
   t.go_top();
-  job.at(T + 6, 0, "HOTEL  : " + field(t, "HOTEL") + " / " + text::to_dtoc(t.date("HTL_VON")) + "-" +
-                       text::to_dtoc(t.date("HTL_BIS")));
+  job.at(T + 6, 0,
+         "HOTEL  : " + field(t, "HOTEL") + " / " + text::to_dtoc(t.get(core::pl::HTL_VON)) + "-" +
+             text::to_dtoc(t.get(core::pl::HTL_BIS)));
   job.at(T + 7, 0, "VERFL. : " + field(t, "ZIM_ART") + "/" + field(t, "VERPF"));
   const std::string code = field(t, "AGT_I_CODE");
   if (!code.empty()) {

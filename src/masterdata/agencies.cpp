@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/fields.h"
 #include "core/startup.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -88,7 +89,7 @@ bool open_own_agency(core::Station& st) {
 }
 
 bool own_agency_blank(db::WorkArea& a) {
-  return a.eof() || text::is_blank(a.text("AGT_CODE")) || text::is_blank(a.text("AGENTUR"));
+  return a.eof() || text::is_blank(a.get(core::agt::AGT_CODE)) || text::is_blank(a.get(core::agt::AGENTUR));
 }
 
 }  // namespace

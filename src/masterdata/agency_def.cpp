@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/fields.h"
 #include "core/toolkit.h"
 #include "masterdata/masterdata_defs.h"
 #include "platform/text/strings.h"
@@ -77,7 +78,7 @@ constexpr std::string_view kOwnIdentity[] = {"AGT_CODE", "AGENTUR", "ANREDE", "N
 
 bool own_agency(core::Station& st, db::WorkArea& a) {
   const std::string_view own = text::alltrim(st.g.P_AGT);
-  return !own.empty() && !a.eof() && text::alltrim(a.text("AGT_CODE")) == own;
+  return !own.empty() && !a.eof() && text::alltrim(a.get(core::agt::AGT_CODE)) == own;
 }
 
 MasterDef make_agency_def() {

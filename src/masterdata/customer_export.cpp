@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "masterdata/masterdata_defs.h"
@@ -93,7 +94,7 @@ bool SMS_LISTE(core::Station& st, db::WorkArea& knd) {
     // From the first record in the screen's order and under its filter.
     const core::SelectionGuard keep(st.areas);
     for (knd.go_top(); !knd.eof(); knd.skip())
-      if (!text::is_blank(knd.text("MOBIL"))) bytes += in_quotes(knd.text("MOBIL")) + "\r\n";
+      if (!text::is_blank(knd.get(core::knd::MOBIL))) bytes += in_quotes(knd.get(core::knd::MOBIL)) + "\r\n";
   }
   if (write_whole(st, *folder, "SMS.TXT", bytes))
     core::WARN(st, "Fertig ! SMS-Liste im Verzeichnis C:\\PLR_KND. Bitte eine Taste druecken !");

@@ -112,7 +112,9 @@ class Lookup {
   void capture();      // F6
   void edit();         // F7
   void second();       // F8
-  bool has_second() { return !text::is_blank(std::string(knd_.text("RNAME")) + std::string(knd_.text("RVORNAME"))); }
+  bool has_second() {
+    return !text::is_blank(std::string(knd_.get(core::knd::RNAME)) + std::string(knd_.get(core::knd::RVORNAME)));
+  }
 
   core::Station& st_;
   console::Console& con_;
@@ -164,14 +166,14 @@ void Lookup::draw_window() {
 
 void Lookup::draw_panel() {
   const bool on_record = !knd_.eof();
-  const double number = on_record ? knd_.num("KND_NR") : 0;
+  const double number = on_record ? knd_.get(core::knd::KND_NR) : 0;
   std::vector<std::string> values;
   const auto text_of = [&](std::string_view f) { return on_record ? trimmed(knd_.text(f)) : std::string(); };
   values.push_back(on_record ? trimmed(text::str(number, 8)) : std::string());
   for (std::string_view f : {"ANREDE", "NAME", "VORNAME", "STRASSE", "PLZ", "ORT", "TELEFON", "TELEFON_2",
                              "TELEFAX", "MOBIL", "EMAIL"})
     values.push_back(text_of(f));
-  values.push_back(on_record ? text::to_dtoc(knd_.date("GEB_DAT")) : std::string());
+  values.push_back(on_record ? text::to_dtoc(knd_.get(core::knd::GEB_DAT)) : std::string());
   values.push_back(text_of("BEMERKUNG"));
   values.push_back(on_record && has_second() ? "J" : "N");
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -224,7 +226,7 @@ void Lookup::capture() {
   // table takes its first customer, which no record lock could cover).
   core::NumberDraw n = core::draw_next(knd_, spec);
   if (!n || !knd_.append_blank()) return;
-  knd_.set_num("KND_NR", static_cast<double>(n.number()));
+  knd_.set(core::knd::KND_NR, static_cast<double>(n.number()));
   const bool the_passenger = trimmed(values.text(0)) == trimmed(salutation_) &&
                              trimmed(values.text(1)) == trimmed(core::SZ(st_, q_.name)) &&
                              trimmed(values.text(2)) == trimmed(core::SZ(st_, q_.vorname));
@@ -249,7 +251,7 @@ void Lookup::edit() {
   core::TON(st_, core::Tone::Saved);
   AddressValues values(knd_);
   values.load(knd_, "");
-  if (read_address(values, knd_.num("KND_NR"))) {
+  if (read_address(values, knd_.get(core::knd::KND_NR))) {
     // Names through SZ as everywhere else, so the name order finds them.
     fold_names(values);
     lock.go();
@@ -271,7 +273,7 @@ void Lookup::second() {
     values.set(2, q_.vorname);
   }
   const std::uint32_t recno = knd_.recno();
-  const bool typed = read_address(values, knd_.num("KND_NR"));
+  const bool typed = read_address(values, knd_.get(core::knd::KND_NR));
   found_ = true;
   if (!typed) return;
   fold_names(values);
@@ -339,8 +341,8 @@ CustomerAddress Lookup::run() {
   out.X_TELEFAX = t("TELEFAX");
   out.X_MOBIL = t("MOBIL");
   out.X_EMAIL = t("EMAIL");
-  out.X_GEB_DAT = knd_.date("GEB_DAT");
-  out.K_KND_NR = knd_.num("KND_NR");
+  out.X_GEB_DAT = knd_.get(core::knd::GEB_DAT);
+  out.K_KND_NR = knd_.get(core::knd::KND_NR);
   const std::string_view p = has_second() ? "R" : "";
   const auto k = [&](std::string_view f) { return t(std::string(p) + std::string(f)); };
   out.K_ANREDE = k("ANREDE");

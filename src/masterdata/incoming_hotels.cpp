@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/business_variant.h"
+#include "core/fields.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "masterdata/master_screen.h"
@@ -201,8 +202,8 @@ MasterDef make_hotel_def() {
     const int selected = st.areas.selected();
     if (TB_AGT_I(st) == Pick::Chosen) {
       db::WorkArea& a = st.areas.area(kIncomingArea);
-      set("AGT_I_CODE", a.text("AGT_I_CODE"));
-      set("AGENTUR_I", a.text("AGENTUR_I"));
+      set("AGT_I_CODE", a.get(core::agt_i::AGT_I_CODE));
+      set("AGENTUR_I", a.get(core::agt_i::AGENTUR_I));
     }
     st.areas.select(selected);
   };
@@ -211,7 +212,7 @@ MasterDef make_hotel_def() {
   d.hooks.refuse_change = [](core::Station& st, db::WorkArea& a, std::string_view field,
                              std::string_view value) -> std::string {
     if (field != "HTL_CODE") return {};
-    const std::string old(a.text("HTL_CODE"));
+    const std::string old(a.get(core::htl::HTL_CODE));
     if (text::rtrim(old) == text::rtrim(value)) return {};
     if (code_in(st, "HTL_KP", true, old) || code_in(st, "PL_", false, old))
       return std::string(kHotelCodeInUse);
@@ -250,7 +251,7 @@ void incoming_search(core::Station& st, db::WorkArea& a) {
   }
   const std::uint32_t before = a.recno();
   for (a.go_top(); !a.eof(); a.skip())
-    if ((c.empty() || text::alltrim(a.text("AGT_I_CODE")) == c) && contains(a.text("AGENTUR_I"), n))
+    if ((c.empty() || text::alltrim(a.get(core::agt_i::AGT_I_CODE)) == c) && contains(a.get(core::agt_i::AGENTUR_I), n))
       return;
   a.go_to(before);
 }

@@ -8,6 +8,7 @@
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -249,10 +250,10 @@ void ARCHIV(Station& st, ArchivItems offered) {
   std::vector<std::string> names;
   for (const sys::FileInfo& f : files) {
     listing->append_blank();
-    listing->set_text("D_NAME", f.name.substr(0, std::min(f.name.size(), kNameWidth)));
-    listing->set_num("D_SIZE", static_cast<double>(f.size));
-    listing->set_date("D_DATE", f.date);
-    listing->set_text("D_TIME", f.time);
+    listing->set(core::daten::D_NAME, f.name.substr(0, std::min(f.name.size(), kNameWidth)));
+    listing->set(core::daten::D_SIZE, static_cast<double>(f.size));
+    listing->set(core::daten::D_DATE, f.date);
+    listing->set(core::daten::D_TIME, f.time);
     names.push_back(f.name);
   }
   listing->commit();

@@ -13,6 +13,7 @@
 
 #include "core/areas.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/report_frame.h"
 #include "core/output.h"
@@ -80,7 +81,7 @@ fs::path text_file_path(const Station& st, std::string_view name) {
 std::uint32_t find_text_record(Station& st, std::string_view name) {
   db::WorkArea& a = st.areas.area(kTextArea);
   const std::string wanted = normal_name(name);
-  const db::FieldRef f = a.field("TXT_NAME");
+  const db::FieldRef f = a.field(core::txt::TXT_NAME);
   const std::uint32_t kept = a.recno();
   std::uint32_t found = 0;
   for (a.go_top(); !a.eof() && found == 0; a.skip())
@@ -112,8 +113,8 @@ TextSaveResult save_text(Station& st, std::string_view name, std::string_view in
     // now must not go with the next pack.
     if (a.deleted()) a.recall();
   }
-  a.set_text("TXT_NAME", n);
-  a.set_text("TXT_INFO", info);
+  a.set(core::txt::TXT_NAME, n);
+  a.set(core::txt::TXT_INFO, info);
   a.commit();
   const fs::path written[] = {path};
   db::durable_commit(st.areas, written);
@@ -146,15 +147,15 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
       continue;
     }
     listing->append_blank();
-    listing->set_text("D_NAME", f.name);
-    listing->set_num("D_SIZE", static_cast<double>(f.size));
-    listing->set_date("D_DATE", f.date);
-    listing->set_text("D_TIME", f.time);
+    listing->set(core::daten::D_NAME, f.name);
+    listing->set(core::daten::D_SIZE, static_cast<double>(f.size));
+    listing->set(core::daten::D_DATE, f.date);
+    listing->set(core::daten::D_TIME, f.time);
   }
   listing->commit();
   std::vector<std::string> names;
   for (listing->go_top(); !listing->eof(); listing->skip()) {
-    const std::string n(text::rtrim(listing->text("D_NAME")));
+    const std::string n(text::rtrim(listing->get(core::daten::D_NAME)));
     if (valid_text_name(n))
       names.push_back(text::upper(n));
     else
@@ -178,7 +179,7 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
       } else {
         a.go_to(rec);
       }
-      if (a.text("TXT_NAME") != text::padr(n, kTextNameWidth)) a.set_text("TXT_NAME", n);
+      if (a.get(core::txt::TXT_NAME) != text::padr(n, kTextNameWidth)) a.set(core::txt::TXT_NAME, n);
     }
     a.commit();
     db::durable_commit(st.areas);
@@ -374,8 +375,8 @@ bool load_text(Station& st, TextSession& s) {
   clear_editor_rows(st);
   TON(st, Tone::Saved);
   if (TXTFUNC(st, 9) != key::kEnter || a.eof()) return false;
-  const std::string n = normal_name(a.text("TXT_NAME"));
-  const std::string info(text::rtrim(a.text("TXT_INFO")));
+  const std::string n = normal_name(a.get(core::txt::TXT_NAME));
+  const std::string info(text::rtrim(a.get(core::txt::TXT_INFO)));
   if (!valid_text_name(n)) {
     WARN(st, st.say(ft::kBadName));
     return false;
@@ -421,7 +422,7 @@ bool delete_text(Station& st) {
   if (a.lastrec() == 0) return true;
   if (TXTFUNC(st, 27) != key::kEnter || a.eof()) return true;
   const std::uint32_t rec = a.recno();
-  const std::string n = normal_name(a.text("TXT_NAME"));
+  const std::string n = normal_name(a.get(core::txt::TXT_NAME));
   if (!ask_yes_no(st, st.say(ft::kDeleteQuestion))) return true;
   // A name that is no file name may still be removed from the table; only
   // the file is never looked for under it.

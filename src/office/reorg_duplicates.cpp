@@ -172,10 +172,10 @@ bool reorg_duplicate_tickets(Station& st) {
       if (!pl.seek(tix, db::SeekMode::Exact) || pl.recno() == recno) continue;
       box.set(3, ++count, 6);
       dnt.append_blank();
-      dnt.set_text("E_TIX_NR", tix);
-      dnt.set_num("BCH_NR_1", bch);
-      dnt.set_num("BCH_NR_2", pl.get(core::pl::BCH_NR));
-      dnt.set_text("BEARBEITER", bearbeiter);
+      dnt.set(core::d_n_t::E_TIX_NR, tix);
+      dnt.set(core::d_n_t::BCH_NR_1, bch);
+      dnt.set(core::d_n_t::BCH_NR_2, pl.get(core::pl::BCH_NR));
+      dnt.set(core::d_n_t::BEARBEITER, bearbeiter);
     }
     dnt.commit();
   }
@@ -230,12 +230,12 @@ bool reorg_duplicate_bookings(Station& st) {
       if (!same) continue;
       box.set(3, ++count, 6);
       dnt.append_blank();
-      dnt.set_text("SEX", sex);
-      dnt.set_text("NAME", name);
-      dnt.set_text("VORNAME", first);
-      dnt.set_num("BCH_NR_1", bch);
-      dnt.set_num("BCH_NR_2", pl.get(core::pl::BCH_NR));
-      dnt.set_text("BEARBEITER", bearbeiter);
+      dnt.set(core::d_n_t::SEX, sex);
+      dnt.set(core::d_n_t::NAME, name);
+      dnt.set(core::d_n_t::VORNAME, first);
+      dnt.set(core::d_n_t::BCH_NR_1, bch);
+      dnt.set(core::d_n_t::BCH_NR_2, pl.get(core::pl::BCH_NR));
+      dnt.set(core::d_n_t::BEARBEITER, bearbeiter);
     }
     dnt.commit();
   }
@@ -336,8 +336,8 @@ void DBL_TIX_D(Station& st, print::PrintJob& job) {
   print_dnt(st, job,
             {"DOPPELTE TICKETNUMMER", "TIX-NR.         BUCHUNGSNUMMER     BEARBEITER",
              "--------------  -----------------  ----------", kTicketColumns, [](db::WorkArea& d) {
-               return std::vector<Cell>{field_text(d, "E_TIX_NR"), d.num("BCH_NR_1"), std::string("&"),
-                                        d.num("BCH_NR_2"), field_text(d, "BEARBEITER")};
+               return std::vector<Cell>{field_text(d, "E_TIX_NR"), d.get(core::d_n_t::BCH_NR_1), std::string("&"),
+                                        d.get(core::d_n_t::BCH_NR_2), field_text(d, "BEARBEITER")};
              }});
 }
 
@@ -347,8 +347,8 @@ void DBL_BCH_D(Station& st, print::PrintJob& job) {
              "----------------------------------------------------------- ----------", kBookingColumns,
              [](db::WorkArea& d) {
                return std::vector<Cell>{field_text(d, "SEX"),        field_text(d, "NAME"),
-                                        field_text(d, "VORNAME"),    d.num("BCH_NR_1"),
-                                        std::string("&"),         d.num("BCH_NR_2"),
+                                        field_text(d, "VORNAME"),    d.get(core::d_n_t::BCH_NR_1),
+                                        std::string("&"),         d.get(core::d_n_t::BCH_NR_2),
                                         field_text(d, "BEARBEITER")};
              }});
 }

@@ -95,7 +95,7 @@ SettingsEdit edit_copy(db::WorkArea& u) {
   x.X_ADR_Z = u.get(core::einstell::ADR_Z);
   x.X_KOPF_Z = u.get(core::einstell::KOPF_Z);
   x.X_FUSS_Z = u.get(core::einstell::FUSS_Z);
-  x.X_INFO_S = blank(u.text("INFO_S")) ? 100 : u.get(core::einstell::INFO_S);
+  x.X_INFO_S = blank(u.text(u.field(core::einstell::INFO_S))) ? 100 : u.get(core::einstell::INFO_S);
   x.X_PRT = u.get(core::einstell::PRT);
   x.X_DP_STD = u.get(core::einstell::DP_STD);
   x.X_DP_TIX = u.get(core::einstell::DP_TIX);
@@ -460,7 +460,7 @@ std::optional<std::string> password_to_store(SettingsRun& r, const std::string& 
     clear_or_stored = entry;
   } else {
     r.users.go_to(r.recno);
-    clear_or_stored = trimmed(r.users.text("M_PASS"));
+    clear_or_stored = trimmed(r.users.get(core::einstell::M_PASS));
     if (clear_or_stored.empty() || is_sealed_password(clear_or_stored)) return clear_or_stored;
   }
   SecretResult sealed = seal_mail_password(r.st.paths.root(), clear_or_stored);
@@ -606,7 +606,7 @@ void EINSTELL(Station& st) {
   }
   reload_rights(st, users);
   SettingsRun r{st, users, printers, users.recno(), edit_copy(users)};
-  if (blank(users.text("INFO_S"))) st.g.P_INFO_S = 100;
+  if (blank(users.text(users.field(core::einstell::INFO_S)))) st.g.P_INFO_S = 100;
 
   std::vector<LoopItem> items;
   auto item = [&](std::string label, std::function<bool()> action) {

@@ -52,7 +52,7 @@ std::vector<std::uint32_t> booking_lines(db::WorkArea& pl, std::string_view nr) 
 std::string last_booking(db::WorkArea& pl, std::uint32_t recno) {
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   pl.go_bottom();
-  std::string nr = pl.eof() ? std::string() : std::string(pl.text("BCH_NR"));
+  std::string nr = pl.eof() ? std::string() : std::string(pl.text(pl.field(core::pl::BCH_NR)));
   pl.set_order(0);
   pl.go_to(recno);
   return nr;
@@ -104,7 +104,7 @@ void cancel_or_mark(core::Station& st, db::WorkArea& pl) {
   if (eg == "E")
     lines.push_back(pl.recno());
   else if (eg == "G")
-    lines = booking_lines(pl, std::string(pl.text("BCH_NR")));
+    lines = booking_lines(pl, std::string(pl.text(pl.field(core::pl::BCH_NR))));
   for (const std::uint32_t r : lines) change_line(st, r, LineStatus::Active, to);
 }
 
@@ -138,7 +138,7 @@ bool P_STOR_X(core::Station& st, bool release) {
   db::WorkArea& pl = st.areas.area(kLineArea);
   const std::uint32_t recno = pl.recno();
   if (release) {
-    const std::string nr(pl.text("BCH_NR"));
+    const std::string nr(pl.text(pl.field(core::pl::BCH_NR)));
     if (last_booking(pl, recno) == nr && paid_or_settled(pl)) {
       core::WARN(st, kLastBooking);
       return false;

@@ -39,7 +39,7 @@ constexpr std::string_view kNothingSaved = "Keine Flugdaten gespeichert. Bitte e
 constexpr std::string_view kLegFields[] = {"FLG_CODE", "FLG_NR", "VON",     "NACH",    "VIA",
                                            "ABFLGDAT", "FLG_TAG", "ABFLUG", "ANKUNFT", "BEM"};
 
-bool active(db::WorkArea& a) { return core::line_status(a.text("BEMERKUNG")) == core::LineStatus::Active; }
+bool active(db::WorkArea& a) { return core::line_status(a.get(core::pl::BEMERKUNG)) == core::LineStatus::Active; }
 
 // "Flugdaten von MUELLER, ANNA": the first 12 characters of each, trimmed.
 std::string named(db::WorkArea& a) {

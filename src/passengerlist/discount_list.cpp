@@ -190,15 +190,15 @@ void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
       job.at(job.row() + 1, 0, kHeaderLine);
     }
     P_PAS_ZX(a, counts);
-    std::string name = text::upper(std::string(text::alltrim(a.text("NAME"))) + ", " +
-                                   std::string(text::alltrim(a.text("VORNAME"))));
+    std::string name = text::upper(std::string(text::alltrim(a.get(core::pl::NAME))) + ", " +
+                                   std::string(text::alltrim(a.get(core::pl::VORNAME))));
     name.resize(14, ' ');
     cells = {static_cast<double>(++n),
-             std::string(text::alltrim(a.text("SEX"))),
+             std::string(text::alltrim(a.get(core::pl::SEX))),
              name,
-             std::string(a.text("E_TIX_NR")),
-             std::string(a.text("BCH_ART").substr(0, 1)),
-             a.num("BCH_NR")};
+             std::string(a.get(core::pl::E_TIX_NR)),
+             std::string(a.get(core::pl::BCH_ART).substr(0, 1)),
+             a.get(core::pl::BCH_NR)};
     leg_cells(cells, a, "H_");
     leg_cells(cells, a, "R_");
     auto m = [&a](const std::string& field) { return text::Money::units(a.num(field)); };
@@ -208,9 +208,9 @@ void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
     for (int i = 2; i <= 5; ++i) surcharges += m("ZUSCHLAG_" + std::to_string(i));
     const text::Money discount = m("RABATT");
     cells.insert(cells.end(), {list.stored(), taxes.stored(), surcharges.stored(), discount.stored(),
-                               std::string(a.text("BEZ_KND").substr(0, 1))});
+                               std::string(a.get(core::pl::BEZ_KND).substr(0, 1))});
     columns().print(job, job.row() + 1, cells);
-    if (active(a.text("BEMERKUNG"))) {
+    if (active(a.get(core::pl::BEMERKUNG))) {
       t.list += list;
       t.taxes += taxes;
       t.surcharges += surcharges;

@@ -71,9 +71,9 @@ void update_customer(core::Station& st, double knd_nr, const Identity& x) {
       // The customer table keeps a salutation, not the passenger title: SEX
       // goes only where a field of that name exists.
       if (knd.field_index("SEX") >= 0) knd.set_text("SEX", x.SEX);
-      knd.set_text("NAME", x.NAME);
-      knd.set_text("VORNAME", x.VORNAME);
-      knd.set_date("GEB_DAT", x.GEB_DAT);
+      knd.set(core::knd::NAME, x.NAME);
+      knd.set(core::knd::VORNAME, x.VORNAME);
+      knd.set(core::knd::GEB_DAT, x.GEB_DAT);
     }
   }
   if (was_open)

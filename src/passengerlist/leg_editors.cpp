@@ -385,7 +385,7 @@ bool P_HR_AEX(core::Station& st, char letter) {
         write_flight(w, *leg, *f);
         // The mark as stored now (another station may have changed it while
         // the flight was chosen), with this leg's request added.
-        if (on_request) w.set_text("BCH_BEM", request_mark(w.text("BCH_BEM"), leg->letter));
+        if (on_request) w.set(core::pl::BCH_BEM, request_mark(w.get(core::pl::BCH_BEM), leg->letter));
       });
 }
 

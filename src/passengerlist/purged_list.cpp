@@ -119,7 +119,7 @@ void toggle_restore_mark(BrowseState& s) {
   db::RecordLock lock(s.purged);
   if (!lock) return;
   lock.go();
-  const db::FieldRef remark = s.purged.field("BEMERKUNG");
+  const db::FieldRef remark = s.purged.field(core::pl::BEMERKUNG);
   if (!text::is_blank(s.purged.text(remark))) {
     s.purged.set_text(remark, "");
     if (!s.purged.deleted()) s.purged.delete_record();
@@ -165,7 +165,7 @@ core::BrowseKeys purged_keys(BrowseState& s) {
   });
   on(key::kF7, [&st] { bookings::GEFUNDEN(st, 1); });
   on(key::kCtrlF7, [&s, &st] {
-    if (!s.purged.eof()) documents::BEZ_INFO(st, s.purged.num("BCH_NR"));
+    if (!s.purged.eof()) documents::BEZ_INFO(st, s.purged.get(core::pl::BCH_NR));
   });
   on(key::kAltF8, [&s] { toggle_restore_mark(s); });
   // The search leaves the list on the entry the user chose in its window.

@@ -62,7 +62,7 @@ void step(const RestoreHook& hook, RestoreStep s) {
 
 // The booking number stored in a raw record of the line structure.
 double booking_number(db::WorkArea& a, std::string_view raw) {
-  const db::FieldDesc& d = a.field_desc(a.field("BCH_NR"));
+  const db::FieldDesc& d = a.field_desc(a.field(core::pl::BCH_NR));
   const std::string_view digits = text::alltrim(raw.substr(static_cast<std::size_t>(d.offset),
                                                            static_cast<std::size_t>(d.width)));
   return digits.empty() ? 0 : std::stod(std::string(digits));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "core/screens.h"
 #include "core/table_maintenance.h"
@@ -107,7 +108,7 @@ void change_seats(core::Station& st, ui::Browse& grid) {
   db::RecordLock lock(allotments);
   if (!lock) return;
   core::TON(st, core::Tone::Dialog);
-  const double old_total = allotments.num("KONT_G");
+  const double old_total = allotments.get(core::flgkonta::KONT_G);
   double new_total = old_total;
   ui::FieldBinding b = record_cell(allotments, "KONT_G", lock.recno());
   b.set = [&new_total](const expr::Value& v) { new_total = v.number(); };
@@ -224,13 +225,13 @@ enum class EntryForm { Done, Cancelled, AgencyMissing, AgencyBlocked };
 EntryForm entry_form(core::Station& st, AllotmentEntry& e) {
   db::WorkArea& flights = flights_of(st);
   e.id = flight_id_of(flights);
-  e.first = flights.date("G_DAT");
+  e.first = flights.get(core::flgkont::G_DAT);
   e.last = e.first;
-  e.flg_tag = std::string(flights.text("FLG_TAG"));
-  e.abflug = flights.num("ABFLUG");
-  e.ankunft = flights.num("ANKUNFT");
-  e.klasse = std::string(flights.text("KLASSE"));
-  e.bemerkung = std::string(flights.text("BEMERKUNG"));
+  e.flg_tag = std::string(flights.get(core::flgkont::FLG_TAG));
+  e.abflug = flights.get(core::flgkont::ABFLUG);
+  e.ankunft = flights.get(core::flgkont::ANKUNFT);
+  e.klasse = std::string(flights.get(core::flgkont::KLASSE));
+  e.bemerkung = std::string(flights.get(core::flgkont::BEMERKUNG));
   double seats = 0;
 
   core::ScreenGuard guard(st);
@@ -254,9 +255,9 @@ EntryForm entry_form(core::Station& st, AllotmentEntry& e) {
     return EntryForm::AgencyMissing;
   }
   // A blocked agency gets no seats, typed or picked.
-  if (text::alltrim(agencies.text("AGT_BEM")) == "J") return EntryForm::AgencyBlocked;
-  e.agt = std::string(agencies.text("AGT_CODE"));
-  e.agentur = std::string(agencies.text("AGENTUR"));
+  if (text::alltrim(agencies.get(core::agt::AGT_BEM)) == "J") return EntryForm::AgencyBlocked;
+  e.agt = std::string(agencies.get(core::agt::AGT_CODE));
+  e.agentur = std::string(agencies.get(core::agt::AGENTUR));
 
   st.console.write(10, 53, e.agt + " " + std::string(text::rtrim(e.agentur)).substr(0, 19));
   st.console.write(11, 53, e.id.code + " " + e.id.nr);

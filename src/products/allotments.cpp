@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/fields.h"
 #include "core/screens.h"
 #include "platform/db/durable.h"
 #include "products/key_scope.h"
@@ -66,22 +67,22 @@ EntryResult enter_allotments(db::WorkArea& flights, db::WorkArea& allotments,
     if (exists(allotments, akey)) return Step::Existing;
     SeatTables t{flights, nullptr, 0};
     if (give_to_allotment(t, fkey, e.seats).changed == 0) return Step::InUse;
-    RecordImage rec(allotments);
-    rec.text("AGT_CODE", e.agt);
-    rec.text("AGENTUR", e.agentur);
-    rec.text("FLG_CODE", e.id.code);
-    rec.text("FLG_NR", e.id.nr);
-    rec.text("VON", e.id.von);
-    rec.text("NACH", e.id.nach);
-    rec.text("VIA", e.id.via);
-    rec.date("G_DAT", d);
-    rec.text("FLG_TAG", e.flg_tag);
-    rec.num("ABFLUG", e.abflug);
-    rec.num("ANKUNFT", e.ankunft);
-    rec.num("KONT_G", e.seats);
-    rec.num("KONT_R", e.seats);
-    rec.text("KLASSE", e.klasse);
-    rec.text("BEMERKUNG", e.bemerkung);
+    RecordImage<core::FlgkontaTable> rec(allotments);
+    rec.set(core::flgkonta::AGT_CODE, e.agt);
+    rec.set(core::flgkonta::AGENTUR, e.agentur);
+    rec.set(core::flgkonta::FLG_CODE, e.id.code);
+    rec.set(core::flgkonta::FLG_NR, e.id.nr);
+    rec.set(core::flgkonta::VON, e.id.von);
+    rec.set(core::flgkonta::NACH, e.id.nach);
+    rec.set(core::flgkonta::VIA, e.id.via);
+    rec.set(core::flgkonta::G_DAT, d);
+    rec.set(core::flgkonta::FLG_TAG, e.flg_tag);
+    rec.set(core::flgkonta::ABFLUG, e.abflug);
+    rec.set(core::flgkonta::ANKUNFT, e.ankunft);
+    rec.set(core::flgkonta::KONT_G, e.seats);
+    rec.set(core::flgkonta::KONT_R, e.seats);
+    rec.set(core::flgkonta::KLASSE, e.klasse);
+    rec.set(core::flgkonta::BEMERKUNG, e.bemerkung);
     rec.append();
     db::durable_commit(flights.owner());
     return Step::Created;

@@ -6,6 +6,7 @@
 
 #include "core/areas.h"
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "core/screens.h"
 #include "core/table_maintenance.h"
@@ -87,7 +88,7 @@ db::WaitPolicy line_wait() { return db::WaitPolicy::retries(20, 100); }
 void change_times(core::Station& st) {
   db::WorkArea& flights = flights_of(st);
   const std::uint32_t recno = flights.recno();
-  const double old_abflug = flights.num("ABFLUG"), old_ankunft = flights.num("ANKUNFT");
+  const double old_abflug = flights.get(core::flgkont::ABFLUG), old_ankunft = flights.get(core::flgkont::ANKUNFT);
   double abflug = old_abflug, ankunft = old_ankunft;
   {
     core::ScreenGuard guard(st);
@@ -133,7 +134,7 @@ void change_total(core::Station& st, ui::Browse& grid) {
   if (!lock) return;
   core::TON(st, core::Tone::Dialog);
   const std::string key = flight_key_of(flights);
-  const double old_total = flights.num("KONT_G");
+  const double old_total = flights.get(core::flgkont::KONT_G);
   double new_total = old_total;
   ui::FieldBinding b = record_cell(flights, "KONT_G", lock.recno());
   b.set = [&new_total](const expr::Value& v) { new_total = v.number(); };

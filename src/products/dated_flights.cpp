@@ -40,7 +40,7 @@ MarkOutcome toggle_flight_mark(db::WorkArea& flights, bool sold_out_only) {
     flights.recall();
     return MarkOutcome::Recalled;
   }
-  if (sold_out_only && flights.num("KONT_R") != 0) return MarkOutcome::KeptNotSoldOut;
+  if (sold_out_only && flights.get(core::flgkont::KONT_R) != 0) return MarkOutcome::KeptNotSoldOut;
   flights.delete_record();
   return MarkOutcome::Marked;
 }
@@ -123,8 +123,8 @@ TimeChangeResult change_flight_times(db::WorkArea& flights, std::uint32_t flight
     db::RecordLock lock(flights, flight_recno);
     if (lock) {
       lock.go();
-      flights.set_num("ABFLUG", abflug);
-      flights.set_num("ANKUNFT", ankunft);
+      flights.set(core::flgkont::ABFLUG, abflug);
+      flights.set(core::flgkont::ANKUNFT, ankunft);
       r.flight = true;
     }
   }
@@ -136,8 +136,8 @@ TimeChangeResult change_flight_times(db::WorkArea& flights, std::uint32_t flight
       db::RecordLock lock(*allotments);
       if (lock) {
         lock.go();
-        allotments->set_num("ABFLUG", abflug);
-        allotments->set_num("ANKUNFT", ankunft);
+        allotments->set(core::flgkonta::ABFLUG, abflug);
+        allotments->set(core::flgkonta::ANKUNFT, ankunft);
         r.allotment = true;
       }
     }

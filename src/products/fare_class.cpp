@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/fields.h"
 #include "platform/text/strings.h"
 
 namespace pelora::products {
@@ -17,11 +18,11 @@ std::string class_field(int n, std::string_view part) {
 
 Fare read_fare(db::WorkArea& fares) {
   Fare f;
-  f.VER_CODE = fares.text("VER_CODE");
-  f.VON = fares.text("VON");
-  f.NACH = fares.text("NACH");
-  f.G_DAT_V = fares.date("G_DAT_V");
-  f.G_DAT_B = fares.date("G_DAT_B");
+  f.VER_CODE = fares.get(core::flgprs::VER_CODE);
+  f.VON = fares.get(core::flgprs::VON);
+  f.NACH = fares.get(core::flgprs::NACH);
+  f.G_DAT_V = fares.get(core::flgprs::G_DAT_V);
+  f.G_DAT_B = fares.get(core::flgprs::G_DAT_B);
   for (int n = 1; n <= kFareClasses; ++n) {
     FareClass& k = f.K[static_cast<std::size_t>(n - 1)];
     k.ERW_RT = fares.num(class_field(n, "ERW_RT"));
@@ -33,8 +34,8 @@ Fare read_fare(db::WorkArea& fares) {
     k.FB = fares.text(class_field(n, "FB"));
     k.DSG = fares.text(class_field(n, "DSG"));
   }
-  f.WAEHRUNG = fares.text("WAEHRUNG");
-  f.BEMERKUNG = fares.text("BEMERKUNG");
+  f.WAEHRUNG = fares.get(core::flgprs::WAEHRUNG);
+  f.BEMERKUNG = fares.get(core::flgprs::BEMERKUNG);
   return f;
 }
 

@@ -1,5 +1,6 @@
 #include "products/fare_display.h"
 
+#include "core/fields.h"
 #include "core/toolkit.h"
 #include "products/products.h"
 #include "platform/console/keys.h"
@@ -160,7 +161,7 @@ int KAT(core::Station& st, const Fare& fare, FareChoice& x) {
 
 void FLGPRSX(core::Station& st, FareChoice& x) {
   db::WorkArea& fares = st.areas.area(kFareArea);
-  if (!fares.used() || fares.eof() || fares.num("K1_ERW_RT") == 0) return;
+  if (!fares.used() || fares.eof() || fares.get(core::flgprs::K1_ERW_RT) == 0) return;
   const Fare fare = read_fare(fares);
   const bool wide = text::is_blank(fare.K[0].FB);
   console::Console& con = st.console;

@@ -1,5 +1,6 @@
 #include "products/fare_lookup.h"
 
+#include "core/fields.h"
 #include "platform/text/strings.h"
 
 namespace pelora::products {
@@ -66,13 +67,13 @@ bool find_fare(db::WorkArea& fares, const RouteDay& q) { return first_route_matc
 
 std::optional<TaxValues> find_tax(db::WorkArea& taxes, const RouteDay& q) {
   if (first_route_match(taxes, q) == 0) return std::nullopt;
-  return TaxValues{taxes.num("TAX_1"), taxes.num("TAX_2"), taxes.num("TAX_3")};
+  return TaxValues{taxes.get(core::flgtax::TAX_1), taxes.get(core::flgtax::TAX_2), taxes.get(core::flgtax::TAX_3)};
 }
 
 namespace {
 SurchargeValues surcharge_of(db::WorkArea& a) {
-  return {a.num("ZUSCHLAG_1"), a.num("ZUSCHLAG_2"), a.num("ZUSCHLAG_3"), a.num("SG_OW"),
-          a.num("SG_RT")};
+  return {a.get(core::flgzus::ZUSCHLAG_1), a.get(core::flgzus::ZUSCHLAG_2), a.get(core::flgzus::ZUSCHLAG_3),
+          a.get(core::flgzus::SG_OW), a.get(core::flgzus::SG_RT)};
 }
 }  // namespace
 

@@ -48,8 +48,8 @@ std::string flight_change_filter(FlightChangeVars& x, char leg, bool range) {
 }
 
 LegTarget target_of(db::WorkArea& flights) {
-  return {flights.date("G_DAT"), flight_id_of(flights), std::string(flights.text("FLG_TAG")),
-          flights.num("ABFLUG"), flights.num("ANKUNFT")};
+  return {flights.get(core::flgkont::G_DAT), flight_id_of(flights), std::string(flights.get(core::flgkont::FLG_TAG)),
+          flights.get(core::flgkont::ABFLUG), flights.get(core::flgkont::ANKUNFT)};
 }
 
 std::vector<std::uint32_t> selected_lines(db::WorkArea& pl) {

@@ -133,7 +133,7 @@ bool HR_F_AEN(core::Station& st, char leg) {
   flights.clear_filter();
   flights.set_order(1);
   flights.seek(text::to_dtos(date));
-  if (flights.eof() || flights.date("G_DAT") != date) return false;
+  if (flights.eof() || flights.get(core::flgkont::G_DAT) != date) return false;
   st.areas.select(kAreaFLGKONT);
   const bool chosen = FLG_LST(st);
   st.areas.select(core::area::kPassengerList);

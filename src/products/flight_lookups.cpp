@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/permissions.h"
 #include "core/screens.h"
 #include "core/tables.h"
@@ -247,12 +248,12 @@ ExtraFlightOutcome add_extra_flight(db::WorkArea& flights, const FlightSearch& x
   f.abflug = x.X_ABFLUG;
   f.ankunft = x.X_ANKUNFT;
   f.seats = static_cast<int>(std::lround(x.X_KONT_G));
-  RecordImage rec(flights);
+  RecordImage<core::FlgkontTable> rec(flights);
   put_flight_values(rec, f);
-  rec.num("KONT_R", f.seats);
-  rec.date("G_DAT", x.X_G_DAT);
-  rec.text("FLG_TAG", text::weekday_code(x.X_G_DAT));
-  rec.text("FLG_BEM", "");
+  rec.set(core::flgkont::KONT_R, f.seats);
+  rec.set(core::flgkont::G_DAT, x.X_G_DAT);
+  rec.set(core::flgkont::FLG_TAG, text::weekday_code(x.X_G_DAT));
+  rec.set(core::flgkont::FLG_BEM, "");
   if (!rec.append(true)) return ExtraFlightOutcome::Refused;
   lock.release();
   return ExtraFlightOutcome::Added;
@@ -294,13 +295,13 @@ void FLGKONTZ(core::Station& st) {
   // The allotments of exactly this flight: every part of its identity, an
   // empty via included, bound as values.
   FlightSearch x;
-  x.X_G_DAT = f->date("G_DAT");
-  x.X_FLG_CODE = std::string(f->text("FLG_CODE"));
-  x.X_FLG_NR = std::string(f->text("FLG_NR"));
-  x.X_VON = std::string(f->text("VON"));
-  x.X_NACH = std::string(f->text("NACH"));
-  x.X_VIA = std::string(f->text("VIA"));
-  std::string weekday(f->text("FLG_TAG"));
+  x.X_G_DAT = f->get(core::flgkont::G_DAT);
+  x.X_FLG_CODE = std::string(f->get(core::flgkont::FLG_CODE));
+  x.X_FLG_NR = std::string(f->get(core::flgkont::FLG_NR));
+  x.X_VON = std::string(f->get(core::flgkont::VON));
+  x.X_NACH = std::string(f->get(core::flgkont::NACH));
+  x.X_VIA = std::string(f->get(core::flgkont::VIA));
+  std::string weekday(f->get(core::flgkont::FLG_TAG));
   core::VarList vars = core::vars_of(x);
   vars("X_FLG_TAG", weekday);
   core::FilterScope filter(*a, st.vars, vars);
@@ -309,8 +310,8 @@ void FLGKONTZ(core::Station& st) {
       "VIA = X_VIA .and. G_DAT = X_G_DAT .and. FLG_TAG = X_FLG_TAG");
   double sum_g = 0, sum_r = 0;
   for (a->go_top(); !a->eof(); a->skip()) {
-    sum_g += a->num("KONT_G");
-    sum_r += a->num("KONT_R");
+    sum_g += a->get(core::flgkonta::KONT_G);
+    sum_r += a->get(core::flgkonta::KONT_R);
   }
   a->go_top();
 

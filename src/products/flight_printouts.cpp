@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "core/report_frame.h"
 #include "platform/text/date.h"
 #include "products/flight_keys.h"
@@ -32,18 +33,21 @@ const ListFrame kAllotmentList{
     4,
     74};
 
-// The flight cells both lists print, from the airline on.
+// The flight cells both lists print, from the airline on, from a dated
+// flight or an allotment (`Table`: both have these fields).
+template <class Table>
 std::vector<core::Cell> flight_cells(db::WorkArea& a) {
-  return {std::string(a.text("FLG_CODE")) + std::string(a.text("FLG_NR")),
-          std::string(a.text("VON")),
-          std::string(a.text("NACH")),
-          std::string(a.text("VIA")),
-          std::string(a.text("FLG_TAG")),
-          a.num("ABFLUG"),
-          a.num("ANKUNFT"),
-          text::to_dtoc(a.date("G_DAT")),
-          a.num("KONT_G"),
-          a.num("KONT_R")};
+  using core::typed_field;
+  return {std::string(a.get(typed_field<Table, "FLG_CODE">)) + std::string(a.get(typed_field<Table, "FLG_NR">)),
+          std::string(a.get(typed_field<Table, "VON">)),
+          std::string(a.get(typed_field<Table, "NACH">)),
+          std::string(a.get(typed_field<Table, "VIA">)),
+          std::string(a.get(typed_field<Table, "FLG_TAG">)),
+          a.get(typed_field<Table, "ABFLUG">),
+          a.get(typed_field<Table, "ANKUNFT">),
+          text::to_dtoc(a.get(typed_field<Table, "G_DAT">)),
+          a.get(typed_field<Table, "KONT_G">),
+          a.get(typed_field<Table, "KONT_R">)};
 }
 
 }  // namespace
@@ -52,7 +56,8 @@ void FLGKONT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req
   db::WorkArea& a = st.areas.area(kAreaFLGKONT);
   const core::ColumnTable columns(
       {{0}, {8}, {12}, {17}, {24}, {30, "99.99"}, {37, "99.99"}, {46}, {58, "9999"}, {65, "9999"}});
-  print_list(st, job, req, kFlightList, a, [&](int row) { columns.print(job, row, flight_cells(a)); });
+  print_list(st, job, req, kFlightList, a,
+             [&](int row) { columns.print(job, row, flight_cells<core::FlgkontTable>(a)); });
 }
 
 void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
@@ -60,8 +65,8 @@ void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& re
   const core::ColumnTable columns(
       {{0}, {11}, {19}, {23}, {28}, {33}, {37, "99.99"}, {44, "99.99"}, {53}, {65, "9999"}, {72, "9999"}});
   print_list(st, job, req, kAllotmentList, a, [&](int row) {
-    std::vector<core::Cell> cells = flight_cells(a);
-    cells.insert(cells.begin(), std::string(a.text("AGT_CODE")));
+    std::vector<core::Cell> cells = flight_cells<core::FlgkontaTable>(a);
+    cells.insert(cells.begin(), std::string(a.get(core::flgkonta::AGT_CODE)));
     columns.print(job, row, cells);
   });
 }

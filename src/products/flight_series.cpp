@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/fields.h"
 #include "core/toolkit.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
@@ -13,14 +14,14 @@ namespace pelora::products {
 FlightSeries series_of(db::WorkArea& a) {
   FlightSeries s;
   s.id = flight_id_of(a);
-  s.weekday = std::string(a.text("FLG_TAG"));
-  s.abflug = a.num("ABFLUG");
-  s.ankunft = a.num("ANKUNFT");
-  s.von = a.date("G_DAT_V");
-  s.bis = a.date("G_DAT_B");
-  s.seats = static_cast<int>(std::lround(a.num("KONT_G")));
-  s.klasse = std::string(a.text("KLASSE"));
-  s.bemerkung = std::string(a.text("BEMERKUNG"));
+  s.weekday = std::string(a.get(core::flgkontg::FLG_TAG));
+  s.abflug = a.get(core::flgkontg::ABFLUG);
+  s.ankunft = a.get(core::flgkontg::ANKUNFT);
+  s.von = a.get(core::flgkontg::G_DAT_V);
+  s.bis = a.get(core::flgkontg::G_DAT_B);
+  s.seats = static_cast<int>(std::lround(a.get(core::flgkontg::KONT_G)));
+  s.klasse = std::string(a.get(core::flgkontg::KLASSE));
+  s.bemerkung = std::string(a.get(core::flgkontg::BEMERKUNG));
   return s;
 }
 
@@ -47,9 +48,9 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
   const std::vector<text::Date> days = operating_days(s.weekday, s.von, s.bis);
   if (days.empty()) return r;
   KeyScope scope(&flights);
-  RecordImage rec(flights);
+  RecordImage<core::FlgkontTable> rec(flights);
   put_flight_values(rec, s);
-  rec.num("KONT_R", s.seats);
+  rec.set(core::flgkont::KONT_R, s.seats);
   for (const text::Date d : days) {
     const std::string key = flight_key(d, s.id);
     // A flight that is there stays there (only an exclusive pack removes
@@ -70,8 +71,8 @@ ExpansionResult expand_series(db::WorkArea& flights, const FlightSeries& s,
       ++r.present;
       continue;
     }
-    rec.date("G_DAT", d);
-    rec.text("FLG_TAG", text::weekday_code(d));
+    rec.set(core::flgkont::G_DAT, d);
+    rec.set(core::flgkont::FLG_TAG, text::weekday_code(d));
     if (!rec.append()) {
       ++r.refused;
       continue;

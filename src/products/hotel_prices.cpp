@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/fields.h"
 #include "core/output.h"
 #include "core/report_frame.h"
 #include "core/screens.h"
@@ -44,12 +45,12 @@ struct SheetValues {
   std::array<text::Date, 8> date{};
 
   void load(db::WorkArea& a, char season) {
-    VERPF = std::string(a.text("VERPF"));
-    ZIM_ART = std::string(a.text("ZIM_ART"));
-    FLG_ZIEL = std::string(a.text("FLG_ZIEL"));
-    BEL = a.num("BEL");
-    K_ER = a.num("K_ER");
-    OPTION = a.num("OPTION");
+    VERPF = std::string(a.get(core::htl_kp::VERPF));
+    ZIM_ART = std::string(a.get(core::htl_kp::ZIM_ART));
+    FLG_ZIEL = std::string(a.get(core::htl_kp::FLG_ZIEL));
+    BEL = a.get(core::htl_kp::BEL);
+    K_ER = a.get(core::htl_kp::K_ER);
+    OPTION = a.get(core::htl_kp::OPTION);
     for (std::size_t i = 0; i < kNumberNames.size(); ++i) number[i] = a.num(season_field(season, kNumberNames[i]));
     for (std::size_t i = 0; i < kDateNames.size(); ++i) date[i] = a.date(season_field(season, kDateNames[i]));
   }
@@ -63,12 +64,12 @@ struct SheetValues {
   }
   // The common fields and the season's; the other seasons keep theirs.
   void store(db::WorkArea& a, char season) const {
-    a.set_text("VERPF", VERPF);
-    a.set_text("ZIM_ART", ZIM_ART);
-    a.set_text("FLG_ZIEL", FLG_ZIEL);
-    a.set_num("BEL", BEL);
-    a.set_num("K_ER", K_ER);
-    a.set_num("OPTION", OPTION);
+    a.set(core::htl_kp::VERPF, VERPF);
+    a.set(core::htl_kp::ZIM_ART, ZIM_ART);
+    a.set(core::htl_kp::FLG_ZIEL, FLG_ZIEL);
+    a.set(core::htl_kp::BEL, BEL);
+    a.set(core::htl_kp::K_ER, K_ER);
+    a.set(core::htl_kp::OPTION, OPTION);
     for (std::size_t i = 0; i < kNumberNames.size(); ++i) a.set_num(season_field(season, kNumberNames[i]), number[i]);
     for (std::size_t i = 0; i < kDateNames.size(); ++i) a.set_date(season_field(season, kDateNames[i]), date[i]);
   }
@@ -118,7 +119,8 @@ void show_hotel(core::Station& st, const SheetHotel& h) {
 }
 
 SheetHotel hotel_of(db::WorkArea& a) {
-  return {std::string(a.text("HTL_CODE")), std::string(a.text("HOTEL")), std::string(a.text("HTL_KAT"))};
+  return {std::string(a.get(core::htl_kp::HTL_CODE)), std::string(a.get(core::htl_kp::HOTEL)),
+          std::string(a.get(core::htl_kp::HTL_KAT))};
 }
 
 // The common fields and the season's in their places: the allotment, the
@@ -186,16 +188,18 @@ constexpr std::array<int, 8> kPeriodCols = {13, 22, 33, 42, 53, 62, 73, 82};
 // One sheet, from four lines below the current row.
 void print_sheet(print::PrintJob& job, db::WorkArea& a) {
   int row = job.row() + 4;
-  job.at(row, 0, "HOTEL-CODE:" + std::string(a.text("HTL_CODE")) + "HOTEL:" +
-                     std::string(text::alltrim(a.text("HOTEL"))) + "FLUGZIEL:" + std::string(a.text("FLG_ZIEL")));
+  job.at(row, 0,
+         "HOTEL-CODE:" + std::string(a.get(core::htl_kp::HTL_CODE)) +
+             "HOTEL:" + std::string(text::alltrim(a.get(core::htl_kp::HOTEL))) +
+             "FLUGZIEL:" + std::string(a.get(core::htl_kp::FLG_ZIEL)));
   row += 4;
-  job.at(row, 0, "VERPFLEGUNG:" + std::string(a.text("VERPF")));
+  job.at(row, 0, "VERPFLEGUNG:" + std::string(a.get(core::htl_kp::VERPF)));
   job.at(row, 17, "ZIMMERART:");
-  job.at(row, 27, a.text("ZIM_ART"));
+  job.at(row, 27, a.get(core::htl_kp::ZIM_ART));
   job.at(row, 32, "BELEGUNG:");
-  job.at(row, 41, a.num("BEL"), "99");
+  job.at(row, 41, a.get(core::htl_kp::BEL), "99");
   job.at(row, 46, "KINDER-ERM.:");
-  job.at(row, 58, a.num("K_ER"), "99%");
+  job.at(row, 58, a.get(core::htl_kp::K_ER), "99%");
   row += 4;
   job.at(row, 0, kPriceHeading);
   job.at(++row, 0, std::string(121, '-'));
@@ -300,15 +304,15 @@ void save_season(core::Station& st, const SheetHotel& h, const SheetValues& v, c
     if (recno == 0) {
       if (!a.append_blank()) return;
       recno = a.recno();
-      a.set_text("HTL_CODE", h.code);
+      a.set(core::htl_kp::HTL_CODE, h.code);
     }
   }
   db::RecordLock lock(a, recno, db::WaitPolicy::once());
   if (!lock) return;
   lock.go();
-  a.set_text("HTL_CODE", h.code);
-  a.set_text("HOTEL", h.name);
-  a.set_text("HTL_KAT", h.category);
+  a.set(core::htl_kp::HTL_CODE, h.code);
+  a.set(core::htl_kp::HOTEL, h.name);
+  a.set(core::htl_kp::HTL_KAT, h.category);
   v.store(a, season);
 }
 
@@ -350,8 +354,8 @@ void HTL_KP_E(core::Station& st) {
   };
   if (masterdata::TB_HTL(st) != masterdata::Pick::Chosen) return leave();
   db::WorkArea& hotels = st.areas.area(masterdata::kHotelArea);
-  SheetHotel h{std::string(hotels.text("HTL_CODE")), std::string(hotels.text("HOTEL")),
-               std::string(hotels.text("HTL_KAT"))};
+  SheetHotel h{std::string(hotels.get(core::htl::HTL_CODE)), std::string(hotels.get(core::htl::HOTEL)),
+               std::string(hotels.get(core::htl::HTL_KAT))};
   st.areas.select(kSheetArea);
   db::WorkArea& a = st.areas.area(kSheetArea);
   if (text::is_blank(h.code)) return leave();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fields.h"
 #include "platform/db/field_codec.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
@@ -14,23 +15,24 @@
 
 namespace pelora::products {
 
+// `Table` is the catalogue structure the record is of (core/fields.h): the
+// image takes only that table's field constants.
+template <class Table>
 class RecordImage {
  public:
   // A blank record of the table open in `a`. REQUIRES: a.used()
   explicit RecordImage(db::WorkArea& a)
       : a_(a), raw_(a.file()->blank_record().begin(), a.file()->blank_record().end()) {}
 
-  void text(std::string_view name, std::string_view v) {
-    const db::FieldDesc& f = desc(name);
-    db::format_text(v, raw_.data() + f.offset, f.width);
+  void set(const db::Field<Table, 'C'>& f, std::string_view v) {
+    const db::FieldDesc& d = desc(f);
+    db::format_text(v, raw_.data() + d.offset, d.width);
   }
-  void num(std::string_view name, double v) {
-    const db::FieldDesc& f = desc(name);
-    db::format_number(v, raw_.data() + f.offset, f.width, f.decimals);
+  void set(const db::Field<Table, 'N'>& f, double v) {
+    const db::FieldDesc& d = desc(f);
+    db::format_number(v, raw_.data() + d.offset, d.width, d.decimals);
   }
-  void date(std::string_view name, text::Date v) {
-    db::format_date(v, raw_.data() + desc(name).offset);
-  }
+  void set(const db::Field<Table, 'D'>& f, text::Date v) { db::format_date(v, raw_.data() + desc(f).offset); }
 
   // Appends the record; with `keep_lock` it stays current and locked.
   // False when another station holds the file lock (nothing appended).
@@ -39,25 +41,31 @@ class RecordImage {
   }
 
  private:
-  const db::FieldDesc& desc(std::string_view name) { return a_.field_desc(a_.field(name)); }
+  template <char C>
+  const db::FieldDesc& desc(const db::Field<Table, C>& f) {
+    return a_.field_desc(a_.field(f));
+  }
 
   db::WorkArea& a_;
   std::vector<char> raw_;
 };
 
 // The values a series and its dated flights share: identity, times, seats
-// (KONT_G), class and remark.
-inline void put_flight_values(RecordImage& rec, const FlightSeries& s) {
-  rec.text("FLG_CODE", s.id.code);
-  rec.text("FLG_NR", s.id.nr);
-  rec.text("VON", s.id.von);
-  rec.text("NACH", s.id.nach);
-  rec.text("VIA", s.id.via);
-  rec.num("ABFLUG", s.abflug);
-  rec.num("ANKUNFT", s.ankunft);
-  rec.num("KONT_G", s.seats);
-  rec.text("KLASSE", s.klasse);
-  rec.text("BEMERKUNG", s.bemerkung);
+// (KONT_G), class and remark. Each field is looked up in `Table` while
+// compiling, so both structures must have it.
+template <class Table>
+void put_flight_values(RecordImage<Table>& rec, const FlightSeries& s) {
+  using core::typed_field;
+  rec.set(typed_field<Table, "FLG_CODE">, s.id.code);
+  rec.set(typed_field<Table, "FLG_NR">, s.id.nr);
+  rec.set(typed_field<Table, "VON">, s.id.von);
+  rec.set(typed_field<Table, "NACH">, s.id.nach);
+  rec.set(typed_field<Table, "VIA">, s.id.via);
+  rec.set(typed_field<Table, "ABFLUG">, s.abflug);
+  rec.set(typed_field<Table, "ANKUNFT">, s.ankunft);
+  rec.set(typed_field<Table, "KONT_G">, s.seats);
+  rec.set(typed_field<Table, "KLASSE">, s.klasse);
+  rec.set(typed_field<Table, "BEMERKUNG">, s.bemerkung);
 }
 
 }  // namespace pelora::products

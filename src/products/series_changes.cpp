@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/fields.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "products/key_scope.h"
@@ -23,7 +24,7 @@ void each_flight_of(db::WorkArea& flights, const FlightId& id, std::string_view 
   const bool compare_day = !text::is_blank(weekday);
   for (text::Date d = von; d <= bis; d = d + 1) {
     if (!flights.seek(flight_key(d, id), db::SeekMode::Exact)) continue;
-    if (compare_day && text::rtrim(flights.text("FLG_TAG")) != text::rtrim(weekday)) continue;
+    if (compare_day && text::rtrim(flights.get(core::flgkont::FLG_TAG)) != text::rtrim(weekday)) continue;
     fn(d);
   }
 }
@@ -99,16 +100,16 @@ RangeResult change_range(SeriesTables& t, RangeField field, const RangeInput& in
             return;
           }
           o = change_locked(t.flights, key, 0, [&](db::WorkArea& a) {
-            a.set_text("FLG_CODE", in.code);
-            a.set_text("FLG_NR", in.nr);
+            a.set(core::flgkont::FLG_CODE, in.code);
+            a.set(core::flgkont::FLG_NR, in.nr);
             return true;
           });
           break;
         }
         case RangeField::Times:
           o = change_locked(t.flights, key, 0, [&](db::WorkArea& a) {
-            a.set_num("ABFLUG", in.abflug);
-            a.set_num("ANKUNFT", in.ankunft);
+            a.set(core::flgkont::ABFLUG, in.abflug);
+            a.set(core::flgkont::ANKUNFT, in.ankunft);
             return true;
           });
           break;
@@ -133,15 +134,15 @@ RangeResult change_range(SeriesTables& t, RangeField field, const RangeInput& in
   r.series_changed = change_current(series, [&] {
     switch (field) {
       case RangeField::Airline:
-        series.set_text("FLG_CODE", in.code);
-        series.set_text("FLG_NR", in.nr);
+        series.set(core::flgkontg::FLG_CODE, in.code);
+        series.set(core::flgkontg::FLG_NR, in.nr);
         break;
       case RangeField::Times:
-        series.set_num("ABFLUG", in.abflug);
-        series.set_num("ANKUNFT", in.ankunft);
+        series.set(core::flgkontg::ABFLUG, in.abflug);
+        series.set(core::flgkontg::ANKUNFT, in.ankunft);
         break;
       case RangeField::Seats:
-        series.set_num("KONT_G", in.seats);
+        series.set(core::flgkontg::KONT_G, in.seats);
         break;
     }
   });
@@ -157,8 +158,8 @@ ExtensionResult extend_validity(SeriesTables& t, text::Date von, text::Date bis)
   if (von.empty() || bis.empty() || von > s.von || bis < s.bis) return r;
   if (von == s.von && bis == s.bis) return r;
   r.written = change_current(t.series, [&] {
-    t.series.set_date("G_DAT_V", von);
-    t.series.set_date("G_DAT_B", bis);
+    t.series.set(core::flgkontg::G_DAT_V, von);
+    t.series.set(core::flgkontg::G_DAT_B, bis);
   });
   if (!r.written) return r;
   sound(t);
@@ -188,19 +189,19 @@ SaveResult save_series(SeriesTables& t, const FlightSeries& s, bool changed) {
     series.for_each([&] {
       FlightId id = flight_id_of(series);
       id.via.clear();
-      duplicate = id == without_via && series.text("FLG_TAG") == weekday &&
-                  series.date("G_DAT_V") == s.von && series.date("G_DAT_B") == s.bis;
+      duplicate = id == without_via && series.get(core::flgkontg::FLG_TAG) == weekday &&
+                  series.get(core::flgkontg::G_DAT_V) == s.von && series.get(core::flgkontg::G_DAT_B) == s.bis;
       return !duplicate;
     });
     if (duplicate) {
       r.outcome = SaveOutcome::Duplicate;
       return r;
     }
-    RecordImage rec(series);
+    RecordImage<core::FlgkontgTable> rec(series);
     put_flight_values(rec, s);
-    rec.text("FLG_TAG", s.weekday);
-    rec.date("G_DAT_V", s.von);
-    rec.date("G_DAT_B", s.bis);
+    rec.set(core::flgkontg::FLG_TAG, s.weekday);
+    rec.set(core::flgkontg::G_DAT_V, s.von);
+    rec.set(core::flgkontg::G_DAT_B, s.bis);
     const bool appended = rec.append();
     lock.release();
     if (!appended) {
@@ -218,10 +219,10 @@ bool toggle_series_mark(db::WorkArea& series) {
   return change_current(series, [&] {
     if (series.deleted()) {
       series.recall();
-      series.set_text("MARK", "");
+      series.set(core::flgkontg::MARK, "");
     } else {
       series.delete_record();
-      series.set_text("MARK", "*");
+      series.set(core::flgkontg::MARK, "*");
     }
   });
 }

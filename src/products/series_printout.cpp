@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/fields.h"
 #include "core/report_frame.h"
 #include "platform/text/date.h"
 #include "products/flight_keys.h"
@@ -26,10 +27,12 @@ const ListFrame kSeriesList{
 
 void FLGKONTGD(core::Station& st, print::PrintJob& job, core::OutputRequest& req) {
   db::WorkArea& a = st.areas.area(kAreaFLGKONTG);
-  const db::FieldRef code = a.field("FLG_CODE"), nr = a.field("FLG_NR"), von = a.field("VON"),
-                     nach = a.field("NACH"), via = a.field("VIA"), tag = a.field("FLG_TAG"),
-                     abflug = a.field("ABFLUG"), ankunft = a.field("ANKUNFT"),
-                     from = a.field("G_DAT_V"), to = a.field("G_DAT_B"), seats = a.field("KONT_G");
+  const db::FieldRef code = a.field(core::flgkontg::FLG_CODE), nr = a.field(core::flgkontg::FLG_NR),
+                     von = a.field(core::flgkontg::VON), nach = a.field(core::flgkontg::NACH),
+                     via = a.field(core::flgkontg::VIA), tag = a.field(core::flgkontg::FLG_TAG),
+                     abflug = a.field(core::flgkontg::ABFLUG), ankunft = a.field(core::flgkontg::ANKUNFT),
+                     from = a.field(core::flgkontg::G_DAT_V), to = a.field(core::flgkontg::G_DAT_B),
+                     seats = a.field(core::flgkontg::KONT_G);
   const core::ColumnTable columns({{0}, {8}, {12}, {17}, {24}, {30, "99.99"}, {37, "99.99"}, {44}, {62, "9999"}});
   print_list(st, job, req, kSeriesList, a, [&](int row) {
     columns.print(job, row,

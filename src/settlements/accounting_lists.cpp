@@ -14,6 +14,7 @@
 
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/report_frame.h"
@@ -405,20 +406,23 @@ void ABRA_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
       job.at(job.row() + 1, 0, kAgencyDashes);
     }
     const int row = job.row() + 1;
-    std::string tix(text::alltrim(a.text("E_TIX_NR")));
+    std::string tix(text::alltrim(a.get(core::pl::E_TIX_NR)));
     tix.resize(14, ' ');
-    kAgencyPrinted.print(job, row,
-                         {static_cast<double>(++n), std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 14),
-                          tix, std::string(a.text("BCH_ART").substr(0, 1)), a.num("BCH_NR")});
+    kAgencyPrinted.print(
+        job, row,
+        {static_cast<double>(++n), std::string(text::alltrim(a.get(core::pl::SEX))), lists::name_of(a, 14), tix,
+         std::string(a.get(core::pl::BCH_ART).substr(0, 1)), a.get(core::pl::BCH_NR)});
     // The legs stand between the booking and the amounts.
     lists::print_leg(job, row, a, 'H', 49, 53, 61);
     lists::print_leg(job, row, a, 'R', 70, 74, 82);
     const Line l = lists::line_of(a);
     kAgencyPrinted.print(
         job, row,
-        {{}, {}, {}, {}, {}, {}, run.gross ? a.num("LST_PRS") : a.num("NETTO"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+        {{}, {}, {}, {}, {}, {}, run.gross ? a.get(core::pl::LST_PRS) : a.get(core::pl::NETTO),
+         (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
          (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
-         run.vat ? a.num("AGT_MWST") : a.num("RABATT"), std::string(a.text("BEZ_KND").substr(0, 1))});
+         run.vat ? a.get(core::pl::AGT_MWST) : a.get(core::pl::RABATT),
+         std::string(a.get(core::pl::BEZ_KND).substr(0, 1))});
     passengerlist::P_PAS_ZX(a, counts);
     add_line(t, l);
   }
@@ -478,7 +482,7 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     }
     const int row = job.row() + 1;
     const Line l = lists::line_of(a);
-    std::string vbn(text::alltrim(a.text("VER_BCH_NR")));
+    std::string vbn(text::alltrim(a.get(core::pl::VER_BCH_NR)));
     vbn.resize(8, ' ');
     kOperatorPrinted.print(job, row, {static_cast<double>(++n), vbn});
     // The legs stand between the booking number and the passenger.
@@ -486,12 +490,13 @@ void ABRV_BHD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     lists::print_leg(job, row, a, 'R', -1, 40, 31);
     kOperatorPrinted.print(
         job, row,
-        {{}, {}, std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 12),
-         std::string(text::alltrim(a.text("VER_CODE"))), a.num("LST_PRS"), std::string(a.text("F_P").substr(0, 1)),
-         (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+        {{}, {}, std::string(text::alltrim(a.get(core::pl::SEX))), lists::name_of(a, 12),
+         std::string(text::alltrim(a.get(core::pl::VER_CODE))), a.get(core::pl::LST_PRS),
+         std::string(a.get(core::pl::F_P).substr(0, 1)), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
          (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
-         a.num("VER_MWST"), a.num("EK_PRS"), a.num("VK_PRS"), std::string(a.text("BEZ_VER").substr(0, 1))});
-    add_operator_line(t, l, text::alltrim(a.text("F_P")) == "P", round);
+         a.get(core::pl::VER_MWST), a.get(core::pl::EK_PRS), a.get(core::pl::VK_PRS),
+         std::string(a.get(core::pl::BEZ_VER).substr(0, 1))});
+    add_operator_line(t, l, text::alltrim(a.get(core::pl::F_P)) == "P", round);
   }
   finish(t, round);
   job.at(job.row() + 1, 0, dashes);

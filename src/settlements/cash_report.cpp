@@ -7,6 +7,7 @@
 
 #include "core/business_variant.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/report_frame.h"
 #include "core/output.h"
@@ -153,12 +154,13 @@ void KAS_BERD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     passengerlist::P_PAS_ZX(a, counts);
     const int row = job.row() + 1;
     line_head(job, row, a, ++n, 24);
-    const Money ek = Money::units(a.num("EK_PRS")), vk = Money::units(a.num("VK_PRS"));
+    const Money ek = Money::units(a.get(core::pl::EK_PRS)), vk = Money::units(a.get(core::pl::VK_PRS));
     core::Cell agency;
-    if (with_agency) agency = std::string(text::alltrim(a.text("AGT_CODE")));
-    kColumns.print(job, row,
-                   {std::string(text::alltrim(a.text("VER_CODE"))), agency, ek.stored(), vk.stored(),
-                    std::string(a.text("BEZ_VER").substr(0, 1)), std::string(a.text("BEZ_KND").substr(0, 1))});
+    if (with_agency) agency = std::string(text::alltrim(a.get(core::pl::AGT_CODE)));
+    kColumns.print(
+        job, row,
+        {std::string(text::alltrim(a.get(core::pl::VER_CODE))), agency, ek.stored(), vk.stored(),
+         std::string(a.get(core::pl::BEZ_VER).substr(0, 1)), std::string(a.get(core::pl::BEZ_KND).substr(0, 1))});
     purchase += ek;
     sales += vk;
   }

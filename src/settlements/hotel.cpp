@@ -342,22 +342,25 @@ void ABR_HTLD(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
       job.at(job.row() + 2, 0, kHead2);
       job.at(job.row() + 1, 0, kHeadLine);
     }
-    std::string name = std::string(text::alltrim(a->text("NAME"))) + ", " + std::string(text::alltrim(a->text("VORNAME")));
+    std::string name = std::string(text::alltrim(a->get(core::pl::NAME))) + ", " +
+                       std::string(text::alltrim(a->get(core::pl::VORNAME)));
     name.resize(20, ' ');
-    std::string agency = std::string(text::rtrim(a->text("AGT_I_CODE"))) + " " + std::string(text::alltrim(a->text("AGENTUR_I")));
+    std::string agency = std::string(text::rtrim(a->get(core::pl::AGT_I_CODE))) + " " +
+                         std::string(text::alltrim(a->get(core::pl::AGENTUR_I)));
     agency.resize(14, ' ');
-    std::string hotel(text::alltrim(a->text("HOTEL")));
+    std::string hotel(text::alltrim(a->get(core::pl::HOTEL)));
     hotel.resize(20, ' ');
     kHotelColumns.print(
         job, job.row() + 1,
-        {static_cast<double>(++n), std::string(text::alltrim(a->text("SEX"))), name,
-         std::string(a->text("BCH_ART").substr(0, 1)), a->num("BCH_NR"), agency, hotel,
-         std::string(text::alltrim(a->text("VERPF"))) + "/" + std::string(text::alltrim(a->text("ZIM_ART"))),
-         a->num("HTL_PRS"), std::string(a->text("BEZ_HTL").substr(0, 1)), a->num("HTLEKPRS"), a->num("AGT_I_KOST"),
-         std::string(a->text("BEZ_AGT_I").substr(0, 1))});
-    t.sales += Money::units(a->num("HTL_PRS"));
-    t.purchase += Money::units(a->num("HTLEKPRS"));
-    t.costs += Money::units(a->num("AGT_I_KOST"));
+        {static_cast<double>(++n), std::string(text::alltrim(a->get(core::pl::SEX))), name,
+         std::string(a->get(core::pl::BCH_ART).substr(0, 1)), a->get(core::pl::BCH_NR), agency, hotel,
+         std::string(text::alltrim(a->get(core::pl::VERPF))) + "/" +
+             std::string(text::alltrim(a->get(core::pl::ZIM_ART))),
+         a->get(core::pl::HTL_PRS), std::string(a->get(core::pl::BEZ_HTL).substr(0, 1)), a->get(core::pl::HTLEKPRS),
+         a->get(core::pl::AGT_I_KOST), std::string(a->get(core::pl::BEZ_AGT_I).substr(0, 1))});
+    t.sales += Money::units(a->get(core::pl::HTL_PRS));
+    t.purchase += Money::units(a->get(core::pl::HTLEKPRS));
+    t.costs += Money::units(a->get(core::pl::AGT_I_KOST));
   }
   job.at(job.row() + 1, 0, dashes);
   sum_line(job, "SUMME:", 80, t);

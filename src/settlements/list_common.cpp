@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
 #include "core/permissions.h"
@@ -164,7 +165,8 @@ void print_leg(print::PrintJob& job, int row, db::WorkArea& a, char leg, int cod
 }
 
 std::string name_of(db::WorkArea& a, std::size_t width) {
-  std::string n = std::string(text::alltrim(a.text("NAME"))) + ", " + std::string(text::alltrim(a.text("VORNAME")));
+  std::string n =
+      std::string(text::alltrim(a.get(core::pl::NAME))) + ", " + std::string(text::alltrim(a.get(core::pl::VORNAME)));
   n.resize(width, ' ');
   return n;
 }

@@ -11,6 +11,7 @@
 
 #include "core/areas.h"
 #include "core/core.h"
+#include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/report_frame.h"
 #include "core/output.h"
@@ -283,7 +284,7 @@ std::string padded(std::string_view s, std::size_t width) {
 }
 
 core::Cell free_ticket(db::WorkArea& a) {
-  return text::alltrim(a.text("TIX_ART")) == "FREE" ? core::Cell(std::string("F")) : core::Cell();
+  return text::alltrim(a.get(core::pl::TIX_ART)) == "FREE" ? core::Cell(std::string("F")) : core::Cell();
 }
 
 void agency_line(Statement& s, int row, int n) {
@@ -293,17 +294,17 @@ void agency_line(Statement& s, int row, int n) {
   const lists::LegCells out = lists::leg_cells(a, 'H'), back = lists::leg_cells(a, 'R');
   kAgencyIdentity.print(
       job, row,
-      {static_cast<double>(n), std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 14),
-       padded(a.text("E_TIX_NR"), 14), free_ticket(a),
-       operator_number ? padded(a.text("VER_BCH_NR"), 8) : std::string(a.text("BCH_ART").substr(0, 1)),
-       operator_number ? core::Cell() : core::Cell(a.num("BCH_NR")), out.code, out.route, out.date, back.code,
+      {static_cast<double>(n), std::string(text::alltrim(a.get(core::pl::SEX))), lists::name_of(a, 14),
+       padded(a.get(core::pl::E_TIX_NR), 14), free_ticket(a),
+       operator_number ? padded(a.get(core::pl::VER_BCH_NR), 8) : std::string(a.get(core::pl::BCH_ART).substr(0, 1)),
+       operator_number ? core::Cell() : core::Cell(a.get(core::pl::BCH_NR)), out.code, out.route, out.date, back.code,
        back.route, back.date});
   const Line l = lists::line_of(a);
   (s.own_agency ? kAgencyOwnAmounts : kAgencyAmounts)
       .print(job, row,
-             {a.num("LST_PRS"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+             {a.get(core::pl::LST_PRS), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
               (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4 + l.ZUSCHLAG_5 + l.SG_OW + l.SG_RT).stored(),
-              a.num(s.own_agency ? "AGT_PROV" : "AGT_MWST"), a.num("VK_PRS")});
+              a.num(s.own_agency ? "AGT_PROV" : "AGT_MWST"), a.get(core::pl::VK_PRS)});
 }
 
 void operator_line(Statement& s, int row, int n) {
@@ -311,16 +312,17 @@ void operator_line(Statement& s, int row, int n) {
   print::PrintJob& job = s.job;
   const lists::LegCells out = lists::leg_cells(a, 'H'), back = lists::leg_cells(a, 'R');
   kOperatorIdentity.print(job, row,
-                          {static_cast<double>(n), padded(a.text("VER_BCH_NR"), 8), padded(a.text("E_TIX_NR"), 14),
-                           free_ticket(a), out.date, out.route, back.date, back.route,
-                           std::string(text::alltrim(a.text("SEX"))), lists::name_of(a, 14)});
-  const bool percentage = text::alltrim(a.text("F_P")) == "P";
+                          {static_cast<double>(n), padded(a.get(core::pl::VER_BCH_NR), 8),
+                           padded(a.get(core::pl::E_TIX_NR), 14), free_ticket(a), out.date, out.route, back.date,
+                           back.route, std::string(text::alltrim(a.get(core::pl::SEX))), lists::name_of(a, 14)});
+  const bool percentage = text::alltrim(a.get(core::pl::F_P)) == "P";
   const Line l = lists::line_of(a);
   (s.own_agency ? kOperatorOwnAmounts : kOperatorAmounts)
       .print(job, row,
-             {a.num("LST_PRS"), std::string(percentage ? "P" : "F"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
+             {a.get(core::pl::LST_PRS), std::string(percentage ? "P" : "F"), (l.TAX_1 + l.TAX_2 + l.TAX_3).stored(),
               (l.ZUSCHLAG + l.ZUSCHLAG_2 + l.ZUSCHLAG_3 + l.ZUSCHLAG_4).stored(),
-              s.own_agency ? a.num("VER_PROV") : (percentage ? a.num("VER_MWST") : 0.0), a.num("EK_PRS")});
+              s.own_agency ? a.get(core::pl::VER_PROV) : (percentage ? a.get(core::pl::VER_MWST) : 0.0),
+              a.get(core::pl::EK_PRS)});
 }
 
 // The subtotal and sum rows of a side.

@@ -161,13 +161,13 @@ std::optional<bool> report_head(core::ReportFrame& f, const ReportHead& h) {
 
 void line_head(print::PrintJob& job, int row, db::WorkArea& a, int n, std::size_t name_width) {
   job.at(row, 0, static_cast<double>(n), "999");
-  std::string tix = text::upper(text::alltrim(a.text("E_TIX_NR")));
+  std::string tix = text::upper(text::alltrim(a.get(core::pl::E_TIX_NR)));
   tix.resize(14, ' ');
   job.at(row, 4, tix);
-  if (text::alltrim(a.text("TIX_ART")) == "FREE") job.at(row, 18, "F");
+  if (text::alltrim(a.get(core::pl::TIX_ART)) == "FREE") job.at(row, 18, "F");
   lists::print_leg(job, row, a, 'H', -1, 29, 20);
   lists::print_leg(job, row, a, 'R', -1, 47, 38);
-  job.at(row, 56, text::alltrim(a.text("SEX")));
+  job.at(row, 56, text::alltrim(a.get(core::pl::SEX)));
   job.at(row, 60, text::upper(lists::name_of(a, name_width)));
 }
 
@@ -266,7 +266,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   std::string currency;
   int n = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
-    if (n == 0) currency = std::string(text::alltrim(a.text("WAEHRUNG")));
+    if (n == 0) currency = std::string(text::alltrim(a.get(core::pl::WAEHRUNG)));
     if (f.page_full(57)) {
       job.at(job.row() + 1, 0, kRule);
       sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);

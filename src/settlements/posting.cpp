@@ -31,7 +31,6 @@ std::string number_text(std::int64_t n) { return std::to_string(n); }
 const char* tag(Side side) { return side == Side::Agency ? "AGT" : "VER"; }
 const char* number_field(Side side) { return side == Side::Agency ? "ABR_A_NR" : "ABR_V_NR"; }
 const char* party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : "VER_CODE"; }
-const char* direct_field(Side side) { return side == Side::Agency ? "DI_AGT" : "DI_VER"; }
 const char* paid_field(Side side) { return side == Side::Agency ? "BEZ_KND" : "BEZ_VER"; }
 std::string book_prefix(Side side, std::string_view party) {
   return side == Side::Agency ? cashbooks::agency_prefix(party) : cashbooks::operator_prefix(party);
@@ -73,34 +72,51 @@ void set_party(BookRow& r, Side side, std::string_view party, std::int64_t numbe
   }
 }
 
+// Appends a settlement row to the table of `Table` (agency or operator
+// settlements), with its number, party and direct-payment fields.
+// REQUIRES: the table's file lock is held.
+template <class Table>
+void append_row_of(core::Station& st, db::WorkArea& a, const core::NumField<Table>& number_f,
+                   const core::TextField<Table>& party_f, const core::TextField<Table>& direct_f,
+                   std::string_view party, std::int64_t number, double amount, const PaymentVars& p, bool direct,
+                   bool with_note, bool with_credit) {
+  using core::typed_field;
+  if (!a.append_blank()) throw db::DbError("append refused under this station's file lock: " + a.alias());
+  a.set(number_f, static_cast<double>(number));
+  a.set(party_f, party);
+  a.set(typed_field<Table, "BETRAG">, amount);
+  a.set(typed_field<Table, "EINNAHME">, p.X_EINNAHME);
+  a.set(typed_field<Table, "AUSGABE">, p.X_AUSGABE);
+  if (with_credit) a.set(typed_field<Table, "GUTSCHRIFT">, p.X_GUTSCHRIFT);
+  a.set(typed_field<Table, "DATUM">, p.X_ZAHL_DAT);
+  a.set(typed_field<Table, "ZAHL_DAT">, p.X_ZAHL_DAT);
+  a.set(typed_field<Table, "ZAHL_ART">, p.X_ZAHL_ART);
+  a.set(typed_field<Table, "BELEG_NR">, p.X_BELEG_NR);
+  a.set(typed_field<Table, "SCHECK_NR">, p.X_SCHECK_NR);
+  a.set(typed_field<Table, "KREDIT_KNR">, cashbooks::mask_card_number(p.X_KRED_KNR));
+  a.set(typed_field<Table, "KREDIT_KG">, p.X_KRED_KG);
+  a.set(typed_field<Table, "BANK_KNR">, cashbooks::mask_card_number(p.X_BANK_KNR));
+  a.set(typed_field<Table, "BANK_KG">, p.X_BANK_KG);
+  a.set(typed_field<Table, "BANK">, p.X_BANK);
+  a.set(typed_field<Table, "BLZ">, p.X_BLZ);
+  a.set(typed_field<Table, "KONTO_NR">, p.X_KONTO_NR);
+  a.set(typed_field<Table, "BEMERKUNG">, p.X_BEMERKUNG);
+  if (with_note) a.set(typed_field<Table, "NOTIZ">, p.X_NOTIZ);
+  a.set(typed_field<Table, "BEARBEITER">, st.g.P_BENUTZER);
+  if (direct) a.set(direct_f, "J");
+  a.commit();
+}
+
 // Appends the settlement row. REQUIRES: the table's file lock is held.
 void append_settlement_row(core::Station& st, db::WorkArea& a, Side side, std::string_view party,
                            std::int64_t number, double amount, const PaymentVars& p, bool direct,
                            bool with_note, bool with_credit) {
-  if (!a.append_blank()) throw db::DbError("append refused under this station's file lock: " + a.alias());
-  a.set_num(number_field(side), static_cast<double>(number));
-  a.set_text(party_field(side), party);
-  a.set_num("BETRAG", amount);
-  a.set_num("EINNAHME", p.X_EINNAHME);
-  a.set_num("AUSGABE", p.X_AUSGABE);
-  if (with_credit) a.set_num("GUTSCHRIFT", p.X_GUTSCHRIFT);
-  a.set_date("DATUM", p.X_ZAHL_DAT);
-  a.set_date("ZAHL_DAT", p.X_ZAHL_DAT);
-  a.set_text("ZAHL_ART", p.X_ZAHL_ART);
-  a.set_text("BELEG_NR", p.X_BELEG_NR);
-  a.set_text("SCHECK_NR", p.X_SCHECK_NR);
-  a.set_text("KREDIT_KNR", cashbooks::mask_card_number(p.X_KRED_KNR));
-  a.set_text("KREDIT_KG", p.X_KRED_KG);
-  a.set_text("BANK_KNR", cashbooks::mask_card_number(p.X_BANK_KNR));
-  a.set_text("BANK_KG", p.X_BANK_KG);
-  a.set_text("BANK", p.X_BANK);
-  a.set_text("BLZ", p.X_BLZ);
-  a.set_text("KONTO_NR", p.X_KONTO_NR);
-  a.set_text("BEMERKUNG", p.X_BEMERKUNG);
-  if (with_note) a.set_text("NOTIZ", p.X_NOTIZ);
-  a.set_text("BEARBEITER", st.g.P_BENUTZER);
-  if (direct) a.set_text(direct_field(side), "J");
-  a.commit();
+  if (side == Side::Agency)
+    append_row_of(st, a, core::abra::ABR_A_NR, core::abra::AGT_CODE, core::abra::DI_AGT, party, number, amount, p,
+                  direct, with_note, with_credit);
+  else
+    append_row_of(st, a, core::abrv::ABR_V_NR, core::abrv::VER_CODE, core::abrv::DI_VER, party, number, amount, p,
+                  direct, with_note, with_credit);
 }
 
 int tag_of(PostStatus status) { return static_cast<int>(status); }
@@ -386,7 +402,7 @@ namespace {
 // Marks deleted the rows of the book in `a` that the settlement posted.
 void mark_postings(db::WorkArea& a, Side side, std::int64_t number, const std::set<std::string>& codes) {
   a.set_order(0);
-  const db::FieldRef art = a.field("ART"), code = a.field("CODE");
+  const db::FieldRef art = a.field(core::kx::ART), code = a.field(core::kx::CODE);
   for (a.go_top(); !a.eof(); a.skip())
     if (!a.deleted() && codes.contains(std::string(text::rtrim(a.text(code)))) &&
         posting_of(side, a.text(art), number))

@@ -108,6 +108,20 @@ TEST(FieldConstants, AgreeWithTheCatalogue) {
   expect_agrees<KxTable>({seen(kx::DATUM), seen(kx::CODE), seen(kx::BETRAG), seen(kx::RABATT)});
 }
 
+// Every table tag names its catalogue table's own field list, and every
+// table with fields (structure copies included) has a tag for its list.
+template <class... Tag>
+void expect_tags_cover_the_catalogue(TableTags<Tag...>) {
+  (expect_agrees<Tag>({}), ...);
+  for (const TableDef& t : all_tables()) {
+    if (t.fields.empty()) continue;
+    const bool tagged = ((t.fields.data() == Tag::fields.data()) || ...);
+    EXPECT_TRUE(tagged) << t.name;
+  }
+}
+
+TEST(FieldConstants, EveryTableHasItsTag) { expect_tags_cover_the_catalogue(AllTableTags{}); }
+
 // A table of a catalogue structure in a temporary directory, open in area 1.
 struct Table {
   explicit Table(std::span<const FieldDef> fields) : areas(clock) {
@@ -186,12 +200,12 @@ void expect_round_trip() {
   }
 }
 
-TEST(TypedRow, WholeRowWrittenThenReadGivesBackEveryField) {
-  expect_round_trip<PlTable>();
-  expect_round_trip<RechTable>();
-  expect_round_trip<EinstellTable>();
-  expect_round_trip<KxTable>();
+template <class... Tag>
+void expect_round_trips(TableTags<Tag...>) {
+  (expect_round_trip<Tag>(), ...);
 }
+
+TEST(TypedRow, WholeRowWrittenThenReadGivesBackEveryField) { expect_round_trips(AllTableTags{}); }
 
 // A row writes only the fields it was given: the others keep the blanks of
 // the appended record (a number written as 0 would not be blank).
