@@ -41,7 +41,7 @@ constexpr std::string_view kSlotsFull = "Alle 8 Anzahlungen belegt ! Bitte eine 
 
 constexpr std::string_view kPaymentPicture = "9999999.99";
 
-std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
+std::string payment_number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
 
 // The booking's active lines in the passenger list: how many, how many the
 // customer paid, and the direct-collection flags of the first.
@@ -189,7 +189,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
   core::Station& st = run.st;
   const BookingHead& h = run.head;
   const std::string code = text::upper(text::alltrim(st.settings.get(cashbooks::kInvoicePaymentCode)));
-  const std::string tail = "BCH-NR:" + number_text(h.BCH_NR);
+  const std::string tail = "BCH-NR:" + payment_number_text(h.BCH_NR);
   const bool with_account = !core::business_variant(st).is_agency();
   const int day_area = cashbooks::payment_book_area(x.X_ZA_MENU);
 
