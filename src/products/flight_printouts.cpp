@@ -34,13 +34,14 @@ const ListFrame kAllotmentList{
     4,
     74};
 
-// The flight cells both lists print, from the airline on, after `cells`, from a dated
-// flight or an allotment (`Table`: both have these fields).
+// The flight cells both lists print, from the airline on, after `cells`,
+// from a dated flight or an allotment (`Table`: both have these fields).
 template <class Table>
 std::vector<core::Cell> flight_cells(db::WorkArea& a, std::vector<core::Cell> cells = {}) {
   using core::typed_field;
   cells.reserve(cells.size() + 10);
-  cells.emplace_back(std::string(a.get(typed_field<Table, "FLG_CODE">)) + std::string(a.get(typed_field<Table, "FLG_NR">)));
+  cells.emplace_back(std::string(a.get(typed_field<Table, "FLG_CODE">)) +
+                     std::string(a.get(typed_field<Table, "FLG_NR">)));
   cells.emplace_back(std::string(a.get(typed_field<Table, "VON">)));
   cells.emplace_back(std::string(a.get(typed_field<Table, "NACH">)));
   cells.emplace_back(std::string(a.get(typed_field<Table, "VIA">)));
