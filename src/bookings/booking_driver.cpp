@@ -234,7 +234,7 @@ ScreenDef screen_def(char screen, char kind) {
           3, 1, 10, 2};
 }
 
-void say(core::Station& st, int row, int col, std::string_view t) { st.console.write(row, col, t); }
+void say_at(core::Station& st, int row, int col, std::string_view t) { st.console.write(row, col, t); }
 
 void draw_screen(BookingRun& run) {
   core::Station& st = run.st;
@@ -247,47 +247,47 @@ void draw_screen(BookingRun& run) {
   st.console.hline(22, 1, 78, console::Line::doubled, attr);
   // The brackets frame the columns the operator and agency steps write to
   // (code 13, name 19, commission 47); the typed numbers go to column 65.
-  say(st, 3, 3, "VERANST: [   ] [                  ]  PROV: [     ] VER-BCH-NR:            ");
+  say_at(st, 3, 3, "VERANST: [   ] [                  ]  PROV: [     ] VER-BCH-NR:            ");
   if (a)
-    say(st, 4, 54, "EXPEDIENT :");
+    say_at(st, 4, 54, "EXPEDIENT :");
   else
-    say(st, 4, 3, "AGENTUR: [   ] [                  ]  PROV: [     ] EXPEDIENT :            ");
+    say_at(st, 4, 3, "AGENTUR: [   ] [                  ]  PROV: [     ] EXPEDIENT :            ");
   if (run.x.screen == 'H') {
     const char* rows[] = {"HOTEL1  :", "HOTEL2  :", "TOUR1   :", "TOUR2   :", "VERSICH1:", "VERSICH2:", "VERSICH3:"};
-    for (int i = 0; i < 7; ++i) say(st, 6 + i, 3, rows[i]);
-    say(st, 6, 50, "UNTERKUNFT:");
-    say(st, 7, 50, "UNTERKUNFT:");
-    if (!a) say(st, 14, 3, "AGENTUR(Inc.):");
-    say(st, 16, 3, "SEX NAME         VORNAME       HTL-PRS TOUR-PRS ZUSCHLAG TRANSFER  REISEPRS");
+    for (int i = 0; i < 7; ++i) say_at(st, 6 + i, 3, rows[i]);
+    say_at(st, 6, 50, "UNTERKUNFT:");
+    say_at(st, 7, 50, "UNTERKUNFT:");
+    if (!a) say_at(st, 14, 3, "AGENTUR(Inc.):");
+    say_at(st, 16, 3, "SEX NAME         VORNAME       HTL-PRS TOUR-PRS ZUSCHLAG TRANSFER  REISEPRS");
   } else {
     const bool rail = run.x.kind == 'B' && run.x.screen == 'S';
-    say(st, 5, 3,
+    say_at(st, 5, 3,
         rail ? "ABFAHRTDAT.  ZUG-NR.   VON NACH VIA  ABFRT  ANKNF   BEMERKUNG  KONT(G/R)"
              : "ABFLUGDATUM  FLUG-NR   VON NACH VIA  ABFLG  ANKNF   BEMERKUNG  KONT(G/R)");
-    say(st, 6, 3, std::string(75, '-'));
+    say_at(st, 6, 3, std::string(75, '-'));
     if (run.x.screen == 'E') {
       const char* labels = "H123456R";
-      for (int i = 0; i < 8; ++i) say(st, 7 + i, 1, std::string(1, labels[i]));
+      for (int i = 0; i < 8; ++i) say_at(st, 7 + i, 1, std::string(1, labels[i]));
       if (run.x.kind == 'P') {
-        say(st, 15, 3, "HOTEL-1 :");
-        say(st, 15, 50, "UNTERKUNFT:");
+        say_at(st, 15, 3, "HOTEL-1 :");
+        say_at(st, 15, 50, "UNTERKUNFT:");
       }
     } else {
-      say(st, 7, 1, "H");
-      say(st, 8, 1, "1");
-      say(st, 9, 1, "2");
-      say(st, 10, 1, "R");
+      say_at(st, 7, 1, "H");
+      say_at(st, 8, 1, "1");
+      say_at(st, 9, 1, "2");
+      say_at(st, 10, 1, "R");
       if (run.x.kind == 'P' || run.x.kind == 'H') {
-        say(st, 12, 3, "HOTEL-1 :");
-        say(st, 13, 3, "HOTEL-2 :");
-        say(st, 12, 50, "UNTERKUNFT:");
-        say(st, 13, 50, "UNTERKUNFT:");
-        if (!a) say(st, 14, 3, "AGENT. (Inc.):");
+        say_at(st, 12, 3, "HOTEL-1 :");
+        say_at(st, 13, 3, "HOTEL-2 :");
+        say_at(st, 12, 50, "UNTERKUNFT:");
+        say_at(st, 13, 50, "UNTERKUNFT:");
+        if (!a) say_at(st, 14, 3, "AGENT. (Inc.):");
       }
     }
-    say(st, 16, 3, "SEX NAME         VORNAME      TIX-NR        BRUTTO     TAX ZUSCHL. REISEPRS");
+    say_at(st, 16, 3, "SEX NAME         VORNAME      TIX-NR        BRUTTO     TAX ZUSCHL. REISEPRS");
   }
-  say(st, 17, 3, std::string(75, '-'));
+  say_at(st, 17, 3, std::string(75, '-'));
 }
 
 // The "FEST" / "PROZENTUAL" box of a commission rate 0: the mode, Esc keeps it.
@@ -324,7 +324,7 @@ bool run_operator(BookingRun& run) {
   }
   if (run.x.party.X_VER_PROV == 0) {
     commission_mode_box(run, run.x.prices.X_F_P);
-    if (run.x.prices.X_F_P == 'F') say(run.st, 3, 47, "FEST ");
+    if (run.x.prices.X_F_P == 'F') say_at(run.st, 3, 47, "FEST ");
   } else {
     run.x.prices.X_F_P = 'P';
   }
@@ -346,7 +346,7 @@ bool run_agency(BookingRun& run) {
     run.x.prices.X_AGT_F_P = 'F';
     run.x.party.X_AGT_PROV = 0;
     run.x.prices.X_AGT_PROV = Rate{};
-    say(st, 4, 47, "     ");
+    say_at(st, 4, 47, "     ");
   } else if (run.x.party.X_AGT_PROV == 0) {
     commission_mode_box(run, run.x.prices.X_AGT_F_P);
   } else {
@@ -467,7 +467,7 @@ void direct_collection(BookingRun& run) {
   core::ScreenGuard guard(st, 10, 3, 12, 30);
   core::FARBE(st, core::Colour::Base);
   st.console.box(10, 3, 12, 30, console::Line::single, st.console.colours().standard(), true);
-  say(st, 11, 4, " DIREKTINKASSO (J/N) ?: N ");
+  say_at(st, 11, 4, " DIREKTINKASSO (J/N) ?: N ");
   std::string answer = "N";
   ui::Form f(st.console);
   f.get(11, 28, answer, "!").valid([&] { return answer == "J" || answer == "N"; });
@@ -495,13 +495,13 @@ void hotel_allotment(BookingRun& run, const HotelSlot& hotel, int which) {
     core::ScreenGuard guard(st, 6, 5, 12, 32);
     core::FARBE(st, core::Colour::Base);
     st.console.box(6, 5, 12, 32, console::Line::single, st.console.colours().standard(), true);
-    say(st, 7, 6, which == 1 ? "      H O T E L  1        " : "      H O T E L  2        ");
-    say(st, 8, 6, std::string(26, '-'));
-    say(st, 9, 6, "Hotel-Kont-Ges. ....:     ");
-    say(st, 10, 6, "Hotel-Kont-Rest ....:     ");
-    say(st, 11, 6, "Gebucht ............:     ");
-    say(st, 9, 28, text::transform(total, "999", 3, 0));
-    say(st, 10, 28, text::transform(left, "999", 3, 0));
+    say_at(st, 7, 6, which == 1 ? "      H O T E L  1        " : "      H O T E L  2        ");
+    say_at(st, 8, 6, std::string(26, '-'));
+    say_at(st, 9, 6, "Hotel-Kont-Ges. ....:     ");
+    say_at(st, 10, 6, "Hotel-Kont-Rest ....:     ");
+    say_at(st, 11, 6, "Gebucht ............:     ");
+    say_at(st, 9, 28, text::transform(total, "999", 3, 0));
+    say_at(st, 10, 28, text::transform(left, "999", 3, 0));
     ui::Form f(st.console);
     f.get(11, 28, rooms, "999", 3, 0);
     f.read();

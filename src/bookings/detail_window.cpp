@@ -22,7 +22,7 @@ namespace {
 constexpr int kTop = 0, kLeft = 21, kBottom = 24, kRight = 78;
 constexpr int kLabelCol = 22, kValueCol = 33;
 
-constexpr std::string_view kLabels[] = {
+constexpr std::string_view kDetailLabels[] = {
     "BCH-NR.  :              BCH-DAT:         KND-NR:        ",
     "TIX-NR.  : 123456789012345678    VER-BCH-NR: 1234567890 ",
     "NAME     :                                     11.11.11 ",
@@ -73,7 +73,7 @@ void draw_line(core::Station& st, db::WorkArea& a, int mode) {
   // The value area of every row: labels stay, values are blanked first.
   for (int row = 1; row <= 23; ++row) {
     if (row == 16) continue;
-    c.write(row, kLabelCol, std::string(kLabels[row - 1]));
+    c.write(row, kLabelCol, std::string(kDetailLabels[row - 1]));
   }
   const auto put = [&](int row, int col, std::string_view v) { c.write(row, col, v); };
   // Row 1: kind, number, direct collection, booking date, customer.
@@ -161,7 +161,7 @@ void GEFUNDEN(core::Station& st, int mode) {
     core::ScreenGuard guard(st, kTop, kLeft, kBottom, kRight);
     core::FARBE(st, core::Colour::Totals);
     st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, st.console.colours().standard(), true);
-    st.console.write(16, kLabelCol, std::string(kLabels[15]));
+    st.console.write(16, kLabelCol, std::string(kDetailLabels[15]));
     if (mode == 0) st.console.write(24, 25, "[Enter] : Akzeptieren  [Esc] : Korrigieren");
     for (;;) {
       if (a.used() && !a.eof()) draw_line(st, a, mode);

@@ -93,7 +93,7 @@ struct Slot {
   db::Field<core::PlTable, C> field;
   T PriceSet::*member;
 };
-constexpr Slot<Money, 'N'> kAmounts[] = {
+constexpr Slot<Money, 'N'> kFormulaAmounts[] = {
     {core::pl::HTL_PRS, &PriceSet::X_HTL_P_1},     {core::pl::HTL_ZUS1, &PriceSet::X_HTL_ZS1},
     {core::pl::HTL_PRS_2, &PriceSet::X_HTL_P_2},   {core::pl::HTL2_ZUS1, &PriceSet::X_HTL2_ZS1},
     {core::pl::TOUR_PRS_1, &PriceSet::X_TOUR_P_1}, {core::pl::TOUR_PRS_2, &PriceSet::X_TOUR_P_2},
@@ -143,9 +143,9 @@ void look_up(db::WorkArea& line, const Slot<T, C> (&slots)[N], std::vector<db::F
 }  // namespace
 
 PriceFields::PriceFields(db::WorkArea& line) : table_id_(line.table_id()) {
-  refs_.reserve(std::size(kAmounts) + std::size(kRates) + std::size(kFlags) + std::size(kLetters) +
+  refs_.reserve(std::size(kFormulaAmounts) + std::size(kRates) + std::size(kFlags) + std::size(kLetters) +
                 std::size(kResults));
-  look_up(line, kAmounts, refs_);
+  look_up(line, kFormulaAmounts, refs_);
   look_up(line, kRates, refs_);
   look_up(line, kFlags, refs_);
   look_up(line, kLetters, refs_);
@@ -157,7 +157,7 @@ PriceSet load_price_set(db::WorkArea& line) { return load_price_set(line, PriceF
 PriceSet load_price_set(db::WorkArea& line, const PriceFields& fields) {
   PriceSet x;
   const db::FieldRef* ref = fields.refs_.data();
-  for (const Slot<Money, 'N'>& s : kAmounts) x.*s.member = Money::units(line.num(*ref++));
+  for (const Slot<Money, 'N'>& s : kFormulaAmounts) x.*s.member = Money::units(line.num(*ref++));
   for (const Slot<Rate, 'N'>& s : kRates) x.*s.member = Rate::percent(line.num(*ref++));
   for (const Slot<bool, 'C'>& s : kFlags) x.*s.member = yes(line.text(*ref++));
   for (const Slot<char, 'C'>& s : kLetters) x.*s.member = first_letter(line.text(*ref++));

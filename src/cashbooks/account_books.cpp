@@ -330,7 +330,7 @@ class AccountBook {
 // ---- The entry form ---------------------------------------------------------------------
 
 constexpr int kFormTop = 8, kFormLeft = 10, kFormRight = 70;
-constexpr int kLabelCol = 11, kInputCol = 28;
+constexpr int kBookLabelCol = 11, kInputCol = 28;
 
 bool flag_ok(const std::string& bez) { return bez == "+" || bez == "-" || bez == " "; }
 
@@ -443,7 +443,7 @@ class EntryForm {
       l.push_back(" BEZAHLUNG(+/-):");
       l.push_back(" BEMERKUNG ....:");
     }
-    for (std::size_t i = 0; i < l.size(); ++i) f.say(kFormTop + 1 + static_cast<int>(i), kLabelCol, l[i]);
+    for (std::size_t i = 0; i < l.size(); ++i) f.say(kFormTop + 1 + static_cast<int>(i), kBookLabelCol, l[i]);
     const int detail = kFormTop + ((book_ == 5 || book_ == 6) ? 8 : 7);
     if (book_ != 7 && book_ != 10) {
       if (card) f.say(detail, 51, "Gueltig bis:");

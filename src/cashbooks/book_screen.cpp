@@ -26,7 +26,7 @@ namespace key = console::key;
 namespace bt = book_screen_text;
 
 constexpr int kFilterRow = 6;
-constexpr int kKeyRow = 23;
+constexpr int kBookKeyRow = 23;
 constexpr int kNameRow = 3;
 
 // The parts of the filter in their order; only filled inputs count.
@@ -272,10 +272,10 @@ bool BookScreen::reindex() {
     core::NF(st);
     return false;
   }
-  st.console.clear(kKeyRow, 1, kKeyRow, 78);
-  st.console.write(kKeyRow, 2, "Datei <" + K_NAME + "> wird indiziert ! Bitte warten !");
+  st.console.clear(kBookKeyRow, 1, kBookKeyRow, 78);
+  st.console.write(kBookKeyRow, 2, "Datei <" + K_NAME + "> wird indiziert ! Bitte warten !");
   const bool done = KASSE_NTX(st, book.KASSE, book.X_JAHR, book.area);
-  st.console.clear(kKeyRow, 1, kKeyRow, 78);
+  st.console.clear(kBookKeyRow, 1, kBookKeyRow, 78);
   if (!done) return false;  // KASSE_NTX said why
   set_filter();
   return true;
@@ -326,8 +326,8 @@ void BookScreen::browse() {
     core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(8, 1, grid_bottom, 78, console::Line::single, attr, true);
-    st.console.clear(kKeyRow, 1, kKeyRow, 78);
-    st.console.write(kKeyRow, 1, key_line, attr);
+    st.console.clear(kBookKeyRow, 1, kBookKeyRow, 78);
+    st.console.write(kBookKeyRow, 1, key_line, attr);
     ui::WorkAreaSource source(a);
     ui::BrowseOptions options;
     options.deleted_marker_col = 2;

@@ -51,8 +51,8 @@ Slice slice(const db::WorkArea& a, std::string_view name) {
 }
 
 // The fields of a passenger line the report reads, found once per run.
-struct LineFields {
-  explicit LineFields(const db::WorkArea& a)
+struct CostLineFields {
+  explicit CostLineFields(const db::WorkArea& a)
       : status(slice(a, "BEMERKUNG")), outbound(slice(a, "H_ABFLGDAT")), ret(slice(a, "R_ABFLGDAT")),
         agt(slice(a, "AGT_CODE")), ver(slice(a, "VER_CODE")), NETTO(slice(a, "NETTO")),
         TAX_1(slice(a, "TAX_1")), TAX_2(slice(a, "TAX_2")), TAX_3(slice(a, "TAX_3")),
@@ -150,7 +150,7 @@ void sum_lines(core::Station& st, const CostQuery& q, db::WorkArea& pl, std::vec
     at.emplace(rows[i].code, i);
     derive[i] = derives_vat(st, rows[i]);
   }
-  const LineFields f(pl);
+  const CostLineFields f(pl);
   const double rate = st.g.P_MWST;
   CostLine line;
   std::string code;
@@ -173,7 +173,7 @@ void own_agency_discount(core::Station& st, const CostQuery& q, db::WorkArea& pl
   for (CostRow& r : rows)
     if (r.code == own) row = &r;
   if (!row) return;
-  const LineFields f(pl);
+  const CostLineFields f(pl);
   Money discount;
   pl.scan([&](const char* r, std::uint32_t) {
     if (f.active(r) && f.party(r, AccountSide::Agency) == own && f.in_window(r, q.from, q.to))

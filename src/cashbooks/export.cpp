@@ -45,7 +45,7 @@ inline constexpr Text3 kDriveError{"Laufwerks- oder Diskettenfehler !"};
 inline constexpr Text3 kCopyQuestion{"Export-Datei auf Diskette kopieren (J/N) ?"};
 inline constexpr Text3 kFinished{"Fertig ! Bitte eine Taste druecken !"};
 // The disk box.
-constexpr int kBoxTop = 13, kBoxLeft = 10, kBoxBottom = 18, kBoxRight = 47;
+constexpr int kExportTop = 13, kExportLeft = 10, kExportBottom = 18, kExportRight = 47;
 
 // "1234.50", "-0.50", "0.00": two decimals, no blanks, never "-0.00".
 void append_amount(std::string& out, double v) { ::pelora::text::Money::units(v).append_plain(out); }
@@ -236,18 +236,18 @@ void EXP_DISK(core::Station& st) {
   core::WARN(st, st.say(kInsertDisk));
   if (st.console.last_key() == console::key::kEsc) return;
 
-  core::ScreenGuard guard(st, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight);
+  core::ScreenGuard guard(st, kExportTop, kExportLeft, kExportBottom, kExportRight);
   core::FARBE(st, core::Colour::ListBox);
   const console::Attr attr = st.console.colours().standard();
-  st.console.box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, console::Line::single, attr, true);
+  st.console.box(kExportTop, kExportLeft, kExportBottom, kExportRight, console::Line::single, attr, true);
   const int label = static_cast<int>(st.say(kFileName).size());
-  const int value_col = kBoxLeft + 1 + label + 1;
-  st.console.write(kBoxTop + 1, kBoxLeft + 1, st.say(kFileName), attr);
-  st.console.write(kBoxTop + 1, value_col, kExportFile, attr);
-  st.console.write(kBoxTop + 2, kBoxLeft + 1, std::string(kBoxRight - kBoxLeft - 1, '-'), attr);
-  st.console.write(kBoxTop + 3, kBoxLeft + 1, st.say(kDrive), attr);
-  st.console.write(kBoxTop + 3, value_col, shown_folder(folder, kBoxRight - value_col), attr);
-  st.console.write(kBoxTop + 4, kBoxLeft + 1, st.say(kFreeSpace), attr);
+  const int value_col = kExportLeft + 1 + label + 1;
+  st.console.write(kExportTop + 1, kExportLeft + 1, st.say(kFileName), attr);
+  st.console.write(kExportTop + 1, value_col, kExportFile, attr);
+  st.console.write(kExportTop + 2, kExportLeft + 1, std::string(kExportRight - kExportLeft - 1, '-'), attr);
+  st.console.write(kExportTop + 3, kExportLeft + 1, st.say(kDrive), attr);
+  st.console.write(kExportTop + 3, value_col, shown_folder(folder, kExportRight - value_col), attr);
+  st.console.write(kExportTop + 4, kExportLeft + 1, st.say(kFreeSpace), attr);
 
   // The write test, again after each message until it succeeds or Esc.
   for (;;) {
@@ -257,7 +257,7 @@ void EXP_DISK(core::Station& st) {
     if (st.console.last_key() == console::key::kEsc) return;
   }
   const auto free = sys::free_disk_space(folder);
-  if (free) st.console.write(kBoxTop + 4, kBoxLeft + 18, free_space_text(*free), attr);
+  if (free) st.console.write(kExportTop + 4, kExportLeft + 18, free_space_text(*free), attr);
   if (!core::ask_yes_no(st, st.say(kCopyQuestion))) return;
   const auto from = export_path(st);
   const std::error_code ec = from ? sys::copy_file_to(*from, std::filesystem::path(folder) / kExportFile)

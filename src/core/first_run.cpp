@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The cash books every working year needs from the start.
-constexpr std::string_view kYearBooks[] = {"BAR_", "S_U_", "BANK", "FPOS"};
+constexpr std::string_view kCashYearBooks[] = {"BAR_", "S_U_", "BANK", "FPOS"};
 
 // Values of a new user the set-up screen does not ask: printer rows within
 // the ranges of the settings, the plain printer, the German VAT rate.
@@ -253,7 +253,7 @@ InstallResult install_tables(Station& st, int year, const SetupAnswers& answers)
         ensure_table(st, t, args, result);
         break;
       case TableKind::CashBook:
-        for (std::string_view book : kYearBooks)
+        for (std::string_view book : kCashYearBooks)
           if (t.name == book) ensure_table(st, t, args, result);
         break;
       default:

@@ -92,7 +92,7 @@ constexpr Text3 kRefusedFax{"Fax-Nr. ungueltig: ", "Faxnummer ongeldig: "};
 constexpr std::string_view kLogoFax = "\\PELORA\\PLRFAX\\LOGO.PCX";
 constexpr std::string_view kLogoUtl = "\\PELORA\\PLRUTL\\LOGO.PCX";
 
-std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); }
+std::string trimmed_copy(std::string_view s) { return std::string(text::alltrim(s)); }
 
 // The screen is shown only below this size; larger spools would take the
 // viewer too long to page through.
@@ -166,7 +166,7 @@ std::string neutralise_except(std::string_view text, const std::vector<std::stri
 }
 
 int fax_mode(const Station& st) {
-  const std::string m = trimmed(st.g.P_FAXM);
+  const std::string m = trimmed_copy(st.g.P_FAXM);
   return m.size() == 1 && m[0] >= '0' && m[0] <= '9' ? m[0] - '0' : 0;
 }
 
@@ -248,7 +248,7 @@ bool make_pdf(Station& st, const fs::path& spool, const std::string& name) {
 
 void to_printer(Station& st, const fs::path& spool, const OutputRequest& req) {
   print::PrinterTarget target;
-  const std::string dosprn = trimmed(st.g.P_DOSPRN);
+  const std::string dosprn = trimmed_copy(st.g.P_DOSPRN);
   if (!dosprn.empty()) {
     auto p = st.path_of(dosprn);
     if (!p && dosprn.front() == '/') {
@@ -284,7 +284,7 @@ void to_fax(Station& st, const fs::path& spool, const OutputRequest& req) {
   std::string drop = req.fax_drop.empty() ? st.g.P_TMPF : req.fax_drop;
   if (st.settings.get(kFaxDropDriveQuestion)) {
     const expr::Value answer = FRAGE(st, st.say(kFaxDrive), expr::Value("C"), "!");
-    const std::string letter = answer.is_text() ? trimmed(answer.text()) : "";
+    const std::string letter = answer.is_text() ? trimmed_copy(answer.text()) : "";
     if (letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0])))
       drop = letter + ":" + drop;
   }
@@ -333,7 +333,7 @@ void to_mail(Station& st, const fs::path& spool, const OutputRequest& req) {
   const std::string tag = free_time_tag(st);
   st.g.P_TMPE = queue_name(st, tag);
   st.clock.sleep_ms(2000);
-  const std::string transport = text::upper(trimmed(st.g.P_MAILAPP));
+  const std::string transport = text::upper(trimmed_copy(st.g.P_MAILAPP));
   if (transport == "PQX") {
     // The transfer program reads plain letters only.
     const std::string text = prepare_for_transfer(st, spool, true);
@@ -351,7 +351,7 @@ void to_mail(Station& st, const fs::path& spool, const OutputRequest& req) {
   }
   prepare_for_transfer(st, spool, false);  // the mailer carries umlauts as UTF-8
   const expr::Value answer = FRAGE(st, st.say(kAsPdf), expr::Value("N"), "!");
-  const bool as_pdf = answer.is_text() && trimmed(answer.text()) == "J";
+  const bool as_pdf = answer.is_text() && trimmed_copy(answer.text()) == "J";
   if (as_pdf) {
     st.g.P_TMPP = pdf_name(st, tag);
     const auto pdf = st.path_of(st.g.P_TMPP);
@@ -378,11 +378,11 @@ db::WorkArea* open_agency(Station& st) {
 }
 
 bool seek_own_agency(Station& st, db::WorkArea& agt) {
-  const std::string code = trimmed(st.g.P_AGT);
+  const std::string code = trimmed_copy(st.g.P_AGT);
   if (code.empty()) return false;
   if (agt.index_count() > 0) return agt.seek(code, db::SeekMode::Exact);
   for (agt.go_top(); !agt.eof(); agt.skip()) {
-    if (!agt.deleted() && trimmed(agt.get(core::agt::AGT_CODE)) == code) return true;
+    if (!agt.deleted() && trimmed_copy(agt.get(core::agt::AGT_CODE)) == code) return true;
   }
   return false;
 }
@@ -447,7 +447,7 @@ void PLR_ADF(Station& st, OutputRequest& req) {
   if (!dest) return;
   const ReportFunction* report = st.reports.find(req.ADF);
   if (report == nullptr) {
-    WARN(st, std::string(st.say(kUnknownReport)) + trimmed(req.ADF));
+    WARN(st, std::string(st.say(kUnknownReport)) + trimmed_copy(req.ADF));
     return;
   }
   const auto spool = st.path_of(st.g.P_TMPT);
@@ -491,11 +491,11 @@ namespace {
 // `width` with `picture`; an answer is kept in the request.
 std::string kept_or_asked(Station& st, std::string& kept, std::string_view prompt,
                           std::size_t width, char picture) {
-  std::string value = trimmed(kept);
+  std::string value = trimmed_copy(kept);
   if (!value.empty()) return value;
   const expr::Value answer =
       FRAGE(st, prompt, expr::Value(std::string(width, ' ')), std::string(width, picture));
-  if (answer.is_text()) value = trimmed(answer.text());
+  if (answer.is_text()) value = trimmed_copy(answer.text());
   if (!value.empty()) kept = value;
   return value;
 }
@@ -511,13 +511,13 @@ bool PLR_EML(Station& st, print::PrintJob& job, OutputRequest& req) {
     st.areas.select(selected);
     return false;
   }
-  if (detail::seek_own_agency(st, *agt)) req.E_EML_S = trimmed(agt->get(core::agt::EMAIL));
+  if (detail::seek_own_agency(st, *agt)) req.E_EML_S = trimmed_copy(agt->get(core::agt::EMAIL));
   st.areas.select(selected);  // the agency table stays open in its area
 
-  const std::string sender = trimmed(req.E_EML_S);
+  const std::string sender = trimmed_copy(req.E_EML_S);
   // Without a sender there is nothing to send, so no address is asked.
   const std::string recipient = sender.empty()
-                                    ? trimmed(req.E_EML_E)
+                                    ? trimmed_copy(req.E_EML_E)
                                     : kept_or_asked(st, req.E_EML_E, st.say(kMailAddress), 40, 'X');
   if (!sender.empty()) {
     if (recipient.empty()) {
@@ -537,7 +537,7 @@ bool PLR_EML(Station& st, print::PrintJob& job, OutputRequest& req) {
     WARN(st, st.say(kMailImpossible));
   }
 
-  const std::string transport = text::upper(trimmed(st.g.P_MAILAPP));
+  const std::string transport = text::upper(trimmed_copy(st.g.P_MAILAPP));
   if (transport == "PQX") {
     if (flag) {
       const print::QueueHeader h = print::mail_queue_header(sender, recipient, req.E_EML_SB);
@@ -589,7 +589,7 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf, const OutputRequest& r
   con.set_cursor_shape(console::CursorShape::hidden);
   con.set_colour("N+/N,,N/N");
   con.clear();
-  const std::string recipient = text::lower(trimmed(req.E_EML_E));
+  const std::string recipient = text::lower(trimmed_copy(req.E_EML_E));
 
   // The user's mail settings.
   struct Settings {
@@ -610,9 +610,9 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf, const OutputRequest& r
     found = !u.eof() && text::rtrim(u.get(einstell::BENUTZER)) == text::rtrim(st.g.P_BENUTZER);
   }
   if (found) {
-    s = {trimmed(u.get(einstell::M_SRV)),  trimmed(u.get(einstell::M_PORT)), trimmed(u.get(einstell::M_PROT)),
-         trimmed(u.get(einstell::M_USER)), trimmed(u.get(einstell::M_PASS)), trimmed(u.get(einstell::M_AUTH)),
-         trimmed(u.get(einstell::M_FROM)), trimmed(u.get(einstell::M_BCC))};
+    s = {trimmed_copy(u.get(einstell::M_SRV)),  trimmed_copy(u.get(einstell::M_PORT)), trimmed_copy(u.get(einstell::M_PROT)),
+         trimmed_copy(u.get(einstell::M_USER)), trimmed_copy(u.get(einstell::M_PASS)), trimmed_copy(u.get(einstell::M_AUTH)),
+         trimmed_copy(u.get(einstell::M_FROM)), trimmed_copy(u.get(einstell::M_BCC))};
     // A clear password from an older table is sealed now that it is read.
     if (!s.password_stored.empty() && !is_sealed_password(s.password_stored)) {
       const SecretResult sealed = seal_mail_password(st.paths.root(), s.password_stored);
@@ -661,10 +661,10 @@ bool CMD_EML(Station& st, const fs::path& file, bool pdf, const OutputRequest& r
     server.user = s.user;
     server.password = std::move(password.value);
     print::MailMessage m;
-    m.sender = s.from.empty() ? trimmed(req.E_EML_S) : s.from;
+    m.sender = s.from.empty() ? trimmed_copy(req.E_EML_S) : s.from;
     m.recipient = recipient;
     m.blind_copy = s.bcc;
-    m.subject = trimmed(req.E_EML_SB);
+    m.subject = trimmed_copy(req.E_EML_SB);
     m.body = std::string(st.say(pdf ? kBodyPdf : kBodyTxt));
     m.attachment = file;
     const auto log = st.path_of(st.g.P_EML + "PQX_LOG.TXT");

@@ -19,13 +19,13 @@ namespace {
 
 using text::Money;
 
-std::string number(double x) { return std::string(text::alltrim(text::transform(x, "9999999", 7, 0))); }
+std::string whole_number(double x) { return std::string(text::alltrim(text::transform(x, "9999999", 7, 0))); }
 std::string rate(double x) { return text::str_trimmed(x, 2); }
 
 }  // namespace
 
 DocumentTitle document_title(int menu_item, char r_b, double bch_nr, double mahn) {
-  const std::string nr = number(bch_nr);
+  const std::string nr = whole_number(bch_nr);
   switch (menu_item) {
     case item::kCustomerInvoice:
     case item::kAgencyInvoice:
@@ -43,7 +43,7 @@ DocumentTitle document_title(int menu_item, char r_b, double bch_nr, double mahn
       return {"E R I N N E R U N G", 19};
     case item::kDunning:
     case item::kDunningCancelled:
-      return {"M A H N U N G   " + (mahn > 0 ? number(mahn) : std::string()), 13};
+      return {"M A H N U N G   " + (mahn > 0 ? whole_number(mahn) : std::string()), 13};
     case item::kTicketOrder:
       return {"T I C K E T - O R D E R", 23};
     case item::kFlightRegistration:
@@ -201,7 +201,7 @@ std::vector<std::string> info_rows(const InfoValues& v) {
     }
   }
   if (customer && invoice) {
-    if (v.KND_NR != 0) r.push_back("KND-Nr.      : " + number(v.KND_NR));
+    if (v.KND_NR != 0) r.push_back("KND-Nr.      : " + whole_number(v.KND_NR));
     r.push_back("KND-Tel.     : " + v.customer_phone);
   }
   if (v.X_MENU == item::kOperatorRegistration || v.X_MENU == item::kTicketOrder)
@@ -213,7 +213,7 @@ std::vector<std::string> info_rows(const InfoValues& v) {
       party("HTL-Code     : ", "HTL-Tel.     : ", "HTL-Fax      : ");
   }
   if (invoice) {
-    r.push_back("Rech.-Nr.    : " + number(v.BCH_NR) + (v.RECH != 0 ? "/" + number(v.RECH) : std::string()));
+    r.push_back("Rech.-Nr.    : " + whole_number(v.BCH_NR) + (v.RECH != 0 ? "/" + whole_number(v.RECH) : std::string()));
     if (!v.BELEG_NR.empty()) r.push_back("Beleg.-Nr.   : " + v.BELEG_NR);
   }
   if (v.X_MENU == item::kCustomerInvoice || v.X_MENU == item::kAgencyInvoice ||
@@ -221,7 +221,7 @@ std::vector<std::string> info_rows(const InfoValues& v) {
     if (!v.steuer_nr.empty()) r.push_back("Steuer-Nr.   : " + v.steuer_nr);
     if (!v.ust_id_nr.empty()) r.push_back("USt-ID-Nr.   : " + v.ust_id_nr);
   }
-  r.push_back("Buchungs-Nr. : " + number(v.BCH_NR));
+  r.push_back("Buchungs-Nr. : " + whole_number(v.BCH_NR));
   r.push_back("Buchungs-Dat.: " + text::to_dtoc(v.BCH_DAT));
   if (!v.VER_BCH_NR.empty()) r.push_back("Ver.-Bch.Nr. : " + v.VER_BCH_NR);
   if (!v.EXPEDIENT.empty()) r.push_back("Expedient    : " + v.EXPEDIENT);

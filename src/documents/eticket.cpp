@@ -29,28 +29,28 @@ constexpr int kFootnoteRows = 4;
 constexpr std::string_view kPrinted = "GEDRUCKT";
 constexpr std::size_t kFareBasisWidth = 9;
 
-std::string trimmed(std::string_view s) { return std::string(text::alltrim(s)); }
+std::string trimmed_copy(std::string_view s) { return std::string(text::alltrim(s)); }
 
 bool active(db::WorkArea& pl) { return core::line_status(pl.get(core::pl::BEMERKUNG)) == core::LineStatus::Active; }
 
 // ---- Preparation -----------------------------------------------------------------
 
-struct Addressee {
+struct TicketAddressee {
   std::string fax, mail;
 };
 
 // Fax number and e-mail address of the line's agency or customer; blank
 // when not found. The dispatcher's addressing steps check both before they
 // reach a control or header line.
-Addressee addressee_of(core::Station& st, const TicketRequest& req, std::string_view agt, double knd) {
-  Addressee a;
+TicketAddressee ticket_addressee(core::Station& st, const TicketRequest& req, std::string_view agt, double knd) {
+  TicketAddressee a;
   auto take = [&](db::WorkArea& t) {
-    a.fax = trimmed(t.get(core::flgges::TELEFAX));
-    a.mail = trimmed(t.get(core::flgges::EMAIL));
+    a.fax = trimmed_copy(t.get(core::flgges::TELEFAX));
+    a.mail = trimmed_copy(t.get(core::flgges::EMAIL));
   };
   if (req.AK == 'A') {
     if (db::WorkArea* t = core::open_table(st, {.table = "AGT", .area = core::area::kAgencies})) {
-      if (!trimmed(agt).empty() && t->seek(trimmed(agt), db::SeekMode::Exact)) take(*t);
+      if (!trimmed_copy(agt).empty() && t->seek(trimmed_copy(agt), db::SeekMode::Exact)) take(*t);
       st.areas.close(core::area::kAgencies);
     }
   } else if (req.AK == 'K') {
@@ -73,8 +73,8 @@ Company company_of(core::Station& st) {
     db::WorkArea& plr = st.areas.area(core::area::kCompany);
     plr.go_top();
     if (!plr.eof()) {
-      c.name = trimmed(plr.get(core::plr::T02));
-      c.town = trimmed(plr.get(core::plr::T06));
+      c.name = trimmed_copy(plr.get(core::plr::T02));
+      c.town = trimmed_copy(plr.get(core::plr::T06));
       c.phone = std::string(plr.get(core::plr::T07));
     }
     st.areas.close(core::area::kCompany);
@@ -116,13 +116,13 @@ struct Leg {
 Leg leg_of(db::WorkArea& pl, std::string_view prefix) {
   const std::string p(prefix);
   Leg l;
-  l.von = trimmed(pl.text(p + "VON"));
-  l.nach = trimmed(pl.text(p + "NACH"));
+  l.von = trimmed_copy(pl.text(p + "VON"));
+  l.nach = trimmed_copy(pl.text(p + "NACH"));
   l.code = std::string(pl.text(p + "FLG_CODE"));
   l.nr = std::string(pl.text(p + "FLG_NR"));
-  l.fb = trimmed(pl.text(p + "TIX_FB"));
+  l.fb = trimmed_copy(pl.text(p + "TIX_FB"));
   l.fg = std::string(pl.text(p + "FG"));
-  l.bem = trimmed(pl.text(p + "BEM"));
+  l.bem = trimmed_copy(pl.text(p + "BEM"));
   l.date = pl.date(p + "ABFLGDAT");
   l.dep = pl.num(p + "ABFLUG");
   l.arr = pl.num(p + "ANKUNFT");
@@ -327,8 +327,8 @@ std::string carrier_line(core::Station& st, std::string_view out_code, std::stri
   std::string out, ret;
   if (db::WorkArea* t = core::open_table(st, {.table = "FLGGES", .area = core::area::kAirlines})) {
     auto name = [&](std::string_view code) {
-      const std::string c = trimmed(code);
-      return !c.empty() && t->seek(c, db::SeekMode::Exact) ? trimmed(t->get(core::flgges::FLGGES)) : std::string();
+      const std::string c = trimmed_copy(code);
+      return !c.empty() && t->seek(c, db::SeekMode::Exact) ? trimmed_copy(t->get(core::flgges::FLGGES)) : std::string();
     };
     out = name(out_code);
     ret = name(ret_code);
@@ -349,7 +349,7 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   const std::uint32_t recno = pl.recno();
   const double bch_nr = pl.get(core::pl::BCH_NR);
 
-  const Addressee to = addressee_of(st, req, pl.get(core::pl::AGT_CODE), pl.get(core::pl::KND_NR));
+  const TicketAddressee to = ticket_addressee(st, req, pl.get(core::pl::AGT_CODE), pl.get(core::pl::KND_NR));
   if (!to.fax.empty()) out.F_FAX_NR = text::padr(to.fax, 18);
   if (!to.mail.empty()) out.E_EML_E = text::padr(to.mail, 40);
   const std::string carrier = carrier_line(st, pl.get(core::pl::H_FLG_CODE), pl.get(core::pl::R_FLG_CODE));
@@ -375,7 +375,7 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
     for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip()) {
       if (!active(pl)) continue;
       job.at(job.row() + 1, 0,
-             " > " + name_of(pl) + "  TIX-Nr./Bilet No: " + trimmed(pl.get(core::pl::E_TIX_NR)) + birth_part(pl));
+             " > " + name_of(pl) + "  TIX-Nr./Bilet No: " + trimmed_copy(pl.get(core::pl::E_TIX_NR)) + birth_part(pl));
       mark_printed(pl);
     }
     pl.set_order(static_cast<int>(core::PlOrder::Natural));
@@ -383,16 +383,16 @@ void TX_ETX(core::Station& st, print::PrintJob& job, core::OutputRequest& out, c
   pl.go_to(recno);
 
   job.at(job.row() + 1, 0, "PNR / Rezervasyon No. .......... :");
-  job.at(job.row(), 35, trimmed(pl.get(core::pl::VER_BCH_NR)));
+  job.at(job.row(), 35, trimmed_copy(pl.get(core::pl::VER_BCH_NR)));
   if (!whole) {
     job.at(job.row() + 1, 0, "Ticket Number / Bilet No. ...... :");
-    job.at(job.row(), 35, trimmed(pl.get(core::pl::E_TIX_NR)));
+    job.at(job.row(), 35, trimmed_copy(pl.get(core::pl::E_TIX_NR)));
   }
   job.at(job.row() + 1, 0, "Agent / Duzenleyen ............. :");
   const bool own =
-      trimmed(pl.get(core::pl::AGT_CODE)) == trimmed(g.P_AGT) || core::BusinessVariant(g.P_VERSION).is_agency();
-  const std::string phone = company.phone.size() > 5 ? trimmed(company.phone.substr(5, 34)) : std::string();
-  job.at(job.row(), 35, own ? company.name + " (Tel:" + phone + ")" : trimmed(pl.get(core::pl::AGENTUR)));
+      trimmed_copy(pl.get(core::pl::AGT_CODE)) == trimmed_copy(g.P_AGT) || core::BusinessVariant(g.P_VERSION).is_agency();
+  const std::string phone = company.phone.size() > 5 ? trimmed_copy(company.phone.substr(5, 34)) : std::string();
+  job.at(job.row(), 35, own ? company.name + " (Tel:" + phone + ")" : trimmed_copy(pl.get(core::pl::AGENTUR)));
   job.at(job.row() + 1, 0, "Date of Issue / Duzenleme Tarihi :");
   job.at(job.row(), 35, text::to_dtoc(st.today()));
   job.at(job.row() + 1, 0, "Place of Issue / Duzenleme Yeri  :");

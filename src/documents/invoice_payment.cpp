@@ -39,9 +39,9 @@ constexpr std::string_view kNotAccepted = "Zahlung nicht akzeptiert ! Bitte eine
 // in the books but in no slot, and the invoice would never show it.
 constexpr std::string_view kSlotsFull = "Alle 8 Anzahlungen belegt ! Bitte eine Taste druecken !";
 
-constexpr std::string_view kAmountPicture = "9999999.99";
+constexpr std::string_view kPaymentPicture = "9999999.99";
 
-std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
+std::string payment_number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
 
 // The booking's active lines in the passenger list: how many, how many the
 // customer paid, and the direct-collection flags of the first.
@@ -120,7 +120,7 @@ bool payment_form(DocumentRun& run, cashbooks::PaymentVars& x) {
   const console::Attr attr = st.console.colours().standard();
   st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, attr, true);
   auto show_rest = [&](double value) {
-    st.console.write(kTop + 3, 63, text::padl(text::alltrim(text::transform(value, kAmountPicture)), 7), attr);
+    st.console.write(kTop + 3, 63, text::padl(text::alltrim(text::transform(value, kPaymentPicture)), 7), attr);
   };
   ui::Form f(st.console);
   f.say(kTop + 1, kLeft + 1, " Zahlungsdatum .:");
@@ -130,7 +130,7 @@ bool payment_form(DocumentRun& run, cashbooks::PaymentVars& x) {
   f.say(kTop + 4, kLeft + 1, " Zahlung .......:");
   f.say(kTop + 5, kLeft + 1, " Bemerkung .....:");
   f.say(kTop + 2, kValue, text::upper(x.X_ZAHL_ART));
-  f.say(kTop + 3, kValue, text::transform(invoice_amount, kAmountPicture));
+  f.say(kTop + 3, kValue, text::transform(invoice_amount, kPaymentPicture));
   show_rest(agency ? 0 : rest);
 
   x.X_ZAHL_DAT = st.today();
@@ -139,10 +139,10 @@ bool payment_form(DocumentRun& run, cashbooks::PaymentVars& x) {
   // An empty date would make a row no date order finds.
   f.get(kTop + 1, kValue, x.X_ZAHL_DAT).valid([&] { return !x.X_ZAHL_DAT.empty(); });
   if (agency) {
-    f.say(kTop + 4, kValue, text::transform(x.X_EINNAHME, kAmountPicture));
+    f.say(kTop + 4, kValue, text::transform(x.X_EINNAHME, kPaymentPicture));
   } else {
     // The rest shown is what stays open after this payment.
-    f.get(kTop + 4, kValue, x.X_EINNAHME, kAmountPicture).range(0, 9999999.99).valid([&] {
+    f.get(kTop + 4, kValue, x.X_EINNAHME, kPaymentPicture).range(0, 9999999.99).valid([&] {
       show_rest(rest - x.X_EINNAHME);
       return true;
     });
@@ -189,7 +189,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
   core::Station& st = run.st;
   const BookingHead& h = run.head;
   const std::string code = text::upper(text::alltrim(st.settings.get(cashbooks::kInvoicePaymentCode)));
-  const std::string tail = "BCH-NR:" + number_text(h.BCH_NR);
+  const std::string tail = "BCH-NR:" + payment_number_text(h.BCH_NR);
   const bool with_account = !core::business_variant(st).is_agency();
   const int day_area = cashbooks::payment_book_area(x.X_ZA_MENU);
 

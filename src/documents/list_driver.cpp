@@ -100,14 +100,14 @@ bool ensure_open(core::Station& st, std::string_view table, int area) {
   return ok;
 }
 
-struct Addressee {
+struct ListAddressee {
   std::string fax, email;
 };
 
 // The fax number and e-mail address of a group: the agency's or the
 // hotel's record; a flight group has none (the number is asked).
-Addressee addressee_of(core::Station& st, char grouping, const Group& g) {
-  Addressee a;
+ListAddressee list_addressee(core::Station& st, char grouping, const Group& g) {
+  ListAddressee a;
   db::WorkArea& lines = st.areas.area(kAreaTmpb);
   lines.go_to(g.first);
   if (grouping == 'A' && ensure_open(st, "AGT", kAreaAgencies)) {
@@ -156,8 +156,8 @@ void list_printout(core::Station& st, const core::OutputRequest& req, const List
     return;
   }
   const std::vector<Group> groups = groups_of(st.areas.area(kAreaTmpb), o.GFA, o.P_MENU);
-  std::vector<Addressee> to;
-  for (const Group& g : groups) to.push_back(addressee_of(st, o.GFA, g));
+  std::vector<ListAddressee> to;
+  for (const Group& g : groups) to.push_back(list_addressee(st, o.GFA, g));
   for (std::size_t i = 0; i < groups.size(); ++i) {
     RunScope run(st, o, &groups[i]);
     core::OutputRequest r = req;

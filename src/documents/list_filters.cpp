@@ -7,17 +7,17 @@
 namespace pelora::documents::lists {
 namespace {
 
-std::string_view trimmed(std::string_view s) { return text::alltrim(s); }
+std::string_view trimmed_view(std::string_view s) { return text::alltrim(s); }
 
 struct Parts {
   std::vector<std::string> c;
   // `field = var` when the value is filled ("=" ignores trailing blanks).
   void equal(std::string_view field, std::string_view var, std::string_view value) {
-    if (!trimmed(value).empty()) c.push_back(std::string(field) + " = " + std::string(var));
+    if (!trimmed_view(value).empty()) c.push_back(std::string(field) + " = " + std::string(var));
   }
   // "+" / "-" answers; anything else adds nothing.
   void plus_minus(std::string_view value, std::string plus, std::string minus) {
-    const std::string_view v = trimmed(value);
+    const std::string_view v = trimmed_view(value);
     if (v == "+") c.push_back(std::move(plus));
     if (v == "-") c.push_back(std::move(minus));
   }
@@ -76,15 +76,15 @@ std::string filter_a(int type, const FilterA& x, bool return_before_outbound, ch
   // The outbound list asks for open return tickets, the return list for
   // open outbound tickets.
   p.equal(type == 2 ? "H_BEM" : "R_BEM", "X_OPEN", x.X_OPEN);
-  if (!trimmed(x.X_FLG_ART).empty()) p.add("alltrim(X_FLG_ART) $ FLG_ART");
-  if (!trimmed(x.X_BCH_ART).empty()) p.add("alltrim(X_BCH_ART) $ BCH_ART");
+  if (!trimmed_view(x.X_FLG_ART).empty()) p.add("alltrim(X_FLG_ART) $ FLG_ART");
+  if (!trimmed_view(x.X_BCH_ART).empty()) p.add("alltrim(X_BCH_ART) $ BCH_ART");
   p.equal("TRANSFER", "X_TRANSFER", x.X_TRANSFER);
   p.equal("BEZ_VER", "X_BEZ_VER", x.X_BEZ_VER);
   p.equal("BEZ_KND", "X_BEZ_KND", x.X_BEZ_KND);
   p.plus_minus(x.X_TIX_EINT, "!empty(E_TIX_NR)", "empty(E_TIX_NR)");
   p.equal("HTL_CODE", "X_HTL_CODE", x.X_HTL_CODE);
   // The request mark is one of three fixed words, never the typed text.
-  const std::string_view req = trimmed(x.X_REQ);
+  const std::string_view req = trimmed_view(x.X_REQ);
   if (req == "H") p.add("'REQ-H' $ BCH_BEM");
   if (req == "R") p.add("'REQ-R' $ BCH_BEM");
   if (req == "HR" || req == "RH") p.add("'REQ-HR' $ BCH_BEM");

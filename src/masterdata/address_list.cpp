@@ -43,7 +43,7 @@ const core::ColumnTable kAddressColumns(
 const core::ColumnTable kAirportColumns({{.col = kNameCol}, {.col = kAirportTownCol}, {.col = kCountryCol}});
 
 constexpr int kHeadRow = 4;
-constexpr int kLastRow = 62;  // a row printed past it starts a new page
+constexpr int kAddressLastRow = 62;  // a row printed past it starts a new page
 constexpr int kMargin = 6;
 
 std::string rule_line() {
@@ -115,7 +115,7 @@ void KNT_L1_D(core::Station& st, print::PrintJob& job) {
                              cell(a, "STRASSE", kStreetWidth), cell(a, "TELEFON", kPhoneWidth),
                              cell(a, "TELEFAX", kPhoneWidth)});
     }
-    if (frame.page_full(kLastRow)) {
+    if (frame.page_full(kAddressLastRow)) {
       frame.new_page();
       head(job, *l, rule);
     }

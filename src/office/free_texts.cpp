@@ -320,7 +320,7 @@ void clear_editor_rows(Station& st) {
   con.clear(23, 1, 23, 78);
 }
 
-enum Item { kNeu = 1, kLaden, kSpeichern, kLoeschen, kReorg, kDrucken };
+enum FreeTextItem { kNeu = 1, kLaden, kSpeichern, kLoeschen, kReorg, kDrucken };
 
 // Loads the file of the chosen name into the editor; false when it is missing.
 bool load_and_edit(Station& st, TextSession& s, std::string name, std::string info) {

@@ -33,7 +33,7 @@ namespace ut = users_text;
 constexpr int kNameWidth = 18;
 // Tries (a tenth of a second apart) for the user table's file lock: another
 // station holds it only while it checks the codes and writes one record.
-db::WaitPolicy user_lock_wait() { return db::WaitPolicy::retries(50); }
+db::WaitPolicy users_lock_wait() { return db::WaitPolicy::retries(50); }
 
 // The fields that hold the same value in every user record. A new user
 // takes them from an existing record, not from the session, whose working
@@ -141,7 +141,7 @@ void new_user(Station& st, db::WorkArea& u) {
   // pass the check, and the second user could never log in.
   {
     std::optional<db::FileLock> lock;
-    if (hash) lock.emplace(u, user_lock_wait());
+    if (hash) lock.emplace(u, users_lock_wait());
     if (!lock || !*lock) {
       lock.reset();
       WARN(st, ut::kNotSaved);
@@ -194,7 +194,7 @@ void change_code(Station& st, db::WorkArea& u) {
   // As in "Neu": the check for the code and the write under one file lock.
   {
     std::optional<db::FileLock> lock;
-    if (hash) lock.emplace(u, user_lock_wait());
+    if (hash) lock.emplace(u, users_lock_wait());
     if (!lock || !*lock) {
       lock.reset();
       WARN(st, ut::kNotSaved);

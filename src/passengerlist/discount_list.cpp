@@ -32,7 +32,7 @@ struct Range {
   void describe(core::VarList& v) { v("X_DAT_VON", X_DAT_VON)("X_DAT_BIS", X_DAT_BIS); }
 };
 
-bool active(std::string_view bemerkung) { return core::line_status(bemerkung) == core::LineStatus::Active; }
+bool active_remark(std::string_view bemerkung) { return core::line_status(bemerkung) == core::LineStatus::Active; }
 
 void print_discounts(core::Station& st) {
   std::optional<core::OutputRequest> req = ask_destination(st);
@@ -136,7 +136,7 @@ void P_RABATT(core::Station& st) {
     work.append_from_record(pl);
     work.unlock();
     // Cancelled lines are listed, but their discount is not granted.
-    if (active(s)) total += text::Money::units(pl.num(discount));
+    if (active_remark(s)) total += text::Money::units(pl.num(discount));
   }
   if (work.lastrec() == 0) {
     no_entry(st);
@@ -210,7 +210,7 @@ void RABATT_D(core::Station& st, print::PrintJob& job, core::OutputRequest& req)
     cells.insert(cells.end(), {list.stored(), taxes.stored(), surcharges.stored(), discount.stored(),
                                std::string(a.get(core::pl::BEZ_KND).substr(0, 1))});
     columns().print(job, job.row() + 1, cells);
-    if (active(a.get(core::pl::BEMERKUNG))) {
+    if (active_remark(a.get(core::pl::BEMERKUNG))) {
       t.list += list;
       t.taxes += taxes;
       t.surcharges += surcharges;

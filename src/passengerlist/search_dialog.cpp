@@ -18,10 +18,10 @@ namespace pelora::passengerlist {
 
 namespace {
 
-constexpr int kTop = 10, kLeft = 3, kBottom = 19, kRight = 44;
+constexpr int kSearchTop = 10, kSearchLeft = 3, kSearchBottom = 19, kSearchRight = 44;
 constexpr int kInputCol = 20;
 
-const std::string kDashes(kRight - kLeft - 1, '-');
+const std::string kDashes(kSearchRight - kSearchLeft - 1, '-');
 
 // The five inputs, at their field widths.
 struct SearchValues {
@@ -73,15 +73,15 @@ bool search_line(core::Station& st, SearchValues& x) {
   {
     core::ScreenGuard guard(st);
     const console::Attr attr = st.console.colours().standard();
-    st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, attr, true);
+    st.console.box(kSearchTop, kSearchLeft, kSearchBottom, kSearchRight, console::Line::single, attr, true);
     const char* labels[] = {" NAME ........:", " VORNAME .....:", nullptr, " BCH-NR.(Eig.):", nullptr,
                             " BCH-NR. (VER):", nullptr, " TICKET-NR. ..:"};
     for (int i = 0; i < 8; ++i)
-      st.console.write(kTop + 1 + i, kLeft + 1, labels[i] ? std::string(labels[i]) : kDashes, attr);
+      st.console.write(kSearchTop + 1 + i, kSearchLeft + 1, labels[i] ? std::string(labels[i]) : kDashes, attr);
     static constexpr core::FormItem kItems[] = {
-        {kTop + 1, kInputCol, "NAME", "@!"},       {kTop + 2, kInputCol, "FIRST_NAME", "@!"},
-        {kTop + 4, kInputCol, "BOOKING", "9999999"}, {kTop + 6, kInputCol, "OPERATOR_BOOKING", "@!"},
-        {kTop + 8, kInputCol, "TICKET", "@!"}};
+        {kSearchTop + 1, kInputCol, "NAME", "@!"},       {kSearchTop + 2, kInputCol, "FIRST_NAME", "@!"},
+        {kSearchTop + 4, kInputCol, "BOOKING", "9999999"}, {kSearchTop + 6, kInputCol, "OPERATOR_BOOKING", "@!"},
+        {kSearchTop + 8, kInputCol, "TICKET", "@!"}};
     ui::Form form(st.console);
     core::add_fields(form, core::vars_of(x), kItems);
     const bool escaped = form.read().escaped;

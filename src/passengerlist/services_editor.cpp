@@ -27,7 +27,7 @@ namespace {
 
 using bookings::Money;
 
-constexpr int kTop = 3, kLeft = 0, kBottom = 22, kRight = 79;
+constexpr int kServicesTop = 3, kServicesLeft = 0, kServicesBottom = 22, kServicesRight = 79;
 constexpr int kLabelCol = 1;
 // The right-hand hotel's inputs stand this many columns right of the left
 // one's; its labels start at this position of the template lines.
@@ -55,7 +55,7 @@ constexpr std::array<std::string_view, 18> kLines = {
     "  Tour 2 ....:                                               Preis:",
 };
 
-constexpr int row_of(std::size_t line) { return kTop + 1 + static_cast<int>(line); }
+constexpr int row_of(std::size_t line) { return kServicesTop + 1 + static_cast<int>(line); }
 // Screen column right behind `label` on template line `line`, the first
 // one at or after position `from` (the right half: kRightHalf). The labels
 // of the two halves are not equally spaced, so columns behind a label of
@@ -64,7 +64,7 @@ constexpr int after(std::size_t line, std::string_view label, std::size_t from =
   return kLabelCol + static_cast<int>(kLines[line].find(label, from) + label.size());
 }
 // The last screen column inside the box.
-constexpr int kInnerRight = kRight - 1;
+constexpr int kInnerRight = kServicesRight - 1;
 
 // The service fields of one hotel slot that are not prices.
 struct HotelStay {
@@ -209,7 +209,7 @@ void P_LEIST(core::Station& st) {
   bool save = false;
   {
     core::ScreenGuard guard(st);
-    st.console.box(kTop, kLeft, kBottom, kRight, console::Line::single, st.console.colours().standard(), true);
+    st.console.box(kServicesTop, kServicesLeft, kServicesBottom, kServicesRight, console::Line::single, st.console.colours().standard(), true);
     for (std::size_t i = 0; i < kLines.size(); ++i)
       st.console.write(row_of(i), kLabelCol, kLines[i].empty() ? std::string(78, '-') : std::string(kLines[i]));
 

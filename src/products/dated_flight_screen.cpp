@@ -26,14 +26,14 @@ namespace key = console::key;
 
 namespace {
 
-constexpr std::string_view kTitle = "[ FLUEGE (Einzeln) ]";
-constexpr std::string_view kFilterLine =
+constexpr std::string_view kFlightTitle = "[ FLUEGE (Einzeln) ]";
+constexpr std::string_view kFlightFilterLine =
     " DATUM:        -         FLG-CODE/NR:   /     VON:    NACH:    FLG-TAG:   ";
-constexpr std::string_view kKeyHelp = "[Enter]:Zeiten aendern   [F9]:Drucken   [Esc]:Ende";
-constexpr std::string_view kDeleteQuestion =
+constexpr std::string_view kFlightKeyHelp = "[Enter]:Zeiten aendern   [F9]:Drucken   [Esc]:Ende";
+constexpr std::string_view kFlightDeleteQuestion =
     "Markierte Datensaetze werden geloescht! Bestaetigung (J/N):";
-constexpr std::string_view kDeleted = "Geloescht ! Bitte eine Taste druecken !";
-constexpr std::string_view kIndexing = "Datei <FLUG-KONTINGENTE> wird indiziert !";
+constexpr std::string_view kFlightDeleted = "Geloescht ! Bitte eine Taste druecken !";
+constexpr std::string_view kFlightIndexing = "Datei <FLUG-KONTINGENTE> wird indiziert !";
 constexpr std::string_view kTimesBox = " ABFLUG:      ANKUNFT:      ";
 constexpr std::string_view kTimesWait =
     "Flugzeiten werden in der PASSAGIERLISTE geaendert ! Bitte warten !";
@@ -46,24 +46,24 @@ constexpr std::string_view kRecalledAll =
     "Die zum Loeschen markierten Eintraege wurden zurueckgeholt !";
 constexpr std::string_view kWait = "Bitte warten !";
 
-enum Col {
-  kColCode = 1,
-  kColNr,
-  kColVon,
-  kColNach,
-  kColVia,
-  kColDate,
-  kColTag,
-  kColAbflug,
-  kColAnkunft,
-  kColTotal,
-  kColLeft,
-  kColClass,
-  kColRemark,
-  kColBlocked,
+enum FlightCol {
+  kFlightColCode = 1,
+  kFlightColNr,
+  kFlightColVon,
+  kFlightColNach,
+  kFlightColVia,
+  kFlightColDate,
+  kFlightColTag,
+  kFlightColAbflug,
+  kFlightColAnkunft,
+  kFlightColTotal,
+  kFlightColLeft,
+  kFlightColClass,
+  kFlightColRemark,
+  kFlightColBlocked,
 };
 
-constexpr core::BrowseCol kColumns[] = {
+constexpr core::BrowseCol kFlightColumns[] = {
     {"FLG", "FLG_CODE", "@!"},       {"-NR", "FLG_NR", "9999"},     {"VON", "VON", "@!"},
     {"NACH", "NACH", "@!"},          {"VIA", "VIA", "@!"},          {"ABFLGDAT", "G_DAT", "@D"},
     {"TAG", "FLG_TAG", "@!"},        {"ABFLUG", "ABFLUG", "99.99"}, {"ANKNFT", "ANKUNFT", "99.99"},
@@ -71,13 +71,13 @@ constexpr core::BrowseCol kColumns[] = {
     {"BEMERKUNG", "BEMERKUNG", "!!!!!!!!!"}, {"SP", "FLG_BEM", "!"},
 };
 
-constexpr core::FormItem kFilterItems[] = {
+constexpr core::FormItem kFlightFilterItems[] = {
     {6, 9, "X_DAT_VON", "@D"},   {6, 18, "X_DAT_BIS", "@D"}, {6, 39, "X_FLG_CODE", "@!"},
     {6, 43, "X_FLG_NR", "9999"}, {6, 52, "X_VON", "@!"},     {6, 61, "X_NACH", "@!"},
     {6, 73, "X_FLG_TAG", "@!"},
 };
 
-db::WorkArea& flights_of(core::Station& st) { return st.areas.area(kAreaFLGKONT); }
+db::WorkArea& dated_flights_of(core::Station& st) { return st.areas.area(kAreaFLGKONT); }
 
 // How long a passenger line another station holds is waited for before
 // the time change leaves it and says so.
@@ -86,7 +86,7 @@ db::WaitPolicy line_wait() { return db::WaitPolicy::retries(20, 100); }
 // ---- Time change ---------------------------------------------------------------------
 
 void change_times(core::Station& st) {
-  db::WorkArea& flights = flights_of(st);
+  db::WorkArea& flights = dated_flights_of(st);
   const std::uint32_t recno = flights.recno();
   const double old_abflug = flights.get(core::flgkont::ABFLUG), old_ankunft = flights.get(core::flgkont::ANKUNFT);
   double abflug = old_abflug, ankunft = old_ankunft;
@@ -129,7 +129,7 @@ void change_times(core::Station& st) {
 // ---- Seat total ------------------------------------------------------------------------
 
 void change_total(core::Station& st, ui::Browse& grid) {
-  db::WorkArea& flights = flights_of(st);
+  db::WorkArea& flights = dated_flights_of(st);
   db::RecordLock lock(flights);
   if (!lock) return;
   core::TON(st, core::Tone::Dialog);
@@ -150,36 +150,36 @@ void change_total(core::Station& st, ui::Browse& grid) {
 void mark_all(core::Station& st, bool mark) {
   if (!core::ask_yes_no(st, mark ? kMarkAllQuestion : kRecallAllQuestion)) return;
   st.console.write(21, 2, kWait);
-  mark_all_shown(flights_of(st), mark);
+  mark_all_shown(dated_flights_of(st), mark);
   core::WARN(st, mark ? kMarkedAll : kRecalledAll);
 }
 
 // The keys of the grid (DB_FKONT); `column` counts the grid's columns from 1.
 // Without a flight only F9 acts.
-void add_keys(ProductKeys& keys, core::Station& st) {
+void add_flight_keys(ProductKeys& keys, core::Station& st) {
   keys.on(key::kDel, [&st](ui::Browse&, int) {
-    if (toggle_flight_mark(flights_of(st), st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
+    if (toggle_flight_mark(dated_flights_of(st), st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
       core::TON(st, core::Tone::Saved);
     return ui::Browse::kRefresh;
   });
   keys.on(key::kEnter, [&st](ui::Browse& grid, int column) {
     const bool b4 = core::may(st, core::Right::Flights);
     switch (column) {
-      case kColAbflug:
-      case kColAnkunft:
+      case kFlightColAbflug:
+      case kFlightColAnkunft:
         if (b4) change_times(st);
         break;
-      case kColTotal:
+      case kFlightColTotal:
         if (b4) change_total(st, grid);
         break;
-      case kColClass:
-        edit_in_place(st, grid, flights_of(st), "KLASSE");
+      case kFlightColClass:
+        edit_in_place(st, grid, dated_flights_of(st), "KLASSE");
         break;
-      case kColRemark:
-        edit_in_place(st, grid, flights_of(st), "BEMERKUNG");
+      case kFlightColRemark:
+        edit_in_place(st, grid, dated_flights_of(st), "BEMERKUNG");
         break;
-      case kColBlocked:
-        if (core::may(st, core::Right::Supervisor)) edit_in_place(st, grid, flights_of(st), "FLG_BEM");
+      case kFlightColBlocked:
+        if (core::may(st, core::Right::Supervisor)) edit_in_place(st, grid, dated_flights_of(st), "FLG_BEM");
         break;
       default:
         break;
@@ -192,7 +192,7 @@ void add_keys(ProductKeys& keys, core::Station& st) {
       return ui::Browse::kRefresh;
     });
   keys.on(key::kF9, [&st](ui::Browse&, int) {
-    print_product_list(st, flights_of(st), "FLGKONT_D");
+    print_product_list(st, dated_flights_of(st), "FLGKONT_D");
     return ui::Browse::kRefresh;
   });
 }
@@ -202,33 +202,33 @@ struct ScreenState {
 };
 
 bool open_shared(core::Station& st, ScreenState& s) {
-  if (flights_of(st).used()) return s.open = true;
+  if (dated_flights_of(st).used()) return s.open = true;
   s.open = core::open_table(st, {"FLGKONT"}) != nullptr;
   return s.open;
 }
 
 // "Listen/Aendern". False when the screen is to end.
-bool list(core::Station& st, ScreenState& s) {
+bool dated_flight_list(core::Station& st, ScreenState& s) {
   if (!open_shared(st, s)) return false;
   DatedFlightVars x;
   core::VarList vars = core::vars_of(x);
-  if (!read_filter_box(st, kFilterLine, vars, kFilterItems)) return false;
-  db::WorkArea& flights = flights_of(st);
+  if (!read_filter_box(st, kFlightFilterLine, vars, kFlightFilterItems)) return false;
+  db::WorkArea& flights = dated_flights_of(st);
   core::FilterScope filter(flights, st.vars, vars);
   filter.set(dated_flight_filter(x));
   if (!grid_has_entries(st, flights)) return true;
   ProductKeys keys(st, kAreaFLGKONT, {key::kF9});
-  add_keys(keys, st);
-  run_product_grid(st, flights, kColumns, kKeyHelp, core::Tone::Saved, keys);
+  add_flight_keys(keys, st);
+  run_product_grid(st, flights, kFlightColumns, kFlightKeyHelp, core::Tone::Saved, keys);
   return true;
 }
 
 // "Reindex": only while the table is open in this visit and holds records.
-bool reindex(core::Station& st, ScreenState& s) {
-  db::WorkArea& flights = flights_of(st);
+bool reindex_flights(core::Station& st, ScreenState& s) {
+  db::WorkArea& flights = dated_flights_of(st);
   if (!s.open || !flights.used() || flights.lastrec() == 0) return true;
   st.console.clear(23, 1, 23, 78);
-  st.console.write(23, 2, kIndexing);
+  st.console.write(23, 2, kFlightIndexing);
   core::reindex_locked(flights);
   st.console.clear(23, 1, 23, 78);
   return true;
@@ -247,18 +247,18 @@ bool remove_marked(core::Station& st, ScreenState& s) {
       st.areas.close(kAreaFLGKONTA);
       return true;
     }
-    const FlightRemovalCount c = count_flight_removal(flights_of(st), *pl, *allotments);
+    const FlightRemovalCount c = count_flight_removal(dated_flights_of(st), *pl, *allotments);
     st.areas.close(core::area::kPassengerList);
     st.areas.close(kAreaFLGKONTA);
     core::WARN(st, std::to_string(c.flights) + " Flug/Fluege markiert, davon " +
                        std::to_string(c.in_use) + " mit Passagieren oder Agenturkontingenten !");
   }
-  if (!core::ask_yes_no(st, kDeleteQuestion)) return true;
+  if (!core::ask_yes_no(st, kFlightDeleteQuestion)) return true;
   if (core::pack_table(st, "FLGKONT") != core::PackResult::Packed) {
     s.open = false;
     return false;
   }
-  core::WARN(st, kDeleted);
+  core::WARN(st, kFlightDeleted);
   return true;
 }
 
@@ -271,11 +271,11 @@ void FLGKONT(core::Station& st) {
   } close_all{st};
   ScreenState s;
   const std::vector<core::LoopItem> items = {
-      {"Listen/Aendern", "", [&] { return list(st, s); }},
-      {"Reindex", "", [&] { return reindex(st, s); }},
+      {"Listen/Aendern", "", [&] { return dated_flight_list(st, s); }},
+      {"Reindex", "", [&] { return reindex_flights(st, s); }},
       {"Loeschen", "", [&] { return remove_marked(st, s); }},
   };
-  product_menu(st, kTitle, items);
+  product_menu(st, kFlightTitle, items);
 }
 
 }  // namespace pelora::products

@@ -47,7 +47,7 @@ constexpr int kBoxTop = 5, kBoxBottom = 9, kHeadRow = 6, kRuleRow = 7, kInputRow
 constexpr int kBoxLeft = kGridBoxLeft - 1, kBoxRight = kGridBoxRight + 1;
 constexpr int kTextCol = kGridBoxLeft + 1;
 // Where the inputs stand, under the heading's columns.
-constexpr int kDateCol = kTextCol, kCodeCol = kTextCol + 13, kNrCol = kTextCol + 17,
+constexpr int kDateCol = kTextCol, kLookupCodeCol = kTextCol + 13, kNrCol = kTextCol + 17,
               kVonCol = kTextCol + 23, kNachCol = kTextCol + 27, kViaCol = kTextCol + 33,
               kAbflugCol = kTextCol + 38, kAnkunftCol = kTextCol + 44, kSeatsCol = kTextCol + 51;
 // The split window: the agencies' box, its grid, the line above the sums.
@@ -110,7 +110,7 @@ void draw_search_box(core::Station& st, std::string_view heading) {
 bool read_search_row(core::Station& st, FlightSearch& x, bool extra) {
   // The identity inputs first; an extra flight's times and seats last.
   static constexpr core::FormItem kRow[] = {
-      {kInputRow, kDateCol, "X_G_DAT", "@D"},        {kInputRow, kCodeCol, "X_FLG_CODE", "@!"},
+      {kInputRow, kDateCol, "X_G_DAT", "@D"},        {kInputRow, kLookupCodeCol, "X_FLG_CODE", "@!"},
       {kInputRow, kNrCol, "X_FLG_NR", "9999"},       {kInputRow, kVonCol, "X_VON", "@!"},
       {kInputRow, kNachCol, "X_NACH", "@!"},         {kInputRow, kViaCol, "X_VIA", "@!"},
       {kInputRow, kAbflugCol, "X_ABFLUG", "99.99"},  {kInputRow, kAnkunftCol, "X_ANKUNFT", "99.99"},

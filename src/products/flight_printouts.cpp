@@ -1,6 +1,7 @@
 #include "products/flight_printouts.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fields.h"
@@ -33,21 +34,24 @@ const ListFrame kAllotmentList{
     4,
     74};
 
-// The flight cells both lists print, from the airline on, from a dated
-// flight or an allotment (`Table`: both have these fields).
+// The flight cells both lists print, from the airline on, after `cells`,
+// from a dated flight or an allotment (`Table`: both have these fields).
 template <class Table>
-std::vector<core::Cell> flight_cells(db::WorkArea& a) {
+std::vector<core::Cell> flight_cells(db::WorkArea& a, std::vector<core::Cell> cells = {}) {
   using core::typed_field;
-  return {std::string(a.get(typed_field<Table, "FLG_CODE">)) + std::string(a.get(typed_field<Table, "FLG_NR">)),
-          std::string(a.get(typed_field<Table, "VON">)),
-          std::string(a.get(typed_field<Table, "NACH">)),
-          std::string(a.get(typed_field<Table, "VIA">)),
-          std::string(a.get(typed_field<Table, "FLG_TAG">)),
-          a.get(typed_field<Table, "ABFLUG">),
-          a.get(typed_field<Table, "ANKUNFT">),
-          text::to_dtoc(a.get(typed_field<Table, "G_DAT">)),
-          a.get(typed_field<Table, "KONT_G">),
-          a.get(typed_field<Table, "KONT_R">)};
+  cells.reserve(cells.size() + 10);
+  cells.emplace_back(std::string(a.get(typed_field<Table, "FLG_CODE">)) +
+                     std::string(a.get(typed_field<Table, "FLG_NR">)));
+  cells.emplace_back(std::string(a.get(typed_field<Table, "VON">)));
+  cells.emplace_back(std::string(a.get(typed_field<Table, "NACH">)));
+  cells.emplace_back(std::string(a.get(typed_field<Table, "VIA">)));
+  cells.emplace_back(std::string(a.get(typed_field<Table, "FLG_TAG">)));
+  cells.emplace_back(a.get(typed_field<Table, "ABFLUG">));
+  cells.emplace_back(a.get(typed_field<Table, "ANKUNFT">));
+  cells.emplace_back(text::to_dtoc(a.get(typed_field<Table, "G_DAT">)));
+  cells.emplace_back(a.get(typed_field<Table, "KONT_G">));
+  cells.emplace_back(a.get(typed_field<Table, "KONT_R">));
+  return cells;
 }
 
 }  // namespace
@@ -65,9 +69,9 @@ void FLGKONTA_D(core::Station& st, print::PrintJob& job, core::OutputRequest& re
   const core::ColumnTable columns(
       {{0}, {11}, {19}, {23}, {28}, {33}, {37, "99.99"}, {44, "99.99"}, {53}, {65, "9999"}, {72, "9999"}});
   print_list(st, job, req, kAllotmentList, a, [&](int row) {
-    std::vector<core::Cell> cells = flight_cells<core::FlgkontaTable>(a);
-    cells.insert(cells.begin(), std::string(a.get(core::flgkonta::AGT_CODE)));
-    columns.print(job, row, cells);
+    std::vector<core::Cell> agency;
+    agency.emplace_back(std::string(a.get(core::flgkonta::AGT_CODE)));
+    columns.print(job, row, flight_cells<core::FlgkontaTable>(a, std::move(agency)));
   });
 }
 

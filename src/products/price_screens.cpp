@@ -38,7 +38,7 @@ constexpr std::string_view kPacked = "Geloescht ! Bitte eine Taste druecken !";
 constexpr int kMenuRow = 3;
 constexpr int kFilterTop = 5, kFilterLeft = 2, kFilterBottom = 7;
 constexpr int kGridBoxTop = 8, kGridBoxBottom = 21;
-constexpr int kHelpRow = 23;
+constexpr int kPriceHelpRow = 23;
 
 // The filter inputs stand over the sample text.
 constexpr int kFilterIn = kFilterLeft + 1;
@@ -452,7 +452,7 @@ struct PriceRun {
     core::FARBE(st, core::Colour::ListBox);
     const console::Attr attr = st.console.colours().standard();
     st.console.box(kGridBoxTop, 1, kGridBoxBottom, 78, console::Line::single, attr, true);
-    st.console.write(kHelpRow, 1, kKeyHelp, attr);
+    st.console.write(kPriceHelpRow, 1, kKeyHelp, attr);
     core::BrowseKeys keys;
     keys.on(key::kDel, [this](ui::Browse& g, int) { return toggle_mark(g); });
     keys.on(key::kEnter, [this](ui::Browse& g, int c) { return edit_cell(g, c); });
@@ -483,9 +483,9 @@ struct PriceRun {
   // refused file lock was, without a message.
   bool sort() {
     const console::Attr attr = st.console.colours().standard();
-    st.console.write(kHelpRow, 1, def.sort_message, attr);
+    st.console.write(kPriceHelpRow, 1, def.sort_message, attr);
     const core::MaintenanceResult r = core::sort_table(st, def.table, {{"VER_CODE"}, {"VON"}, {"G_DAT_V"}});
-    st.console.clear(kHelpRow, 1, kHelpRow, 78);
+    st.console.clear(kPriceHelpRow, 1, kPriceHelpRow, 78);
     if (r.outcome == core::MaintenanceOutcome::Failed) core::WARN(st, r.error);
     return open_shared();
   }

@@ -18,6 +18,7 @@
 #include "core/passenger_line.h"
 #include "core/permissions.h"
 #include "passengerlist/passengerlist.h"
+#include "settlements/list_common.h"
 #include "platform/console/keys.h"
 #include "platform/db/table_ops.h"
 #include "platform/text/picture.h"
@@ -33,7 +34,7 @@ namespace key = console::key;
 using core::Right;
 
 constexpr std::string_view kNoEntry = "Kein Eintrag !   Bitte eine Taste druecken !";
-constexpr std::string_view kKeys = "[F6]:Pas.-Zahl.  [F7]:Berechnung  [F8]:Suchen  [F9]:Drucken  [Esc]:Ende";
+constexpr std::string_view kHotelKeys = "[F6]:Pas.-Zahl.  [F7]:Berechnung  [F8]:Suchen  [F9]:Drucken  [Esc]:Ende";
 
 // The form's rows as they stand from column 2 inside the box (rows 5 to 9).
 constexpr std::string_view kRow6 = " HTL-CODE:1234567890      HOTEL:123456789012345678901234567890     ";
@@ -174,14 +175,9 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
   st.areas.select(core::area::kPassengerList);
 }
 
-std::string right(std::string_view s, int end) {
-  const int pad = std::max(0, end - static_cast<int>(s.size()));
-  return std::string(static_cast<std::size_t>(pad), ' ') + std::string(s);
-}
-
 void sum_line(print::PrintJob& job, std::string_view label, int label_end, const HotelTotals& t) {
   const int row = job.row() + 1;
-  job.at(row, 0, right(label, label_end));
+  job.at(row, 0, lists::right(label, label_end));
   job.amount(row, 82, t.sales.stored(), "999999.99");
   job.amount(row, 98, t.purchase.stored(), "999999.99");
   job.amount(row, 110, t.costs.stored(), "99999.99");
@@ -376,7 +372,7 @@ void ABR_HTL(core::Station& st) {
   b.read_form = [&] { return hotel_form(st, vars); };
   b.filter = [&] { return hotel_filter(vars); };
   b.no_entry = kNoEntry;
-  b.key_help = kKeys;
+  b.key_help = kHotelKeys;
   b.columns = passengerlist::PL_T2();
   browse_lines(st, vars, b, [&st](db::WorkArea& pl) { return hotel_keys(st, pl); });
 }

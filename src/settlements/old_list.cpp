@@ -29,7 +29,7 @@ namespace key = console::key;
 using core::Right;
 
 // The filter form's variables.
-struct ListVars {
+struct OldListVars {
   double X_VON = 0, X_BIS = 0;
   std::string X_CODE = "   ";
   void describe(core::VarList& v) {
@@ -87,7 +87,7 @@ void print_result_list(core::Station& st, db::WorkArea& a, Side side) {
 }
 
 const char* number_field(Side side) { return side == Side::Agency ? "ABR_A_NR" : "ABR_V_NR"; }
-const char* party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : "VER_CODE"; }
+const char* old_party_field(Side side) { return side == Side::Agency ? "AGT_CODE" : "VER_CODE"; }
 
 // Sums of the four amounts over the rows the area shows for which `take`
 // holds; a row marked deleted is on its way out and not counted. The area
@@ -151,7 +151,7 @@ void later_payment(ListState& l) {
   LaterPayment lp;
   lp.side = l.side;
   lp.number = static_cast<std::int64_t>(a.num(number_field(l.side)));
-  lp.party = std::string(text::rtrim(a.text(party_field(l.side))));
+  lp.party = std::string(text::rtrim(a.text(old_party_field(l.side))));
   cashbooks::PaymentVars& x = lp.entry.pay;
   x.X_ZAHL_DAT = st.today();
   const double n = static_cast<double>(lp.number);
@@ -246,7 +246,7 @@ core::BrowseKeys list_keys(ListState& l) {
     }
     if (!l.supervisor()) return ui::Browse::kContinue;
     const auto number = static_cast<std::int64_t>(a.num(number_field(l.side)));
-    std::string party(text::rtrim(a.text(party_field(l.side))));
+    std::string party(text::rtrim(a.text(old_party_field(l.side))));
     if (l.agency() && party.empty()) party = std::string(text::rtrim(l.st.g.P_AGT));
     if (!core::ask_yes_no(l.st, "Wird diese Abrechnung geloescht (J/N) ?")) return ui::Browse::kContinue;
     // The row is marked with the rest of the settlement by the cascade, once
@@ -316,7 +316,7 @@ void ABR_ALT(core::Station& st, Side side) {
     return;
   }
   ListState l{st, side, rows, false, std::nullopt};
-  ListVars v;
+  OldListVars v;
   const core::VarList vars = core::vars_of(v);
   {
     core::ScreenGuard guard(st, 5, 2, 7, 50);
@@ -348,7 +348,7 @@ void ABR_ALT(core::Station& st, Side side) {
     auto add = [&cond](const std::string& c) { cond += (cond.empty() ? "" : " .and. ") + c; };
     if (v.X_VON > 0) add(nr + " >= X_VON");
     if (v.X_BIS > 0) add(nr + " <= X_BIS");
-    if (!text::is_blank(v.X_CODE)) add(std::string(party_field(side)) + " = X_CODE");
+    if (!text::is_blank(v.X_CODE)) add(std::string(old_party_field(side)) + " = X_CODE");
     filter.set(cond);
     rows.go_top();
   }

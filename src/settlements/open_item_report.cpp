@@ -56,7 +56,7 @@ void add_open_lines(core::Station& st, Side side, const OpenReportWindow& win, d
 // ---- Screen ---------------------------------------------------------------------
 
 constexpr std::string_view kAmount = "99999999.99";
-constexpr core::BrowseCol kAgencyCols[] = {
+constexpr core::BrowseCol kOpenAgencyCols[] = {
     {"AGT-CODE", "AGT_CODE"},
     {"AGENTUR", "AGENTUR", "@S18"},
     {"AGT-LIMIT", "AGT_LIM", kAmount},
@@ -64,7 +64,7 @@ constexpr core::BrowseCol kAgencyCols[] = {
     {"AGT-KASSE", "0-AGT_KASSE", kAmount},
     {"OP (Gesamt)", "0-(AGT_OP+AGT_KASSE)", kAmount},
 };
-constexpr core::BrowseCol kOperatorCols[] = {
+constexpr core::BrowseCol kOpenOperatorCols[] = {
     {"VER-CODE", "VER_CODE"},
     {"VERANSTALTER", "VERANST", "@S18"},
     {"VER-LIMIT", "VER_LIM", kAmount},
@@ -96,7 +96,7 @@ void report(core::Station& st, Side side) {
     const bool a = agency(side);
     cashbooks::PartyBrowse b{
         "[F7]:Berechnung    [F9]:Druck    [Esc]:Ende",
-        a ? std::span<const core::BrowseCol>(kAgencyCols) : std::span<const core::BrowseCol>(kOperatorCols),
+        a ? std::span<const core::BrowseCol>(kOpenAgencyCols) : std::span<const core::BrowseCol>(kOpenOperatorCols),
         [&] { a ? AV_OP_A_R(st) : AV_OP_V_R(st); },
         [&] {
           cashbooks::print_party_report(st, a ? "AV_OP_A_D" : "AV_OP_V_D", kOpenReportArea,

@@ -43,7 +43,7 @@ const SortChoice kSorts[] = {
     {" Ticket-Nr, Name        ", {{"VER_CODE"}, {"BCH_NR"}, {"E_TIX_NR"}, {"NAME"}}},
 };
 
-bool blank(std::string_view s) { return text::alltrim(s).empty(); }
+bool blank_text(std::string_view s) { return text::alltrim(s).empty(); }
 
 // The filter form; false after Esc.
 bool own_form(core::Station& st, ListVars& x) {
@@ -130,7 +130,7 @@ void amounts(print::PrintJob& job, int row, Money lst, Money tax, Money surcharg
                         sales.stored()});
 }
 
-void sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Money sales) {
+void print_sum_row(print::PrintJob& job, std::string_view label, const Totals& t, Money sales) {
   const int row = job.row() + 1;
   job.at(row, 0, right(label, 77));
   amounts(job, row, t.LST_PRS_GES, t.TAX_GES, surcharges(t), t.VERSICH_GES, t.RABATT_GES, sales);
@@ -177,8 +177,8 @@ std::string own_customers_filter(const ListVars& x, bool agency_variant, bool by
     if (!f.empty()) f += " .and. ";
     f += c;
   };
-  if (!blank(x.X_VER_CODE)) add("VER_CODE=X_VER_CODE");
-  if (!blank(x.X_BCH_ART)) add("BCH_ART=X_BCH_ART");
+  if (!blank_text(x.X_VER_CODE)) add("VER_CODE=X_VER_CODE");
+  if (!blank_text(x.X_BCH_ART)) add("BCH_ART=X_BCH_ART");
   if (by_booking_date) {
     if (!x.X_DAT_VON.empty()) add("BCH_DAT>=X_DAT_VON");
     if (!x.X_DAT_BIS.empty()) add("BCH_DAT<=X_DAT_BIS");
@@ -269,9 +269,9 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
     if (n == 0) currency = std::string(text::alltrim(a.get(core::pl::WAEHRUNG)));
     if (f.page_full(57)) {
       job.at(job.row() + 1, 0, kRule);
-      sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
+      print_sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
       f.next_page();
-      sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
+      print_sum_row(job, "ZWISCHENSUMME:", totals, totals.VK_PRS_GES);
       job.at(job.row() + 3, 0, kHeading);
       job.at(job.row() + 1, 0, kHeadingRule);
     }
@@ -286,7 +286,7 @@ void ABRK_OPD(core::Station& st, print::PrintJob& job, core::OutputRequest& req,
   const Money sales = printed_sales_price(totals);
   const Money end = sales - deposits;
   job.at(job.row() + 1, 0, kRule);
-  sum_row(job, "SUMME:", totals, sales);
+  print_sum_row(job, "SUMME:", totals, sales);
   breakdown_row(job, "+ TAX:", totals.TAX_GES);
   breakdown_row(job, "+ ZUSCHLAG:", surcharges(totals));
   breakdown_row(job, "+ VERSICH:", totals.VERSICH_GES);

@@ -18,7 +18,7 @@
 namespace pelora::settlements {
 namespace {
 
-constexpr int kLastRow = 57;
+constexpr int kResultLastRow = 57;
 constexpr std::string_view kTitle = "A B R E C H N U N G E N (Resultat)";
 constexpr std::string_view kAmount = "9999999999.99";
 constexpr int kAmountCol = 14;
@@ -81,7 +81,7 @@ void result_list(core::Station& st, print::PrintJob& job, core::OutputRequest& r
   const bool at_end = a.eof();
   for (a.go_top(); !a.eof(); a.skip()) {
     if (a.deleted()) continue;  // on its way out, as in the list's totals
-    if (f.page_full(kLastRow)) {
+    if (f.page_full(kResultLastRow)) {
       f.rule(job.row() + 1, 93);
       sum_line(f, job.row() + 1, "ZWISCHENSUMME", total);
       f.next_page(head);

@@ -8,9 +8,9 @@
 namespace pelora::settlements {
 namespace {
 
-bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+bool blank_text(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string_view trimmed(std::string_view s) { return text::alltrim(s); }
+std::string_view trimmed_view(std::string_view s) { return text::alltrim(s); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ SelectionVars SelectionVars::preset(Side side) {
 }
 
 std::string ticket_type_of(std::string_view answer) {
-  const std::string_view a = trimmed(answer);
+  const std::string_view a = trimmed_view(answer);
   if (a == "F") return "FREE";
   if (a == "FA") return "FREEA";
   if (a == "FV") return "FREEV";
@@ -46,12 +46,12 @@ std::string new_settlement_filter(Side side, const SelectionVars& x, const Selec
   // Equal conditions name the variable; "=" ignores trailing blanks and
   // otherwise compares the whole value.
   auto equal = [&](std::string_view field, std::string_view var, std::string_view value) {
-    if (!blank(value)) c.push_back(std::string(field) + " = " + std::string(var));
+    if (!blank_text(value)) c.push_back(std::string(field) + " = " + std::string(var));
   };
   // "+" / "-" answers; anything else adds nothing (the form allows only
   // these and blank).
   auto plus_minus = [&](std::string_view value, std::string plus, std::string minus) {
-    const std::string_view v = trimmed(value);
+    const std::string_view v = trimmed_view(value);
     if (v == "+") c.push_back(std::move(plus));
     if (v == "-") c.push_back(std::move(minus));
   };
@@ -82,7 +82,7 @@ std::string new_settlement_filter(Side side, const SelectionVars& x, const Selec
   c.push_back("empty(BEMERKUNG)");
   const std::string_view di = agency ? x.X_DI_AGT : x.X_DI_VER;
   const char* di_field = agency ? "DI_AGT" : "DI_VER";
-  c.push_back(std::string(di_field) + (trimmed(di) == "J" ? " = 'J'" : " # 'J'"));
+  c.push_back(std::string(di_field) + (trimmed_view(di) == "J" ? " = 'J'" : " # 'J'"));
 
   std::string filter;
   for (const std::string& part : c) {

@@ -7,7 +7,7 @@
 namespace pelora::console::key {
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
+bool iequals_key(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) !=
@@ -17,7 +17,7 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 bool istarts(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() && iequals_key(s.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::string key_name(int code) {
 
 std::optional<int> key_from_name(std::string_view name) {
   for (const auto& k : kKeyNames)
-    if (iequals(k.name, name)) return k.code;
+    if (iequals_key(k.name, name)) return k.code;
   if (name.size() == 6 && istarts(name, "Ctrl+") && std::isalpha(static_cast<unsigned char>(name[5])))
     return ctrl(name[5]);
   if (name.size() == 5 && istarts(name, "Alt+")) {

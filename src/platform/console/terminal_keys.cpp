@@ -41,11 +41,11 @@ constexpr Tilde kTildeKeys[] = {
 };
 
 // "CSI 1;m X" and "SS3 X" by the final byte.
-struct Letter {
+struct LetterKey {
   char final_byte;
   Modified key;
 };
-constexpr Letter kLetterKeys[] = {
+constexpr LetterKey kLetterKeys[] = {
     {'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
     {'P', function_key(1)}, {'Q', function_key(2)}, {'R', function_key(3)}, {'S', function_key(4)},
 };

@@ -23,7 +23,7 @@ namespace {
 constexpr std::uint64_t kMinCapacity = 256 * 1024;
 constexpr std::uint64_t kMemoryPage = 4096;
 
-std::uint64_t round_up(std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; }
+std::uint64_t round_up_to_step(std::uint64_t n, std::uint64_t to) { return (n + to - 1) / to * to; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ NtxStatus NtxFile::open(const std::filesystem::path& path, bool read_only, std::
     return f->error(NtxCode::Malformed, "larger than an index file can be");
   f->dev_ = st.st_dev;
   f->ino_ = st.st_ino;
-  if (!f->map_to(std::max(kMinCapacity, round_up(size + size / 2, 64 * 1024))))
+  if (!f->map_to(std::max(kMinCapacity, round_up_to_step(size + size / 2, 64 * 1024))))
     return f->sys_error("cannot map");
   f->size_ = size;
   *out = std::move(f);
@@ -77,7 +77,7 @@ bool NtxFile::refresh() {
   // Only whole pages count; a file cut short under us is not followed.
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size) / ntx::kPageSize * ntx::kPageSize;
   if (size <= size_) return true;
-  if (size > capacity_ && !map_to(round_up(size + size / 2, 64 * 1024))) return false;
+  if (size > capacity_ && !map_to(round_up_to_step(size + size / 2, 64 * 1024))) return false;
   size_ = size;
   return true;
 }
@@ -117,7 +117,7 @@ NtxStatus NtxFile::grow(std::uint32_t pages, std::uint32_t chain_to) {
       done += static_cast<std::size_t>(w);
     }
   }
-  if (new_size > capacity_ && !map_to(round_up(new_size + new_size / 2, 64 * 1024))) return sys_error("cannot map");
+  if (new_size > capacity_ && !map_to(round_up_to_step(new_size + new_size / 2, 64 * 1024))) return sys_error("cannot map");
   size_ = new_size;
   // The new pages are taken one by one and filled through the mapping; the
   // first store into each would cost a write fault of its own (dear on
@@ -125,7 +125,7 @@ NtxStatus NtxFile::grow(std::uint32_t pages, std::uint32_t chain_to) {
   // them writable now, all in one call. Only a speed-up: an older kernel
   // that does not know the request leaves the faults to the stores.
   // (Whole memory pages only: the page holding the old end may be clean.)
-  const std::uint64_t from = round_up(old_size, kMemoryPage);
+  const std::uint64_t from = round_up_to_step(old_size, kMemoryPage);
   if (from < new_size) ::madvise(map_ + from, new_size - from, MADV_POPULATE_WRITE);
   return {};
 }

@@ -46,8 +46,6 @@ std::uint64_t merge(std::uint64_t acc, std::uint64_t lane) {
   return acc * kP1 + kP4;
 }
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
 // Reads up to `size` bytes at the file position; -1 with errno on failure.
 ssize_t read_some(int fd, unsigned char* buf, std::size_t size) {
   for (;;) {
@@ -55,18 +53,6 @@ ssize_t read_some(int fd, unsigned char* buf, std::size_t size) {
     if (got < 0 && errno == EINTR) continue;
     return got;
   }
-}
-
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t put = ::write(fd, data + done, size - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 // Reads exactly `size` bytes at `at`; false with errno on failure (a file

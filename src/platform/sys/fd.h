@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <system_error>
+
 namespace pelora::sys {
 
 class Fd {
@@ -29,5 +33,23 @@ class Fd {
  private:
   int fd_ = -1;
 };
+
+// The error of the last failed system call.
+inline std::error_code last_error() { return {errno, std::generic_category()}; }
+
+// Writes all of `data` to `fd`, again after an interrupted write; false with
+// errno set when it cannot.
+inline bool write_all(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t put = ::write(fd, bytes + done, size - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
 
 }  // namespace pelora::sys

@@ -19,8 +19,6 @@
 namespace pelora::sys {
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
 FileInfo info_from_stat(const fs::path& p, const struct stat& st) {
   FileInfo info;
   info.path = p;
@@ -35,19 +33,6 @@ FileInfo info_from_stat(const fs::path& p, const struct stat& st) {
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
   info.time = buf;
   return info;
-}
-
-// Writes all of `data` to `fd`; false with errno set when it cannot.
-bool write_all(int fd, const char* data, std::size_t size) {
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t put = ::write(fd, data + done, size - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 // The end of every replacing write: the filled temporary file is flushed to
