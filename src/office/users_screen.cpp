@@ -1,6 +1,7 @@
 #include "office/users_screen.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,30 @@ constexpr int kNameWidth = 18;
 // Tries (a tenth of a second apart) for the user table's file lock: another
 // station holds it only while it checks the codes and writes one record.
 db::WaitPolicy users_lock_wait() { return db::WaitPolicy::retries(50); }
+
+// The user table's file lock for writing `keys` as a user's code, held while
+// no other user (but `except`) has that code; none, with the refusal shown,
+// when the code could not be hashed, the lock was not had or the code is
+// taken. The check and the write that follows happen under this one lock:
+// two stations giving out the same code at the same moment would otherwise
+// both pass the check, and the second user could never log in. The warning
+// waits for a key, so it is shown with the lock already given back.
+std::optional<db::FileLock> lock_for_code(Station& st, db::WorkArea& u, bool hashed, std::span<const int> keys,
+                                          std::uint32_t except = 0) {
+  std::optional<db::FileLock> lock;
+  if (hashed) lock.emplace(u, users_lock_wait());
+  if (!lock || !*lock) {
+    lock.reset();
+    WARN(st, ut::kNotSaved);
+    return std::nullopt;
+  }
+  if (user_with_code(u, keys, except) != 0) {
+    lock.reset();
+    WARN(st, ut::kDuplicateCode);
+    return std::nullopt;
+  }
+  return lock;
+}
 
 // The fields that hold the same value in every user record. A new user
 // takes them from an existing record, not from the session, whose working
@@ -136,22 +161,9 @@ void new_user(Station& st, db::WorkArea& u) {
     return;
   }
   const std::optional<std::string> hash = hash_code(code_bytes(code.keys), st.options.hash_cost);
-  // The check for the code and the append happen under one file lock: two
-  // stations creating the same code at the same moment would otherwise both
-  // pass the check, and the second user could never log in.
   {
-    std::optional<db::FileLock> lock;
-    if (hash) lock.emplace(u, users_lock_wait());
-    if (!lock || !*lock) {
-      lock.reset();
-      WARN(st, ut::kNotSaved);
-      return;
-    }
-    if (user_with_code(u, code.keys) != 0) {
-      lock.reset();
-      WARN(st, ut::kDuplicateCode);
-      return;
-    }
+    std::optional<db::FileLock> lock = lock_for_code(st, u, hash.has_value(), code.keys);
+    if (!lock) return;
     const auto company = company_values(st, u);
     // The record is appended only when everything is at hand, so a refused
     // lock never leaves an empty user behind.
@@ -191,20 +203,9 @@ void change_code(Station& st, db::WorkArea& u) {
   const ui::MaskedEntry new_code = read_code(st, 15, 43);
   if (!usable(new_code)) return;
   const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
-  // As in "Neu": the check for the code and the write under one file lock.
   {
-    std::optional<db::FileLock> lock;
-    if (hash) lock.emplace(u, users_lock_wait());
-    if (!lock || !*lock) {
-      lock.reset();
-      WARN(st, ut::kNotSaved);
-      return;
-    }
-    if (user_with_code(u, new_code.keys, recno) != 0) {
-      lock.reset();
-      WARN(st, ut::kDuplicateCode);
-      return;
-    }
+    std::optional<db::FileLock> lock = lock_for_code(st, u, hash.has_value(), new_code.keys, recno);
+    if (!lock) return;
     u.go_to(recno);  // by its number: the search moved the area
     if (u.deleted()) {
       lock.reset();
