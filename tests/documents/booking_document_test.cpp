@@ -1090,13 +1090,7 @@ TEST(BookingDocument, WholeTextOnThePrinter) {
   EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<W>
    </W><10>
 
-      Hauptstr. 1
-      40210 Duesseldorf
-
-      Tel. 0211 123456
-      Fax  0211 123457
-      Internet: www.sonne.de
-      E-Mail: info@sonne.de<10><10>
+)" + std::string(pelora::testing::kSampleAddressBlock) + R"(<10><10>
       Herrn<17>                                                                                         KND-Nr.      : 4712<10>
       HANS MEIER<17>                                                                                    KND-Tel.     : 0221 4711<10>
       Lindenweg 3<17>                                                                                   Rech.-Nr.    : 7/2<10>

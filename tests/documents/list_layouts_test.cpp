@@ -511,13 +511,7 @@ TEST_F(ListLayouts, AgencyDocumentsWithLetterheadAndCodesOnThePrinter) {
   EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<10><W>
    Reisebuero Sonne GmbH</W><10>
 
-      Hauptstr. 1
-      40210 Duesseldorf
-
-      Tel. 0211 123456
-      Fax  0211 123457
-      Internet: www.sonne.de
-      E-Mail: info@sonne.de<10><10>
+)" + std::string(pelora::testing::kSampleAddressBlock) + R"(<10><10>
 
 
 
@@ -545,13 +539,7 @@ TEST_F(ListLayouts, AgencyDocumentsWithLetterheadAndCodesOnThePrinter) {
       -------------------------------------------------------<10>[FF]<10><W>
    Reisebuero Sonne GmbH</W><10>
 
-      Hauptstr. 1
-      40210 Duesseldorf
-
-      Tel. 0211 123456
-      Fax  0211 123457
-      Internet: www.sonne.de
-      E-Mail: info@sonne.de<10><10>
+)" + std::string(pelora::testing::kSampleAddressBlock) + R"(<10><10>
 
 
 

@@ -239,13 +239,7 @@ TEST(DatedFlightScreen, ListPrintedOnThePrinterWholeText) {
   EXPECT_EQ(pelora::testing::spool_text(job.text()), R"(<W>
    </W><10>
 
-      Hauptstr. 1
-      40210 Duesseldorf
-
-      Tel. 0211 123456
-      Fax  0211 123457
-      Internet: www.sonne.de
-      E-Mail: info@sonne.de<10><10>
+)" + std::string(pelora::testing::kSampleAddressBlock) + R"(<10><10>
 
 
 

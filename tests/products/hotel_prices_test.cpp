@@ -315,13 +315,7 @@ TEST(HotelPrintouts, WholeTextOnThePrinter) {
   EXPECT_EQ(pelora::testing::spool_text(all.text()), R"(<W>
    </W><10>
 
-      Hauptstr. 1
-      40210 Duesseldorf
-
-      Tel. 0211 123456
-      Fax  0211 123457
-      Internet: www.sonne.de
-      E-Mail: info@sonne.de<10><17>
+)" + std::string(pelora::testing::kSampleAddressBlock) + R"(<10><17>
 
 
 

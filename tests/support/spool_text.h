@@ -16,4 +16,16 @@ std::string spool_text(std::string_view bytes);
 // `mark` to `after` lines below it; "" when no line holds it.
 std::string lines_around(std::string_view text, std::string_view mark, int before, int after);
 
+// The sample office's address block under its letterhead, as spool_text
+// shows it on the printer: the lines from the street to the e-mail address,
+// without the line end after the last.
+inline constexpr std::string_view kSampleAddressBlock =
+    "      Hauptstr. 1\n"
+    "      40210 Duesseldorf\n"
+    "\n"
+    "      Tel. 0211 123456\n"
+    "      Fax  0211 123457\n"
+    "      Internet: www.sonne.de\n"
+    "      E-Mail: info@sonne.de";
+
 }  // namespace pelora::testing
