@@ -22,6 +22,7 @@
 #include "core/output_request.h"
 #include "core/screens.h"
 #include "core/station.h"
+#include "platform/db/journal.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
@@ -356,6 +357,9 @@ bool KASSE_REP(core::Station& st, BookRow& x);
 // user) to `book`: the write step of a posting that locks its books first.
 // REQUIRES: this station holds the book's file lock.
 void append_row(core::Station& st, db::WorkArea& book, const BookRow& x);
+// The same row as a posting's append to `book` (journal.h), for postings
+// over several tables. REQUIRES: the batch holds the book's file lock.
+db::Draft& plan_row(core::Station& st, db::Intent& in, db::WorkArea& book, const BookRow& x);
 
 // F7 totals of the selected book over the rows its filter shows:
 // receipts, payments and their balance, or for the due-items book

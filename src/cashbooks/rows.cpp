@@ -107,14 +107,32 @@ void UEBERNAHME(core::Station& st, BookRow& x) {
   x.X_BEARBEITER = ::pelora::text::padr(st.g.P_BENUTZER, kx::BEARBEITER.width);
 }
 
-void append_row(core::Station& st, db::WorkArea& book, const BookRow& x) {
+namespace {
+
+// The row as every book stores it: card numbers masked, the logged-in user
+// as clerk.
+BookRow stored_row(core::Station& st, const BookRow& x) {
   BookRow row = x;
   row.X_KRED_KNR = mask_card_number(row.X_KRED_KNR);
   row.X_BANK_KNR = mask_card_number(row.X_BANK_KNR);
   row.X_BEARBEITER = st.g.P_BENUTZER;
+  return row;
+}
+
+}  // namespace
+
+void append_row(core::Station& st, db::WorkArea& book, const BookRow& x) {
+  const BookRow row = stored_row(st, x);
   if (!book.append_blank()) throw db::DbError("append refused under this station's file lock: " + book.alias());
   each_field([&](const auto& b) { book.set(b.field, row.*b.member); });
   book.commit();
+}
+
+db::Draft& plan_row(core::Station& st, db::Intent& in, db::WorkArea& book, const BookRow& x) {
+  const BookRow row = stored_row(st, x);
+  db::Draft& d = in.append(book);
+  each_field([&](const auto& b) { d.set(b.field, row.*b.member); });
+  return d;
 }
 
 void row_vat(BookRow& x) {

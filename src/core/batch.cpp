@@ -27,7 +27,16 @@ Batch& Batch::write(std::function<void()> step) {
   return *this;
 }
 
+Batch& Batch::plan(std::function<void(db::Intent&)> step) {
+  plans_.push_back(std::move(step));
+  return *this;
+}
+
 BatchResult Batch::run(const db::WaitPolicy& policy) {
+  // What a stopped station left half posted is finished first: its locks
+  // may be the ones this posting takes, and its writes may be what this
+  // posting checks (an invoice paid already).
+  st_.areas.journal().finish_left();
   using Held = std::variant<db::RecordLock, db::FileLock>;
   std::vector<Held> held;
   held.reserve(steps_.size());
@@ -55,6 +64,15 @@ BatchResult Batch::run(const db::WaitPolicy& policy) {
     if (got) continue;
     refused_ = s.how.tag;
     return BatchResult::LockRefused;
+  }
+  if (!plans_.empty()) {
+    db::Intent intent(what_);
+    for (const Step& s : steps_) {
+      if (s.kind == Kind::Record) intent.lock_record(*s.area, s.recno);
+      else if (s.kind == Kind::File) intent.lock_file(*s.area);
+    }
+    for (const auto& p : plans_) p(intent);
+    st_.areas.journal().post(intent);
   }
   for (const auto& w : writes_) w();
   db::durable_commit(st_.areas);

@@ -28,13 +28,34 @@
 //    .check([&] { return open_book(kBookArea); }, kNotOpened)
 //    .lock_file(st.areas.area(kBookArea), {kBookWait, kBookInUse});
 //   if (b.run() != core::BatchResult::Saved) return message_for(b.refused());
+//
+// A posting that writes more than one record is all or nothing even when
+// the station is killed in the middle: it describes its writes as a plan
+// (db::Intent: the records it changes and appends, as drafts) instead of
+// writing them itself. The plan runs once every lock is held and every
+// check passed; the batch then writes the whole intent into the station's
+// journal, writes the tables, passes the commit point and empties the
+// journal (db::Journal). A station killed anywhere in between leaves a
+// journal that the next station to look finishes.
+//
+//   core::Batch b(st, "Rechnung begleichen BCH-NR:5001");
+//   b.lock_file(day).lock_record(pl, line);
+//   b.plan([&](db::Intent& in) {
+//     in.append(day).set(core::kx::BETRAG, 617.40)...;
+//     in.change(pl, line).set(core::pl::BEZ_KND, "+");
+//   });
+//
+// write() steps stay for a batch of one record: they run after the plan is
+// written, outside the journal.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/station.h"
+#include "platform/db/journal.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 
@@ -54,7 +75,9 @@ struct LockWait {
 
 class Batch {
  public:
-  explicit Batch(Station& st) : st_(st) {}
+  // `what` names the posting in the log of a station that finishes it
+  // after this one was stopped.
+  explicit Batch(Station& st, std::string what = {}) : st_(st), what_(std::move(what)) {}
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
@@ -68,9 +91,15 @@ class Batch {
   Batch& check(std::function<bool()> step, int tag = 0);
   // Writes to run once every lock is held, in this order.
   Batch& write(std::function<void()> step);
+  // Steps that describe the posting's writes, run in this order once every
+  // lock is held and every check passed; they read what they need and
+  // write nothing themselves. What they describe is posted through the
+  // journal, all or nothing, before the write() steps run.
+  Batch& plan(std::function<void(db::Intent&)> step);
 
-  // Takes the locks (each under its own policy or `policy`) and runs the
-  // checks in their order, runs the writes, passes the durable commit point
+  // Finishes what stopped stations left in their journals, takes the locks
+  // (each under its own policy or `policy`) and runs the checks in their
+  // order, posts the plan, runs the writes, passes the durable commit point
   // and releases the locks, the last taken first.
   BatchResult run(const db::WaitPolicy& policy = db::WaitPolicy::retries(5));
   // The tag of the lock or check that stopped the last run (0 when saved).
@@ -88,6 +117,8 @@ class Batch {
   Station& st_;
   std::vector<Step> steps_;
   std::vector<std::function<void()>> writes_;
+  std::vector<std::function<void(db::Intent&)>> plans_;
+  std::string what_;
   int refused_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/console/frame.h"
 #include "platform/console/keys.h"
 #include "platform/db/file_mode.h"
+#include "platform/db/journal.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -428,6 +429,11 @@ SessionStart begin_session(Station& st, std::uint32_t recno, std::span<const int
   copy_user(st, u);
   g.P_BC = legacy_form(keys);
   draw_status_line(st);
+  // Every posting a stopped station left half written is finished before
+  // anyone works; one whose locks another station holds a little longer
+  // is waited for, then left to the next look (every open of a table,
+  // every posting).
+  st.areas.journal().finish_left(db::WaitPolicy::retries(20, 100));
 
   if (const db::OpenResult r = st.use(area::kPrinters, "DRUCKER", db::OpenMode::Shared, "DRUCKER"); !r) {
     NF(st, r);

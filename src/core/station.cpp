@@ -5,6 +5,7 @@
 #include "core/company_settings.h"
 #include "core/program_log.h"
 #include "core/toolkit.h"
+#include "platform/db/journal.h"
 #include "platform/sys/files.h"
 
 namespace pelora::core {
@@ -33,6 +34,7 @@ Station::Station(console::Console& con, sys::Clock& clk, std::filesystem::path p
   bind_globals(vars, g);
   set_directories(g);
   apply_directories();
+  areas.journal().set_log([this](std::string_view line) { log_failure(*this, line); });
 }
 
 Station::~Station() { areas.close_all(); }
@@ -50,10 +52,16 @@ std::filesystem::path Station::data_dir() const {
   return p ? *p : paths.dir(sys::Dir::Data);
 }
 
-void Station::apply_directories() { areas.set_search_path({data_dir()}); }
+void Station::apply_directories() {
+  areas.set_search_path({data_dir()});
+  areas.journal().place(data_dir() / std::string(kJournalFolder), paths.root());
+}
 
 db::OpenResult Station::use(int area, std::string_view name, db::OpenMode mode,
                             std::string_view alias) {
+  // A posting a stopped station left half written is finished before its
+  // tables are read.
+  areas.journal().finish_left();
   if (hooks.before_open) {
     // The hook is put aside while it runs: the opens it makes itself are
     // plain ones.

@@ -67,6 +67,10 @@ struct Hooks {
   std::function<db::OpenResult(Station&, std::string_view name)> before_open;
 };
 
+// The folder of the data directory that holds the stations' posting
+// journals (platform/db/journal.h).
+inline constexpr std::string_view kJournalFolder = "JOURNAL";
+
 // Thrown to end the program from anywhere inside a run; the entry routine
 // catches it and returns the code.
 struct ProgramEnd {

@@ -22,6 +22,7 @@
 #include <type_traits>
 
 #include "core/fields.h"
+#include "platform/db/record_draft.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
 #include "platform/text/strings.h"
@@ -88,11 +89,17 @@ class Row {
   // Writes the assigned fields into the current record of `a` (committed
   // with the record as every write is). Throws DbError when the open table
   // lacks one of them.
-  void write(db::WorkArea& a) const {
+  void write(db::WorkArea& a) const { write_into(a, [&](const FieldDef& d, int i) { return a.field(d.name, i); }); }
+  // The same into a posting's draft of a record.
+  void write(db::Draft& a) const { write_into(a, [&](const FieldDef& d, int i) { return a.index_of(d.name, i); }); }
+
+ private:
+  template <class Target, class FieldOf>
+  void write_into(Target& a, FieldOf&& field_of) const {
     for (std::size_t i = 0; i < kFields; ++i) {
       if (!assigned_.test(i)) continue;
       const FieldDef& d = Table::fields[i];
-      const db::FieldRef r = a.field(d.name, static_cast<int>(i));
+      const auto r = field_of(d, static_cast<int>(i));
       const std::size_t s = slot(static_cast<int>(i));
       switch (d.type) {
         case 'C': a.set_text(r, texts_[s]); break;
@@ -103,7 +110,6 @@ class Row {
     }
   }
 
- private:
   static constexpr std::size_t count(char type) {
     std::size_t n = 0;
     for (const FieldDef& d : Table::fields) n += d.type == type;

@@ -20,6 +20,7 @@
 #include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
+#include "platform/db/record_draft.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
@@ -242,6 +243,8 @@ inline bool invoice_paid(double rest, double deposits) { return rest <= 0 && dep
 // REQUIRES for write: the caller holds the record's lock (or it was just appended).
 InvoiceRecord read_invoice(db::WorkArea& rech);
 void write_invoice(db::WorkArea& rech, const InvoiceRecord& r);
+// The same into a posting's draft of an invoice record.
+void write_invoice(db::Draft& rech, const InvoiceRecord& r);
 
 // The record number of a booking's invoice record, found through the
 // BCH_NR index (order 1) with an exact seek; nullopt when there is none.

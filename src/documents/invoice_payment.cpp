@@ -1,9 +1,11 @@
 // The invoice payment of the invoice screen ("Rechnung begleichen"): the
-// checks before it, the payment dialog, the rows in the day cash book and
-// the agency's account, and the paid flags of the booking's lines. The
-// deposit slot and the record write are the invoice run's.
+// checks before it, the payment dialog, and the posting: the rows in the day
+// cash book and the agency's account, the paid flags of the booking's lines
+// and the deposit in the invoice record, all or nothing. The invoice run's
+// record write afterwards takes the slots as stored.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,16 +183,34 @@ bool charged_before(db::WorkArea& account, std::string_view code, std::string_vi
   return found;
 }
 
-// The rows of the payment: the agency's account (operator editions) and the
-// day cash book, every lock taken before the first row is written. False
-// (message shown) when a book cannot be opened or locked: nothing of the
-// payment is written then.
-bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
+// The booking's lines in the passenger list, in booking-number order.
+std::vector<std::uint32_t> booking_lines(db::WorkArea& pl, double bch_nr) {
+  const int order = pl.order();
+  const std::uint32_t recno = pl.recno();
+  const bool at_end = pl.eof();
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  std::vector<std::uint32_t> lines;
+  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip())
+    lines.push_back(pl.recno());
+  pl.set_order(order);
+  if (!at_end) pl.go_to(recno);
+  return lines;
+}
+
+// The payment as one posting: the rows in the agency's account (operator
+// editions) and the day cash book, the booking's unpaid lines marked paid
+// (in operator editions only those of the invoice's agency; a line whose
+// lock is refused keeps its flag) and the deposit in the invoice record,
+// all or nothing. Every lock is taken before the first write. False
+// (message shown) when a book cannot be opened or locked, or the invoice
+// record cannot be had: nothing of the payment is written then.
+bool post(DocumentRun& run, const cashbooks::PaymentVars& x, db::WorkArea& pl, double slot_amount) {
   core::Station& st = run.st;
   const BookingHead& h = run.head;
   const std::string code = text::upper(text::alltrim(st.settings.get(cashbooks::kInvoicePaymentCode)));
   const std::string tail = "BCH-NR:" + payment_number_text(h.BCH_NR);
   const bool with_account = !core::business_variant(st).is_agency();
+  const bool operator_ed = with_account;
   const int day_area = cashbooks::payment_book_area(x.X_ZA_MENU);
 
   auto close_books = [&] {
@@ -206,6 +226,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
   }
   db::WorkArea& day = st.areas.area(day_area);
   db::WorkArea& account = st.areas.area(cashbooks::kBookArea);
+  db::WorkArea& rech = run.invoices.in(st);
 
   // The fields both rows share.
   cashbooks::BookRow row;
@@ -223,11 +244,36 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
   row.X_BEMERKUNG = x.X_BEMERKUNG;
   row.X_WAEHRUNG = h.WAEHRUNG;
 
-  core::Batch b(st);
+  // The lines are each tried for a moment; one being edited elsewhere
+  // keeps its flag and does not stop the payment.
+  std::vector<db::RecordLock> lines;
+  // The invoice record: its own lock when it is stored, else the table's,
+  // under which the record is looked for again (another station may have
+  // made it meanwhile) and made when there is none.
+  std::optional<std::uint32_t> invoice = run.rec_recno;
+  enum Refusal { kNone, kNoInvoice, kSlotsTaken };
+
+  core::Batch b(st, "Rechnung begleichen " + tail + " " + payment_number_text(x.X_EINNAHME));
   if (with_account) b.lock_file(account);
   b.lock_file(day);
-  if (with_account) {
-    b.write([&] {
+  b.check([&] {
+    for (std::uint32_t n : booking_lines(pl, h.BCH_NR)) {
+      db::RecordLock lock(pl, n, db::WaitPolicy::retries(5));
+      if (lock) lines.push_back(std::move(lock));
+    }
+    return true;
+  });
+  if (invoice) b.lock_record(rech, *invoice, {db::WaitPolicy::retries(5), kNoInvoice});
+  else b.lock_file(rech, {db::WaitPolicy::retries(5), kNoInvoice});
+  b.check([&] {
+    if (!invoice) invoice = find_invoice(rech, h.BCH_NR);
+    if (!invoice) return true;
+    rech.go_to(*invoice);
+    InvoiceRecord stored = read_invoice(rech);
+    return add_deposit(stored, slot_amount, x.X_ZAHL_DAT, x.X_ZAHL_ART) != 0;
+  }, kSlotsTaken);
+  b.plan([&](db::Intent& in) {
+    if (with_account) {
       cashbooks::BookRow a = row;
       a.X_ZAHL_DAT = x.X_ZAHL_DAT;
       a.X_BEZ = "+";
@@ -235,47 +281,49 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x) {
       // Later payments of the same invoice carry 0, as later settlement
       // payments do: the account's balance then falls with each payment.
       if (charged_before(account, code, tail)) a.X_BETRAG = 0;
-      cashbooks::append_row(st, account, a);
-    });
-  }
-  b.write([&] {
+      cashbooks::plan_row(st, in, account, a);
+    }
     cashbooks::BookRow d = row;
     d.X_VER_CODE = h.VER_CODE;
     d.X_NOTIZ = x.X_NOTIZ;
     d.X_ART = with_account ? "AGT:" + h.AGT_CODE + "   " + tail : "VER:" + h.VER_CODE + "   " + tail;
-    cashbooks::append_row(st, day, d);
+    cashbooks::plan_row(st, in, day, d);
+
+    for (const db::RecordLock& l : lines) {
+      in.lock_record(pl, l.recno());
+      pl.go_to(l.recno());
+      if (text::alltrim(pl.get(core::pl::BEZ_KND)) != "-") continue;
+      if (operator_ed && text::rtrim(pl.get(core::pl::AGT_CODE)) != text::rtrim(h.AGT_CODE)) continue;
+      in.change(pl, l.recno()).set(core::pl::BEZ_KND, core::kPaid);
+    }
+
+    // The deposit, into the slots as stored now: deposits another station
+    // wrote while this one waited on its screen stay.
+    InvoiceRecord r;
+    if (invoice) {
+      rech.go_to(*invoice);
+      r = read_invoice(rech);
+    } else {
+      r = run.rec;
+      r.RECH_NR = r.BCH_NR = h.BCH_NR;
+      r.BETRAG = run.totals.X_BETRAG.stored();
+      r.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
+      r.WAEHRUNG = h.WAEHRUNG;
+      r.slots = {};
+    }
+    add_deposit(r, slot_amount, x.X_ZAHL_DAT, x.X_ZAHL_ART);
+    write_invoice(invoice ? in.change(rech, *invoice) : in.append(rech), r);
   });
   const core::BatchResult result = b.run();
+  lines.clear();
   close_books();
   if (result != core::BatchResult::Saved) {
-    core::NF(st);
+    if (b.refused() == kSlotsTaken) core::WARN(st, kSlotsFull);
+    else core::NF(st);
     return false;
   }
+  if (!run.rec_recno) run.rec_recno = find_invoice(rech, h.BCH_NR);
   return true;
-}
-
-// The booking's unpaid lines become paid; in operator editions only the
-// lines of the invoice's agency. A line whose lock is refused keeps its flag.
-void mark_lines_paid(DocumentRun& run, db::WorkArea& pl) {
-  const double bch_nr = run.head.BCH_NR;
-  const bool operator_ed = !core::business_variant(run.st).is_agency();
-  const int order = pl.order();
-  const std::uint32_t recno = pl.recno();
-  const bool at_end = pl.eof();
-  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
-  std::vector<std::uint32_t> lines;
-  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip())
-    lines.push_back(pl.recno());
-  for (const std::uint32_t n : lines) {
-    db::RecordLock lock(pl, n, db::WaitPolicy::retries(5));
-    if (!lock) continue;
-    lock.go();
-    if (text::alltrim(pl.get(core::pl::BEZ_KND)) != "-") continue;
-    if (operator_ed && text::rtrim(pl.get(core::pl::AGT_CODE)) != text::rtrim(run.head.AGT_CODE)) continue;
-    pl.set(core::pl::BEZ_KND, "+");
-  }
-  pl.set_order(order);
-  if (!at_end) pl.go_to(recno);
 }
 
 }  // namespace
@@ -292,15 +340,15 @@ PaymentResult RECH_BEZ(DocumentRun& run) {
   cashbooks::ZA(st, x);
   if (!payment_form(run, x)) return {};
   cashbooks::ZA_MENUX(st, x);
-  if (!post(run, x)) return {};
-  mark_lines_paid(run, *pl);
+  const double slot_amount =
+      run.AK == Addressee::Agency ? agency_slot_amount(run.rec, run.totals.X_BETRAG) : x.X_EINNAHME;
+  if (!post(run, x, *pl, slot_amount)) return {};
 
   PaymentResult paid;
   paid.X_EINNAHME = x.X_EINNAHME;
   paid.X_ZAHL_DAT = x.X_ZAHL_DAT;
   paid.X_ZAHL_ART = x.X_ZAHL_ART;
-  paid.slot_amount =
-      run.AK == Addressee::Agency ? agency_slot_amount(run.rec, run.totals.X_BETRAG) : x.X_EINNAHME;
+  paid.slot_amount = slot_amount;
   return paid;
 }
 

@@ -71,15 +71,23 @@ InvoiceRecord read_invoice(db::WorkArea& rech) {
   return r;
 }
 
-void write_invoice(db::WorkArea& rech, const InvoiceRecord& r) {
+namespace {
+
+core::RechRow invoice_row(db::WorkArea& rech, const InvoiceRecord& r) {
   core::RechRow row;
   core::to_row(r, row, kInvoiceMap);
   for (std::size_t n = 0; n < fr::kDeposits.size(); ++n)
     std::apply([&](const auto&... m) { (row.set(fr::kDeposits[n].*m.first, r.slots[n].*m.second), ...); },
                kDepositMap);
   if (!rech.has(fr::ABR_A_NR)) row.forget(fr::ABR_A_NR);
-  row.write(rech);
+  return row;
 }
+
+}  // namespace
+
+void write_invoice(db::WorkArea& rech, const InvoiceRecord& r) { invoice_row(rech, r).write(rech); }
+
+void write_invoice(db::Draft& rech, const InvoiceRecord& r) { invoice_row(rech.area(), r).write(rech); }
 
 std::optional<std::uint32_t> find_invoice(db::WorkArea& rech, double bch_nr) {
   if (rech.order() != 1) rech.set_order(1);

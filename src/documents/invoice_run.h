@@ -47,9 +47,6 @@ struct DocumentRun {
   InvoiceRecord rec;                    // as read (or new) and then as to be written
   std::optional<std::uint32_t> rec_recno;  // the stored record, when there is one
   bool X_SVR = false;                   // the supervisor code was given correctly in this run
-  // The deposit of a payment taken in this run, for the record write: it
-  // goes into the slots as stored then, not as read at the start.
-  std::optional<DepositSlot> paid_deposit;
 
   // For the printout: the document kind ("R", "S", "RA"), the issue counter
   // as read before this run raised it, start of travel and due date, the

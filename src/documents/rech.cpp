@@ -171,13 +171,12 @@ bool write_record(DocumentRun& run, db::WorkArea& rech) {
   recompute_rest(r);
   r.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
   r.WAEHRUNG = run.head.WAEHRUNG;
-  // Deposits another station wrote while this run waited on its screen
-  // (a payment, the deposit editor) stay: the slots are taken as stored
-  // now, with this run's payment added to them.
+  // Deposits written while this run waited on its screen (this run's own
+  // payment, which posts its deposit with its rows, another station's, the
+  // deposit editor) stay: the slots are taken as stored now.
   auto take_stored_slots = [&] {
     const InvoiceRecord stored = read_invoice(rech);
     r.slots = stored.slots;
-    if (run.paid_deposit) add_deposit(r, run.paid_deposit->amount, run.paid_deposit->date, run.paid_deposit->art);
     recompute_rest(r);
   };
   if (exists) {
@@ -404,7 +403,6 @@ BarChoice invoice_bar(DocumentRun& run) {
         if (!st.g.P_B7) continue;
         const PaymentResult paid = RECH_BEZ(run);
         if (paid.X_EINNAHME != 0) {
-          run.paid_deposit = DepositSlot{paid.slot_amount, paid.X_ZAHL_DAT, paid.X_ZAHL_ART};
           add_deposit(run.rec, paid.slot_amount, paid.X_ZAHL_DAT, paid.X_ZAHL_ART);
           return BarChoice::Go;
         }

@@ -721,6 +721,13 @@ void WorkArea::put(const FieldRef& f, const expr::Value& v) {
   }
 }
 
+void WorkArea::set_raw(const FieldRef& f, std::string_view bytes) {
+  const FieldDesc& d = field_desc(f);
+  if (bytes.size() != static_cast<std::size_t>(d.width))
+    throw DbError(table_name() + ": field " + d.name + ": a value of the wrong width");
+  std::memcpy(writable(f), bytes.data(), bytes.size());
+}
+
 void WorkArea::delete_record() {
   require_open("DELETE");
   if (eof_) return;
@@ -1793,6 +1800,7 @@ expr::Expr WorkArea::compile(std::string_view text) const { return owner_.compil
 
 void WorkArea::crash_point(CrashPoint p) {
   if (crash_hook_ != nullptr) crash_hook_(p);
+  else owner_.crash_point(p);
 }
 
 void WorkArea::set_append_pause_hook(void (*hook)()) {
@@ -1811,6 +1819,7 @@ void WorkArea::sync_written() {
   bool folder = file_->folder_unsynced();
   file_->sync();
   if (folder) owner_.note_unsynced(file_->path(), true);
+  crash_point(CrashPoint::Synced);
 }
 
 void WorkArea::start_sync_written() {

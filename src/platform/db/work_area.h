@@ -78,6 +78,9 @@ enum class CrashPoint {
   IndexChanged,   // one more index holds its new key
   TableReplaced,  // pack: the packed table has taken the name; zap: emptied
   CopyWritten,    // pack: the packed copy is on disk beside the table, not yet in its place
+  Synced,         // a table and its indexes reached the disk (a durable commit)
+  JournalWritten, // a posting's intent is on disk; no table written yet
+  JournalCleared, // a posting passed its commit point and its journal is empty
 };
 
 enum class SeekMode {
@@ -224,6 +227,9 @@ class WorkArea {
   void set_date(std::string_view name, text::Date value) { set_date(field(name), value); }
   void set_logical(std::string_view name, bool value) { set_logical(field(name), value); }
   void put(std::string_view name, const expr::Value& value) { put(field(name), value); }
+  // The field's bytes as stored (a posting's journal writes fields back
+  // as it wrote them down). REQUIRES: bytes.size() is the field's width.
+  void set_raw(const FieldRef& f, std::string_view bytes);
   // Through a typed constant: only a value of the field's type is taken.
   template <class T>
   void set(const Field<T, 'C'>& f, std::string_view value) { set_text(field(f.name, f.index), value); }
@@ -393,7 +399,8 @@ class WorkArea {
   // count write of each append.
   void set_append_pause_hook(void (*hook)());
   // Test hook for crash tests: called at each step of a commit, pack and
-  // zap where a kill must leave tables and indexes that agree.
+  // zap where a kill must leave tables and indexes that agree. An area
+  // without a hook of its own calls its owner's (WorkAreas::set_crash_hook).
   void set_crash_hook(void (*hook)(CrashPoint)) { crash_hook_ = hook; }
 
   // Flushes what this area wrote to its table and indexes (fdatasync) and

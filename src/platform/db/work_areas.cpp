@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/db/field_codec.h"
+#include "platform/db/journal.h"
 #include "platform/expr/error.h"
 
 namespace pelora::db {
@@ -159,6 +160,7 @@ WorkAreas::WorkAreas(sys::Clock& clock, ExprContext context) : clock_(clock), co
   areas_.reserve(kMaxAreas + 1);
   for (int i = 0; i <= kMaxAreas; ++i) areas_.push_back(std::make_unique<WorkArea>(*this, i));
   register_functions(*context_.functions);
+  journal_ = std::make_unique<Journal>(*this);
 }
 
 WorkAreas::~WorkAreas() {

@@ -36,6 +36,8 @@ struct ExprContext {
   const expr::TimeSource* time = nullptr;  // DATE() and friends
 };
 
+class Journal;
+
 class WorkAreas {
  public:
   static constexpr int kMaxAreas = 250;
@@ -142,6 +144,17 @@ class WorkAreas {
     WorkArea* saved_;
   };
 
+  // The station's posting journal (journal.h).
+  Journal& journal() { return *journal_; }
+
+  // Test hook for crash tests: called at every crash point of every area of
+  // this station that has no hook of its own (scratch areas included) and
+  // at the journal's steps.
+  void set_crash_hook(void (*hook)(CrashPoint)) { crash_hook_ = hook; }
+  void crash_point(CrashPoint p) const {
+    if (crash_hook_ != nullptr) crash_hook_(p);
+  }
+
   sys::Clock& clock() { return clock_; }
   const ExprContext& context() const { return context_; }
   // The views of tables this station closed (see TableViews).
@@ -168,6 +181,9 @@ class WorkAreas {
   std::uint64_t table_ids_ = 0;
   std::vector<std::filesystem::path> unsynced_files_;    // closed before a durable commit
   std::vector<std::filesystem::path> unsynced_folders_;
+  void (*crash_hook_)(CrashPoint) = nullptr;
+  // Last: it is gone before the areas close.
+  std::unique_ptr<Journal> journal_;
 };
 
 }  // namespace pelora::db
