@@ -79,4 +79,8 @@ BatchResult Batch::run(const db::WaitPolicy& policy) {
   return BatchResult::Saved;
 }
 
+int finish_stopped_postings(Station& st) {
+  return st.areas.journal().finish_left(db::WaitPolicy::retries(20, 100));
+}
+
 }  // namespace pelora::core

@@ -122,4 +122,12 @@ class Batch {
   int refused_ = 0;
 };
 
+// Finishes every posting a stopped station left half written (its journal
+// with something in it whose station is gone), each under its posting's
+// locks, waiting a little for one another station holds; what still cannot
+// be had is left to the next look (every open of a table, every posting).
+// Each finished posting is a line in the program's log. Login calls it
+// before anyone works. Returns how many were finished.
+int finish_stopped_postings(Station& st);
+
 }  // namespace pelora::core

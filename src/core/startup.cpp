@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/areas.h"
+#include "core/batch.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/fields.h"
@@ -15,7 +16,6 @@
 #include "platform/console/frame.h"
 #include "platform/console/keys.h"
 #include "platform/db/file_mode.h"
-#include "platform/db/journal.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -430,10 +430,8 @@ SessionStart begin_session(Station& st, std::uint32_t recno, std::span<const int
   g.P_BC = legacy_form(keys);
   draw_status_line(st);
   // Every posting a stopped station left half written is finished before
-  // anyone works; one whose locks another station holds a little longer
-  // is waited for, then left to the next look (every open of a table,
-  // every posting).
-  st.areas.journal().finish_left(db::WaitPolicy::retries(20, 100));
+  // anyone works.
+  finish_stopped_postings(st);
 
   if (const db::OpenResult r = st.use(area::kPrinters, "DRUCKER", db::OpenMode::Shared, "DRUCKER"); !r) {
     NF(st, r);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@
 #include "documents/documents.h"
 #include "platform/console/headless_backend.h"
 #include "platform/sys/clock.h"
+#include "core/batch.h"
+#include "core/program_log.h"
+#include "support/kill_points.h"
 #include "support/processes.h"
 
 namespace pelora::documents {
@@ -362,6 +367,62 @@ TEST(InvoicePayment, TwoStationsPayingOneInvoiceAtOnce) {
     const Rows deposits = rows_of(st, "RECH2026", {"ANZAHLNG_1", "ANZAHLNG_2"});
     EXPECT_TRUE(deposits == Rows{"100.00|150.00"} || deposits == Rows{"150.00|100.00"}) << deposits.front();
   }
+}
+
+// The station killed at every write of a whole payment in turn (500.00 in
+// cash on the customer invoice of booking 7, which has no invoice record
+// yet): after the next login the books, the invoice and the lines hold
+// the whole payment or nothing of it, never the money without the paid
+// invoice (which would be collected a second time).
+TEST(InvoicePayment, KilledAtAnyWriteLeavesTheWholePaymentOrNothing) {
+  std::unique_ptr<core::testing::CoreStation> cs;
+  int whole = 0, none = 0;
+  const int points = pelora::testing::kill_at_each_point(
+      [&](int) { cs = payment_station(""); },
+      [&](pelora::testing::KillSwitch& kill) {
+        pelora::testing::HeadlessStation hs(std::string(kPayCustomer) + "{Enter}{Enter}500{Enter}{Enter}{Enter}{Enter}");
+        core::Station st(hs.console, hs.clock, cs->st.paths.root(), core::testing::test_options());
+        masterdata::testing::log_in(st);
+        kill.arm(st.areas);
+        try {
+          RECH(st, RechMode::Known, 7);
+        } catch (const console::ScriptExhausted&) {
+        }
+        return 0;
+      },
+      [&](int, bool killed) {
+        core::Station& st = cs->st;
+        const int finished = core::finish_stopped_postings(st);
+        const Rows day = book_rows(st, "BAR_2026", {"EINNAHME", "BETRAG"});
+        const Rows account = book_rows(st, "A0012026", {"EINNAHME", "BETRAG"});
+        const Rows deposits = rows_of(st, "RECH2026", {"ANZAHLNG_1", "ANZAHLNG_G", "RESTBETRAG"});
+        if (day.empty()) {
+          ++none;
+          EXPECT_EQ(account, Rows{});
+          EXPECT_TRUE(deposits.empty() || deposits == Rows{"0.00|0.00|500.00"}) << deposits.front();
+          EXPECT_EQ(payment_flags(st), (Rows{"7|-", "7|-", "8|-"}));
+        } else {
+          ++whole;
+          EXPECT_EQ(day, Rows{"500.00|500.00"});
+          EXPECT_EQ(account, Rows{"500.00|500.00"});
+          EXPECT_EQ(deposits, Rows{"500.00|500.00|0.00"});
+          EXPECT_EQ(payment_flags(st), (Rows{"7|+", "7|+", "8|-"}));
+        }
+        // A posting finished for the killed station is in the program's log.
+        if (finished > 0) {
+          std::ifstream log(core::program_log_path(st));
+          std::stringstream text;
+          text << log.rdbuf();
+          EXPECT_NE(text.str().find("finished from journal"), std::string::npos);
+          EXPECT_NE(text.str().find("Rechnung begleichen BCH-NR:7"), std::string::npos);
+        }
+        EXPECT_TRUE(killed || !day.empty());
+        st.areas.close_all();
+      });
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(none, 0);
+  EXPECT_GT(points, 10);
+  std::printf("invoice payment: %d kill points, %d left nothing, %d the whole payment\n", points, none, whole);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// A station killed at each of its writes in turn: the n-th crash point of
+// its work areas (every record and index write of a commit, every sync of
+// a durable commit, the journal's steps) raises SIGKILL in a child
+// process, for n = 1, 2, ... until a run gets to its end without being
+// killed. After each run the test looks at what the tables hold.
+//
+//   const int points = pelora::testing::kill_at_each_point(
+//       [&](int n) { ...a fresh office for run n... },
+//       [&](pelora::testing::KillSwitch& kill) {
+//         ...a station in the child...;
+//         kill.arm(st.areas);   // from here on its writes count
+//         ...the posting...;
+//         return 0;
+//       },
+//       [&](int n, bool killed) { ...the next login, then all or nothing... });
+
+#include <functional>
+
+#include "platform/db/work_areas.h"
+
+namespace pelora::testing {
+
+// Handed to the child: arms the countdown on a station's areas.
+class KillSwitch {
+ public:
+  explicit KillSwitch(int n) : n_(n) {}
+  // Counts the crash points of `areas` (areas with a hook of their own
+  // excepted) from now on; the n-th kills the process.
+  void arm(db::WorkAreas& areas);
+
+ private:
+  int n_;
+};
+
+// Returns the number of crash points of a whole run (the runs killed).
+// Fails the test (and stops) when a child ends any other way than by the
+// kill or with exit code 0, or when the runs do not come to an end within
+// `limit` points.
+int kill_at_each_point(const std::function<void(int n)>& setup, const std::function<int(KillSwitch&)>& child,
+                       const std::function<void(int n, bool killed)>& check, int limit = 400);
+
+}  // namespace pelora::testing
