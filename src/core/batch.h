@@ -78,6 +78,8 @@ class Batch {
   // `what` names the posting in the log of a station that finishes it
   // after this one was stopped.
   explicit Batch(Station& st, std::string what = {}) : st_(st), what_(std::move(what)) {}
+  // Names the posting once a check has learnt what it is (a number drawn).
+  void set_what(std::string what) { what_ = std::move(what); }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 

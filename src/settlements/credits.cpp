@@ -59,28 +59,32 @@ Collection collect_slots(db::WorkArea& pl, db::WorkArea* copy, Side side, SlotKi
   return c;
 }
 
-StampResult stamp_slots(db::WorkArea& pl, const Collection& c, std::int64_t number,
-                        int lock_retries) {
+void hold_slot_lines(db::WorkArea& pl, const Collection& c, int lock_retries, std::vector<db::RecordLock>& held) {
+  for (const CollectedSlot& s : c.slots) {
+    if (pl.record_locked(s.recno)) continue;  // this open's already (or counted twice)
+    db::RecordLock lock(pl, s.recno, db::WaitPolicy::retries(lock_retries));
+    if (lock) held.push_back(std::move(lock));
+  }
+}
+
+StampResult plan_stamps(db::Intent& in, db::WorkArea& pl, const Collection& c, std::int64_t number) {
   StampResult r;
   for (const CollectedSlot& s : c.slots) {
-    const db::FieldRef amount = pl.field(slot_amount_field(c.kind, s.slot));
-    const db::FieldRef taken = pl.field(slot_number_field(c.kind, c.side, s.slot));
-    const bool held_before = pl.record_locked(s.recno);
-    pl.go_to(s.recno);
-    if (!held_before && !pl.lock_record(s.recno, lock_retries)) {
+    if (!pl.record_locked(s.recno)) {
       r.not_stamped.push_back(s);
       continue;
     }
-    // Read under the lock: another station may have settled the slot since
-    // the collection; its number stays.
-    if (pl.num(taken) == 0 && Money::units(pl.num(amount)).positive()) {
-      pl.set_num(taken, static_cast<double>(number));
-      pl.commit();
+    // Read under the lock, as this posting leaves it so far: another
+    // station may have settled the slot since the collection; its number
+    // stays.
+    db::Draft& line = in.change(pl, s.recno);
+    const std::string taken = slot_number_field(c.kind, c.side, s.slot);
+    if (line.num(taken) == 0 && Money::units(line.num(slot_amount_field(c.kind, s.slot))).positive()) {
+      line.set_num(taken, static_cast<double>(number));
       ++r.stamped;
     } else {
       r.not_stamped.push_back(s);
     }
-    if (!held_before) pl.unlock_record(s.recno);
   }
   return r;
 }

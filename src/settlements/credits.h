@@ -3,7 +3,8 @@
 // agency or operator over the whole passenger list.
 //
 // A collection remembers every slot it counted (record number and slot), so
-// that the stamping marks exactly those slots as taken by the new settlement:
+// that the stamping (part of the settlement's posting) marks exactly those
+// slots as taken by the new settlement:
 // a credit deducted from a settlement is always stamped with it, and a slot
 // that came later, or that the collector did not count, stays open for the
 // next settlement instead of being marked taken without being deducted.
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/journal.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 #include "settlements/calculation.h"
 
@@ -51,14 +54,20 @@ struct StampResult {
   std::vector<CollectedSlot> not_stamped;
 };
 
+// The lines of the collection's slots, each locked for the stamping (tried
+// 1 + lock_retries times) unless this open holds it already; the locks
+// taken are added to `held`. A line locked elsewhere is passed over: its
+// slots are not stamped.
+// REQUIRES: pl.used().
+void hold_slot_lines(db::WorkArea& pl, const Collection& c, int lock_retries, std::vector<db::RecordLock>& held);
+
 // Stamps `number` into the side's settlement number of each slot of the
-// collection, each under its own record lock (tried 1 + lock_retries
-// times), when the slot is still open on that side; a record this area had
-// locked before stays locked. The area's position afterwards is left to
-// the caller.
+// collection as part of a posting: on each line this open holds locked,
+// when the slot is still open on that side (read now: another station may
+// have settled it since the collection). The area's position afterwards is
+// left to the caller.
 // REQUIRES: pl.used(), number > 0.
-StampResult stamp_slots(db::WorkArea& pl, const Collection& c, std::int64_t number,
-                        int lock_retries);
+StampResult plan_stamps(db::Intent& in, db::WorkArea& pl, const Collection& c, std::int64_t number);
 
 // The field names of a slot: amount and side number. slot is 0-2.
 std::string slot_amount_field(SlotKind kind, int slot);

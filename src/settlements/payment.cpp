@@ -1,6 +1,6 @@
 // The settlement run after Alt+F7 on a new settlement: the payment dialog of
-// a side (ABRA_BEZ / ABRV_BEZ), the posting, and the stamping of the credits
-// and price differences the screen collected.
+// a side (ABRA_BEZ / ABRV_BEZ) and the posting, which stamps the credits and
+// price differences the screen collected.
 
 #include <iterator>
 #include <span>
@@ -176,6 +176,8 @@ std::optional<PostResult> pay(SettlementScreen& s) {
     if (st.console.last_key() == key::kEsc) return std::nullopt;
   }
   if (x.X_EINNAHME + x.X_AUSGABE + x.X_GUTSCHRIFT > 0) n.entry.cash_year = ask_cash_year(st, x.X_ZAHL_DAT);
+  if (s.take_credits) n.credits = &s.credits;
+  if (s.take_diffs) n.diffs = &s.diffs;
   n.mark_customers_paid = !agency && direct && st.settings.get(kOperatorMarksOwnCustomersPaid) &&
                           !text::is_blank(st.g.P_AGT) &&
                           text::alltrim(s.x.X_AGT_CODE) == text::alltrim(st.g.P_AGT);
@@ -220,15 +222,7 @@ bool settlement_run(SettlementScreen& s) {
   }
   s.number() = static_cast<double>(r->number);
   s.posted = r->account_written;
-  std::vector<CollectedSlot> missed;
-  if (s.take_credits) {
-    const StampResult c = stamp_collected(s, SlotKind::Credit);
-    missed.insert(missed.end(), c.not_stamped.begin(), c.not_stamped.end());
-  }
-  if (s.take_diffs) {
-    const StampResult d = stamp_collected(s, SlotKind::PriceDifference);
-    missed.insert(missed.end(), d.not_stamped.begin(), d.not_stamped.end());
-  }
+  const std::vector<CollectedSlot>& missed = r->not_stamped;
   // The browse shows the new settlement's lines.
   if (s.filter) {
     s.filter->set(old_settlement_filter(s.side, true));

@@ -72,16 +72,14 @@ void set_party(BookRow& r, Side side, std::string_view party, std::int64_t numbe
   }
 }
 
-// Appends a settlement row to the table of `Table` (agency or operator
+// A settlement row of the table of `Table` (agency or operator
 // settlements), with its number, party and direct-payment fields.
-// REQUIRES: the table's file lock is held.
 template <class Table>
-void append_row_of(core::Station& st, db::WorkArea& a, const core::NumField<Table>& number_f,
-                   const core::TextField<Table>& party_f, const core::TextField<Table>& direct_f,
-                   std::string_view party, std::int64_t number, double amount, const PaymentVars& p, bool direct,
-                   bool with_note, bool with_credit) {
+void fill_row_of(core::Station& st, db::Draft& a, const core::NumField<Table>& number_f,
+                 const core::TextField<Table>& party_f, const core::TextField<Table>& direct_f,
+                 std::string_view party, std::int64_t number, double amount, const PaymentVars& p, bool direct,
+                 bool with_note, bool with_credit) {
   using core::typed_field;
-  if (!a.append_blank()) throw db::DbError("append refused under this station's file lock: " + a.alias());
   a.set(number_f, static_cast<double>(number));
   a.set(party_f, party);
   a.set(typed_field<Table, "BETRAG">, amount);
@@ -104,19 +102,20 @@ void append_row_of(core::Station& st, db::WorkArea& a, const core::NumField<Tabl
   if (with_note) a.set(typed_field<Table, "NOTIZ">, p.X_NOTIZ);
   a.set(typed_field<Table, "BEARBEITER">, st.g.P_BENUTZER);
   if (direct) a.set(direct_f, "J");
-  a.commit();
 }
 
-// Appends the settlement row. REQUIRES: the table's file lock is held.
-void append_settlement_row(core::Station& st, db::WorkArea& a, Side side, std::string_view party,
-                           std::int64_t number, double amount, const PaymentVars& p, bool direct,
-                           bool with_note, bool with_credit) {
+// The settlement row, as an append of the posting. REQUIRES: the batch
+// holds the table's file lock.
+void plan_settlement_row(core::Station& st, db::Intent& in, db::WorkArea& a, Side side, std::string_view party,
+                         std::int64_t number, double amount, const PaymentVars& p, bool direct, bool with_note,
+                         bool with_credit) {
+  db::Draft& row = in.append(a);
   if (side == Side::Agency)
-    append_row_of(st, a, core::abra::ABR_A_NR, core::abra::AGT_CODE, core::abra::DI_AGT, party, number, amount, p,
-                  direct, with_note, with_credit);
+    fill_row_of(st, row, core::abra::ABR_A_NR, core::abra::AGT_CODE, core::abra::DI_AGT, party, number, amount, p,
+                direct, with_note, with_credit);
   else
-    append_row_of(st, a, core::abrv::ABR_V_NR, core::abrv::VER_CODE, core::abrv::DI_VER, party, number, amount, p,
-                  direct, with_note, with_credit);
+    fill_row_of(st, row, core::abrv::ABR_V_NR, core::abrv::VER_CODE, core::abrv::DI_VER, party, number, amount, p,
+                direct, with_note, with_credit);
 }
 
 int tag_of(PostStatus status) { return static_cast<int>(status); }
@@ -137,22 +136,46 @@ std::vector<std::uint32_t> shown_records(db::WorkArea& a) {
   return r;
 }
 
-// The invoices of `bookings` note settlement `number` once each; one
-// locked elsewhere keeps its remark.
-void note_invoices(core::Station& st, db::WorkArea& rech, std::vector<double> bookings, std::int64_t number,
-                   PostResult& result) {
+// The invoice records of `bookings`, each locked once for noting the
+// settlement; one locked elsewhere keeps its remark (and must not stop the
+// posting).
+void hold_invoices(db::WorkArea& rech, std::vector<double> bookings, std::vector<db::RecordLock>& held) {
   std::sort(bookings.begin(), bookings.end());
   bookings.erase(std::unique(bookings.begin(), bookings.end()), bookings.end());
   for (double b : bookings) {
     if (!rech.seek(expr::Value(b), db::SeekMode::Exact)) continue;
     db::RecordLock lock(rech, rech.recno(), db::WaitPolicy::once());
-    if (!lock) continue;
-    lock.go();
-    rech.set(core::rech::BEMERKUNG, invoice_remark(rech.get(core::rech::BEMERKUNG), number));
-    rech.set(core::rech::BEARBEITER, st.g.P_BENUTZER);
-    rech.set(core::rech::ABR_A_NR, static_cast<double>(number));
+    if (lock) held.push_back(std::move(lock));
+  }
+}
+
+// The invoices held note settlement `number`.
+void plan_invoice_notes(core::Station& st, db::Intent& in, db::WorkArea& rech, const std::vector<db::RecordLock>& held,
+                        std::int64_t number, PostResult& result) {
+  for (const db::RecordLock& l : held) {
+    in.lock_record(rech, l.recno());
+    db::Draft& r = in.change(rech, l.recno());
+    r.set(core::rech::BEMERKUNG, invoice_remark(r.get(core::rech::BEMERKUNG), number));
+    r.set(core::rech::BEARBEITER, st.g.P_BENUTZER);
+    r.set(core::rech::ABR_A_NR, static_cast<double>(number));
     ++result.invoices_noted;
   }
+}
+
+// The lines the posting stamps: those of the screen, on the agency side
+// only the agency's unpaid ones.
+std::vector<std::uint32_t> lines_to_stamp(db::WorkArea& pl, const std::vector<std::uint32_t>& lines, Side side,
+                                          std::string_view party_in) {
+  const std::string party(text::rtrim(party_in));
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t r : lines) {
+    pl.go_to(r);
+    if (side == Side::Agency &&
+        (text::rtrim(pl.get(core::pl::AGT_CODE)) != party || text::alltrim(pl.get(core::pl::BEZ_KND)) != "-"))
+      continue;
+    out.push_back(r);
+  }
+  return out;
 }
 
 }  // namespace
@@ -254,19 +277,45 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
   //    next number waits for that row only, not for the whole posting.
   b.check([&] {
     n.emplace(core::draw_next(rows, {number_field(s.side), 1, 0}));
-    return n->ok();
-  }, tag_of(PostStatus::NumberRefused));
-  b.write([&] {
+    if (!n->ok()) return false;
     number = result.number = n->number();
-    append_settlement_row(st, rows, s.side, s.party, number, amount, p, s.direct, true, true);
-    n->release();
     art = settlement_text(s.side, s.party, number, s.direct);
+    b.set_what((agency ? "Agentur-Abrechnung " : "Veranstalter-Abrechnung ") + std::string(text::rtrim(s.party)) +
+               " Nr. " + std::to_string(number) + " " + Money::units(amount).plain());
+    return true;
+  }, tag_of(PostStatus::NumberRefused));
+
+  // 4. What the posting marks besides the lines: the collected credits and
+  //    price differences of the party (each line tried for a second; one
+  //    being edited elsewhere keeps its slot open and is reported), and the
+  //    invoices of the bookings settled (each tried once; one locked
+  //    elsewhere keeps its remark).
+  std::vector<db::RecordLock> held_lines, held_invoices;
+  std::vector<std::uint32_t> to_stamp;
+  b.check([&] {
+    for (const Collection* c : {s.credits, s.diffs})
+      if (c != nullptr) hold_slot_lines(pl, *c, 10, held_lines);
+    to_stamp = lines_to_stamp(pl, lines, s.side, s.party);
+    if (agency) {
+      std::vector<double> bookings;  // with an invoice
+      for (std::uint32_t r : to_stamp) {
+        pl.go_to(r);
+        if (pl.get(core::pl::RECH_NR) > 0) bookings.push_back(pl.get(core::pl::BCH_NR));
+      }
+      if (!bookings.empty()) hold_invoices(t.invoices.in(st), std::move(bookings), held_invoices);
+    }
+    return true;
   });
 
-  // 4. Account row.
-  const std::string code = posting_code(s.side, own_agency_accounting(st));
-  if (account_row)
-    b.write([&] {
+  b.plan([&](db::Intent& in) {
+    in.lock_file(rows);
+    for (const db::RecordLock& l : held_lines) in.lock_record(pl, l.recno());
+    // The settlement row.
+    plan_settlement_row(st, in, rows, s.side, s.party, number, amount, p, s.direct, true, true);
+
+    // The account row.
+    const std::string code = posting_code(s.side, own_agency_accounting(st));
+    if (account_row) {
       BookRow r = payment_row(p);
       set_party(r, s.side, s.party, number);
       r.X_BETRAG = amount;
@@ -281,13 +330,12 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
       } else if (s.direct) {
         r.X_DI_VER = "J";
       }
-      cashbooks::append_row(st, t.account.in(st), r);
+      cashbooks::plan_row(st, in, t.account.in(st), r);
       result.account_written = true;
-    });
+    }
 
-  // 5. Cash row.
-  if (cash_row)
-    b.write([&] {
+    // The cash row.
+    if (cash_row) {
       BookRow r = payment_row(p);
       r.X_ZAHL_DAT = {};
       set_party(r, s.side, s.party, number);
@@ -307,32 +355,36 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
         if (cash_direct && r.X_EINNAHME == 0 && r.X_GUTSCHRIFT > 0) r.X_EINNAHME = r.X_GUTSCHRIFT;
         if (s.direct) r.X_DI_VER = "J";
       }
-      cashbooks::append_row(st, st.areas.area(cash_area), r);
-    });
-
-  // 6. The lines totalled, under the locks taken in step 1; then the
-  //    invoices of those bookings note the number once each (one locked
-  //    elsewhere keeps its remark).
-  b.write([&] {
-    const std::string party(text::rtrim(s.party));
-    std::vector<double> bookings;  // with an invoice
-    for (std::uint32_t r : lines) {
-      pl.go_to(r);
-      if (agency &&
-          (text::rtrim(pl.get(core::pl::AGT_CODE)) != party || text::alltrim(pl.get(core::pl::BEZ_KND)) != "-"))
-        continue;
-      pl.set_num(number_field(s.side), static_cast<double>(number));
-      pl.set_text(paid_field(s.side), "+");
-      if (!agency && s.mark_customers_paid) pl.set(core::pl::BEZ_KND, "+");
-      ++result.lines_stamped;
-      if (agency && pl.get(core::pl::RECH_NR) > 0) bookings.push_back(pl.get(core::pl::BCH_NR));
+      cashbooks::plan_row(st, in, st.areas.area(cash_area), r);
     }
-    pl.commit();
-    if (agency && !bookings.empty()) note_invoices(st, t.invoices.in(st), std::move(bookings), number, result);
+
+    // The lines totalled, under the locks taken in step 1.
+    for (std::uint32_t r : to_stamp) {
+      db::Draft& line = in.change(pl, r);
+      line.set_num(number_field(s.side), static_cast<double>(number));
+      line.set_text(paid_field(s.side), "+");
+      if (!agency && s.mark_customers_paid) line.set(core::pl::BEZ_KND, "+");
+      ++result.lines_stamped;
+    }
+    // The credits and price differences the amount took.
+    for (const Collection* c : {s.credits, s.diffs}) {
+      if (c == nullptr) continue;
+      StampResult sr = plan_stamps(in, pl, *c, number);
+      result.not_stamped.insert(result.not_stamped.end(), sr.not_stamped.begin(), sr.not_stamped.end());
+    }
+    // The invoices of the bookings settled.
+    if (agency) plan_invoice_notes(st, in, t.invoices.in(st), held_invoices, number, result);
   });
 
-  if (b.run() != core::BatchResult::Saved) {
+  const core::BatchResult posted = b.run();
+  held_invoices.clear();
+  held_lines.clear();
+  if (n) n->release();
+  if (posted != core::BatchResult::Saved) {
     result.status = static_cast<PostStatus>(b.refused());
+    result.account_written = false;
+    result.lines_stamped = result.invoices_noted = 0;
+    result.not_stamped.clear();
     return result;
   }
   if (account_row) t.account.close(st);
@@ -353,17 +405,15 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const P
   db::WorkArea& rows = t.rows(lp.side).in(st);
   const std::string code = posting_code(lp.side, own_agency_accounting(st));
 
-  core::Batch b(st);
+  core::Batch b(st, (agency ? "Agentur-Abrechnung " : "Veranstalter-Abrechnung ") +
+                        std::string(text::rtrim(lp.party)) + " Nr. " + std::to_string(lp.number) +
+                        " Nachzahlung " + Money::units(agency ? p.X_EINNAHME : p.X_AUSGABE).plain());
   hold_book(b, st, book_prefix(lp.side, lp.party), st.g.P_JAHR, t.account);
   if (cash_row)
     hold_book(b, st, cashbooks::payment_book_prefix(p.X_ZA_MENU), year_text(lp.entry.cash_year), cash_area);
   b.lock_file(rows, {kBookWait, tag_of(PostStatus::NumberRefused)});
-  b.write([&] {
-    const std::uint32_t back_to = rows.recno();
-    append_settlement_row(st, rows, lp.side, lp.party, lp.number, 0, p, false, !agency, !agency);
-    rows.go_to(back_to);
-  });
-  b.write([&] {
+  b.plan([&](db::Intent& in) {
+    plan_settlement_row(st, in, rows, lp.side, lp.party, lp.number, 0, p, false, !agency, !agency);
     BookRow r = payment_row(p);
     set_party(r, lp.side, lp.party, lp.number);
     r.X_GUTSCHRIFT = 0;
@@ -371,10 +421,8 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const P
     r.X_ART = later_account_text(lp.side, lp.number);
     r.X_CODE = code;
     if (agency) r.X_MWST_S = st.g.P_MWST;
-    cashbooks::append_row(st, t.account.in(st), r);
-  });
-  if (cash_row)
-    b.write([&] {
+    cashbooks::plan_row(st, in, t.account.in(st), r);
+    if (cash_row) {
       BookRow c = payment_row(p);
       c.X_ZAHL_DAT = {};
       set_party(c, lp.side, lp.party, lp.number);
@@ -384,8 +432,9 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const P
       c.X_CODE = code;
       if (agency) c.X_ABR_A_DAT = p.X_ZAHL_DAT;
       else c.X_MWST_S = st.g.P_MWST;
-      cashbooks::append_row(st, st.areas.area(cash_area), c);
-    });
+      cashbooks::plan_row(st, in, st.areas.area(cash_area), c);
+    }
+  });
   const bool posted = b.run() == core::BatchResult::Saved;
   if (posted) {
     t.account.close(st);
@@ -399,15 +448,18 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const P
 
 namespace {
 
-// Marks deleted the rows of the book in `a` that the settlement posted.
-void mark_postings(db::WorkArea& a, Side side, std::int64_t number, const std::set<std::string>& codes) {
+// The rows of the book in `a` that the settlement posted, marked deleted
+// by the posting.
+void plan_marks(db::Intent& in, db::WorkArea& a, Side side, std::int64_t number, const std::set<std::string>& codes) {
+  in.lock_file(a);
   a.set_order(0);
   const db::FieldRef art = a.field(core::kx::ART), code = a.field(core::kx::CODE);
+  std::vector<std::uint32_t> marked;
   for (a.go_top(); !a.eof(); a.skip())
     if (!a.deleted() && codes.contains(std::string(text::rtrim(a.text(code)))) &&
         posting_of(side, a.text(art), number))
-      a.delete_record();
-  a.commit();
+      marked.push_back(a.recno());
+  for (std::uint32_t r : marked) in.change(a, r).delete_record();
 }
 
 // Packs the settlement table so that its highest number stays: when every
@@ -502,27 +554,31 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     for (const std::string& f : slot_fields) hit = hit || pl->num(f) == n;
     if (hit) lines.push_back(pl->recno());
   }
-  core::Batch b(st);
+  core::Batch b(st, (agency ? "Agentur-Abrechnung " : "Veranstalter-Abrechnung ") + party + " Nr. " +
+                        std::to_string(number) + " geloescht");
   for (std::uint32_t r : lines) b.lock_record(*pl, r, {kLineWait, tag_of(PostStatus::LineLocked)});
-  // Everything is had: the marks, the lines, the packs.
-  b.write([&] {
-    if (bar == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kCashArea), side, number, codes);
-    if (su == ExclusiveOpen::Opened) mark_postings(st.areas.area(cashbooks::kChequeArea), side, number, codes);
+  // Everything is had: the marks and the lines as one posting; the packs
+  // follow it.
+  b.plan([&](db::Intent& in) {
+    if (bar == ExclusiveOpen::Opened) plan_marks(in, st.areas.area(cashbooks::kCashArea), side, number, codes);
+    if (su == ExclusiveOpen::Opened) plan_marks(in, st.areas.area(cashbooks::kChequeArea), side, number, codes);
+    in.lock_file(*rows);
     rows->set_order(0);
+    std::vector<std::uint32_t> settlement_rows;
     for (rows->go_top(); !rows->eof(); rows->skip())
-      if (rows->num(nr) == n && !rows->deleted()) rows->delete_record();
-    rows->commit();
-    if (acc == ExclusiveOpen::Opened) mark_postings(st.areas.area(core::area::kBooks), side, number, codes);
+      if (rows->num(nr) == n && !rows->deleted()) settlement_rows.push_back(rows->recno());
+    for (std::uint32_t r : settlement_rows) in.change(*rows, r).delete_record();
+    if (acc == ExclusiveOpen::Opened) plan_marks(in, st.areas.area(core::area::kBooks), side, number, codes);
     for (std::uint32_t r : lines) {
       pl->go_to(r);
-      if (pl->num(nr) == n) {
-        pl->set_num(nr, 0);
-        pl->set_text(paid_field(side), "-");
+      db::Draft& line = in.change(*pl, r);
+      if (line.num(nr) == n) {
+        line.set_num(nr, 0);
+        line.set_text(paid_field(side), "-");
       }
       for (const std::string& f : slot_fields)
-        if (pl->num(f) == n) pl->set_num(f, 0);
+        if (line.num(f) == n) line.set_num(f, 0);
     }
-    pl->commit();
   });
   if (b.run() != core::BatchResult::Saved) {
     core::WARN(st, refusal_text(PostStatus::LineLocked));

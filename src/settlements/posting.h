@@ -21,6 +21,7 @@
 #include "core/areas.h"
 #include "core/station.h"
 #include "settlements/calculation.h"
+#include "settlements/credits.h"
 
 namespace pelora::settlements {
 
@@ -85,6 +86,10 @@ struct NewSettlement {
   // lines with the setting on also marks the customer side paid.
   bool mark_customers_paid = false;
   PaymentEntry entry;
+  // The credits and price differences the amount deducted, stamped with
+  // the settlement as part of its posting; null: none.
+  const Collection* credits = nullptr;
+  const Collection* diffs = nullptr;
 };
 
 enum class PostStatus {
@@ -102,6 +107,9 @@ struct PostResult {
   bool account_written = false;  // the printout shows the payment block
   int lines_stamped = 0;
   int invoices_noted = 0;
+  // Deducted credits and price differences that could not be stamped (a
+  // line locked elsewhere, a slot another settlement took meanwhile).
+  std::vector<CollectedSlot> not_stamped;
 };
 
 // The report of a posting that was refused (nothing written).
@@ -109,10 +117,12 @@ std::string_view refusal_text(PostStatus status);
 
 // Locks every line of the screen, checks that they are the lines totalled
 // (same amount), takes the books' file locks, draws the next number under
-// the settlement table's file lock and appends the settlement row, then the
-// account row, the cash row, the lines' number and paid flag and the
-// invoices' remarks (an invoice locked elsewhere keeps its remark).
-// Nothing is written unless every lock was had. The lines, the invoices and
+// the settlement table's file lock, and posts as one: the settlement row,
+// the account row, the cash row, the lines' number and paid flag, the
+// stamps of the deducted credits and price differences (a line locked
+// elsewhere keeps its slot open) and the invoices' remarks (an invoice
+// locked elsewhere keeps its remark). Nothing is written unless every lock
+// was had; a killed station leaves all of it or none of it. The lines, the invoices and
 // the side's settlement table are those of `t`, open.
 PostResult post_settlement(core::Station& st, const NewSettlement& s, const PostingTables& t = {});
 

@@ -557,20 +557,6 @@ bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target) {
   return true;
 }
 
-StampResult stamp_collected(SettlementScreen& s, SlotKind kind) {
-  db::WorkArea& pl = s.pl.in(s.st);
-  const Collection& c = kind == SlotKind::Credit ? s.credits : s.diffs;
-  // A second of retries per line: another station's edit of a line is short.
-  const StampResult r = stamp_slots(pl, c, static_cast<std::int64_t>(s.number()), 10);
-  s.pl.select(s.st);
-  if (s.filter) {
-    s.filter->set(old_settlement_filter(s.side, false));
-    s.x.X_FILTER = s.filter->text();
-  }
-  pl.go_top();
-  return r;
-}
-
 Money current_amount(SettlementScreen& s) {
   calculate_area(s.st, s.side, s.totals, true);
   const bool direct = text::alltrim(s.direct_answer()) == "J";

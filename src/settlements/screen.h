@@ -68,15 +68,6 @@ void paint(core::Station& st, const BoxLayout& box);
 // open-error message and nothing changed, when the copy cannot be opened.
 bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target);
 
-// The stampers (ABRA_G_REP, ABRA_D_REP, ABRV_G_REP, ABRV_D_REP), for the
-// settlement run after its payment has numbered the screen's settlement:
-// exactly the slots the screen's collector counted get that number, each
-// under its own record lock; then the screen shows the lines of that
-// settlement. What could not be stamped (a line locked elsewhere, a slot
-// another station settled meanwhile) is returned for the run to report.
-// REQUIRES: the screen's settlement number is set.
-StampResult stamp_collected(SettlementScreen& s, SlotKind kind);
-
 // The totals box of a side over `totals`, waiting for a key.
 void show_totals(core::Station& st, Side side, const SettlementTotals& totals);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/db/table_ops.h"
 #include "settlements/line_reader.h"
 #include "support/temp_dir.h"
@@ -120,6 +122,21 @@ TEST_F(SettlementStore, CollectorCountsOpenCreditsAndPutsTheScreenBack) {
   EXPECT_EQ(diffs.total, Money::cents(400));
 }
 
+// The stamping as a settlement's posting makes it: the lines locked, the
+// stamps planned, the intent posted through the station's journal, the
+// locks this stamping took given back.
+StampResult stamp_as_posting(const std::filesystem::path& dir, db::WorkArea& pl, const Collection& c,
+                             std::int64_t number, int lock_retries) {
+  std::vector<db::RecordLock> held;
+  hold_slot_lines(pl, c, lock_retries, held);
+  db::Intent in("stamps");
+  const StampResult r = plan_stamps(in, pl, c, number);
+  db::Journal& journal = pl.owner().journal();
+  journal.place(dir / "JOURNAL", dir);
+  journal.post(in);
+  return r;
+}
+
 TEST_F(SettlementStore, StamperStampsExactlyTheCountedSlots) {
   PlStore s(dir.path());
   const CreditLines lines = add_credit_lines(s);
@@ -139,7 +156,7 @@ TEST_F(SettlementStore, StamperStampsExactlyTheCountedSlots) {
   other.pl().set_num("RCK_ANR2", 9);
   other.pl().unlock();
 
-  const StampResult r = stamp_slots(pl, c, 42, 0);
+  const StampResult r = stamp_as_posting(dir.path(), pl, c, 42, 0);
   EXPECT_EQ(r.stamped, 2);
   EXPECT_EQ(r.not_stamped, (std::vector<CollectedSlot>{{lines.mixed, 1, Money::cents(500)}}));
   pl.go_to(lines.open);
@@ -167,7 +184,7 @@ TEST_F(SettlementStore, ALineLockedElsewhereKeepsItsSlotOpenAndIsReported) {
   // A record this station holds itself stays locked after the stamping.
   ASSERT_TRUE(pl.lock_record(lines.mixed));
 
-  const StampResult r = stamp_slots(pl, c, 42, 2);
+  const StampResult r = stamp_as_posting(dir.path(), pl, c, 42, 2);
   EXPECT_EQ(r.stamped, 1);
   EXPECT_EQ(r.not_stamped, (std::vector<CollectedSlot>{{lines.open, 0, Money::cents(1000)},
                                                        {lines.open, 2, Money::cents(250)}}));

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -23,6 +26,8 @@
 #include "settlements/posting.h"
 #include "settlements/screen.h"
 #include "settlements/settings.h"
+#include "core/batch.h"
+#include "support/kill_points.h"
 #include "support/processes.h"
 
 namespace pelora::settlements {
@@ -639,6 +644,201 @@ TEST(SettlementScreensPayment, OldSettlementPaidLaterThenDeleted) {
   EXPECT_EQ(s.field_of("ALTLINIE", "ABR_A_NR"), "     0");
   EXPECT_EQ(s.field_of("ALTLINIE", "BEZ_KND"), "-");
   EXPECT_EQ(s.field_of("ALTLINIE", "RCK_ANR1"), "       0");
+}
+
+// ---- Killed at every write ------------------------------------------------------------
+
+// Another workstation on the fixture's tree, logged in as the fixture's user.
+std::unique_ptr<CoreStation> station_beside(SettlementStation& s, std::string_view script) {
+  auto cs = std::make_unique<CoreStation>(s.cs, script);
+  cs->st.g = s.cs.st.g;
+  cs->st.apply_directories();
+  return cs;
+}
+
+// The rows not marked deleted.
+std::vector<std::string> live_rows(std::vector<std::string> rows) {
+  std::erase_if(rows, [](const std::string& r) { return r.starts_with("*"); });
+  return rows;
+}
+
+// Runs `posting` at a station killed at each of its writes in turn, on a
+// fresh fixture each time (`prepare` adds to it); after the next login the
+// tables hold what `whole` or what `none` says, each at least once.
+void kill_each_write(const std::function<void(SettlementStation&)>& prepare,
+                     const std::function<void(CoreStation&)>& posting,
+                     const std::function<bool(SettlementStation&)>& posted,
+                     const std::function<void(SettlementStation&, bool whole)>& check, const char* what) {
+  std::unique_ptr<SettlementStation> s;
+  int whole = 0, none = 0;
+  const int points = pelora::testing::kill_at_each_point(
+      [&](int) {
+        s = std::make_unique<SettlementStation>("");
+        prepare(*s);
+        s->cs.st.areas.close_all();
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        auto cs = station_beside(*s, "");
+        kill.arm(cs->st.areas);
+        try {
+          posting(*cs);
+        } catch (const console::ScriptExhausted&) {
+        }
+        return 0;
+      },
+      [&](int, bool killed) {
+        core::finish_stopped_postings(s->cs.st);
+        s->cs.st.areas.close_all();
+        const bool is_whole = posted(*s);
+        ++(is_whole ? whole : none);
+        EXPECT_TRUE(killed || is_whole);
+        check(*s, is_whole);
+      });
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(none, 0) << "a kill before the journal is written leaves nothing";
+  std::printf("%s: %d kill points, %d left nothing, %d the whole posting\n", what, points, none, whole);
+}
+
+// Agency 013, two lines of 300.00 and 332.40, the first with a credit of
+// 25.00: paid through the screen with the credit deducted, 607.40 in cash.
+TEST(SettlementKills, AgencySettlementPaidThroughTheScreen) {
+  const std::string script =
+      "{Enter}013{PgDn}  "                             // form, the two collector boxes
+      "{Alt+F7} J{Enter}J{Enter} "                     // totals box, amount box taking the credit, its key
+      "{Enter} J{Enter}{Enter}"                        // "jetzt bezahlen", calculator box, "bezahlt", Bar
+      "{Enter}607.40{Enter}{Enter}{Enter}"             // date, receipt, credit, remark
+      "{Enter}{Enter}{Enter}";                         // receipt number, note, "Kasse :"
+  kill_each_write(
+      [](SettlementStation& s) {
+        ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+        for (const auto& [name, price, credit] :
+             {std::tuple{"GUTHABEN", 300.00, 25.00}, std::tuple{"OHNE", 332.40, 0.0}})
+          s.line([&](db::WorkArea& a) {
+            a.set_text("AGT_CODE", "013");
+            a.set_text("NAME", name);
+            a.set_num("VK_PRS", price);
+            a.set_num("RCKERST1", credit);
+          });
+      },
+      [&](CoreStation& cs) {
+        cs.hs.type(script);
+        ABR_MENU(cs.st, Side::Agency);
+      },
+      [](SettlementStation& s) { return s.rows("ABRA2026", {"ABR_A_NR"}).size() == 2; },
+      [](SettlementStation& s, bool whole) {
+        using Rows = std::vector<std::string>;
+        if (whole) {
+          EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "BETRAG", "EINNAHME"}), (Rows{"5|23.80|0", "6|607.40|607.40"}));
+          EXPECT_EQ(s.rows("A0132026", {"BETRAG", "ART"}), (Rows{"607.40|AGT:013    AGT-ABR-NR:6"}));
+          EXPECT_EQ(s.rows("BAR_2026", {"EINNAHME", "ART"}), (Rows{"607.40|AGT:013    AGT-ABR-NR:6"}));
+        } else {
+          EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), Rows{"5"});
+          EXPECT_EQ(s.rows("A0132026", {"BETRAG"}), Rows{});
+          EXPECT_EQ(s.rows("BAR_2026", {"EINNAHME"}), Rows{});
+        }
+        const std::string n = whole ? "6" : "0";
+        EXPECT_EQ(std::atoi(s.field_of("GUTHABEN", "ABR_A_NR").c_str()), std::atoi(n.c_str()));
+        EXPECT_EQ(std::atoi(s.field_of("GUTHABEN", "RCK_ANR1").c_str()), std::atoi(n.c_str())) << "the credit";
+        EXPECT_EQ(s.field_of("GUTHABEN", "BEZ_KND"), whole ? "+" : "-");
+        EXPECT_EQ(std::atoi(s.field_of("OHNE", "ABR_A_NR").c_str()), std::atoi(n.c_str()));
+      },
+      "agency settlement payment");
+}
+
+// Operator 031: a direct-collection line of 300.00 with a price difference
+// of 2.00 collected, settled by 35.70 credited in cash.
+TEST(SettlementKills, OperatorSettlementPayment) {
+  kill_each_write(
+      [](SettlementStation& s) {
+        ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+        s.line([](db::WorkArea& a) {
+          a.set_text("AGT_CODE", "011");
+          a.set_text("VER_CODE", "031");
+          a.set_text("NAME", "VERLINIE");
+          a.set_text("DI_VER", "J");
+          a.set_num("EK_PRS", 300);
+          a.set_num("VER_PROVX", 30);
+          a.set_num("VER_MWST", 5.70);
+          a.set_num("PRS_DIF1", 2);
+        });
+      },
+      [](CoreStation& cs) {
+        ScreenRun run(cs.st, "031", true, Side::Operator);
+        NewSettlement n = run.settlement(0, 35.70, 1);
+        Collection diffs;
+        diffs.side = Side::Operator;
+        diffs.kind = SlotKind::PriceDifference;
+        run.filter->clear();
+        db::WorkArea& pl = cs.st.areas.area(1);
+        for (pl.go_top(); !pl.eof(); pl.skip())
+          if (pl.num("PRS_DIF1") == 2) diffs.slots.push_back({pl.recno(), 0, Money::cents(200)});
+        run.filter->set(new_settlement_filter(Side::Operator, run.screen.x, selection_settings(cs.st)));
+        n.diffs = &diffs;
+        post_settlement(cs.st, n);
+      },
+      [](SettlementStation& s) { return !s.rows("ABRV2026", {"ABR_V_NR"}).empty(); },
+      [](SettlementStation& s, bool whole) {
+        using Rows = std::vector<std::string>;
+        EXPECT_EQ(s.rows("ABRV2026", {"ABR_V_NR", "BETRAG"}), whole ? Rows{"1|35.70"} : Rows{});
+        EXPECT_EQ(s.rows("V0312026", {"BETRAG"}), whole ? Rows{"35.70"} : Rows{});
+        EXPECT_EQ(s.rows("BAR_2026", {"EINNAHME"}), whole ? Rows{"35.70"} : Rows{});
+        EXPECT_EQ(s.field_of("VERLINIE", "BEZ_VER"), whole ? "+" : "-");
+        EXPECT_EQ(std::atoi(s.field_of("VERLINIE", "ABR_V_NR").c_str()), whole ? 1 : 0);
+        EXPECT_EQ(std::atoi(s.field_of("VERLINIE", "PDF_VNR1").c_str()), whole ? 1 : 0) << "the price difference";
+      },
+      "operator settlement payment");
+}
+
+// Settlement 5 of 011 paid later: 200.00 in cash.
+TEST(SettlementKills, LaterPayment) {
+  kill_each_write(
+      [](SettlementStation&) {},
+      [](CoreStation& cs) {
+        ASSERT_TRUE(core::open_tables(cs.st, {{"ABRA", 11}}));
+        LaterPayment p;
+        p.party = "011";
+        p.number = 5;
+        p.entry.pay.X_ZA_MENU = 1;
+        p.entry.pay.X_ZAHL_ART = "BAR";
+        p.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
+        p.entry.pay.X_EINNAHME = 200;
+        p.entry.cash_year = 2026;
+        post_later_payment(cs.st, p);
+      },
+      [](SettlementStation& s) { return s.rows("ABRA2026", {"ABR_A_NR"}).size() == 2; },
+      [](SettlementStation& s, bool whole) {
+        using Rows = std::vector<std::string>;
+        EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "BETRAG", "EINNAHME"}),
+                  whole ? (Rows{"5|23.80|0", "5|0|200"}) : Rows{"5|23.80|0"});
+        EXPECT_EQ(s.rows("A0112026", {"ART", "EINNAHME"}), whole ? Rows{"AGT-ABR-NR:5|200"} : Rows{});
+        EXPECT_EQ(s.rows("BAR_2026", {"ART", "EINNAHME"}), whole ? Rows{"AGT:011   AGT-ABR-NR:5|200"} : Rows{});
+      },
+      "later payment");
+}
+
+// Settlement 6 of 011 (188.50 by cheque, a credit and a price difference
+// stamped) deleted.
+TEST(SettlementKills, SettlementDeletion) {
+  kill_each_write(
+      [](SettlementStation& s) { settle_a01(s); },
+      [](CoreStation& cs) { delete_settlement(cs.st, Side::Agency, "011", 6); },
+      // A station killed in the pack that follows leaves a blank seed row
+      // of number 6 (no party, no amount), which keeps the number taken.
+      [](SettlementStation& s) {
+        const std::vector<std::string> rows = live_rows(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE"}));
+        return std::find(rows.begin(), rows.end(), "6|011") == rows.end();
+      },
+      [](SettlementStation& s, bool whole) {
+        using Rows = std::vector<std::string>;
+        EXPECT_EQ(live_rows(s.rows("A0112026", {"ART"})), whole ? Rows{} : Rows{"AGT:011    AGT-ABR-NR:6"});
+        EXPECT_EQ(live_rows(s.rows("S_U_2026", {"ART"})), whole ? Rows{} : Rows{"AGT:011    AGT-ABR-NR:6"});
+        EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), whole ? 0 : 6);
+        EXPECT_EQ(s.field_of("MEIER", "BEZ_KND"), whole ? "-" : "+");
+        EXPECT_EQ(std::atoi(s.field_of("MEIER", "RCK_ANR1").c_str()), whole ? 0 : 6);
+        EXPECT_EQ(std::atoi(s.field_of("SCHULZ", "PDF_ANR2").c_str()), whole ? 0 : 6);
+        EXPECT_EQ(std::atoi(s.field_of("ALTLINIE", "ABR_A_NR").c_str()), 5);
+      },
+      "settlement deletion");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/console/keys.h"
 #include "settlement_station.h"
 #include "settlements/accounts.h"
+#include "settlements/posting.h"
 #include "settlements/screen.h"
 
 namespace pelora::settlements {
@@ -122,21 +123,33 @@ TEST(SettlementScreens, SettlementRunNeedsTheAgencyAndUnpaidLines) {
   EXPECT_SCREEN_CONTAINS(s.screen(), "Funktion nicht ausfuehrbar! Bezahlung der Kunde nicht mit <-> markiert !");
 }
 
+// The credits and price differences the screen's collectors counted are
+// stamped with the new settlement by its posting.
 TEST(SettlementScreens, StampersTakeWhatTheScreenCollected) {
   SettlementStation s("  ");  // a key for each collector box
-  ASSERT_TRUE(core::open_tables(s.cs.st, {{"ABRA", 11}, {"PL_", 1}}));
-  SettlementScreen screen(s.cs.st, Side::Agency, Mode::NewSettlement);
+  core::Station& st = s.cs.st;
+  ASSERT_TRUE(core::open_tables(st, {{"ABRA", 11}, {"PL_", 1}, {"RECH"}}));
+  SettlementScreen screen(st, Side::Agency, Mode::NewSettlement);
   screen.x.X_AGT_CODE = "011";
   ASSERT_TRUE(run_collector(screen, SlotKind::Credit, 0));
   ASSERT_TRUE(run_collector(screen, SlotKind::PriceDifference, 0));
   EXPECT_EQ(screen.totals.RCK_GES, Money::cents(1250));
   EXPECT_EQ(screen.totals.PDF_GES, Money::cents(30));
-  screen.x.X_ABR_A_NR = 9;
-  EXPECT_EQ(stamp_collected(screen, SlotKind::Credit).stamped, 1);
-  EXPECT_EQ(stamp_collected(screen, SlotKind::PriceDifference).stamped, 1);
-  s.cs.st.areas.close_all();
-  EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       9");
-  EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       9");
+  NewSettlement n;
+  n.party = "011";
+  n.sums = total_area(st.areas.area(1), Side::Agency, {});
+  n.base = settlement_base(n.sums, Side::Agency, false);
+  n.amount = final_amount(n.base, screen.totals.PDF_GES, screen.totals.RCK_GES, false);
+  n.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
+  n.credits = &screen.credits;
+  n.diffs = &screen.diffs;
+  const PostResult r = post_settlement(st, n);
+  ASSERT_EQ(r.status, PostStatus::Posted);
+  EXPECT_EQ(r.not_stamped, std::vector<CollectedSlot>{});
+  st.areas.close_all();
+  const std::string number = text::padl(std::to_string(r.number), 8);
+  EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), number);
+  EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), number);
   EXPECT_EQ(s.field_of("ALTLINIE", "RCK_ANR1"), "       5");
 }
 

@@ -359,6 +359,7 @@ void Journal::post(const Intent& in) {
   // already: writing it over costs one flush, and a kill while it is
   // written leaves no valid journal (the checksum) and no table touched.
   const std::string text = serialise(in);
+  areas_.crash_point(CrashPoint::JournalBegun);
   const fs::path path = folder_ / (std::to_string(number_) + std::string(kExtension));
   if (::ftruncate(fd_, 0) != 0 || !write_all_at(fd_, text) || ::fdatasync(fd_) != 0) {
     const std::string why = errno_text("cannot write the journal", path);
