@@ -184,27 +184,56 @@ std::uint32_t DbfFile::header_count() const {
   return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(head_ + 4), __ATOMIC_ACQUIRE);
 }
 
+namespace {
+
+void (*g_open_pause_hook)() = nullptr;
+
+// Tries of an open whose table was replaced each time between finding it
+// by name and locking it. Every replacement keeps the new file locked until
+// it is done, so a second try mostly finds it in use already.
+constexpr int kOpenTries = 8;
+
+}  // namespace
+
+void DbfFile::set_open_pause_hook(void (*hook)()) { g_open_pause_hook = hook; }
+
 OpenResult DbfFile::open(const std::filesystem::path& path, OpenMode mode,
                          std::unique_ptr<DbfFile>* out, TableViews* views) {
   out->reset();
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
-      return {OpenStatus::NotFound, path.filename().string() + ": table not found"};
-    return {OpenStatus::IoError, sys_message(path, "cannot open")};
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {OpenStatus::BadTable, path.filename().string() + ": not a valid table: not a file"};
-  }
-  std::unique_ptr<DbfFile> f(new DbfFile(path, fd, mode));
-  // The open lock first: a table being replaced or repaired by an exclusive
-  // holder is not read at all.
-  if (!f->locks_.acquire_open_lock()) {
-    return {OpenStatus::InUse, path.filename().string() +
-                                   (mode == OpenMode::Exclusive ? ": table is in use"
-                                                                : ": table is in exclusive use")};
+  const OpenResult in_use{OpenStatus::InUse, path.filename().string() + (mode == OpenMode::Exclusive
+                                                                             ? ": table is in use"
+                                                                             : ": table is in exclusive use")};
+  std::unique_ptr<DbfFile> f;
+  for (int attempt = 1;; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR)
+        return {OpenStatus::NotFound, path.filename().string() + ": table not found"};
+      return {OpenStatus::IoError, sys_message(path, "cannot open")};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return {OpenStatus::BadTable, path.filename().string() + ": not a valid table: not a file"};
+    }
+    f.reset(new DbfFile(path, fd, mode));
+    if (g_open_pause_hook != nullptr) g_open_pause_hook();
+    // The open lock first: a table being replaced or repaired by an
+    // exclusive holder is not read at all.
+    if (!f->locks_.acquire_open_lock()) return in_use;
+    // A pack renames its copy over the table under the old file's
+    // exclusive lock, so under this lock the name keeps meaning this file,
+    // or no longer does: then the table was replaced since it was found
+    // (see the top of dbf_file.h), and the file that has the name now is
+    // the table.
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR)
+        return {OpenStatus::NotFound, path.filename().string() + ": table not found"};
+      return {OpenStatus::IoError, sys_message(path, "cannot open")};
+    }
+    if (now.st_dev == st.st_dev && now.st_ino == st.st_ino) break;
+    if (attempt >= kOpenTries) return in_use;
   }
   try {
     f->map_header();

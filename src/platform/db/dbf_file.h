@@ -9,6 +9,15 @@
 // writer that did it the other way round, or a torn copy) opens with the
 // records it really holds; the count is repaired only by an exclusive open
 // or under the table's write lock.
+//
+// Replacement: a pack renames a new file over the table while it holds the
+// old one's exclusive open lock, and gives that lock up only once the new
+// file has the name (and is locked itself). An open finds its file by name
+// before it can take the open lock, so it may end up locking the old file
+// the moment the pack lets go of it: a file nobody else reads or writes any
+// more, whose record numbers are not those of the table's indexes. An open
+// therefore checks, under its open lock, that the name still means the file
+// it holds, and starts again on the new one when it does not.
 
 #include <cstdint>
 #include <filesystem>
@@ -179,6 +188,10 @@ class DbfFile {
   // Test hook: called between writing an appended record and its header
   // count, so tests can kill the process at that point.
   void set_append_pause_hook(void (*hook)()) { append_pause_hook_ = hook; }
+  // Test hook for every open in this process: called between finding the
+  // file by its name and taking its open lock, so tests can replace the
+  // table at that point. nullptr: none.
+  static void set_open_pause_hook(void (*hook)());
 
   // ---- Durability (see durable.h) ----
   // Whether this open wrote to the file since its last sync().

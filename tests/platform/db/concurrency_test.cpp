@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -280,6 +281,72 @@ TEST_F(ConcurrencyTest, AnAppendMeetingAFileLockAfterItsCommitsIsTurnedAwayAtOnc
   EXPECT_NO_THROW(s.areas.close_all());
   ASSERT_TRUE(open(s));
   EXPECT_EQ(s.areas.area(1).lastrec(), 4u);
+}
+
+// What runs while an open of this process has found the table by its name
+// and not yet locked it (DbfFile::set_open_pause_hook), once.
+std::function<void()> g_between_find_and_lock;
+void run_between_find_and_lock() {
+  DbfFile::set_open_pause_hook(nullptr);
+  std::function<void()> fn = std::move(g_between_find_and_lock);
+  g_between_find_and_lock = nullptr;
+  fn();
+}
+
+// A pack renames the packed copy over the table and lets go of the old file
+// while another station is between finding the table by its name and
+// locking it. That station must work on the packed table: on the old file
+// its appends would be lost to every other station, while their keys,
+// which go into the table's indexes, would lead other stations' walks to a
+// blank record past the end, or to another record, shown twice and out of
+// order.
+TEST_F(ConcurrencyTest, AnOpenThatMeetsAPackWorksOnThePackedTable) {
+  Station packer(dir.path());
+  ASSERT_TRUE(open(packer, OpenMode::Exclusive));
+  WorkArea& p = packer.areas.area(1);
+  add_people(p, {{"D", "", 4}, {"E", "", 5}, {"F", "", 6}});
+  for (std::uint32_t r : {2u, 3u, 4u}) {
+    p.go_to(r);
+    p.delete_record();
+  }
+  p.commit();
+  // Still packing: told that the table is in use, as a moment later.
+  Station early(dir.path());
+  g_between_find_and_lock = [&] { p.pack(); };
+  DbfFile::set_open_pause_hook(&run_between_find_and_lock);
+  EXPECT_EQ(open(early).status, OpenStatus::InUse);
+  early.areas.close_all();
+
+  // Packed and closed: the open goes on with the packed table (A F, where
+  // the old file holds A E F with E deleted).
+  p.go_to(2);
+  p.delete_record();
+  Station appender(dir.path()), other(dir.path()), reader(dir.path());
+  g_between_find_and_lock = [&] {
+    p.pack();
+    packer.areas.close_all();
+  };
+  DbfFile::set_open_pause_hook(&run_between_find_and_lock);
+  ASSERT_TRUE(open(appender));
+  add_people(appender.areas.area(1), {{"Z", "", 26}});
+  // The name order as a browse shows it.
+  auto names = [&] {
+    WorkArea& r = reader.areas.area(1);
+    std::vector<std::string> out;
+    for (r.go_top(); !r.eof(); r.skip()) out.emplace_back(text::rtrim(r.text("NAME")));
+    return out;
+  };
+  ASSERT_TRUE(open(reader));
+  EXPECT_EQ(reader.areas.area(1).lastrec(), 3u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "F", "Z"}));
+  // Another station's appends take the next numbers after Z's.
+  ASSERT_TRUE(open(other));
+  add_people(other.areas.area(1), {{"M1", "", 7}, {"M2", "", 8}});
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "F", "M1", "M2", "Z"}));
+  appender.areas.close_all();
+  other.areas.close_all();
+  EXPECT_NTX_OK(dir / "T.DBF", dir / "T_NAME.NTX");
+  EXPECT_NTX_OK(dir / "T.DBF", dir / "T_NR.NTX");
 }
 
 // The crash test's child kills itself between writing the record and the
