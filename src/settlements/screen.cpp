@@ -18,6 +18,7 @@
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/table_ops.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/strings.h"
 #include "passengerlist/passengerlist.h"
@@ -497,15 +498,7 @@ bool old_settlement_head(SettlementScreen& s, core::FilterScope& filter) {
 
 // ---- Shared pieces ----------------------------------------------------------------------
 
-void paint(core::Station& st, const BoxLayout& box) {
-  core::FARBE(st, box.role);
-  st.console.box(box.top, box.left, box.bottom, box.right, console::Line::single,
-                 st.console.colours().standard(), true);
-  for (const BoxText& t : box.texts) {
-    core::FARBE(st, t.role);
-    st.console.write(t.row, t.col, t.text);
-  }
-}
+void paint(core::Station& st, const BoxLayout& box) { core::paint_box(st, box); }
 
 void show_totals(core::Station& st, Side side, const SettlementTotals& totals) {
   core::ScreenGuard g(st);
@@ -608,7 +601,13 @@ Money amount_box_run(SettlementScreen& s) {
   s.totals.RCK_GES = s.take_credits ? a.credits : Money{};
   const Money pay = final_amount(a.amount, s.totals.PDF_GES, s.totals.RCK_GES, a.round_whole);
   core::FARBE(st, box.role);
-  st.console.write(kAmountPayRow, kAmountValueCol, box_amount(pay));
+  // Placed as the amounts above it: a wide one takes the blank after the label.
+  const std::string pay_text = box_amount(pay);
+  const int picture = static_cast<int>(std::string_view(kBoxAmountPicture).size());
+  st.console.write(kAmountPayRow,
+                   text::amount_start(kAmountValueCol, picture, static_cast<int>(pay_text.size()),
+                                      kAmountTextCol + static_cast<int>(std::string_view(kAmountToPay).size())),
+                   pay_text);
   st.console.wait_key();
   return pay;
 }
