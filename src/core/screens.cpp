@@ -242,6 +242,11 @@ void fit_box(BoxLayout& b) {
   }
 }
 
+void write_amount(console::Console& c, int row, int col, double x, std::string_view picture, int used) {
+  const std::string t = text::amount_text(x, picture);
+  c.write(row, text::amount_start(col, static_cast<int>(picture.size()), static_cast<int>(t.size()), used), t);
+}
+
 void paint_box(Station& st, const BoxLayout& b) {
   FARBE(st, b.role);
   st.console.box(b.top, b.left, b.bottom, b.right, console::Line::single, st.console.colours().standard(), true);

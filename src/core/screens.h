@@ -247,6 +247,11 @@ struct BoxLayout {
 // REQUIRES: the texts were put with add() and amount(); once per layout.
 void fit_box(BoxLayout& b);
 
+// One amount written straight onto the screen (a box drawn line by line,
+// a form's total), placed as fit_box() places it: `used` is the first
+// column after the label before it on its row (0: nothing before it).
+void write_amount(console::Console& c, int row, int col, double x, std::string_view picture, int used = 0);
+
 // The box, filled, in its role, and every text in its own.
 void paint_box(Station& st, const BoxLayout& b);
 // The box and every text in `attr` (a box in the colour the screen has).

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "platform/text/amount_text.h"
-
 namespace pelora::settlements {
 namespace {
 
@@ -34,8 +32,6 @@ void dashes(BoxLayout& b, int row, int from, int to) {
 }
 
 }  // namespace
-
-std::string box_amount(Money c) { return text::amount_text(c.stored(), kBoxAmountPicture); }
 
 BoxLayout totals_box(Side side, const Totals& t, Money pdf, Money rck, bool round_whole) {
   BoxLayout b;

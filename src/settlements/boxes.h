@@ -16,10 +16,8 @@ namespace pelora::settlements {
 using core::BoxLayout;
 using core::BoxText;
 
-// The picture of amounts in the boxes; box_amount() lays out one amount in
-// it as text::amount_text() does (never stars).
+// The picture of amounts in the boxes.
 inline constexpr const char* kBoxAmountPicture = "9,999,999.99";
-std::string box_amount(Money c);
 
 // The totals box of a side: the parts of the price on the left (its
 // "ENDSUMME" is the settlement amount, not the sum of the column), the

@@ -18,7 +18,6 @@
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/table_ops.h"
-#include "platform/text/amount_text.h"
 #include "platform/text/number.h"
 #include "platform/text/strings.h"
 #include "passengerlist/passengerlist.h"
@@ -601,13 +600,8 @@ Money amount_box_run(SettlementScreen& s) {
   s.totals.RCK_GES = s.take_credits ? a.credits : Money{};
   const Money pay = final_amount(a.amount, s.totals.PDF_GES, s.totals.RCK_GES, a.round_whole);
   core::FARBE(st, box.role);
-  // Placed as the amounts above it: a wide one takes the blank after the label.
-  const std::string pay_text = box_amount(pay);
-  const int picture = static_cast<int>(std::string_view(kBoxAmountPicture).size());
-  st.console.write(kAmountPayRow,
-                   text::amount_start(kAmountValueCol, picture, static_cast<int>(pay_text.size()),
-                                      kAmountTextCol + static_cast<int>(std::string_view(kAmountToPay).size())),
-                   pay_text);
+  core::write_amount(st.console, kAmountPayRow, kAmountValueCol, pay.stored(), kBoxAmountPicture,
+                     kAmountTextCol + static_cast<int>(std::string_view(kAmountToPay).size()));
   st.console.wait_key();
   return pay;
 }
