@@ -97,7 +97,8 @@ void show_deposits(core::Station& st, const InvoiceRecord& r, core::Colour colou
   c.box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, console::Line::single, c.colours().standard(), true);
   constexpr std::string_view kTotalLabel = " GESAMT .....:";
   c.write(kTotalRow, kLabelCol, kTotalLabel);
-  core::write_amount(c, kTotalRow, kAmountCol, r.BETRAG, kAmountPicture, kLabelCol + static_cast<int>(kTotalLabel.size()));
+  core::write_amount(c, kTotalRow, kAmountCol, r.BETRAG, kAmountPicture,
+                     kLabelCol + static_cast<int>(kTotalLabel.size()));
   for (int i = 0; i < kDepositSlots; ++i) {
     const DepositSlot& s = r.slots[static_cast<std::size_t>(i)];
     const int row = kFirstSlotRow + i;

@@ -218,7 +218,8 @@ TEST(InvoiceList, OverviewShowsACredit) {
 // blank before their column, never as stars.
 TEST(InvoiceList, OverviewShowsALargeInvoiceWhole) {
   auto cs = list_station(filter("", "", "") + "{Down}{Down}{Down}{Down}{F7}");
-  add_lines(cs->st, {{{"BCH_NR", "200"}, {"RECH_NR", "200"}, {"BCH_ART", "P"}, {"AGT_CODE", "001"}, {"NAME", "GROSS"}}});
+  add_lines(cs->st,
+            {{{"BCH_NR", "200"}, {"RECH_NR", "200"}, {"BCH_ART", "P"}, {"AGT_CODE", "001"}, {"NAME", "GROSS"}}});
   add_invoices(cs->st, {{{"RECH_NR", "200"}, {"BCH_NR", "200"}, {"RECH", "2"}, {"RECH_DAT", "20260301"},
                          {"BETRAG", "2500000"}, {"ANZAHLNG_1", "100"}, {"ANZAHLNG_G", "100"},
                          {"RESTBETRAG", "2499900"}, {"WAEHRUNG", "EUR"}}});

@@ -332,7 +332,9 @@ TEST(Statistics, TotalsBoxOfALargeYearShowsItsValues) {
   } cases[] = {
       {"ten millions", 3, {"LST-PRS :  27000000.00", "VK-PRS :  27000000.00", "=(ABR) ENDSUMME :  27000000.00"}, 69},
       {"a billion", 112,
-       {"LST-PRS : 1008000000.00", "VK-PRS : 1008000000.00", "=(ABR) ENDSUMME : 1008000000.00               1008000000.00"}, 70},
+       {"LST-PRS : 1008000000.00", "VK-PRS : 1008000000.00",
+        "=(ABR) ENDSUMME : 1008000000.00               1008000000.00"},
+       70},
   };
   const std::string keys = "{Down}{Enter}020{Enter}{PgDn}";
   for (const Case& c : cases) {
