@@ -10,6 +10,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/areas.h"
+#include "core/screens.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/numbering.h"
@@ -348,18 +349,27 @@ bool contact_window(core::Station& st, std::span<const ContactLine> lines, std::
 // ---- Credit box -------------------------------------------------------------------------
 
 void credit_box(core::Station& st, double limit, double balance, double open) {
-  core::ScreenGuard guard(st, 9, 9, 15, 71);
-  core::FARBE(st, core::Colour::PopupMenu);
-  const console::Attr attr = st.console.colours().standard();
-  st.console.box(9, 9, 15, 71, console::Line::single, attr, true);
-  st.console.write(10, 11, "AGT-LIMIT ................: " + text::transform(limit, "999999.99"), attr);
-  st.console.write(11, 11, "AGT-KASSE ................: " + text::transform(balance, "999999.99"), attr);
-  st.console.write(12, 11, "OFFENE POSTEN (mindestens): " + text::transform(open, "999999.99"), attr);
-  st.console.write(13, 10, std::string(61, '\xC4'), attr);
+  core::BoxLayout b{.top = 9, .left = 9, .bottom = 15, .right = 71};
+  // The agency's balance and its open items are sums over its account and
+  // its lines: a large one shows without separators, then wider, never as
+  // stars.
+  auto line = [&](int row, std::string label, double value) {
+    const int col = 11 + static_cast<int>(label.size());
+    b.add(row, 11, std::move(label));
+    b.amount(row, col, value, "999999.99");
+  };
+  line(10, "AGT-LIMIT ................: ", limit);
+  line(11, "AGT-KASSE ................: ", balance);
+  line(12, "OFFENE POSTEN (mindestens): ", open);
+  b.add(13, 10, std::string(61, '\xC4'));
   // The message with its two trailing blanks is one column wider than the
   // room inside the box: it ends where the box does.
   constexpr std::string_view kOver = "Offene Posten ueberschreiten das Agentur-Abrechnungslimit !  ";
-  st.console.write(14, 11, kOver.substr(0, 70 - 11 + 1), attr);
+  b.add(14, 11, std::string(kOver.substr(0, 70 - 11 + 1)));
+  core::fit_box(b);
+  core::ScreenGuard guard(st, b.top, b.left, b.bottom, b.right);
+  core::FARBE(st, core::Colour::PopupMenu);
+  core::paint_box(st.console, b, st.console.colours().standard());
   core::TON(st, core::Tone::Attention);
   st.console.wait_key();
   st.console.clear_typeahead();

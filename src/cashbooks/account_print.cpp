@@ -68,9 +68,9 @@ class KeepPosition {
 const core::ColumnTable kLayoutA({{.col = 0},
                                   {.col = 9, .width = 5},
                                   {.col = 15, .width = 45},
-                                  {.col = 61, .picture = kAmount},
-                                  {.col = 72, .picture = kAmount},
-                                  {.col = 83, .picture = kAmount},
+                                  {.col = 61, .picture = kAmount, .money = true},
+                                  {.col = 72, .picture = kAmount, .money = true},
+                                  {.col = 83, .picture = kAmount, .money = true},
                                   {.col = 94, .width = 8},
                                   // Under "BELEG-NR": from 105 its eighth character met the cheque number.
                                   {.col = 103, .width = 8},
@@ -79,10 +79,10 @@ const core::ColumnTable kLayoutA({{.col = 0},
 const core::ColumnTable kLayoutB({{.col = 0},
                                   {.col = 9, .width = 5},
                                   {.col = 15, .width = 45},
-                                  {.col = 61, .picture = kAmount},
-                                  {.col = 72, .picture = kAmount},
-                                  {.col = 83, .picture = kAmount},
-                                  {.col = 94, .picture = kAmount},
+                                  {.col = 61, .picture = kAmount, .money = true},
+                                  {.col = 72, .picture = kAmount, .money = true},
+                                  {.col = 83, .picture = kAmount, .money = true},
+                                  {.col = 94, .picture = kAmount, .money = true},
                                   {.col = 105, .width = 8},
                                   // Under their headings: the receipt number at 112 covered the
                                   // payment type's eighth character, the cheque number at 122
@@ -183,11 +183,11 @@ class BookList {
     if (a_) {
       int row = job_.row() + 1;
       job_.at(row, 59, "-");
-      job_.at(row, 61, t.out.stored(), kAmount);
+      job_.amount(row, 61, t.out.stored(), kAmount);
       job_.at(++row, 61, "----------");
       // With its sign: payments above receipts are an overdraft, not money.
       job_.at(++row, 53, "SALDO =");
-      job_.at(row, 61, (t.in - t.out).stored(), kAmount);
+      job_.amount(row, 61, (t.in - t.out).stored(), kAmount);
     }
     if (X_MENU_ == 5) ABRA_KXD(st_, a, job_);
     if (X_MENU_ == 6) ABRV_KXD(st_, a, job_);
@@ -264,9 +264,9 @@ class BookList {
 const core::ColumnTable kCashColumns({{.col = 0},
                                       {.col = 10, .width = 10},
                                       {.col = 21, .width = 50},
-                                      {.col = 72, .picture = kAmount},
-                                      {.col = 83, .picture = kAmount},
-                                      {.col = 94, .picture = kAmount}});
+                                      {.col = 72, .picture = kAmount, .money = true},
+                                      {.col = 83, .picture = kAmount, .money = true},
+                                      {.col = 94, .picture = kAmount, .money = true}});
 
 class CashReport {
  public:
@@ -294,7 +294,7 @@ class CashReport {
     frame_.rule(title_row + 1, 41);
     heading();
     job_.at(job_.row() + 1, 21, "Kassenbestand des Vortages");
-    job_.at(job_.row(), 94, opening.stored(), kAmount);
+    job_.amount(job_.row(), 94, opening.stored(), kAmount);
     s_.set_filter();
     Money in = opening, out;
     for (a.go_top(); !a.eof(); a.skip()) {
@@ -318,11 +318,11 @@ class CashReport {
     three(job_.row() + 1, "SUMME:", in, out);
     int row = job_.row() + 1;
     frame_.label(row, "- AUSGABEN:", 70);
-    job_.at(row, 72, out.stored(), kAmount);
+    job_.amount(row, 72, out.stored(), kAmount);
     job_.at(++row, 72, "----------");
     // With its sign: a shortfall is no stock of cash.
     frame_.label(++row, "= KASSENBESTAND:", 70);
-    job_.at(row, 72, (in - out).stored(), kAmount);
+    job_.amount(row, 72, (in - out).stored(), kAmount);
     job_.at(row + 8, 63, "Unterschrift ____________________________");
     frame_.end();
   }

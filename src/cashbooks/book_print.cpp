@@ -34,10 +34,10 @@ struct Totals {
 const core::ColumnTable kColumns({{.col = 0},
                                   {.col = 9},
                                   {.col = 15},
-                                  {.col = kInCol, .picture = kAmount},
-                                  {.col = kOutCol, .picture = kAmount},
+                                  {.col = kInCol, .picture = kAmount, .money = true},
+                                  {.col = kOutCol, .picture = kAmount, .money = true},
                                   {.col = kFlagCol},
-                                  {.col = kBalanceCol, .picture = kAmount}});
+                                  {.col = kBalanceCol, .picture = kAmount, .money = true}});
 
 class BookPrint {
  public:

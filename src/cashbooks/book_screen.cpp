@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/screens.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/permissions.h"
@@ -14,7 +15,6 @@
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/number.h"
-#include "platform/text/picture.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 #include "platform/ui/work_area_source.h"
@@ -203,31 +203,33 @@ void BookScreen::BH_SUM_X() {
   db::WorkArea& a = area();
   const RangeSums s = range_sums(a, f.X_DAT_VON, f.X_DAT_BIS);
   set_filter();
-  core::ScreenGuard guard(st, 10, 3, 18, 75);
-  const console::Attr attr = st.console.colours().standard();
-  st.console.box(10, 3, 18, 75, console::Line::single, attr, true);
+  core::BoxLayout b{.top = 10, .left = 3, .bottom = 18, .right = 75};
   constexpr std::string_view kPic = "9,999,999.99";
-  using text::transform;
   auto values = [&](int row, Money in, Money out) {
-    st.console.write(row, 16, transform(in.stored(), kPic), attr);
-    st.console.write(row, 41, transform(out.stored(), kPic), attr);
-    st.console.write(row, 62, transform((in - out).stored(), kPic), attr);
+    b.amount(row, 16, in.stored(), kPic);
+    b.amount(row, 41, out.stored(), kPic);
+    b.amount(row, 62, (in - out).stored(), kPic);
   };
   auto labelled = [&](int row, Money in, Money out) {
-    st.console.write(row, 4, " EINNAHMEN:", attr);
-    st.console.write(row, 31, "AUSGABEN:", attr);
-    st.console.write(row, 55, "SALDO:", attr);
+    b.add(row, 4, " EINNAHMEN:");
+    b.add(row, 31, "AUSGABEN:");
+    b.add(row, 55, "SALDO:");
     values(row, in, out);
   };
   const std::string von = text::to_dtoc(f.X_DAT_VON), bis = text::to_dtoc(f.X_DAT_BIS);
-  st.console.write(11, 4, " bis " + von, attr);
+  b.add(11, 4, " bis " + von);
   labelled(12, s.before_in, s.before_out);
-  st.console.write(13, 4, std::string(71, '-'), attr);
-  st.console.write(14, 4, " von " + von + " bis " + bis, attr);
+  b.add(13, 4, std::string(71, '-'));
+  b.add(14, 4, " von " + von + " bis " + bis);
   labelled(15, s.in, s.out);
-  st.console.write(16, 4, std::string(71, '-'), attr);
-  st.console.write(17, 4, " GESAMT   :", attr);
+  b.add(16, 4, std::string(71, '-'));
+  b.add(17, 4, " GESAMT   :");
   values(17, s.before_in + s.in, s.before_out + s.out);
+  // Sums too large for the picture move their row on and widen the box
+  // rather than showing stars.
+  core::fit_box(b);
+  core::ScreenGuard guard(st, b.top, b.left, b.bottom, b.right);
+  core::paint_box(st.console, b, st.console.colours().standard());
   st.console.wait_key();
 }
 

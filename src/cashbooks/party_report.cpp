@@ -9,6 +9,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
+#include "core/screens.h"
 #include "core/core.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -105,19 +106,22 @@ void browse_party_table(core::Station& st, int area, const PartyBrowse& b) {
 }
 
 void party_totals_box(core::Station& st, std::span<const TotalsLine> lines) {
-  constexpr int top = 13, left = 9, bottom = 18, right = 39;
   constexpr std::string_view kAmount = "99,999,999.99";
-  core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, core::Colour::Message);
-  const console::Attr attr = st.console.colours().standard();
-  st.console.box(top, left, bottom, right, console::Line::single, attr, true);
-  int row = top + 1;
+  core::BoxLayout b{.top = 13, .left = 9, .bottom = 18, .right = 39};
+  int row = b.top + 1;
   for (const TotalsLine& l : lines) {
-    if (l.label.empty())
-      st.console.write(row++, left + 1, std::string(right - left - 3, '-'), attr);
-    else
-      st.console.write(row++, left + 1, std::string(l.label) + text::transform(l.amount.stored(), kAmount), attr);
+    if (l.label.empty()) {
+      b.add(row++, b.left + 1, std::string(static_cast<std::size_t>(b.right - b.left - 3), '-'));
+      continue;
+    }
+    b.add(row, b.left + 1, std::string(l.label));
+    b.amount(row++, b.left + 1 + static_cast<int>(l.label.size()), l.amount.stored(), kAmount);
   }
+  // A sum too large for the picture widens the box rather than showing stars.
+  core::fit_box(b);
+  core::ScreenGuard guard(st, b.top, b.left, b.bottom, b.right);
+  core::FARBE(st, core::Colour::Message);
+  core::paint_box(st.console, b, st.console.colours().standard());
   st.console.wait_key();
 }
 
@@ -163,10 +167,10 @@ constexpr std::string_view kCellPicture = "9999999.99";
 // Code, name and up to four amounts.
 const core::ColumnTable kPartyColumns({{.col = 0},
                                        {.col = 4},
-                                       {.col = 29, .picture = kCellPicture},
-                                       {.col = 40, .picture = kCellPicture},
-                                       {.col = 51, .picture = kCellPicture},
-                                       {.col = 62, .picture = kCellPicture}});
+                                       {.col = 29, .picture = kCellPicture, .money = true},
+                                       {.col = 40, .picture = kCellPicture, .money = true},
+                                       {.col = 51, .picture = kCellPicture, .money = true},
+                                       {.col = 62, .picture = kCellPicture, .money = true}});
 // A page is full once a line was printed past this row.
 constexpr int kLastRow = 57;
 // The closing page is ejected only when the sums stand this far down.
@@ -225,7 +229,7 @@ class PartyPrint {
   void rule() { frame_.rule(job_.row() + 1, p_.rule); }
   void sums_at(int r) {
     for (std::size_t i = 0; i < sums_.size() && i < p_.sum_columns.size(); ++i)
-      job_.at(r, p_.sum_columns[i], sums_[i].stored(), p_.sum_picture);
+      job_.amount(r, p_.sum_columns[i], sums_[i].stored(), p_.sum_picture);
   }
   void sum_line(std::string_view label) {
     const int r = job_.row() + 1;

@@ -9,9 +9,9 @@
 #include "cashbooks/book_screen.h"
 #include "cashbooks/cashbooks.h"
 #include "core/batch.h"
+#include "core/screens.h"
 #include "core/core.h"
 #include "core/typed_row.h"
-#include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
 namespace pelora::cashbooks {
@@ -160,21 +160,27 @@ void BH_SUMX(core::Station& st, int X_MENU) {
   if (!book.used()) return;
   const BookSums s = book_sums(book);
   const bool due_items = X_MENU == 10;
-  const int top = 12, left = 22, bottom = due_items ? 14 : 18, right = due_items ? 45 : 49;
-  core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, core::Colour::Message);
-  const console::Attr attr = st.console.colours().standard();
-  st.console.box(top, left, bottom, right, console::Line::single, attr, true);
-  using ::pelora::text::transform;
+  core::BoxLayout b{.top = 12, .left = 22, .bottom = due_items ? 14 : 18, .right = due_items ? 45 : 49};
+  // Each label is followed by its amount; a sum too large for the picture
+  // widens the box rather than turning into stars.
+  auto line = [&](int row, std::string label, Money value, std::string_view picture) {
+    const int col = b.left + 1 + static_cast<int>(label.size());
+    b.add(row, b.left + 1, std::move(label));
+    b.amount(row, col, value.stored(), picture);
+  };
   if (due_items) {
-    st.console.write(top + 1, left + 1, " GESAMT: " + transform(s.BETRAG.stored(), "9,999,999.99"), attr);
+    line(b.top + 1, " GESAMT: ", s.BETRAG, "9,999,999.99");
   } else {
     constexpr std::string_view kAmount = "99,999,999.99";
-    st.console.write(top + 1, left + 1, " EINNAHMEN: " + transform(s.EINNAHME.stored(), kAmount), attr);
-    st.console.write(top + 2, left + 1, "  AUSGABEN: " + transform(s.AUSGABE.stored(), kAmount), attr);
-    st.console.write(top + 3, left + 1, std::string(26, '_'), attr);
-    st.console.write(top + 4, left + 1, "     SALDO: " + transform((s.EINNAHME - s.AUSGABE).stored(), kAmount), attr);
+    line(b.top + 1, " EINNAHMEN: ", s.EINNAHME, kAmount);
+    line(b.top + 2, "  AUSGABEN: ", s.AUSGABE, kAmount);
+    b.add(b.top + 3, b.left + 1, std::string(26, '_'));
+    line(b.top + 4, "     SALDO: ", s.EINNAHME - s.AUSGABE, kAmount);
   }
+  core::fit_box(b);
+  core::ScreenGuard guard(st, b.top, b.left, b.bottom, b.right);
+  core::FARBE(st, core::Colour::Message);
+  core::paint_box(st.console, b, st.console.colours().standard());
   st.console.wait_key();
 }
 

@@ -9,6 +9,7 @@
 #include "cashbooks/settings.h"
 #include "cashbooks/transfers.h"
 #include "core/batch.h"
+#include "core/screens.h"
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/output.h"
@@ -147,14 +148,21 @@ class SimpleBook {
       return true;
     });
     if (!at_end) a.go_to(recno);
-    core::ScreenGuard guard(st, 12, 22, 18, 49);
-    const console::Attr attr = st.console.colours().standard();
-    st.console.box(12, 22, 18, 49, console::Line::single, attr, true);
+    core::BoxLayout b{.top = 12, .left = 22, .bottom = 18, .right = 49};
     constexpr std::string_view kPic = "9,999,999.99";
-    st.console.write(13, 23, " EINNAHMEN : " + text::transform(in.stored(), kPic), attr);
-    st.console.write(14, 23, "  AUSGABEN : " + text::transform(out.stored(), kPic), attr);
-    st.console.write(15, 23, std::string(26, '_'), attr);
-    st.console.write(16, 23, "    SALDO  : " + text::transform((in - out).stored(), kPic), attr);
+    auto line = [&](int row, std::string label, Money value) {
+      const int col = 23 + static_cast<int>(label.size());
+      b.add(row, 23, std::move(label));
+      b.amount(row, col, value.stored(), kPic);
+    };
+    line(13, " EINNAHMEN : ", in);
+    line(14, "  AUSGABEN : ", out);
+    b.add(15, 23, std::string(26, '_'));
+    line(16, "    SALDO  : ", in - out);
+    // A sum too large for the picture widens the box rather than showing stars.
+    core::fit_box(b);
+    core::ScreenGuard guard(st, b.top, b.left, b.bottom, b.right);
+    core::paint_box(st.console, b, st.console.colours().standard());
     st.console.wait_key();
   }
 

@@ -8,10 +8,10 @@
 #include "cashbooks/book_read.h"
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
+#include "core/screens.h"
 #include "core/core.h"
 #include "core/report_frame.h"
 #include "platform/db/field_codec.h"
-#include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
 namespace pelora::cashbooks {
@@ -56,25 +56,27 @@ StatementValues values_of(const BookSums& s, AccountSide side) {
 Money statement_box(core::Station& st, db::WorkArea& book, AccountSide side) {
   const StatementValues v = values_of(account_sums(st, book, side), side);
   const StatementLines& l = side == AccountSide::Agency ? kBoxAgency : kBoxOperator;
-  constexpr int top = 11, left = 10, bottom = 19, right = 68, text_col = 11, value_col = 54;
-  core::ScreenGuard guard(st, top, left, bottom, right);
-  core::FARBE(st, core::Colour::Message);
-  const console::Attr attr = st.console.colours().standard();
-  st.console.box(top, left, bottom, right, console::Line::single, attr, true);
-  const std::string rule(static_cast<std::size_t>(right - left - 1), '-');
+  constexpr int text_col = 11, value_col = 54;
+  core::BoxLayout b{.top = 11, .left = 10, .bottom = 19, .right = 68};
+  const std::string rule(static_cast<std::size_t>(b.right - b.left - 1), '-');
   auto line = [&](int row, std::string_view label, Money value) {
-    st.console.write(row, text_col, label, attr);
-    st.console.write(row, value_col, text::transform(value.stored(), kValuePicture), attr);
+    b.add(row, text_col, std::string(label));
+    b.amount(row, value_col, value.stored(), kValuePicture);
   };
-  line(top + 1, l.betrag, v.betrag);
-  st.console.write(top + 2, text_col, rule, attr);
-  line(top + 3, l.second, v.second);
-  line(top + 4, l.credits, v.credits);
-  line(top + 5, l.fourth, v.fourth);
-  st.console.write(top + 6, text_col, rule, attr);
-  line(top + 7, "  = Saldo ............................... :", abs(v.balance));
-  if (v.balance.negative()) st.console.write(top + 7, 43, "[ HABEN ]", attr);
-  else if (v.balance.positive()) st.console.write(top + 7, 44, "[ SOLL ]", attr);
+  line(b.top + 1, l.betrag, v.betrag);
+  b.add(b.top + 2, text_col, rule);
+  line(b.top + 3, l.second, v.second);
+  line(b.top + 4, l.credits, v.credits);
+  line(b.top + 5, l.fourth, v.fourth);
+  b.add(b.top + 6, text_col, rule);
+  line(b.top + 7, "  = Saldo ............................... :", abs(v.balance));
+  if (v.balance.negative()) b.add(b.top + 7, 43, "[ HABEN ]");
+  else if (v.balance.positive()) b.add(b.top + 7, 44, "[ SOLL ]");
+  // A sum too large for the picture widens the box rather than showing stars.
+  core::fit_box(b);
+  core::ScreenGuard guard(st, b.top, b.left, b.bottom, b.right);
+  core::FARBE(st, core::Colour::Message);
+  core::paint_box(st.console, b, st.console.colours().standard());
   st.console.wait_key();
   return v.balance;
 }
@@ -86,7 +88,7 @@ Money statement_print(core::Station& st, db::WorkArea& book, print::PrintJob& jo
   const StatementLines& l = agency ? kPrintAgency : kPrintOperator;
   constexpr int value_col = 42;
   const std::string rule(54, '-');
-  const core::ColumnTable rows({{.col = 0}, {.col = value_col, .picture = kValuePicture}});
+  const core::ColumnTable rows({{.col = 0}, {.col = value_col, .picture = kValuePicture, .money = true}});
   auto line = [&](std::string_view label, Money value) {
     rows.print(job, job.row() + 1, {std::string(label), value.stored()});
   };

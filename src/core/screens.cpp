@@ -1,9 +1,13 @@
 #include "core/screens.h"
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/text/amount_text.h"
 #include "platform/text/strings.h"
 #include "platform/ui/work_area_source.h"
 
@@ -149,6 +153,112 @@ int run_browse(Station& st, db::WorkArea& area, const BrowseSpec& spec, const Br
   ui::WorkAreaSource source(area);
   ui::Browse grid(st.console, source, spec.top, spec.left, spec.bottom, spec.right, std::move(cols), spec.options);
   return grid.run(handler_of(st, keys));
+}
+
+// ---- Boxes ----------------------------------------------------------------------
+
+namespace {
+
+int box_text_width(const BoxText& t) { return static_cast<int>(t.text.size()); }
+
+// The column after a text as it was put (an amount: its picture's end).
+int box_put_end(const BoxText& t) { return t.origin + (t.picture > 0 ? t.picture : box_text_width(t)); }
+
+// A rule: one line character repeated (dashes under a column of amounts,
+// a line across the box).
+bool is_box_rule(std::string_view s) {
+  if (s.size() < 3) return false;
+  const char c = s.front();
+  if (c != '-' && c != '_' && c != '=' && c != '\xC4') return false;
+  return std::all_of(s.begin(), s.end(), [c](char x) { return x == c; });
+}
+
+}  // namespace
+
+void BoxLayout::add(int row, int col, std::string text) { add(row, col, std::move(text), role); }
+
+void BoxLayout::add(int row, int col, std::string text, Colour text_role) {
+  texts.push_back({row, col, std::move(text), text_role, 0, col});
+}
+
+void BoxLayout::amount(int row, int col, double x, std::string_view picture) { amount(row, col, x, picture, role); }
+
+void BoxLayout::amount(int row, int col, double x, std::string_view picture, Colour text_role) {
+  std::string t = text::amount_text(x, picture);
+  const int p = static_cast<int>(picture.size());
+  const int at = col + p - static_cast<int>(t.size());
+  texts.push_back({row, at, std::move(t), text_role, p, col});
+}
+
+void fit_box(BoxLayout& b) {
+  // The last column the texts (not the rules) reached as they were put.
+  int put_last = b.left;
+  for (const BoxText& t : b.texts)
+    if (t.picture > 0 || !is_box_rule(t.text)) put_last = std::max(put_last, box_put_end(t) - 1);
+
+  // Row by row, left to right as put: an amount takes the blanks before
+  // its column and keeps one blank after what stands before it; whatever
+  // follows an amount or text that had to move right keeps one blank after
+  // it.
+  std::map<int, std::vector<BoxText*>> rows;
+  for (BoxText& t : b.texts) rows[t.row].push_back(&t);
+  int last = put_last;
+  for (auto& [row, pieces] : rows) {
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const BoxText* x, const BoxText* y) { return x->origin < y->origin; });
+    int used = 0, moved_end = -1;
+    for (BoxText* t : pieces) {
+      const int w = box_text_width(*t);
+      int start = t->origin;
+      if (t->picture > 0)
+        start = text::amount_start(t->origin, t->picture, w, used, used > 0 && used == moved_end);
+      else if (moved_end >= 0 && start <= moved_end)
+        start = moved_end + 1;
+      t->col = start;
+      const int end = start + w;
+      if (end > box_put_end(*t)) moved_end = end;
+      used = std::max(used, end);
+      if (t->picture > 0 || start != t->origin || !is_box_rule(t->text)) last = std::max(last, end - 1);
+    }
+  }
+
+  // A longer row takes the blanks before the frame down to one (none where
+  // the texts reached the frame already); past them the box widens, and the
+  // rules that reached as far as the texts widen with it.
+  const int room = std::min(2, std::max(1, b.right - put_last));
+  const int wider = last + room - b.right;
+  if (wider > 0) {
+    b.right += wider;
+    for (BoxText& t : b.texts)
+      if (t.picture == 0 && t.col == t.origin && box_put_end(t) - 1 >= put_last && is_box_rule(t.text))
+        t.text.append(static_cast<std::size_t>(wider), t.text.front());
+  }
+  // Inside the screen: the box moves left as far as it has to and can.
+  const int over = std::min(b.left, b.right - (console::kCols - 1));
+  if (over > 0) {
+    b.left -= over;
+    b.right -= over;
+    for (BoxText& t : b.texts) t.col -= over;
+  }
+}
+
+void write_amount(console::Console& c, int row, int col, double x, std::string_view picture, int used) {
+  const std::string t = text::amount_text(x, picture);
+  c.write(row, text::amount_start(col, static_cast<int>(picture.size()), static_cast<int>(t.size()), used), t);
+}
+
+void paint_box(Station& st, const BoxLayout& b) {
+  FARBE(st, b.role);
+  st.console.box(b.top, b.left, b.bottom, b.right, console::Line::single, st.console.colours().standard(), true);
+  for (const BoxText& t : b.texts) {
+    FARBE(st, t.role);
+    st.console.write(t.row, t.col, t.text);
+  }
+}
+
+void paint_box(console::Console& c, const BoxLayout& b, console::Attr attr) {
+  c.box(b.top, b.left, b.bottom, b.right, console::Line::single, attr, true);
+  for (const BoxText& t : b.texts) c.write(t.row, t.col, t.text, attr);
 }
 
 }  // namespace pelora::core

@@ -3,8 +3,9 @@
 // column, field or variable name, picture) bound to the current record of a
 // work area or to a struct of form variables; a browse is a table of
 // columns (heading, expression text, picture) plus a key-to-action map with
-// the common defaults. The widgets (platform/ui) do the work; a business
-// screen is its tables and a few lines.
+// the common defaults; a box of totals is a list of labels and amounts
+// (Boxes, below). The widgets (platform/ui) do the work; a business screen
+// is its tables and a few lines.
 //
 // A master-data form (the operator screen's edit form, shortened):
 //
@@ -64,6 +65,7 @@
 #include "core/form_vars.h"
 #include "core/screen_roles.h"
 #include "core/station.h"
+#include "platform/console/console.h"
 #include "platform/db/work_area.h"
 #include "platform/ui/browse.h"
 #include "platform/ui/form.h"
@@ -192,5 +194,67 @@ ui::Browse::Handler handler_of(Station& st, const BrowseKeys& keys);
 // Runs a browse over the area in its order and filter. Returns the key
 // that ended it. Throws expr::ExprError for a column that does not compile.
 int run_browse(Station& st, db::WorkArea& area, const BrowseSpec& spec, const BrowseKeys& keys);
+
+// ---- Boxes ----------------------------------------------------------------------
+
+// A box of labels and amounts as data: the rectangle, its colour role and
+// every text with its place and role. A screen builds one, fits it and
+// paints it; a test reads what it shows without a screen.
+//
+// Amounts stand as the printouts print them (text::amount_text and
+// text::amount_start): right-aligned where their picture ends; one too
+// large for its picture loses its thousands separators, then takes the
+// blanks before it and, past them, moves the rest of its row to the right.
+// A longer row takes the blanks before the frame down to one; past them
+// the box widens (and the rules that reached as far as the texts widen
+// with it), and moves left where the screen would end first. A total is
+// never shown as stars, nor over the frame.
+//
+//   core::BoxLayout b{.top = 12, .left = 22, .bottom = 14, .right = 45, .role = core::Colour::Message};
+//   b.add(13, 23, " GESAMT: ");
+//   b.amount(13, 32, sum.stored(), "9,999,999.99");
+//   core::fit_box(b);
+//   core::ScreenGuard guard(st, b.top, b.left, b.bottom, b.right);
+//   core::paint_box(st, b);
+
+struct BoxText {
+  int row = 0, col = 0;
+  std::string text;  // code page 850
+  Colour role = Colour::MainFrame;
+  // An amount: the width of its picture, which starts at `origin`; 0: a text.
+  int picture = 0;
+  // Where the text was put (an amount: where its picture starts); fit_box()
+  // lays out from here.
+  int origin = 0;
+};
+
+struct BoxLayout {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  Colour role = Colour::MainFrame;
+  std::vector<BoxText> texts;
+
+  // A text at (row, col), in the box's role unless given.
+  void add(int row, int col, std::string text);
+  void add(int row, int col, std::string text, Colour text_role);
+  // `x` as an amount of a column whose `picture` starts at `col`; it
+  // stands where fit_box() puts it.
+  void amount(int row, int col, double x, std::string_view picture);
+  void amount(int row, int col, double x, std::string_view picture, Colour text_role);
+};
+
+// Lays out the amounts and widens or moves the box as described above.
+// Texts and amounts that fit keep their columns, and the box its size.
+// REQUIRES: the texts were put with add() and amount(); once per layout.
+void fit_box(BoxLayout& b);
+
+// One amount written straight onto the screen (a box drawn line by line,
+// a form's total), placed as fit_box() places it: `used` is the first
+// column after the label before it on its row (0: nothing before it).
+void write_amount(console::Console& c, int row, int col, double x, std::string_view picture, int used = 0);
+
+// The box, filled, in its role, and every text in its own.
+void paint_box(Station& st, const BoxLayout& b);
+// The box and every text in `attr` (a box in the colour the screen has).
+void paint_box(console::Console& c, const BoxLayout& b, console::Attr attr);
 
 }  // namespace pelora::core

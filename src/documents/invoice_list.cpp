@@ -81,8 +81,12 @@ struct DepositVars {
 
 void show_rest(core::Station& st, const InvoiceRecord& r) {
   const bool credit = r.RESTBETRAG < 0 && r.ANZAHLNG_G > 0;
-  st.console.write(kRestRow, kLabelCol, credit ? " GUTSCHRIFT  :" : " RESTBETRAG  :");
-  st.console.write(kRestRow, kAmountCol, text::transform(r.RESTBETRAG, kAmountPicture));
+  const std::string_view label = credit ? " GUTSCHRIFT  :" : " RESTBETRAG  :";
+  const int used = kLabelCol + static_cast<int>(label.size());
+  st.console.write(kRestRow, kLabelCol, std::string(label) + std::string(kRemarkLabelCol - used, ' '));
+  // The invoice's total and rest are as wide as their fields: a large one
+  // takes the blanks before and after its column rather than show stars.
+  core::write_amount(st.console, kRestRow, kAmountCol, r.RESTBETRAG, kAmountPicture, used);
 }
 
 // The box with the invoice's total, its eight slots, the rest and the
@@ -91,8 +95,10 @@ void show_deposits(core::Station& st, const InvoiceRecord& r, core::Colour colou
   console::Console& c = st.console;
   core::FARBE(st, colour);
   c.box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, console::Line::single, c.colours().standard(), true);
-  c.write(kTotalRow, kLabelCol, " GESAMT .....:");
-  c.write(kTotalRow, kAmountCol, text::transform(r.BETRAG, kAmountPicture));
+  constexpr std::string_view kTotalLabel = " GESAMT .....:";
+  c.write(kTotalRow, kLabelCol, kTotalLabel);
+  core::write_amount(c, kTotalRow, kAmountCol, r.BETRAG, kAmountPicture,
+                     kLabelCol + static_cast<int>(kTotalLabel.size()));
   for (int i = 0; i < kDepositSlots; ++i) {
     const DepositSlot& s = r.slots[static_cast<std::size_t>(i)];
     const int row = kFirstSlotRow + i;

@@ -62,6 +62,7 @@ const int kAmountCol = col_after(kSlotLine, " Anzahlung 1.:") + 1;
 const int kDateCol = col_after(kSlotLine, "->Zahl.-Datum:");
 const int kArtCol = col_after(kSlotLine, "Zahl.-Art:");
 const int kRestCol = kAmountCol;
+const int kRemarkLabelCol = kText + static_cast<int>(kRestLine.find("Bemerk.:"));
 const int kRemarkCol = col_after(kRestLine, "Bemerk.:");
 constexpr int kRemarkWidth = 40, kArtWidth = 15;
 
@@ -95,8 +96,13 @@ double sum_of(const DepositVars& x) {
 // The rest under its label: a credit when more was paid than the total.
 void show_rest(core::Station& st, double total, double sum) {
   const double rest = total - sum;
-  st.console.write(kBottom - 1, kText, rest < 0 && sum > 0 ? " GUTSCHRIFT  :" : " RESTBETRAG  :");
-  st.console.write(kBottom - 1, kRestCol, text::transform(rest, "999999.99"));
+  const std::string_view label = rest < 0 && sum > 0 ? " GUTSCHRIFT  :" : " RESTBETRAG  :";
+  const int used = kText + static_cast<int>(label.size());
+  st.console.write(kBottom - 1, kText, std::string(label) + std::string(kRemarkLabelCol - used, ' '));
+  // The invoice's total is as wide as its field, and the deposits together
+  // nearly as much: a large rest takes the blanks beside its column rather
+  // than show stars.
+  core::write_amount(st.console, kBottom - 1, kRestCol, rest, "999999.99", used);
 }
 
 void show_slot(core::Station& st, const DepositVars& x, int i) {
@@ -148,7 +154,7 @@ void BEZ_RECH(core::Station& st, double bch_nr) {
     console::Console& c = st.console;
     c.box(kTop, kLeft, kBottom, kRight, console::Line::single, c.colours().standard(), true);
     c.write(kTop + 1, kText, kTotalLabel);
-    c.write(kTop + 1, kAmountCol, text::transform(r.BETRAG, "999999.99"));
+    core::write_amount(c, kTop + 1, kAmountCol, r.BETRAG, "999999.99", kText + static_cast<int>(kTotalLabel.size()));
     for (int i = 0; i < documents::kDepositSlots; ++i) {
       std::string line(kSlotLine);
       line[11] = static_cast<char>('1' + i);

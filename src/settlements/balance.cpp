@@ -181,24 +181,25 @@ BoxLayout balance_box(Side side, const AccountBalance& b) {
   box.right = 67;
   box.role = kBoxRole;
   auto line = [&](int row, std::string_view label, Money value) {
-    box.texts.push_back({row, kBoxTextCol, std::string(label), kBoxRole});
-    box.texts.push_back({row, kBoxValueCol, box_amount(value), kBoxValueRole});
+    box.add(row, kBoxTextCol, std::string(label));
+    box.amount(row, kBoxValueCol, value.stored(), kBoxAmountPicture, kBoxValueRole);
   };
   const std::string rule(static_cast<std::size_t>(box.right - kBoxTextCol), '-');
   line(12, "   Bisherige Abrechnungsbetraege(BETRAG) :", b.earlier);
   line(13, " + Jetziger Abrechnungsbetrag .......... :", b.current);
-  box.texts.push_back({14, kBoxTextCol, rule, kBoxRole});
+  box.add(14, kBoxTextCol, rule);
   line(15, " = Zwischensumme ....................... :", b.subtotal());
   line(16, agency ? " - Geleistete Zahlungen ......(EINNAHME) :" : " - Geleistete Zahlungen .......(AUSGABE) :",
        b.paid);
   line(17, " - Gutschriften ............(GUTSCHRIFT) :", b.credits);
   line(18, agency ? " + Auszahlungen ...............(AUSGABE) :" : " + Einzahlungen ..............(EINNAHME) :",
        b.back);
-  box.texts.push_back({19, kBoxTextCol, rule, kBoxRole});
+  box.add(19, kBoxTextCol, rule);
   const Money balance = b.balance();
   line(20, " = Saldo ............................... :", abs(balance));
-  if (balance.negative()) box.texts.push_back({20, 43, "[ HABEN ]", kBoxRole});
-  if (balance.positive()) box.texts.push_back({20, 44, "[ SOLL ]", kBoxRole});
+  if (balance.negative()) box.add(20, 43, "[ HABEN ]");
+  if (balance.positive()) box.add(20, 44, "[ SOLL ]");
+  core::fit_box(box);
   return box;
 }
 

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "platform/text/picture.h"
-
 namespace pelora::settlements {
 namespace {
 
@@ -13,31 +11,27 @@ constexpr int kLeftValueCol = 27, kRightValueCol = 56;
 constexpr int kLeftLabelEnd = 25, kRightLabelEnd = 54;
 
 void left(BoxLayout& b, int row, std::string_view label, const Money* value) {
-  if (!label.empty())
-    b.texts.push_back({row, kLeftLabelEnd + 1 - static_cast<int>(label.size()), std::string(label), kBoxRole});
-  if (value) b.texts.push_back({row, kLeftValueCol, box_amount(*value), kValueRole});
+  if (!label.empty()) b.add(row, kLeftLabelEnd + 1 - static_cast<int>(label.size()), std::string(label));
+  if (value) b.amount(row, kLeftValueCol, value->stored(), kBoxAmountPicture, kValueRole);
 }
 
 void right(BoxLayout& b, int row, std::string_view label, const Money* value) {
-  if (!label.empty())
-    b.texts.push_back({row, kRightLabelEnd + 1 - static_cast<int>(label.size()), std::string(label), kBoxRole});
-  if (value) b.texts.push_back({row, kRightValueCol, box_amount(*value), kValueRole});
+  if (!label.empty()) b.add(row, kRightLabelEnd + 1 - static_cast<int>(label.size()), std::string(label));
+  if (value) b.amount(row, kRightValueCol, value->stored(), kBoxAmountPicture, kValueRole);
 }
 
 // "(Direktinkasso)" under the direct-collection amount, ending with it.
 void direct_note(BoxLayout& b, int row) {
   constexpr std::string_view note = "(Direktinkasso)";
   const int end = kRightValueCol + static_cast<int>(std::string_view(kBoxAmountPicture).size());
-  b.texts.push_back({row, end - static_cast<int>(note.size()), std::string(note), kBoxRole});
+  b.add(row, end - static_cast<int>(note.size()), std::string(note));
 }
 
 void dashes(BoxLayout& b, int row, int from, int to) {
-  b.texts.push_back({row, from, std::string(static_cast<std::size_t>(to - from + 1), '-'), kBoxRole});
+  b.add(row, from, std::string(static_cast<std::size_t>(to - from + 1), '-'));
 }
 
 }  // namespace
-
-std::string box_amount(Money c) { return text::transform(c.stored(), kBoxAmountPicture); }
 
 BoxLayout totals_box(Side side, const Totals& t, Money pdf, Money rck, bool round_whole) {
   BoxLayout b;
@@ -98,6 +92,7 @@ BoxLayout totals_box(Side side, const Totals& t, Money pdf, Money rck, bool roun
     left(b, 16, "=(ABR) ENDSUMME :", &t.ENDSUMME);
     right(b, 16, "", &final);
   }
+  core::fit_box(b);
   return b;
 }
 
@@ -108,11 +103,9 @@ BoxLayout collector_box(SlotKind kind, Money total) {
   b.left = 8;
   b.bottom = 8;
   b.right = 48;
-  b.texts.push_back({7, 9,
-                     kind == SlotKind::Credit ? " RUECKERSTATTUNG (GUTHABEN): "
-                                              : " PREIS-DIFFERENZ ..........: ",
-                     kBoxRole});
-  b.texts.push_back({7, 38, text::transform(total.stored(), "9,999.99"), kValueRole});
+  b.add(7, 9, kind == SlotKind::Credit ? " RUECKERSTATTUNG (GUTHABEN): " : " PREIS-DIFFERENZ ..........: ");
+  b.amount(7, 38, total.stored(), "9,999.99", kValueRole);
+  core::fit_box(b);
   return b;
 }
 
@@ -134,13 +127,14 @@ BoxLayout amount_box(const AmountBox& a) {
               {"   = SUMME .........:", &sum}};
   int row = 10;
   for (const auto& r : rows) {
-    b.texts.push_back({row, kAmountTextCol, r.label, b.role});
-    if (r.value) b.texts.push_back({row, kAmountValueCol, box_amount(*r.value), b.role});
+    b.add(row, kAmountTextCol, r.label);
+    if (r.value) b.amount(row, kAmountValueCol, r.value->stored(), kBoxAmountPicture);
     ++row;
   }
-  b.texts.push_back({kAmountQuestionRow1, kAmountTextCol, kAskPriceDiffs, b.role});
-  b.texts.push_back({kAmountQuestionRow2, kAmountTextCol, kAskCredits, b.role});
-  b.texts.push_back({kAmountPayRow, kAmountTextCol, kAmountToPay, b.role});
+  b.add(kAmountQuestionRow1, kAmountTextCol, kAskPriceDiffs);
+  b.add(kAmountQuestionRow2, kAmountTextCol, kAskCredits);
+  b.add(kAmountPayRow, kAmountTextCol, kAmountToPay);
+  core::fit_box(b);
   return b;
 }
 

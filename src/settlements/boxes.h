@@ -1,32 +1,23 @@
 #pragma once
 // What the settlement boxes show, as data: the rectangle, its colour role
 // and every text with its place and role. The screens paint these (and the
-// tests read them) without any arithmetic of their own.
+// tests read them) without any arithmetic of their own. A total too large
+// for its picture stands as core::fit_box() lays it out.
 
 #include <string>
-#include <vector>
 
+#include "core/screens.h"
 #include "core/screen_roles.h"
 #include "settlements/accounts.h"
 #include "settlements/calculation.h"
 
 namespace pelora::settlements {
 
-struct BoxText {
-  int row = 0, col = 0;
-  std::string text;  // code page 850
-  core::Colour role = core::Colour::MainFrame;
-};
-
-struct BoxLayout {
-  int top = 0, left = 0, bottom = 0, right = 0;
-  core::Colour role = core::Colour::MainFrame;
-  std::vector<BoxText> texts;
-};
+using core::BoxLayout;
+using core::BoxText;
 
 // The picture of amounts in the boxes.
 inline constexpr const char* kBoxAmountPicture = "9,999,999.99";
-std::string box_amount(Money c);
 
 // The totals box of a side: the parts of the price on the left (its
 // "ENDSUMME" is the settlement amount, not the sum of the column), the

@@ -271,15 +271,16 @@ BoxLayout hotel_box(const HotelTotals& t) {
   b.bottom = 20;
   b.right = 65;
   const Money balance = t.balance();
-  b.texts = {{13, 38, " HOTEL (VK):", kRole},
-             {13, kValueCol, box_amount(t.sales), kRole},
-             {14, 38, " HOTEL (EK):", kRole},
-             {14, kValueCol, box_amount(t.purchase), kRole},
-             {15, kValueCol, std::string(12, '-'), kRole},
-             {16, 38, "      SALDO:", kRole},
-             {16, kValueCol, box_amount(balance), kRole},
-             {18, 38, "   AGT(Inc):", kRole},
-             {18, kValueCol, box_amount(t.costs), kRole}};
+  b.add(13, 38, " HOTEL (VK):");
+  b.amount(13, kValueCol, t.sales.stored(), kBoxAmountPicture);
+  b.add(14, 38, " HOTEL (EK):");
+  b.amount(14, kValueCol, t.purchase.stored(), kBoxAmountPicture);
+  b.add(15, kValueCol, std::string(12, '-'));
+  b.add(16, 38, "      SALDO:");
+  b.amount(16, kValueCol, balance.stored(), kBoxAmountPicture);
+  b.add(18, 38, "   AGT(Inc):");
+  b.amount(18, kValueCol, t.costs.stored(), kBoxAmountPicture);
+  core::fit_box(b);
   return b;
 }
 

@@ -113,17 +113,20 @@ RowSums sum_rows(db::WorkArea& a, Take take) {
   return s;
 }
 
-std::string amount(Money v) { return text::amount_text(v.stored(), "9999999.99"); }
+constexpr std::string_view kSumPicture = "9999999.99";
+std::string amount(Money v) { return text::amount_text(v.stored(), kSumPicture); }
 
 void sums_box(core::Station& st, const RowSums& s, const char* const labels[5]) {
-  core::ScreenGuard guard(st);
-  core::FARBE(st, core::Colour::Viewer);
-  st.console.box(9, 20, 15, 60, console::Line::single, st.console.colours().standard(), true);
+  core::BoxLayout b{.top = 9, .left = 20, .bottom = 15, .right = 60, .role = core::Colour::Viewer};
   const Money values[5] = {s.betrag, s.einnahme, s.ausgabe, s.gutschrift, s.rest()};
   for (int i = 0; i < 5; ++i) {
-    st.console.write(10 + i, 21, labels[i]);
-    st.console.write(10 + i, 47, amount(values[i]));
+    b.add(10 + i, 21, labels[i]);
+    b.amount(10 + i, 47, values[i].stored(), kSumPicture);
   }
+  // A sum too large for the picture widens the box rather than its frame.
+  core::fit_box(b);
+  core::ScreenGuard guard(st);
+  core::paint_box(st, b);
   st.console.wait_key();
 }
 

@@ -94,13 +94,13 @@ BoxLayout totals_layout(const OwnCustomerTotals& t) {
   int row = b.top + 1;
   for (const auto& r : rows) {
     if (!r.value) {
-      b.texts.push_back({row++, b.left + 1, std::string(static_cast<std::size_t>(b.right - b.left - 1), '-'),
-                         core::Colour::Message});
+      b.add(row++, b.left + 1, std::string(static_cast<std::size_t>(b.right - b.left - 1), '-'));
       continue;
     }
-    b.texts.push_back({row, 9, std::string(r.label), core::Colour::Message});
-    b.texts.push_back({row++, 27, box_amount(*r.value), core::Colour::Totals});
+    b.add(row, 9, std::string(r.label));
+    b.amount(row++, 27, r.value->stored(), kBoxAmountPicture, core::Colour::Totals);
   }
+  core::fit_box(b);
   return b;
 }
 

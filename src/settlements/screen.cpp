@@ -497,15 +497,7 @@ bool old_settlement_head(SettlementScreen& s, core::FilterScope& filter) {
 
 // ---- Shared pieces ----------------------------------------------------------------------
 
-void paint(core::Station& st, const BoxLayout& box) {
-  core::FARBE(st, box.role);
-  st.console.box(box.top, box.left, box.bottom, box.right, console::Line::single,
-                 st.console.colours().standard(), true);
-  for (const BoxText& t : box.texts) {
-    core::FARBE(st, t.role);
-    st.console.write(t.row, t.col, t.text);
-  }
-}
+void paint(core::Station& st, const BoxLayout& box) { core::paint_box(st, box); }
 
 void show_totals(core::Station& st, Side side, const SettlementTotals& totals) {
   core::ScreenGuard g(st);
@@ -594,7 +586,8 @@ Money amount_box_run(SettlementScreen& s) {
   s.totals.RCK_GES = s.take_credits ? a.credits : Money{};
   const Money pay = final_amount(a.amount, s.totals.PDF_GES, s.totals.RCK_GES, a.round_whole);
   core::FARBE(st, box.role);
-  st.console.write(kAmountPayRow, kAmountValueCol, box_amount(pay));
+  core::write_amount(st.console, kAmountPayRow, kAmountValueCol, pay.stored(), kBoxAmountPicture,
+                     kAmountTextCol + static_cast<int>(std::string_view(kAmountToPay).size()));
   st.console.wait_key();
   return pay;
 }

@@ -99,6 +99,44 @@ TEST_F(AccountPrintTest, AnAgencyBookToPdfEndsWithTheStatementOfCtrlF7) {
   EXPECT_EQ(out.find("UEBERTRAG:"), std::string::npos);
 }
 
+// An agency's account past a hundred millions: the statement box
+// (Ctrl+F7), the totals box (F7) and the printout (F9) show every sum,
+// without separators and then wider, never as stars; the boxes leave the
+// browse as it was.
+TEST_F(AccountPrintTest, SumsOfALargeAccountShowTheirValues) {
+  for (int i = 0; i < 12; ++i) add("A005", day(2026, 3, 1 + i), "ABRECHNUNG", 9000000, 9000000, 0);
+  add("A005", day(2026, 4, 1), "ABRECHNUNG", 9000000, 0, 0);
+  add("A005", day(2026, 4, 2), "ABRECHNUNG", 9000000, 0, 0);
+  const OpenBook b{5, "A005", "2026", kBookArea, "005", {"REISEN AM MEER", "", "", "", "", ""}};
+  // 126,000,000 settled, 108,000,000 paid: 18,000,000 owed.
+  const auto statement = run(b, kAll + " {Ctrl+F7}");
+  for (const char* t : {"Bisherige Abrechnungsbetraege (BETRAG):126000000.00",
+                        "- Geleistete Zahlungen ......(EINNAHME) :108000000.00", "[ SOLL ] : 18000000.00"})
+    EXPECT_SCREEN_CONTAINS(statement, t);
+  const auto totals = run(b, kAll + " {F7}");
+  for (const char* t : {" EINNAHMEN:  108000000.00 ", "  AUSGABEN:          0.00 ", "     SALDO:  108000000.00 "})
+    EXPECT_SCREEN_CONTAINS(totals, t);
+  for (const auto* screen : {&statement, &totals}) EXPECT_FALSE(screen->contains("*")) << screen->dump();
+
+  const auto browse = run(b, kAll + " ");
+  for (const char* keys : {"{Ctrl+F7}{Enter}", "{F7}{Enter}"}) {
+    SCOPED_TRACE(keys);
+    const auto after = run(b, kAll + " " + keys);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(after.line(r), browse.line(r)) << r;
+  }
+
+  to_printer();
+  run(b, kAll + " {F9}D{Enter}N{Enter}");
+  const std::string out = printed();
+  // The row's sums move it on, one blank after each, rather than print stars.
+  EXPECT_NE(line_of(out, "GESAMT:").find("GESAMT: 126000000.00 108000000.00       0.00       0.00"), std::string::npos)
+      << out;
+  EXPECT_NE(line_of(out, "Bisherige Abrechnungsbetraege(BETRAG) :").find(":126000000.00"), std::string::npos) << out;
+  EXPECT_NE(line_of(out, "(EINNAHME) :").find(":108000000.00"), std::string::npos) << out;
+  EXPECT_NE(line_of(out, "[ SOLL ] :").find("[ SOLL ] : 18000000.00"), std::string::npos) << out;
+  EXPECT_EQ(out.find('*'), std::string::npos) << out;
+}
+
 // With own-agency accounting the agency's list ends with the commission
 // of its rows and the VAT it contains, rounded once: 100.47 at 20 % holds
 // 16.745, printed 16.75.

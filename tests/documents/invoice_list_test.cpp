@@ -214,6 +214,22 @@ TEST(InvoiceList, OverviewShowsACredit) {
   EXPECT_FALSE(pelora::testing::screen_text_of(none->hs.backend.screen()).contains("Anzahlung"));
 }
 
+// An invoice of millions shows its total and rest whole, taking the
+// blank before their column, never as stars.
+TEST(InvoiceList, OverviewShowsALargeInvoiceWhole) {
+  auto cs = list_station(filter("", "", "") + "{Down}{Down}{Down}{Down}{F7}");
+  add_lines(cs->st,
+            {{{"BCH_NR", "200"}, {"RECH_NR", "200"}, {"BCH_ART", "P"}, {"AGT_CODE", "001"}, {"NAME", "GROSS"}}});
+  add_invoices(cs->st, {{{"RECH_NR", "200"}, {"BCH_NR", "200"}, {"RECH", "2"}, {"RECH_DAT", "20260301"},
+                         {"BETRAG", "2500000"}, {"ANZAHLNG_1", "100"}, {"ANZAHLNG_G", "100"},
+                         {"RESTBETRAG", "2499900"}, {"WAEHRUNG", "EUR"}}});
+  EXPECT_FALSE(run_list(cs->st));
+  const auto screen = pelora::testing::screen_text_of(cs->hs.backend.screen());
+  EXPECT_SCREEN_CONTAINS(screen, " GESAMT .....: 2500000.00 ");
+  EXPECT_SCREEN_CONTAINS(screen, " RESTBETRAG  : 2499900.00 ");
+  EXPECT_FALSE(screen.contains("*")) << screen.dump();
+}
+
 TEST(InvoiceList, SearchMovesToTheFoundBookingsInvoice) {
   // F8, booking number 10 in the search form, Enter in the booking window; then F7 of that row.
   auto cs = list_station(filter("", "", "") + "{F8}{Enter}{Enter}10{PgDn}{Enter}{F7}");

@@ -319,6 +319,51 @@ TEST(Statistics, TotalsOfALargeYearShowTheirValues) {
   EXPECT_FALSE(has(out, "*")) << out;
 }
 
+// A year whose totals pass ten millions, and one past a billion: the
+// calculator's box (Ctrl+F7) shows every sum, without separators and then
+// wider, its frame moving out for it; once closed the browse stands as it
+// was, nothing of the wider box left.
+TEST(Statistics, TotalsBoxOfALargeYearShowsItsValues) {
+  struct Case {
+    const char* name;
+    int lines;
+    std::vector<std::string> shown;
+    int right_frame;
+  } cases[] = {
+      {"ten millions", 3, {"LST-PRS :  27000000.00", "VK-PRS :  27000000.00", "=(ABR) ENDSUMME :  27000000.00"}, 69},
+      {"a billion", 112,
+       {"LST-PRS : 1008000000.00", "VK-PRS : 1008000000.00",
+        "=(ABR) ENDSUMME : 1008000000.00               1008000000.00"},
+       70},
+  };
+  const std::string keys = "{Down}{Enter}020{Enter}{PgDn}";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto year = [&](StatStation& s) {
+      for (int i = 0; i < c.lines; ++i)
+        s.add("GROSS", 0, 9000000, [](db::WorkArea& a) { a.set_num("LST_PRS", 9000000); });
+      s.cs.st.areas.close_all();
+      EXPECT_THROW(STATIS(s.cs.st), console::ScriptExhausted);
+    };
+    StatStation box(keys + "{Ctrl+F7}");
+    year(box);
+    const auto shown = box.screen();
+    for (const std::string& t : c.shown) EXPECT_SCREEN_CONTAINS(shown, t);
+    EXPECT_FALSE(shown.contains("*")) << shown.dump();
+    EXPECT_EQ(shown.text_at(5, c.right_frame, 1), "\u2510") << shown.dump();
+    EXPECT_EQ(shown.text_at(22, c.right_frame, 1), "\u2518") << shown.dump();
+
+    StatStation plain(keys), closed(keys + "{Ctrl+F7}{Enter}");
+    year(plain);
+    year(closed);
+    const auto before = plain.screen(), after = closed.screen();
+    for (int r = 0; r < 25; ++r) {
+      EXPECT_EQ(after.line(r), before.line(r)) << r;
+      for (int col = 0; col < 80; ++col) EXPECT_EQ(after.attr(r, col), before.attr(r, col)) << r << "/" << col;
+    }
+  }
+}
+
 TEST(Statistics, AgencyStatisticRefusedInVariantA) {
   StatStation s("{Down}{Enter}", "A");
   s.cs.st.areas.close_all();

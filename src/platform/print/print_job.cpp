@@ -96,11 +96,15 @@ void PrintJob::at(int row, int col, text::Date date, std::string_view picture) {
 
 void PrintJob::amount(int row, int col, double x, std::string_view picture) {
   const std::string text = text::amount_text(x, picture);
-  const bool grown = text.size() > picture.size();
-  const int here = this->col();
-  int start = std::max(col, 0) + static_cast<int>(picture.size()) - static_cast<int>(text.size());
-  if (std::max(row, 0) == row_ && here > 0 && (start < here || (grown && start == here))) start = here + 1;
+  const int picture_width = static_cast<int>(picture.size()), width = static_cast<int>(text.size());
+  const bool same_row = std::max(row, 0) == row_;
+  const bool after_moved = same_row && moved_row_ == row_ && phys_col_ == moved_end_;
+  const int start = text::amount_start(col, picture_width, width, same_row ? this->col() : 0, after_moved);
   at(row, start, text);
+  if (start + width > std::max(col, 0) + picture_width) {
+    moved_row_ = row_;
+    moved_end_ = phys_col_;
+  }
 }
 
 void PrintJob::set_position(int row, int col) {
@@ -118,6 +122,7 @@ void PrintJob::eject() {
   write(std::string_view(&kFormFeed, 1));
   row_ = 0;
   phys_col_ = 0;
+  moved_row_ = -1;
 }
 
 Result PrintJob::finish() {

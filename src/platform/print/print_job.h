@@ -68,8 +68,9 @@ class PrintJob {
   // picture ends. A value wider than its picture grows to the left into
   // the blanks before the column, keeping one blank after what this row
   // already printed; where that is not enough it starts one blank after
-  // it, and the row goes on from there (the columns after it move right
-  // rather than print over it).
+  // it, and the row goes on from there (the amounts after it move right,
+  // one blank after it, rather than print over it). text::amount_start()
+  // is the rule.
   void amount(int row, int col, double x, std::string_view picture);
   // Prints at the current position.
   void put(std::string_view text);
@@ -118,6 +119,10 @@ class PrintJob {
   int row_ = 0;
   int phys_col_ = 0;  // column on the paper, margin included
   int margin_ = 0;
+  // Where the last amount that reached beyond its column's end ended
+  // (paper column) and on which row; -1: none on this page.
+  int moved_row_ = -1;
+  int moved_end_ = -1;
 };
 
 }  // namespace pelora::print

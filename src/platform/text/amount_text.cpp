@@ -81,4 +81,11 @@ std::string amount_text(double x, std::string_view picture) {
   return transform(x, amount_column(picture, one, static_cast<int>(picture.size())));
 }
 
+int amount_start(int col, int picture_width, int width, int used, bool after_moved) {
+  const int start = std::max(col, 0) + picture_width - width;
+  if (used <= 0) return start;
+  const bool keep_blank = width > picture_width || after_moved;
+  return start < used || (keep_blank && start == used) ? used + 1 : start;
+}
+
 }  // namespace pelora::text

@@ -37,4 +37,14 @@ std::string amount_column(std::string_view picture, std::span<const double> valu
 // characters as the value needs. Never asterisks for a finite value.
 std::string amount_text(double x, std::string_view picture);
 
+// Where an amount text `width` characters wide starts on its row when its
+// column's picture, `picture_width` wide, starts at `col`: right-aligned
+// where the picture ends. `used` is the first column after what the row
+// already shows (0: nothing). A text that would start before `used`, or
+// right at it while wider than its picture or after an amount that had to
+// move right (`after_moved`), starts one blank after it instead: a wide
+// amount takes the blanks before its column and, past them, reaches
+// beyond the column's end, so the rest of its row moves right.
+int amount_start(int col, int picture_width, int width, int used, bool after_moved = false);
+
 }  // namespace pelora::text

@@ -129,6 +129,10 @@ TEST(PrintJob, AmountsOfARowNeverOverlapNorTurnToStars) {
        "1234.00 123456.50    1.00"},
       {"a grown first column pushes its neighbour", {{0, 123456.0, "9999.99"}, {8, 1, "9999.99"}},
        "123456.00    1.00"},
+      // A full column keeps a blank after a neighbour that had to move
+      // into its place.
+      {"after a moved amount a blank stays", {{0, 1.0, "9999.99"}, {8, 123456.0, "9999.99"}, {17, 1234.5, "9999.99"}},
+       "   1.00 123456.00 1234.50"},
       {"separators go before the width grows", {{0, 12345678.5, "9,999,999.99"}}, " 12345678.50"},
       {"negative", {{2, -99999.0, "9999.99"}, {10, 0, "9999.99"}}, "-99999.00    0.00"},
   };

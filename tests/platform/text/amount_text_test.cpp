@@ -48,5 +48,29 @@ TEST(AmountText, ColumnWidensWithinItsRoomThenDropsTheSeparators) {
   }
 }
 
+// Where an amount stands on a row: right-aligned in its picture; a wider
+// one into the blanks before it, one blank after what the row shows.
+TEST(AmountText, StartTakesTheBlanksBeforeTheColumn) {
+  struct Case {
+    const char* name;
+    int col, picture, width, used;
+    bool after_moved;
+    int expected;
+  } cases[] = {
+      {"fits, nothing before", 10, 12, 12, 0, false, 10},
+      {"fits right after a label", 10, 12, 12, 10, false, 10},
+      {"fits, shorter text right-aligned", 10, 12, 9, 0, false, 13},
+      {"wider, blanks before", 10, 12, 14, 5, false, 8},
+      {"wider, one blank stays after the label", 10, 12, 14, 9, false, 10},
+      {"wider, right after the label", 10, 12, 13, 9, false, 10},
+      {"fits, after an amount that moved into it", 10, 12, 12, 10, true, 11},
+      {"nothing before: a wider one starts left of the column", 0, 7, 9, 0, false, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(amount_start(c.col, c.picture, c.width, c.used, c.after_moved), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace pelora::text
