@@ -107,14 +107,33 @@ void after_commit(core::Station& st, std::int64_t number);
 CommitResult commit_booking(core::Station& st) {
   db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkArea);
+  core::SelectionGuard selection(st.areas);
+  // The booking's invoice record is written with its lines.
+  const bool had_invoices = st.areas.area(core::area::kInvoices).used();
+  db::WorkArea* rech = core::open_table(st, {"RECH"});
+  if (rech == nullptr) return {CommitStatus::LockRefused};
+  struct CloseInvoices {
+    core::Station& st;
+    bool keep;
+    ~CloseInvoices() {
+      if (!keep) st.areas.close(core::area::kInvoices);
+    }
+  } close_invoices{st, had_invoices};
+  const InvoicePlanner invoice = [&](db::Intent& in, std::int64_t number, db::WorkArea& lines,
+                                     const std::vector<std::uint32_t>& recnos) {
+    const documents::PlannedInvoice p =
+        documents::plan_booking_invoice(st, in, *rech, lines, recnos, static_cast<double>(number));
+    return BookingInvoice{p.recorded, p.paid};
+  };
+  auto commit = [&](const db::WaitPolicy& policy) { return post_booking(st, pl, work, *rech, policy, invoice); };
   for (;;) {
-    CommitResult r = commit_work_table(pl, work, db::WaitPolicy::once());
+    CommitResult r = commit(db::WaitPolicy::once());
     if (r.status != CommitStatus::LockRefused) return r;
     {
       // The waiting message stays only as long as the wait.
       core::ScreenGuard message(st, 21, 0, 23, 79);
       core::WARNX(st, kWaitingForList);
-      r = commit_work_table(pl, work, core::key_cuts_pause(st, 10, 1000));
+      r = commit(core::key_cuts_pause(st, 10, 1000));
     }
     if (r.status != CommitStatus::LockRefused) return r;
     if (!core::ask_yes_no(st, kRetryQuestion, true)) {
@@ -139,7 +158,7 @@ bool settle_invoice(core::Station& st, std::int64_t number, bool keep_existing) 
 
 CommitResult store_booking(core::Station& st) {
   const CommitResult r = commit_booking(st);
-  if (r.status == CommitStatus::Stored) settle_invoice(st, r.number, r.appended == 0);
+  if (r.status == CommitStatus::Stored && !r.invoice_written) settle_invoice(st, r.number, r.appended == 0);
   return r;
 }
 

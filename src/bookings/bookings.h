@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "core/areas.h"
 #include "core/settings.h"
 #include "core/station.h"
+#include "platform/db/journal.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 #include "platform/text/money.h"
@@ -236,7 +238,31 @@ struct CommitResult {
   CommitStatus status = CommitStatus::Empty;
   std::int64_t number = 0;
   int appended = 0;
+  bool invoice_written = false;  // the invoice record came with the lines (post_booking)
 };
+
+// How a booking's commit writes its invoice record with its lines: given
+// the posting's intent, the number and the work lines, it plans the record
+// and says whether the booking has one afterwards (its lines carry the
+// invoice number) and whether it is paid (their customer-paid flag).
+struct BookingInvoice {
+  bool recorded = false;
+  bool paid = false;
+};
+using InvoicePlanner = std::function<BookingInvoice(db::Intent& in, std::int64_t number, db::WorkArea& work,
+                                                    const std::vector<std::uint32_t>& lines)>;
+
+// Booking entry's commit as one posting through the station's journal:
+// under the file locks of the passenger list (taken with `policy`), the
+// work table and the invoice table `rech`, the number is drawn and every
+// line appended to the list with it, the invoice record written (planned
+// by `invoice`) and every work line marked as in the list, all or nothing
+// however the station is stopped; nothing is written after the commit
+// point. A work table that a commit of an earlier version left with lines
+// in the list is finished as commit_work_table finishes it (then
+// `invoice_written` is false and the record is still owed).
+CommitResult post_booking(core::Station& st, db::WorkArea& pl, db::WorkArea& work, db::WorkArea& rech,
+                          const db::WaitPolicy& policy, const InvoicePlanner& invoice);
 
 // The commit under a passenger-list file lock taken with `policy`. The
 // lines already in the list (a commit finished again) are not appended a

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/batch.h"
 #include "core/fields.h"
 #include "core/numbering.h"
 #include "core/passenger_line.h"
@@ -211,6 +212,91 @@ WorkTableState inspect_work_table(db::WorkArea& pl, db::WorkArea& work) {
   }
   if (s.in_list > 0) s.number = number;
   return s;
+}
+
+namespace {
+
+// A line of `work` (current record) as a new line of the passenger list:
+// fields taken by name, deletion mark off.
+void copy_line(db::Draft& line, db::WorkArea& work) {
+  const std::vector<db::FieldDesc>& to = line.area().fields();
+  const std::size_t whole = common_record_length(line.area(), work);
+  if (whole > 0) {
+    const std::string_view raw = work.raw_record();
+    for (std::size_t i = 0; i < to.size(); ++i)
+      line.set_raw(static_cast<int>(i), raw.substr(static_cast<std::size_t>(to[i].offset),
+                                                   static_cast<std::size_t>(to[i].width)));
+  } else {
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (work.field_index(to[i].name) < 0) continue;
+      const db::FieldRef f = work.field(to[i].name);
+      const db::FieldDesc& from = work.field_desc(f);
+      const int at = static_cast<int>(i);
+      if (from.type != to[i].type) continue;
+      switch (from.type) {
+        case db::FieldType::Character: line.set_text(at, text::rtrim(work.text(f))); break;
+        case db::FieldType::Numeric: line.set_num(at, work.num(f)); break;
+        case db::FieldType::Date: line.set_date(at, work.date(f)); break;
+        case db::FieldType::Logical: line.set_logical(at, work.logical(f)); break;
+      }
+    }
+  }
+  line.recall();
+}
+
+enum PostingStop { kListLocked = 1, kStoppedBefore, kNothing };
+
+}  // namespace
+
+CommitResult post_booking(core::Station& st, db::WorkArea& pl, db::WorkArea& work, db::WorkArea& rech,
+                          const db::WaitPolicy& policy, const InvoicePlanner& invoice) {
+  CommitResult result;
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  std::vector<std::uint32_t> lines;
+  std::int64_t number = 0;
+  core::Batch b(st);
+  b.lock_file(pl, {policy, kListLocked});
+  b.lock_file(work, {db::WaitPolicy::retries(5), kListLocked});
+  b.lock_file(rech, {db::WaitPolicy::retries(5), kListLocked});
+  // Looked at under the locks: nobody else appends meanwhile. A commit of
+  // an earlier version that got lines into the list is finished its way.
+  b.check([&] {
+    const WorkTableState state = inspect_work_table(pl, work);
+    if (state.in_list > 0) return false;
+    lines = work_lines(work);
+    return !lines.empty();
+  }, kStoppedBefore);
+  b.check([&] {
+    number = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
+    b.set_what("Buchung " + std::to_string(number) + " (" + std::to_string(lines.size()) + " Zeilen)");
+    return true;
+  }, kNothing);
+  b.plan([&](db::Intent& in) {
+    const BookingInvoice inv = invoice(in, number, work, lines);
+    for (std::uint32_t r : lines) {
+      work.go_to(r);
+      db::Draft& line = in.append(pl);
+      copy_line(line, work);
+      line.set(core::pl::BCH_NR, static_cast<double>(number));
+      // The invoice number only once the record exists.
+      line.set(core::pl::RECH_NR, inv.recorded ? static_cast<double>(number) : 0.0);
+      if (line.get(core::pl::ABR_A_NR) == 0) line.set(core::pl::BEZ_KND, inv.paid ? core::kPaid : core::kUnpaid);
+      // The work table's own bookkeeping: in the list.
+      in.change(work, r).delete_record();
+    }
+  });
+  const core::BatchResult r = b.run();
+  pl.set_order(0);
+  if (r == core::BatchResult::Saved) {
+    result.status = CommitStatus::Stored;
+    result.number = number;
+    result.appended = static_cast<int>(lines.size());
+    result.invoice_written = true;
+    return result;
+  }
+  if (b.refused() == kListLocked) result.status = CommitStatus::LockRefused;
+  if (b.refused() == kStoppedBefore) return commit_work_table(pl, work, policy);
+  return result;
 }
 
 CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy) {

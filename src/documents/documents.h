@@ -14,12 +14,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
+#include "platform/db/journal.h"
 #include "platform/db/record_draft.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
@@ -56,6 +58,22 @@ enum class InvoiceWrite {
 // record takes the amount of the lines now stored, its issue counter and
 // deposits unchanged.
 InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing);
+
+// The invoice record of a booking being stored, as part of the posting that
+// stores its lines: computed as write_booking_invoice computes it from the
+// list (not keeping an existing record), but from the lines `recnos` of
+// `lines` (a work table of the passenger line's layout) as they will be
+// stored under `bch_nr`. Says whether the booking has an invoice record
+// afterwards (its lines then carry the invoice number) and whether it is
+// paid (its lines' customer-paid flag). REQUIRES: `rech` holds the invoice
+// table with its booking-number index as order 1, under the posting's file
+// lock.
+struct PlannedInvoice {
+  bool recorded = false;
+  bool paid = false;
+};
+PlannedInvoice plan_booking_invoice(core::Station& st, db::Intent& in, db::WorkArea& rech, db::WorkArea& lines,
+                                    std::span<const std::uint32_t> recnos, double bch_nr);
 
 // The deposits of a booking's invoice in a box, read-only, until a key is
 // pressed; nothing without an invoice record. Uses the invoice table in

@@ -109,6 +109,18 @@ bool cancelled_or_deleted(std::string_view bemerkung) {
   return bemerkung.find("STORNO") != std::string_view::npos || bemerkung.find("LOESCH") != std::string_view::npos;
 }
 
+// One line of the booking into the run: its invoice line, the passengers
+// counted, and from the first line the start of travel and the due date.
+void take_line(DocumentRun& run, db::WorkArea& a) {
+  if (run.lines.empty()) {
+    run.UT = start_of_travel(a.get(core::pl::H_ABFLGDAT), a.get(core::pl::R_ABFLGDAT), a.get(core::pl::HTL_VON));
+    const std::string days(text::alltrim(run.st.settings.get(kInvoiceDueDays)));
+    run.FD = days.empty() ? text::Date() : a.get(core::pl::BCH_DAT) + static_cast<std::int32_t>(text::val(days));
+  }
+  run.lines.push_back(invoice_line_of(a));
+  if (text::rtrim(a.get(core::pl::SEX)) != "INF") ++run.X_PAX;
+}
+
 // The active lines of the booking (BEMERKUNG empty), from the passenger
 // list in booking-number order; the position is left after them. With
 // `copy`, each is appended to that work table too.
@@ -122,13 +134,7 @@ void collect_lines(DocumentRun& run, db::WorkArea& pl, db::WorkArea* copy, bool 
     const bool wanted = cancelled ? text::rtrim(pl.get(core::pl::BEMERKUNG)).find("STORNO") != std::string_view::npos
                                   : core::line_status(pl.get(core::pl::BEMERKUNG)) == core::LineStatus::Active;
     if (!wanted) continue;
-    if (run.lines.empty()) {
-      run.UT = start_of_travel(pl.get(core::pl::H_ABFLGDAT), pl.get(core::pl::R_ABFLGDAT), pl.get(core::pl::HTL_VON));
-      const std::string days(text::alltrim(run.st.settings.get(kInvoiceDueDays)));
-      run.FD = days.empty() ? text::Date() : pl.get(core::pl::BCH_DAT) + static_cast<std::int32_t>(text::val(days));
-    }
-    run.lines.push_back(invoice_line_of(pl));
-    if (text::rtrim(pl.get(core::pl::SEX)) != "INF") ++run.X_PAX;
+    take_line(run, pl);
     if (copy != nullptr) {
       copy->append_from_record(pl);
       copy->commit();
@@ -150,18 +156,13 @@ void load_record(DocumentRun& run, db::WorkArea& rech) {
   }
 }
 
-// Writes the invoice record under its record lock (a new record is this
-// station's until its commit). Silent mode appends only when the booking
-// has no record yet: a commit finished again after a station stopped must
-// not give one booking two invoices; an existing record then only takes
-// the amount of the lines now stored, its issue counter unchanged.
-// False when the lock was refused (nothing written).
-bool write_record(DocumentRun& run, db::WorkArea& rech) {
-  core::Station& st = run.st;
+// What the run writes into the invoice record besides the slots: the issue
+// counter raised (silently: a new record carries 2, an existing one keeps
+// its counter), number, amount, rest, clerk and currency.
+void fill_record(DocumentRun& run) {
   InvoiceRecord& r = run.rec;
   const bool silent = run.mode == RechMode::Silent;
-  const bool exists = run.rec_recno.has_value();
-  if (!(silent && exists)) {
+  if (!(silent && run.rec_recno.has_value())) {
     if (silent) r.RECH += 1;  // a record born silently carries issue counter 2
     r.RECH += 1;
   }
@@ -169,8 +170,21 @@ bool write_record(DocumentRun& run, db::WorkArea& rech) {
   r.BCH_NR = run.head.BCH_NR;
   r.BETRAG = run.totals.X_BETRAG.stored();
   recompute_rest(r);
-  r.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
+  r.BEARBEITER = std::string(text::rtrim(run.st.g.P_BENUTZER));
   r.WAEHRUNG = run.head.WAEHRUNG;
+}
+
+// Writes the invoice record under its record lock (a new record is this
+// station's until its commit). Silent mode appends only when the booking
+// has no record yet: a commit finished again after a station stopped must
+// not give one booking two invoices; an existing record then only takes
+// the amount of the lines now stored, its issue counter unchanged.
+// False when the lock was refused (nothing written).
+bool write_record(DocumentRun& run, db::WorkArea& rech) {
+  InvoiceRecord& r = run.rec;
+  const bool silent = run.mode == RechMode::Silent;
+  const bool exists = run.rec_recno.has_value();
+  fill_record(run);
   // Deposits written while this run waited on its screen (this run's own
   // payment, which posts its deposit with its rows, another station's, the
   // deposit editor) stay: the slots are taken as stored now.
@@ -592,7 +606,51 @@ int documents_menu(core::Station& st) {
   return menu.run(kCustomerInvoice);
 }
 
+// The run of the silent customer invoice a stored booking gets.
+void silent_customer_invoice(DocumentRun& run) {
+  run.mode = RechMode::Silent;
+  run.X_MENU = kCustomerInvoice;
+  run.RA = std::string(kMenu[kCustomerInvoice - 1].title);
+  run.RB = std::string(kMenu[kCustomerInvoice - 1].rb);
+  run.AK = Addressee::Customer;
+  run.AKX = static_cast<char>(run.AK);
+}
+
 }  // namespace
+
+PlannedInvoice plan_booking_invoice(core::Station& st, db::Intent& in, db::WorkArea& rech, db::WorkArea& lines,
+                                    std::span<const std::uint32_t> recnos, double bch_nr) {
+  if (recnos.empty()) return {};
+  DocumentRun run(st);
+  silent_customer_invoice(run);
+  lines.go_to(recnos.front());
+  run.head = head_of(lines);
+  run.head.BCH_NR = bch_nr;
+  if (!allowed(run)) return {};
+  for (std::uint32_t r : recnos) {
+    lines.go_to(r);
+    if (core::line_status(lines.get(core::pl::BEMERKUNG)) == core::LineStatus::Active) take_line(run, lines);
+  }
+  load_record(run, rech);
+  if (run.lines.empty()) {
+    // No record is due; one the number had already stays as it is.
+    if (!run.rec_recno) return {};
+    return {true, invoice_paid(run.rec.RESTBETRAG, run.rec.ANZAHLNG_G)};
+  }
+  run.totals = invoice_totals(run.lines, run.AK);
+  run.X_RECH = run.rec.RECH;
+  fill_record(run);
+  if (run.rec_recno) {
+    // Deposits stay as stored.
+    rech.go_to(*run.rec_recno);
+    run.rec.slots = read_invoice(rech).slots;
+    recompute_rest(run.rec);
+    write_invoice(in.change(rech, *run.rec_recno), run.rec);
+  } else {
+    write_invoice(in.append(rech), run.rec);
+  }
+  return {true, invoice_paid(run.rec.RESTBETRAG, run.rec.ANZAHLNG_G)};
+}
 
 InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing) {
   db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
@@ -604,12 +662,7 @@ InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_e
   InvoiceWrite result = InvoiceWrite::Failed;
   if (rech != nullptr) {
     DocumentRun run(st);
-    run.mode = RechMode::Silent;
-    run.X_MENU = kCustomerInvoice;
-    run.RA = std::string(kMenu[kCustomerInvoice - 1].title);
-    run.RB = std::string(kMenu[kCustomerInvoice - 1].rb);
-    run.AK = Addressee::Customer;
-    run.AKX = static_cast<char>(run.AK);
+    silent_customer_invoice(run);
     pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
     result = InvoiceWrite::Nothing;
     if (find_booking(run, pl, bch_nr) && allowed(run)) {

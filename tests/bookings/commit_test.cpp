@@ -19,6 +19,7 @@
 #include "../products/flight_fixture.h"
 #include "bookings/booking_driver.h"
 #include "bookings/booking_vars.h"
+#include "core/batch.h"
 #include "core/tables.h"
 #include "platform/db/ntx.h"
 #include "products/products.h"
@@ -71,6 +72,7 @@ void next_login(const core::testing::CoreStation& base) {
   auto cs = masterdata::testing::station_on(base);
   cs->st.g.P_BC_NR = 2;
   core::set_user_names(cs->st.g);
+  core::finish_stopped_postings(cs->st);
   finish_stopped_commits(cs->st);
 }
 
@@ -238,7 +240,8 @@ TEST(Commit, KilledAnywhereLeavesNoBookingOrAWholeOneWithItsInvoice) {
     const pid_t pid = pelora::testing::spawn([&] {
       auto cs = entry_station(*base);
       core::Station& st = cs->st;
-      for (int area : {1, 2, 10}) st.areas.area(area).set_crash_hook(&crash_count_down);
+      // Every write and sync of the station counts, the journal's included.
+      st.areas.set_crash_hook(&crash_count_down);
       g_crash_countdown = n;
       return store_booking(st).status == CommitStatus::Stored ? 0 : 3;
     });
@@ -260,6 +263,9 @@ TEST(Commit, KilledAnywhereLeavesNoBookingOrAWholeOneWithItsInvoice) {
       ++whole;
       EXPECT_EQ(lines, (std::vector<std::string>{"1|ANTON|1", "1|BERTA|1"}));
       EXPECT_EQ(invoices, (std::vector<std::string>{"1|2|200.00"}));
+      // The work table offers nothing: every line of the stored booking is
+      // marked as in the list.
+      EXPECT_EQ(rows_of(st, st.g.P_TMP + "BCHX_1.DBF", {"NAME"}), (std::vector<std::string>{"*ANTON", "*BERTA"}));
       db::WorkArea* pl = core::open_table(st, {"PL_"});
       ASSERT_NE(pl, nullptr);
       EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");

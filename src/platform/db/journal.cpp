@@ -425,6 +425,32 @@ int Journal::finish_left(const WaitPolicy& wait) {
   return finished;
 }
 
+bool Journal::waits_on(const fs::path& table) {
+  if (!placed()) return false;
+  const fs::path want = fs::absolute(table).lexically_normal();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    const int n = number_of(it->path().filename().string());
+    std::error_code size_ec;
+    if (n == 0 || fs::file_size(it->path(), size_ec) == 0 || size_ec) continue;
+    const bool own = n == number_ && fd_ >= 0;
+    const int fd = own ? fd_ : ::open(it->path().c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A live station's posting holds its tables' locks: nobody else can
+    // have them exclusively meanwhile.
+    const bool left = own || take_owner_lock(fd);
+    std::optional<std::string> text;
+    if (left) text = read_all(fd);
+    if (!own) ::close(fd);
+    if (!text) continue;
+    const std::optional<Parsed> p = Parsed::from(*text, base_);
+    if (!p) continue;
+    for (const Parsed::Table& t : p->tables)
+      if (fs::absolute(t.path).lexically_normal() == want) return true;
+  }
+  return false;
+}
+
 Journal::Finish Journal::finish_file(int fd, const fs::path& path, const WaitPolicy& wait) {
   finishing_ = true;
   struct Reset {

@@ -129,6 +129,10 @@ class Journal {
   // goes on.
   int finish_left(const WaitPolicy& wait = WaitPolicy::once());
 
+  // Whether a posting that names `table` waits to be finished: this
+  // station's own, or one of a station that is gone.
+  bool waits_on(const std::filesystem::path& table);
+
   // The number of this station's journal file (0 before its first post or
   // look), for the log.
   int number() const { return number_; }

@@ -19,6 +19,7 @@
 #include "platform/db/field_codec.h"
 #include "platform/db/file_mode.h"
 #include "platform/db/key_expr.h"
+#include "platform/db/journal.h"
 #include "platform/db/work_areas.h"
 #include "platform/db/write_behind.h"
 #include "platform/text/strings.h"
@@ -719,6 +720,13 @@ void WorkArea::put(const FieldRef& f, const expr::Value& v) {
       set_logical(f, v.logical());
       return;
   }
+}
+
+void WorkArea::require_no_posting_left() {
+  // A posting still to be finished names its records by number: moving
+  // them now would make it write other records.
+  if (owner_.journal().waits_on(file_->path()))
+    throw DbError(table_name() + ": a posting of a stopped station is not finished yet (its locks are in use)");
 }
 
 void WorkArea::set_raw(const FieldRef& f, std::string_view bytes) {
@@ -1558,6 +1566,7 @@ void WorkArea::pack() {
 void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recno)>& keep) {
   require_open("PACK");
   if (!file_->exclusive()) throw DbError(table_name() + ": rewriting the table needs an exclusive open");
+  require_no_posting_left();
   settle();
   std::uint32_t count = file_->refresh_count();
   std::size_t len = file_->record_length();
@@ -1640,6 +1649,7 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
 void WorkArea::zap() {
   require_open("ZAP");
   if (!file_->exclusive()) throw DbError(table_name() + ": zap needs an exclusive open");
+  require_no_posting_left();
   settle();
   mark_indexes_for_rebuild();
   file_->zap();

@@ -499,6 +499,9 @@ class WorkArea {
   // Throws DbError unless this open may write the current record: an
   // exclusive open, this station's record or file lock, or a new record.
   void require_write_lock(const char* what);
+  // Throws DbError while a stopped station's posting that names this table
+  // waits to be finished (pack and zap move records it names by number).
+  void require_no_posting_left();
 
   WorkAreas& owner_;
   int number_;
