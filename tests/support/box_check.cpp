@@ -40,8 +40,10 @@ void BoxCheck::closed(const console::ScreenBuffer& screen) {
     for (int c = 0; c < console::kCols && !left; ++c)
       left = o.drawn[static_cast<std::size_t>(r * console::kCols + c)] && !(screen.at(r, c) == o.before.at(r, c));
     if (!left) continue;
+    const bool colours_only = o.before.row_text(r) == screen.row_text(r);
     rows += "  row " + std::to_string(r) + " before: |" + o.before.row_text(r) + "|\n";
-    rows += "  row " + std::to_string(r) + " after:  |" + screen.row_text(r) + "|\n";
+    rows += "  row " + std::to_string(r) + " after:  |" + screen.row_text(r) + "|" +
+            (colours_only ? " (its colours)" : "") + "\n";
   }
   if (!rows.empty()) faults_.push_back("the box \"" + o.what + "\" left cells changed:\n" + rows);
 }
