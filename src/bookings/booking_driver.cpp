@@ -131,8 +131,7 @@ CommitResult commit_booking(core::Station& st) {
     if (r.status != CommitStatus::LockRefused) return r;
     {
       // The waiting message stays only as long as the wait.
-      core::ScreenGuard message(st, 21, 0, 23, 79);
-      core::WARNX(st, kWaitingForList);
+      const core::WaitBox message(st, kWaitingForList);
       r = commit(core::key_cuts_pause(st, 10, 1000));
     }
     if (r.status != CommitStatus::LockRefused) return r;

@@ -95,6 +95,17 @@ console::SavedRegion draw_message(Station& st, std::string_view message) {
   return saved;
 }
 
+// What the console's box watch, when one is set, is told about a box.
+void box_opening(const console::Console& c, std::string_view what) {
+  if (console::BoxWatch* w = c.box_watch()) w->opening(c.screen(), what);
+}
+void box_shown(const console::Console& c) {
+  if (console::BoxWatch* w = c.box_watch()) w->shown(c.screen());
+}
+void box_closed(const console::Console& c) {
+  if (console::BoxWatch* w = c.box_watch()) w->closed(c.screen());
+}
+
 // Waits for a key, passing over the Ctrl+U the keyboard reset leaves.
 int wait_any_key(Station& st) {
   for (;;) {
@@ -138,13 +149,16 @@ void FARBE(Station& st, int role) {
 void WARN(Station& st, std::string_view text) {
   const console::CursorState cursor = st.console.cursor();
   const console::Colours colours = st.console.colours();
+  box_opening(st.console, text);
   st.console.set_cursor_shape(console::CursorShape::hidden);
   TON(st, Tone::Attention);
   const console::SavedRegion saved = draw_message(st, text);
+  box_shown(st.console);
   wait_any_key(st);
   st.console.set_colours(colours);
   st.console.restore(saved);
   st.console.set_cursor(cursor);
+  box_closed(st.console);
 }
 
 void WARNX(Station& st, std::string_view text) {
@@ -152,6 +166,42 @@ void WARNX(Station& st, std::string_view text) {
   TON(st, Tone::Attention);
   draw_message(st, text);
   st.console.flush();
+}
+
+WaitBox::WaitBox(Station& st, std::string_view text)
+    : console_(st.console), colours_(st.console.colours()), cursor_(st.console.cursor()) {
+  box_opening(console_, text);
+  console_.set_cursor_shape(console::CursorShape::hidden);
+  TON(st, Tone::Attention);
+  under_ = draw_message(st, text);
+  console_.flush();
+  box_shown(console_);
+}
+
+WaitBox::~WaitBox() {
+  console_.set_colours(colours_);
+  console_.restore(under_);
+  console_.set_cursor(cursor_);
+  box_closed(console_);
+}
+
+ScreenNote::ScreenNote(Station& st, int row, int col, std::string_view text)
+    : ScreenNote(st, row, col, col - 1, col, text) {}
+
+ScreenNote::ScreenNote(Station& st, int row, int left, int right, int col, std::string_view text)
+    : console_(st.console) {
+  box_opening(console_, text);
+  const int last = col + static_cast<int>(text.size()) - 1;
+  under_ = console_.save(row, std::min(left, col), row, std::max(right, last));
+  if (left <= right) console_.clear(row, left, row, right);
+  console_.write(row, col, text);
+  console_.flush();
+  box_shown(console_);
+}
+
+ScreenNote::~ScreenNote() {
+  console_.restore(under_);
+  box_closed(console_);
 }
 
 expr::Value FRAGE(Station& st, std::string_view prompt_text, const expr::Value& default_value,
@@ -179,17 +229,20 @@ expr::Value FRAGE(Station& st, std::string_view prompt_text, const expr::Value& 
     width = std::min(kMaxBoxText, static_cast<int>(prompt.size()) + field_width + 1);
   }
   const int left = (80 - width) / 2;
+  box_opening(st.console, prompt);
   const console::SavedRegion saved = st.console.save(21, left - 1, 23, left + width);
   const console::Attr attr = st.console.colours().standard();
   st.console.box(21, left - 1, 23, left + width, console::Line::single, attr, true);
   ui::Form question(st.console);
   question.say(22, left, prompt, attr);
+  box_shown(st.console);
   question.get(22, left + static_cast<int>(prompt.size()) + 1, value, picture);
   st.console.set_cursor_shape(console::CursorShape::insert);
   question.read();
   st.console.set_colours(colours);
   st.console.restore(saved);
   st.console.set_cursor(cursor);
+  box_closed(st.console);
   return value;
 }
 

@@ -45,6 +45,41 @@ void WARN(Station& st, std::string_view text);
 // The same box, left standing; returns at once.
 void WARNX(Station& st, std::string_view text);
 
+// The box of WARNX for as long as a wait lasts: drawn when it is made; when
+// it goes out of scope, however the wait ends, the cells it covered, the
+// colours and the cursor are as they were.
+class WaitBox {
+ public:
+  WaitBox(Station& st, std::string_view text);
+  ~WaitBox();
+  WaitBox(const WaitBox&) = delete;
+  WaitBox& operator=(const WaitBox&) = delete;
+
+ private:
+  console::Console& console_;
+  console::Colours colours_;
+  console::CursorState cursor_;
+  console::SavedRegion under_;
+};
+
+// A line of text written over what the screen shows for as long as a step
+// lasts (a wait message on the edge of a grid's box, a note beside a
+// field): the cells it covered come back when it goes out of scope. The
+// text is written at (row, col) in the current colours; the second form
+// blanks columns left..right of the row first.
+class ScreenNote {
+ public:
+  ScreenNote(Station& st, int row, int col, std::string_view text);
+  ScreenNote(Station& st, int row, int left, int right, int col, std::string_view text);
+  ~ScreenNote();
+  ScreenNote(const ScreenNote&) = delete;
+  ScreenNote& operator=(const ScreenNote&) = delete;
+
+ private:
+  console::Console& console_;
+  console::SavedRegion under_;
+};
+
 // One-line question box on rows 21-23: `prompt`, then an input field that
 // edits `default_value` with `picture`. Enter takes the edit, Esc keeps the
 // value as it was. Callers look at console.last_key() for Esc.

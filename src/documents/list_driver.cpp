@@ -174,6 +174,8 @@ namespace {
 
 // ---- The list-type menu and the forms -------------------------------------------------
 
+constexpr ui::MenuBox kListTypeBox{5, 26, 18, 51};
+
 int list_type_menu(core::Station& st) {
   core::FARBE(st, core::Colour::PopupMenu);
   const std::vector<std::pair<std::string, std::string>> items = {
@@ -189,7 +191,7 @@ int list_type_menu(core::Station& st) {
       {"Buchungen mit Option    ", ""},
       {"Buchungen mit Rabatt    ", ""},
   };
-  ui::Menu menu = ui::vertical_menu(st.console, {5, 26, 18, 51}, items);
+  ui::Menu menu = ui::vertical_menu(st.console, kListTypeBox, items);
   return menu.run(1);
 }
 
@@ -689,11 +691,15 @@ bool run_list(Run& r, int type) {
 void PL_HR(core::Station& st) {
   using namespace lists;
   for (;;) {
+    const console::SavedRegion under_menu =
+        st.console.save(kListTypeBox.top, kListTypeBox.left, kListTypeBox.bottom, kListTypeBox.right);
     const int type = list_type_menu(st);
     if (type == 0) break;
     if (type == 7 || type == 8) {
       // The option and discount lists are screens of the passenger list
-      // with their own printouts.
+      // with their own printouts. Their grid covers the menu but for its
+      // top line, which would stand beside their title: the menu goes.
+      st.console.restore(under_menu);
       if (type == 7)
         passengerlist::P_OPTION(st);
       else

@@ -5,6 +5,7 @@
 // captures a new customer, F7 edits the highlighted one, F8 gives it a
 // second (billing) address.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,9 @@ class Lookup {
   // when it was left with Esc.
   bool read_address(AddressValues& values, double number);
   void fold_names(AddressValues& values) const;
-  void not_found_note();
+  // "Nicht gefunden !" beside the list's heading while a form of an
+  // address stands for a passenger the look-up did not find.
+  void not_found_note(std::optional<core::ScreenNote>& note);
   void capture();      // F6
   void edit();         // F7
   void second();       // F8
@@ -203,13 +206,14 @@ void Lookup::fold_names(AddressValues& values) const {
   values.set(2, core::SZ(st_, values.text(2)));
 }
 
-void Lookup::not_found_note() {
-  if (!found_) con_.write(4, 11, t_.not_found);
+void Lookup::not_found_note(std::optional<core::ScreenNote>& note) {
+  if (!found_) note.emplace(st_, 4, 11, t_.not_found);
 }
 
 void Lookup::capture() {
   core::TON(st_, core::Tone::Dialog);
-  not_found_note();
+  std::optional<core::ScreenNote> note;
+  not_found_note(note);
   const core::NumberSpec spec{"KND_NR", kCustomerNumberOrder, 0};
   AddressValues values(knd_);
   values.set(0, salutation_);
@@ -262,7 +266,8 @@ void Lookup::edit() {
 
 void Lookup::second() {
   core::TON(st_, core::Tone::Dialog);
-  not_found_note();
+  std::optional<core::ScreenNote> note;
+  not_found_note(note);
   if (knd_.eof()) return;
   AddressValues values(knd_);
   if (has_second()) {
@@ -300,7 +305,11 @@ CustomerAddress Lookup::run() {
   keys.enter_leaves = true;
   keys.idle = [this](ui::Browse&) {
     draw_panel();
-    if (!found_) capture();
+    if (found_) return;
+    capture();
+    // The list shows now: the panel of the customer it stands on (the one
+    // just stored), at once and not only after the next key.
+    draw_panel();
   };
   const auto acting = [this](void (Lookup::*step)()) {
     return [this, step](ui::Browse&, int) {

@@ -149,8 +149,11 @@ void change_total(core::Station& st, ui::Browse& grid) {
 
 void mark_all(core::Station& st, bool mark) {
   if (!core::ask_yes_no(st, mark ? kMarkAllQuestion : kRecallAllQuestion)) return;
-  st.console.write(21, 2, kWait);
-  mark_all_shown(dated_flights_of(st), mark);
+  {
+    // On the grid box's bottom line while the flights are marked.
+    const core::ScreenNote wait(st, 21, 2, kWait);
+    mark_all_shown(dated_flights_of(st), mark);
+  }
   core::WARN(st, mark ? kMarkedAll : kRecalledAll);
 }
 

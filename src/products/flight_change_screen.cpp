@@ -233,7 +233,9 @@ void clear_marks(core::Station& st, Visit& v) {
   db::WorkArea& pl = lines_of(st);
   db::FileLock lock(pl);
   if (!lock) return;
-  st.console.write(21, 2, "Markierungen (" + v.mark + ") werden entfernt !   Bitte warten !");
+  // On the grid box's bottom line, which is whole again once the marks
+  // are gone.
+  const core::ScreenNote wait(st, 21, 2, "Markierungen (" + v.mark + ") werden entfernt !   Bitte warten !");
   const std::uint32_t kept = pl.recno();
   for (std::uint32_t recno : selected_lines(pl)) {
     pl.go_to(recno);
@@ -301,9 +303,8 @@ bool print_selection(core::Station& st, const Visit& v) {
       st.areas.select(core::area::kPassengerList);
     }
   } work{st};  // closed whichever way the printout ends
-  st.console.clear(21, 2, 21, 77);
-  st.console.write(21, 2, "Bitte warten !");
-  st.console.flush();
+  // On the grid box's bottom line until the printout is done.
+  const core::ScreenNote wait(st, 21, 2, 77, 2, "Bitte warten !");
   const auto copy_path = st.path_of(st.g.P_TMPA);
   const auto sorted_path = st.path_of(st.g.P_TMPB);
   if (!copy_path || !sorted_path) return false;

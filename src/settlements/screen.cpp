@@ -177,10 +177,7 @@ void clear_marks(SettlementScreen& s, db::WorkArea& pl) {
   db::FileLock lock(pl);
   if (!lock) return;
   // The message stands on the grid box's bottom line while the marks go.
-  const core::ScreenGuard message_row(st, 21, 1, 21, 78);
-  st.console.clear(21, 1, 21, 78);
-  st.console.write(21, 2, "Markierungen werden entfernt ! Bitte warten !");
-  st.console.flush();
+  const core::ScreenNote wait(st, 21, 1, 78, 2, "Markierungen werden entfernt ! Bitte warten !");
   // The record numbers first: a filter on the mark would hide the lines as
   // they are cleared.
   std::vector<std::uint32_t> lines;

@@ -4,29 +4,43 @@
 // and the screen the walk comes back to must be exactly the screen it left:
 // no text left over, no line of the main frame broken, the status line
 // whole. One station per variant, on one office installed for the program.
+//
+// Every message box, question, wait box and wait note that opens on the
+// way must give back the cells it covered once it closes (a check set on
+// the station's console). The message walks take booking entry, the
+// passenger list, the settlements and the product screens through their
+// messages on an office with data: each key of their grids, Enter on each
+// column, and the paths that end in a wait (a table another station
+// holds, marks removed, flights marked).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "../masterdata/masterdata_fixture.h"
 #include "app/assembly.h"
 #include "app/main_menu.h"
 #include "core/company_settings.h"
 #include "core/startup.h"
+#include "core/tables.h"
 #include "office/session.h"
 #include "platform/console/frame.h"
 #include "platform/db/work_areas.h"
+#include "support/box_check.h"
 #include "support/station_driver.h"
 
 namespace pelora::app {
 namespace {
 
 using core::testing::CoreStation;
+using pelora::testing::BoxCheck;
 using pelora::testing::ScreenText;
 using pelora::testing::StationDriver;
 
@@ -55,6 +69,12 @@ struct Hop {
 struct Visit {
   std::string name;
   std::vector<Hop> hops;  // from the main bar down
+  // Message paths: a part of the text of each box that must open on the
+  // way (in or after the hops), so that a path that no longer reaches its
+  // messages fails; and what is done before the hops and after them (a
+  // table another station holds while the keys go).
+  std::vector<std::string> boxes = {};
+  std::function<void()> before = {}, after_hops = {};
 };
 
 // A screen the walk left and must find again as it was.
@@ -90,11 +110,14 @@ std::string differences(const ScreenText& before, const ScreenText& after) {
 
 class Walker {
  public:
-  explicit Walker(StationDriver& d) : d_(d) {}
+  // `boxes`: the check of the station's message and wait boxes, whose
+  // faults each visit reports under its name.
+  Walker(StationDriver& d, const BoxCheck& boxes) : d_(d), boxes_(boxes) {}
 
   // Types the code and answers the questions of the login until the main
   // bar waits.
   void log_in() {
+    const BoxFaults faults(boxes_);
     d_.type("geheim1{Enter}");
     for (int i = 0; i < 6 && !at_main_bar(); ++i) d_.type(answer());
     ASSERT_TRUE(at_main_bar()) << d_.screen().dump();
@@ -118,12 +141,16 @@ class Walker {
 
   void visit(const Visit& v) {
     SCOPED_TRACE(v.name);
+    const BoxFaults faults(boxes_);
+    const ExpectedBoxes expected(boxes_, v.boxes);
     std::vector<Level> back;
+    if (v.before) v.before();
     for (const Hop& h : v.hops) {
       if (!d_.type(h.highlight)) break;
       if (h.shows_again) back.push_back({h.highlight, d_.screen(), d_.cursor(), h.may_end});
       if (!d_.type(h.choose)) break;
     }
+    if (v.after_hops) v.after_hops();
     for (std::size_t i = back.size(); i-- > 0;) {
       if (!come_back_to(back[i], i == 0 ? nullptr : &back[i - 1])) {
         // On to the main bar, so that the next entry starts from there.
@@ -202,7 +229,38 @@ class Walker {
     return true;
   }
 
+  // Checks, when it goes, that a box holding each text opened while it
+  // lived.
+  struct ExpectedBoxes {
+    ExpectedBoxes(const BoxCheck& c, const std::vector<std::string>& t) : check(c), texts(t), before(c.seen().size()) {}
+    ~ExpectedBoxes() {
+      const auto& seen = check.seen();
+      const auto from = seen.begin() + static_cast<std::ptrdiff_t>(before);
+      for (const std::string& t : texts) {
+        if (std::any_of(from, seen.end(), [&](const std::string& box) { return box.find(t) != std::string::npos; }))
+          continue;
+        std::string opened;
+        for (auto it = from; it != seen.end(); ++it) opened += "  \"" + *it + "\"\n";
+        ADD_FAILURE() << "no box \"" << t << "\" on the way; the boxes were:\n" << opened;
+      }
+    }
+    const BoxCheck& check;
+    const std::vector<std::string>& texts;
+    std::size_t before;
+  };
+
+  // Reports the box faults that came up while it lived.
+  struct BoxFaults {
+    explicit BoxFaults(const BoxCheck& c) : check(c), before(c.faults().size()) {}
+    ~BoxFaults() {
+      for (std::size_t i = before; i < check.faults().size(); ++i) ADD_FAILURE() << check.faults()[i];
+    }
+    const BoxCheck& check;
+    std::size_t before;
+  };
+
   StationDriver& d_;
+  const BoxCheck& boxes_;
 };
 
 // ---- The entries of the program, per variant ------------------------------------
@@ -327,19 +385,21 @@ CoreStation& office() {
 }
 
 // The company's business variant and the settings that open more entries.
-void set_variant(std::string_view variant) {
-  core::testing::OtherStation o(office().st.data_dir());
+void set_variant(CoreStation& at, std::string_view variant) {
+  core::testing::OtherStation o(at.st.data_dir());
   ASSERT_TRUE(o.areas.use(1, "PLR", db::OpenMode::Exclusive));
   db::WorkArea& plr = o.areas.area(1);
   plr.go_top();
   plr.set_text("T13", variant);
   o.areas.close_all();
-  ASSERT_TRUE(core::save_setting(office().st, kBookingPackageExchange.def(), variant == "V2" ? "J" : "N"));
+  ASSERT_TRUE(core::save_setting(at.st, kBookingPackageExchange.def(), variant == "V2" ? "J" : "N"));
 }
 
-// A station of the office running the program, logged in, on the main bar.
+// A station of an office (the walk's by default) running the program,
+// logged in, on the main bar.
 struct Session {
-  explicit Session(std::string_view variant = "V1") : variant_set((set_variant(variant), true)) {
+  explicit Session(std::string_view variant = "V1", CoreStation& at = office())
+      : variant_set((set_variant(at, variant), true)), cs(at, "") {
     walker.log_in();
   }
   ~Session() { EXPECT_EQ(driver.error(), ""); }
@@ -349,10 +409,11 @@ struct Session {
   // In this order: the variant stored before the station starts, the
   // program assembled before the driver runs it.
   bool variant_set;
-  CoreStation cs{office(), ""};
+  CoreStation cs;
   bool assembled = (assemble(cs.st), true);
+  BoxCheck boxes{cs.hs.console};
   StationDriver driver{cs.hs, [this] { office::PELORA(cs.st); }};
-  Walker walker{driver};
+  Walker walker{driver, boxes};
 };
 
 // The main frame's lines on a screen: the rules of `rows` and the sides of
@@ -483,6 +544,242 @@ TEST(EntryScreens, TheCashBookBrowseKeepsTheRuleOfRow22) {
   EXPECT_TRUE(frame_whole(s.screen(), {2, 4, 22}, 1, 23));
   s.type("{Esc}{Esc}");
   EXPECT_TRUE(frame_whole(s.screen(), {2, 4, 22}, 1, 23));
+}
+
+
+// ---- Messages and boxes inside the screens ---------------------------------------------
+
+// An office for a message walk, each walk's own (the walks change its
+// data): two agencies, an operator, a dated flight and two booking lines
+// on it (one through the clerk's own agency; both with an option date in
+// the coming week, a mark and a discount), the clerk's agency set and
+// booking entry capturing the customer's address.
+std::unique_ptr<CoreStation> message_office() {
+  auto cs = std::make_unique<CoreStation>();
+  core::testing::install_sample(cs->st);
+  using masterdata::testing::add_records;
+  add_records(cs->st, "AGT", {{{"AGT_CODE", "001"}, {"AGENTUR", "EIGENES BUERO"}},
+                              {{"AGT_CODE", "002"}, {"AGENTUR", "REISEWELT"}, {"AGT_PROV", "10"}}});
+  add_records(cs->st, "VER", {{{"VER_CODE", "010"}, {"VERANST", "ALPENSONNE"}, {"VER_PROV", "12.5"}}});
+  add_records(cs->st, "FLGKONT", {{{"FLG_CODE", "XQ"}, {"FLG_NR", "812"}, {"VON", "DUS"}, {"NACH", "AYT"},
+                                   {"G_DAT", "20260202"}, {"KONT_G", "100"}, {"KONT_R", "98"}, {"KLASSE", "Y"}}});
+  core::testing::edit_users(cs->st.data_dir(), [](db::WorkArea& users) {
+    for (users.go_top(); !users.eof(); users.skip()) users.set_text("AGT_NR", "001");
+  });
+  {
+    core::testing::OtherStation other(cs->st.data_dir());
+    EXPECT_TRUE(other.areas.use(1, "PLR", db::OpenMode::Exclusive));
+    other.areas.area(1).go_top();
+    other.areas.area(1).set_text("T16", "T");
+    other.areas.close_all();
+  }
+  const auto line = [](std::string nr, std::string name, std::string vorname, std::string agt) {
+    return masterdata::testing::Fields{
+        {"BCH_NR", nr},        {"BCH_ART", "C"},      {"BCH_DAT", "20260110"}, {"SEX", "MR"},
+        {"NAME", name},        {"VORNAME", vorname},  {"AGT_CODE", agt},       {"VER_CODE", "010"},
+        {"OPTION", "20260118"}, {"H_FLG_CODE", "XQ"}, {"H_FLG_NR", "812"},     {"H_VON", "DUS"},
+        {"H_NACH", "AYT"},     {"H_ABFLGDAT", "20260202"}, {"BCH_MARK", "A1"}, {"LST_PRS", "500"},
+        {"RABATT", "20"},      {"BEZ_KND", "-"},      {"BEZ_VER", "-"}};
+  };
+  // The list through the station's own open, every index kept.
+  CoreStation w(*cs, "");
+  w.st.g.P_JAHR = "2026";
+  core::set_directories(w.st.g);
+  core::set_year_names(w.st.g);
+  w.st.apply_directories();
+  db::WorkArea* pl = core::open_table(w.st, {"PL_"});
+  EXPECT_NE(pl, nullptr);
+  for (const auto& row : {line("1", "MEIER", "HANS", "001"), line("2", "SCHULZ", "EVA", "002")}) {
+    EXPECT_TRUE(pl->append_blank());
+    for (const auto& [name, value] : row) {
+      const db::FieldDesc& d = pl->field_desc(pl->field(name));
+      if (d.type == db::FieldType::Numeric)
+        pl->set_num(name, std::stod(value));
+      else if (d.type == db::FieldType::Date)
+        pl->set_date(name, text::from_dtos(value));
+      else
+        pl->set_text(name, value);
+    }
+    pl->commit();
+    pl->unlock();
+  }
+  w.st.areas.close_all();
+  return cs;
+}
+
+// A station of an office of its own for a message walk, logged in as
+// variant `variant`.
+struct MessageSession {
+  explicit MessageSession(std::string_view variant = "V1") : session(variant, *office) {}
+  std::unique_ptr<CoreStation> office = message_office();
+  Session session;
+};
+
+// Runs the visits, every box checked, coming back to the main bar after
+// each.
+void walk_messages(MessageSession& s, const std::vector<Visit>& visits) {
+  for (const Visit& v : visits) s.session.walker.visit(v);
+  s.session.walker.leave();
+}
+
+// The keys from the main bar into booking entry of the first kind up to
+// its screen's menu, operator and agency entered: the last booking number
+// and the direct-collection box passed.
+const std::string kToBookingScreen = "{Enter}{Enter}{Enter}";
+const std::string kParties = "010{Enter}{Enter}001{Enter}{Enter}VB-77{Enter}{Enter}";
+// From the menu on "Hinflug": the dated flight XQ 812.
+const std::string kOutboundFlight = "{Enter}020226{Enter}XQ{Enter}812{Enter}DUS{Enter}AYT{Enter}{Enter}{Enter}{Enter}";
+// From the menu on "Hinflug": "Kundendaten", one passenger of that name
+// (a name booked before would be shown first), `customer` in the customer
+// window, no free baggage, the prices as offered, no insurance, no
+// further passenger.
+std::string passenger(std::string_view name, std::string_view customer = "{Esc}{Esc}") {
+  return "{Right*4}{Enter}MR{Enter}" + std::string(name) + "{Enter}HANS{Enter}" + std::string(customer) +
+         "{Enter}N{Enter}{PgDn}{Enter}N{Enter}{Esc}{Esc}";
+}
+
+Visit booking(std::string name, std::string keys, std::vector<std::string> boxes) {
+  return {std::move(name), {main_entry(4), {down(1), false, kToBookingScreen + keys}}, std::move(boxes)};
+}
+
+// One visit per key: `path` into a screen, then the key (what it opens
+// left as the walk leaves everything: "N" to questions, Esc).
+std::vector<Visit> each_key(const std::string& name, std::vector<Hop> path, const std::vector<std::string>& keys) {
+  std::vector<Visit> out;
+  for (const std::string& k : keys) {
+    std::vector<Hop> hops = path;
+    hops.back().choose += k;
+    out.push_back({name + " " + k, std::move(hops)});
+  }
+  return out;
+}
+
+// Enter on each of the first `n` columns of a grid (from its first).
+std::vector<std::string> enter_on_columns(int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back("{Home}{Ctrl+Home}" + repeat("{Right}", i) + "{Enter}");
+  return out;
+}
+
+TEST(MessageWalk, PassengerList) {
+  MessageSession s;
+  if (HasFatalFailure()) return;
+  // "Suchen/Aendern", layout 1 on the two lines.
+  const std::vector<Hop> grid = {main_entry(5), sub_item(1), {down(1), false}};
+  std::vector<Visit> visits = each_key(
+      "layout 1", grid,
+      {"{F5}", "{Alt+F5}", "{Shift+F5}", "{Shift+F6}", "{F6}", "{Alt+F6}", "{F7}", "{Ctrl+F7}", "{F8}", "{Ctrl+F8}",
+       "{F9}", "{F10}", "{Ctrl+F4}", "{Ctrl+F5}", "{Ctrl+F6}", "{Ctrl+F10}", "{Del}", "{Alt+F}", "{Ctrl+Enter}"});
+  for (Visit& v : each_key("layout 1", grid, enter_on_columns(60))) visits.push_back(std::move(v));
+  for (int layout : {2, 3}) {
+    const std::string name = "layout " + std::to_string(layout);
+    const std::vector<Hop> other = {main_entry(5), sub_item(1), {down(layout), false}};
+    for (Visit& v : each_key(name, other, {"{F6}", "{F7}", "{F9}", "{F10}", "{Del}"})) visits.push_back(std::move(v));
+    for (Visit& v : each_key(name, other, enter_on_columns(60))) visits.push_back(std::move(v));
+  }
+  // The filter form passed as it stands.
+  for (Visit& v : each_key("filter", {main_entry(5), sub_item(1), {down(4), false, "{Enter}{PgDn}"}}, {"{F6}"}))
+    visits.push_back(std::move(v));
+  // "Paslst(H/R)", "Buchungen mit Option": its keys.
+  for (Visit& v : each_key("option list", {main_entry(5), sub_item(3), {down(7), false}}, {"{F6}", "{F7}", "{F9}"}))
+    visits.push_back(std::move(v));
+  // Del and the questions behind it, then "Loeschen" answered "J".
+  const auto del = [&](std::string name, std::string keys, std::vector<std::string> boxes) {
+    Visit v{std::move(name), grid, std::move(boxes)};
+    v.hops.back().choose += keys;
+    visits.push_back(std::move(v));
+  };
+  del("Del, S, E", "{Del}S{Enter}E{Enter}", {"Buchung (S)tornieren oder (L)oeschen ?", "stornieren ? (E/G):"});
+  del("Del, L, E", "{Down}{Del}L{Enter}E{Enter}", {"zum Loeschen markieren ? (E/G):"});
+  visits.push_back({"purge", {main_entry(5), {across(2), true, "{Enter}J{Enter}"}}, {"(J/N)"}});
+  walk_messages(s, visits);
+}
+
+TEST(MessageWalk, Settlements) {
+  MessageSession s("V2");
+  if (HasFatalFailure()) return;
+  // "Abrechnung", the agency's or the operator's "Neue Abrechnung" for
+  // one party, past the boxes of its credits and price differences.
+  const auto grid = [](int side, const std::string& party) {
+    return std::vector<Hop>{main_entry(5), sub_item(5), {down(side), false},
+                            {down(1), false, "{Enter}" + party + "{PgDn}{Enter}{Enter}"}};
+  };
+  const std::vector<std::string> keys = {"{Ctrl+F10}", "{F10}",  "{F6}",  "{Tab}",  "{Ctrl+Enter}",
+                                         "{Shift+Tab}", "{Ctrl+BackSpace}", "{F7}", "{Alt+F7}", "{Ctrl+F7}",
+                                         "{F8}",       "{Ctrl+F8}", "{Ctrl+F5}", "{F9}"};
+  std::vector<Visit> visits;
+  for (const auto& [side, party, name] : {std::tuple{1, "002", "agency"}, std::tuple{2, "010", "operator"}}) {
+    for (Visit& v : each_key(name, grid(side, party), keys)) visits.push_back(std::move(v));
+    for (Visit& v : each_key(name, grid(side, party), enter_on_columns(25))) visits.push_back(std::move(v));
+    // A mark on the first line, then every mark removed.
+    Visit marks{std::string(name) + " marks removed", grid(side, party),
+                {"Markierung:", "Markierungen entfernen (J/N) ?", "Markierungen werden entfernt ! Bitte warten !"}};
+    marks.hops.back().choose += "{Tab}{Enter}{Ctrl+BackSpace}J{Enter}";
+    visits.push_back(std::move(marks));
+  }
+  walk_messages(s, visits);
+}
+
+TEST(MessageWalk, Products) {
+  MessageSession s;
+  if (HasFatalFailure()) return;
+  // "Fluege (Einzeln)", "Listen/Aendern", the filter passed.
+  const std::vector<Hop> flights = {main_entry(2), sub_item(2), {across(1), true, "{Enter}{PgDn}"}};
+  std::vector<Visit> visits = each_key("dated flights", flights, {"{F9}", "{F10}", "{Shift+F10}"});
+  for (Visit& v : each_key("dated flights", flights, enter_on_columns(14))) visits.push_back(std::move(v));
+  for (const auto& [keys, done] : {std::pair{"{F10}J{Enter}", "markiert"}, std::pair{"{Shift+F10}J{Enter}", "zurueckgeholt"}}) {
+    Visit all{std::string("dated flights, all ") + keys, flights, {"Bitte warten !", done}};
+    all.hops.back().choose += keys;
+    visits.push_back(std::move(all));
+  }
+  // "Flugaend.", the outbound flight XQ 812 of 2 February.
+  const std::vector<Hop> change = {main_entry(5), sub_item(6),
+                                   {down(1), false, "{Enter}020226{Enter}XQ{Enter}812{Enter}{Enter*5}"}};
+  for (Visit& v : each_key("flight change", change, {"{F6}", "{F8}", "{F9}", "{Tab}", "{Shift+Tab}", "{Ctrl+BackSpace}"}))
+    visits.push_back(std::move(v));
+  Visit marks{"flight change, marks removed", change,
+              {"Markierung:", "entfernen (J/N) ?", "werden entfernt !   Bitte warten !"}};
+  marks.hops.back().choose += "{Tab}{Enter}{Ctrl+BackSpace}J{Enter}";
+  visits.push_back(std::move(marks));
+  Visit print{"flight change, printout left at its sort order", change, {"Bitte warten !"}};
+  print.hops.back().choose += "{F9}P{Enter}{Enter}{Esc}";
+  visits.push_back(std::move(print));
+  walk_messages(s, visits);
+}
+
+TEST(MessageWalk, BookingEntry) {
+  MessageSession s;
+  if (HasFatalFailure()) return;
+  // "Ende" while another station holds the passenger list: the wait
+  // box, its nine pauses run out, "N" to trying again; the list is free
+  // again before the walk goes back (and stores the booking).
+  std::string ten_tries;
+  for (int i = 0; i < 9; ++i) ten_tries += "{Timeout}";
+  std::optional<core::testing::OtherStation> holder;
+  Visit held = booking("the passenger list held by another station",
+                       kParties + passenger("WARTEN") + "{Esc}{Enter}" + ten_tries + "N{Enter}",
+                       {"Passagierliste wird von einem anderen Arbeitsplatz benutzt ! Bitte warten ...",
+                        "Passagierliste gesperrt ! Nochmal versuchen (J/N) ?",
+                        "Buchung nicht gespeichert !", "Buchung gespeichert !"});
+  held.before = [&] {
+    holder.emplace(s.office->st.data_dir());
+    ASSERT_TRUE(holder->areas.use(1, "PL_2026", db::OpenMode::Shared));
+    ASSERT_TRUE(holder->areas.area(1).flock());
+  };
+  held.after_hops = [&] { holder.reset(); };
+  walk_messages(s, {
+      held,
+      booking("an unknown operator", "999{Enter}",
+              {"Veranstalter nicht gefunden !", "Ohne Veranstalter-Eingabe ist keine Buchung moeglich !"}),
+      booking("an unknown agency", "010{Enter}{Enter}999{Enter}",
+              {"Agentur nicht gefunden !", "Buchung ohne Agentur-Eingabe ist nicht moeglich !"}),
+      booking("an intermediate flight", kParties + "{Right*2}{Enter}", {"Zwischenflug (1-2) ?"}),
+      booking("a flight", kParties + kOutboundFlight, {"Agenturkontingent nicht vergeben oder voll !"}),
+      booking("a passenger stored", kParties + passenger("GESPEICHERT"),
+              {"Nicht gefunden !", "FREIGEPAECK", "Versicherung abschliessen", "Buchung gespeichert !",
+               "Rechnung, Bestaetigung, Voucher oder Reiseanmeldung drucken (J/N) ?"}),
+      booking("a customer captured", kParties + passenger("KUNDE", "{Enter*5}KOELN{PgDn}{Enter}"), {"Nicht gefunden !"}),
+  });
 }
 
 }  // namespace

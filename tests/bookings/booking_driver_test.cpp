@@ -404,12 +404,13 @@ TEST(BookingEntry, ABookingBelongsToItsStationWhileThatStationLives) {
 TEST(BookingEntry, CommitWaitsForTheListOnlyAsLongAsTheClerkWants) {
   // "Ende" while another station holds the passenger list: the waiting
   // message, nine pauses of a second, then "N" to trying again: the
-  // booking stays in the work table. Nothing of the waiting message is
-  // left on the screen after the message that says so.
+  // booking stays in the work table. Nothing of the waiting message (two
+  // rows of text, its box from row 20) is left on the screen after the
+  // message that says so, nor once the menu moves on.
   std::string keys = std::string("{Enter}{Enter}") + std::string(kParties) +
                      "{Right}{Right}{Right}{Right}{Enter}{F12}{Esc}{Enter}";
   for (int i = 0; i < 9; ++i) keys += "{Timeout}";
-  keys += "{F12}N{Enter}{Enter}{F12}";
+  keys += "{F12}N{Enter}{Enter}{F12}{Left}{F12}";
   auto cs = booking_station(keys);
   std::vector<pelora::testing::ScreenText> shots;
   cs->hs.console.bind_hot_key(console::key::kF12, [&] { shots.push_back(cs->hs.screen()); });
@@ -418,10 +419,11 @@ TEST(BookingEntry, CommitWaitsForTheListOnlyAsLongAsTheClerkWants) {
   ASSERT_TRUE(other.areas.area(1).flock());
   EXPECT_FALSE(run_bch(cs->st, 'C', 'S'));
   other.areas.close_all();
-  ASSERT_EQ(shots.size(), 3u);
+  ASSERT_EQ(shots.size(), 4u);
   EXPECT_SCREEN_CONTAINS(shots[1], "Passagierliste gesperrt ! Nochmal versuchen (J/N) ?");
-  for (int row : {21, 22, 23})
-    EXPECT_EQ(shots[2].line(row), shots[0].line(row)) << row << "\n" << shots[2].dump();
+  for (int shot : {2, 3})
+    for (int row : {20, 21, 22, 23})
+      EXPECT_EQ(shots[shot].line(row), shots[0].line(row)) << row << "\n" << shots[shot].dump();
   EXPECT_TRUE(rows_of(cs->st, "PL_2026", {"NAME"}).empty());
   EXPECT_EQ(work_names(cs->st), (std::vector<std::string>{"MEIER"}));
 }

@@ -4,11 +4,13 @@
 
 #include <fstream>
 
+#include "core/dialog.h"
 #include "core_fixture.h"
 #include "platform/console/colour.h"
 #include "platform/console/keys.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
+#include "support/box_check.h"
 
 namespace pelora::core {
 namespace {
@@ -73,6 +75,43 @@ TEST(Warn, WarnxLeavesTheBoxWithoutWaiting) {
   CoreStation cs;  // no keys: a wait would throw
   WARNX(cs.st, "Bitte warten !");
   EXPECT_SCREEN_CONTAINS(cs.hs, "│Bitte warten !│");
+}
+
+// Over a screen of text: a message and a question, a wait box and a wait
+// note, each with a text of two rows where it has one (its box from row
+// 20). Each gives back every cell it covered, colours included; the check
+// of the screen tests agrees, and names the row of a box that does not.
+TEST(Boxes, EachGivesBackWhatItCovered) {
+  CoreStation cs("xN{Enter}");
+  for (int row = 15; row <= 23; ++row)
+    cs.hs.console.write(row, 0, std::string(80, static_cast<char>('A' + row - 15)), console::Attr::of(row % 16, 1));
+  const console::ScreenBuffer before = cs.hs.console.screen();
+  const std::string two_rows(60, 'w');
+  pelora::testing::BoxCheck check(cs.hs.console);
+  WARN(cs.st, two_rows + " " + two_rows);
+  EXPECT_FALSE(ask_yes_no(cs.st, "Weiter (J/N) ?"));
+  {
+    const WaitBox wait(cs.st, two_rows + " " + two_rows);
+    EXPECT_EQ(cs.hs.screen().text_at(20, 9, 1), "┌");
+  }
+  {
+    const ScreenNote note(cs.st, 21, 1, 78, 2, "Bitte warten !");
+    EXPECT_EQ(cs.hs.screen().line(21), "G Bitte warten !" + std::string(63, ' ') + "G");
+  }
+  EXPECT_EQ(cs.hs.console.screen(), before);
+  EXPECT_EQ(check.boxes_closed(), 4);
+  EXPECT_TRUE(check.faults().empty()) << check.report();
+
+  // A box drawn from row 20 of which only rows 21 to 23 come back.
+  const console::SavedRegion rows_21_to_23 = cs.hs.console.save(21, 0, 23, 79);
+  check.opening(cs.hs.console.screen(), "Bitte warten ...");
+  WARNX(cs.st, two_rows + " " + two_rows);
+  check.shown(cs.hs.console.screen());
+  cs.hs.console.restore(rows_21_to_23);
+  check.closed(cs.hs.console.screen());
+  ASSERT_EQ(check.faults().size(), 1u);
+  EXPECT_NE(check.faults()[0].find("row 20 before"), std::string::npos) << check.report();
+  EXPECT_EQ(check.faults()[0].find("row 21"), std::string::npos) << check.report();
 }
 
 TEST(Warn, LongMessageIsWrappedInsideTheScreen) {

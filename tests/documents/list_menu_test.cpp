@@ -84,14 +84,27 @@ TEST_F(ListMenu, CancellationListTakesOnlyPurgedLines) {
 TEST_F(ListMenu, OptionAndDiscountListsOpenFromTheirEntries) {
   add_lines(st(), {merged(pax(5, "Eck", "A01", {{"OPTION", "20260703"}, {"RABATT", "25"}, {"BCH_DAT", "20260701"}}),
                           legs("20260701"))});
+  // Nothing of the menu's top line (row 5, from column 26) beside the
+  // list's title: row 5 shows what it showed before the menu, as when the
+  // list opens elsewhere.
+  const pelora::testing::ScreenText before = cs->hs.screen();
+  const console::SavedRegion blank = cs->hs.console.save();
+  const auto row5_as_before = [&](int to) {
+    const pelora::testing::ScreenText now = cs->hs.screen();
+    EXPECT_EQ(now.text_at(5, 27, to - 26), before.text_at(5, 27, to - 26)) << now.dump();
+  };
   cs->hs.type("{Down}{Down}{Down}{Down}{Down}{Down}{Enter}");
   EXPECT_THROW(PL_HR(st()), ScriptExhausted);
-  EXPECT_SCREEN_CONTAINS(cs->hs, "[ BUCHUNGEN MIT OPTION ]");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "  [ BUCHUNGEN MIT OPTION ]");
+  row5_as_before(79);
+  for (int col = 27; col <= 79; ++col) EXPECT_EQ(cs->hs.screen().attr(5, col), before.attr(5, col)) << col;
   EXPECT_SCREEN_CONTAINS(cs->hs, "ECK");
   EXPECT_SCREEN_LACKS(cs->hs, "ADLER");  // no option date
+  cs->hs.console.restore(blank);
   cs->hs.type("{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}" "{PgDn}");
   EXPECT_THROW(PL_HR(st()), ScriptExhausted);
-  EXPECT_SCREEN_CONTAINS(cs->hs, "[ BUCHUNGEN MIT RABATT ]");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "  [ BUCHUNGEN MIT RABATT ]");
+  row5_as_before(39);  // the discount total follows
   EXPECT_SCREEN_CONTAINS(cs->hs, "ECK");
   EXPECT_SCREEN_LACKS(cs->hs, "ADLER");  // no discount
 }

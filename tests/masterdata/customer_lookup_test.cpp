@@ -61,6 +61,19 @@ TEST(CustomerLookup, CapturedWithThePassengersNamesItIsTheMainAddress) {
   EXPECT_TRUE(cs->st.areas.area(kCustomerArea).used());
 }
 
+TEST(CustomerLookup, RightAfterTheCaptureTheListShowsTheNewCustomerWithoutTheNote) {
+  // Town only, stored; at the next key the list stands on the new
+  // customer: its panel with the mark (not the passed number 0), and
+  // "Nicht gefunden !" gone from the heading's row.
+  auto cs = testing::station("{Enter*5}Köln{PgDn}{F10}");
+  pelora::testing::ScreenText s = cs->hs.screen();
+  cs->hs.console.bind_hot_key(console::key::kF10, [&] { s = cs->hs.screen(); });
+  EXPECT_THROW(KNDADR(cs->st, passenger()), console::ScriptExhausted);
+  EXPECT_EQ(s.text_at(4, 3, 35), "NAME ..:" + std::string(27, ' ')) << s.dump();
+  EXPECT_EQ(s.text_at(6, 40, 29), "KND-NR.   :1         <<<<<<<<") << s.dump();
+  EXPECT_EQ(s.text_at(8, 40, 17), "NAME      :MÜLLER") << s.dump();
+}
+
 TEST(CustomerLookup, CapturedWithOtherNamesTheAddressIsTheSecondOneAndIsHandedBack) {
   auto cs = testing::station(
       "{Enter}{Ctrl+Y}schulz{Enter}{Ctrl+Y}eva{Enter}Ring 1{Enter}{Enter}Bonn{Enter}0228 1{Enter}0228 2{PgDn}"

@@ -156,6 +156,33 @@ TEST(FlightChange, MarksAreSetClearedAndClearedForTheSelectionOnly) {
   EXPECT_EQ(s.line_field(other, "BCH_MARK"), "ZZ      ");
 }
 
+// The wait messages of the grid stand on its box's bottom line (row 21)
+// while they last; the line is whole again afterwards: after the marks
+// went (Ctrl+Backspace, "J"), and after a printout left at its sort order.
+TEST(FlightChange, WaitMessagesLeaveTheGridsBottomLineWhole) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"marks removed", "{Ctrl+BackSpace}J{Enter}"},
+      {"printout left at its sort order", "{F9}P{Enter}{Enter}{Esc}"},
+  };
+  for (const auto& [what, keys] : cases) {
+    SCOPED_TRACE(what);
+    FlightDesk s;
+    s.flight(day(2026, 7, 6), xq812(), 100, 98);
+    s.pax("EINS", {day(2026, 7, 6), xq812()});
+    std::vector<pelora::testing::ScreenText> shots;
+    s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { shots.push_back(s.cs.hs.screen()); });
+    // A mark on the lines first (Tab, the time proposed), so that
+    // Ctrl+Backspace has one to remove.
+    ASSERT_FALSE(s.run(FLG_AEND, outbound_form("060726") + "{Tab}{Enter}{F12}" + keys + "{F12}"));
+    ASSERT_EQ(shots.size(), 2u);
+    std::string bottom_line = "└";
+    for (int i = 0; i < 76; ++i) bottom_line += "─";
+    bottom_line += "┘";
+    EXPECT_EQ(shots[0].text_at(21, 1, 78), bottom_line) << shots[0].dump();
+    EXPECT_EQ(shots[1].line(21), shots[0].line(21)) << shots[1].dump();
+  }
+}
+
 // ---- The change on the tables -------------------------------------------------------------
 
 // Opens the flights and the passenger list of a data directory as another

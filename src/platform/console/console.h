@@ -24,6 +24,22 @@ namespace pelora::console {
 // Line styles of boxes and rules.
 enum class Line : std::uint8_t { none = 0, single = 1, doubled = 2 };
 
+// Told when a box opens over what the screen shows (a message, a question,
+// a wait box, a note on a box's edge) and when it closes again, by the
+// routines that open such boxes. Tests set one to check that every box
+// gives back the cells it covered. Boxes nest: a box opened while another
+// stands closes before it.
+class BoxWatch {
+ public:
+  virtual ~BoxWatch() = default;
+  // Before the box draws anything; `what` is its text, for a failure.
+  virtual void opening(const ScreenBuffer& screen, std::string_view what) = 0;
+  // Once the box stands on the screen.
+  virtual void shown(const ScreenBuffer& screen) = 0;
+  // Once it has gone again.
+  virtual void closed(const ScreenBuffer& screen) = 0;
+};
+
 class Console {
  public:
   // REQUIRES: backend and clock outlive the console.
@@ -66,6 +82,11 @@ class Console {
   SavedRegion save() const { return save(0, 0, kRows - 1, kCols - 1); }
   // Puts saved cells back where they came from.
   void restore(const SavedRegion& region);
+
+  // The watch told about boxes over the screen; none by default.
+  // REQUIRES: the watch outlives its setting.
+  void set_box_watch(BoxWatch* watch) { box_watch_ = watch; }
+  BoxWatch* box_watch() const { return box_watch_; }
 
   // ---- Colours and position --------------------------------------------
 
@@ -148,6 +169,7 @@ class Console {
   int last_key_ = 0;
   std::map<int, HotKey> hot_keys_;
   std::uint64_t next_generation_ = 1;
+  BoxWatch* box_watch_ = nullptr;
 };
 
 }  // namespace pelora::console
