@@ -283,7 +283,7 @@ TEST_F(FlowTest, EachTransferKilledAtAnyWriteLeavesAllOfItOrNothingAfterTheNextL
     const char* what;
     std::vector<Book> books;
     OpenBook open;     // the book whose screen the flow runs in
-    std::string keys;
+    std::string keys;  // none: the agency entry with its copy in the cash book
     State none, whole;
   };
   const std::vector<std::pair<std::string, expr::Value>> by_operator{
@@ -345,6 +345,12 @@ TEST_F(FlowTest, EachTransferKilledAtAnyWriteLeavesAllOfItOrNothingAfterTheNextL
        book(5, "A001", "001"), kAll + " {Ctrl+F6}J{Enter}30.11.26{Enter}{Enter}",
        {{"A0012026", {"20.12.26|ZAHLUNG|90|0|0", "21.12.26|BLEIBT|10|0|0"}}},
        {{"A0012026", {"21.12.26|BLEIBT|10|0|0", "30.11.26|ZAHLUNG|90|0|0"}}}},
+      {"agency entry with its copy in the cash book",
+       {{"A001", "2026", {}}, {"BAR_", "2026", {cash_start}}},
+       book(5, "A001", "001"), "",
+       {{"A0012026", {}}, {"BAR_2026", {"02.01.26|ANFANG|300|0|0"}}},
+       {{"A0012026", {"03.05.26|ZAHLUNG|120|0|0"}},
+        {"BAR_2026", {"02.01.26|ANFANG|300|0|0", "03.05.26|ZAHLUNG|120|0|0"}}}},
   };
   const std::vector<std::string> fields{"DATUM", "ART", "EINNAHME", "AUSGABE", "GUTSCHRIFT"};
   for (const Case& c : cases) {
@@ -365,6 +371,15 @@ TEST_F(FlowTest, EachTransferKilledAtAnyWriteLeavesAllOfItOrNothingAfterTheNextL
           log_in(st);
           if (!KASSE_OP(st, c.open.KASSE, c.open.X_JAHR, c.open.area)) return 2;
           kill.arm(st.areas);
+          if (c.keys.empty()) {
+            PaymentVars x;
+            x.X_DATUM = day(2026, 5, 3);
+            x.X_CODE = "RECH";
+            x.X_ART = "ZAHLUNG";
+            x.X_EINNAHME = 120;
+            x.X_ZA_MENU = 1;
+            return post_account_row(st, c.open, x, 2026) == Posted::Saved ? 0 : 3;
+          }
           try {
             BH_X(st, c.open);
           } catch (const console::ScriptExhausted&) {
