@@ -524,7 +524,8 @@ Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x,
   st.areas.select(book.area);
   if (copy_year == 0) return KASSE_REP(st, x) ? Posted::Saved : Posted::Refused;
   // The agency or operator entry and its copy in the cash book are one
-  // posting: both locks first, both rows, the commit point; both or none.
+  // posting: both locks first, then both rows through the posting journal,
+  // both or none even when the station is killed in between.
   const int type = x.X_ZA_MENU == 0 ? kCashPayment : x.X_ZA_MENU;
   const int cash_area = payment_book_area(type);
   const bool opened = KASSE_OP(st, payment_book_prefix(type), std::to_string(copy_year), cash_area);
@@ -532,9 +533,12 @@ Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x,
   if (!opened) return Posted::NotOpened;
   db::WorkArea& cash = st.areas.area(cash_area);
   row_vat(x);
-  core::Batch b(st);
+  core::Batch b(st, "Buchung " + a.alias() + " mit Kopie in " + cash.alias());
   b.lock_file(a).lock_file(cash);
-  b.write([&] { append_row(st, a, x); }).write([&] { append_row(st, cash, x); });
+  b.plan([&](db::Intent& in) {
+    plan_row(st, in, a, x);
+    plan_row(st, in, cash, x);
+  });
   const bool saved = b.run(db::WaitPolicy::retries(50, 100)) == core::BatchResult::Saved;
   st.areas.close(cash_area);
   st.areas.select(book.area);

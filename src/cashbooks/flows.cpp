@@ -249,7 +249,9 @@ bool write_carry_forward(core::Station& st, const BookId& target, int area, std:
   }
   db::WorkArea& b = st.areas.area(area);
   // Under the book's lock the row is found or appended: two stations
-  // closing at once end with one row, the later amounts in it.
+  // closing at once end with one row, the later amounts in it. The close
+  // writes this one record and nothing else, which its commit writes whole:
+  // it needs no posting journal.
   core::Batch batch(st);
   batch.lock_file(b).write([&] {
     const std::uint32_t found = carry_forward_row(b);

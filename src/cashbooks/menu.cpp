@@ -188,9 +188,10 @@ void choose(core::Station& st, BookChoice& c) {
 }  // namespace
 
 void BH(core::Station& st) {
-  // A transfer a station left half done when it was killed is settled
-  // before anyone reads the books.
-  recover_transfers(st);
+  // A transfer that a station of an earlier version left half done when it
+  // was killed is settled before anyone reads the books (transfers now go
+  // through the posting journal, which every open of a book finishes).
+  settle_old_transfer_journals(st);
   BookChoice c;
   c.X_JAHR = st.g.P_JAHR;
 

@@ -1,26 +1,23 @@
 #pragma once
-// Money moved between books as one posting that survives a killed station.
+// Money moved between books as one posting, all or nothing even when the
+// station is killed at any write.
 //
 // A transfer writes one or more rows into target books and, for a move,
 // marks its source row deleted. Both sides must never count at once, and
-// the money must never vanish. So the transfer is written down first, in a
-// journal in the data folder (the source row, and each target row with the
-// record number it gets and a fingerprint of its content), then: every
-// lock (the source row, each target book), the target rows, the durable
-// commit point, the source row marked, the commit point again, the journal
-// removed. A station killed at any step leaves its journal behind; the
-// next look at the journals (the accounting menu does it) finds the
-// journal's locks free and settles the transfer: every target row written
-// marks the source (the transfer is carried through), otherwise the target
-// rows written are marked and the source stays (nothing moved). A marked
-// row counts nowhere, so the amount is in the books exactly once either way.
+// the money must never vanish. So it is one core::Batch: the source row's
+// lock (unless its book is a target and so locked whole), each target
+// book's lock, the check that the source row is still there, and a plan
+// of the target rows and the source's delete mark. The batch writes that
+// plan into the station's posting journal before the first table write;
+// a station killed anywhere after that leaves a journal that the next
+// station to look (an open of a book, a posting, a login) finishes, so the
+// tables hold the whole transfer or nothing of it.
 // The purge of the source afterwards is housekeeping: when it cannot get
-// the book, the marked row simply waits for a later purge.
+// the book, the marked row, which counts nowhere, waits for a later purge.
 //
 // Private to the cash books.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,16 +49,6 @@ struct TransferPlan {
   std::vector<TransferTarget> targets;
 };
 
-// The steps, for tests that kill the station between them.
-enum class TransferStep {
-  JournalWritten,   // the journal is on disk; nothing else written
-  TargetWritten,    // one more target row appended
-  TargetsDurable,   // every target row passed the commit point
-  SourceMarked,     // the source row carries the delete mark, on disk
-  JournalRemoved,   // the transfer is complete
-};
-using TransferHook = std::function<void(TransferStep)>;
-
 enum class TransferResult {
   Done,
   NotOpened,  // a book could not be opened (its open said why); nothing written
@@ -72,7 +59,7 @@ enum class TransferResult {
 // missing) in work areas of their own and closed again; a target that is
 // the source's own book is written through the source's area. Shows no
 // message of its own but the books' open errors.
-TransferResult post_transfer(core::Station& st, const TransferPlan& plan, const TransferHook& hook = {});
+TransferResult post_transfer(core::Station& st, const TransferPlan& plan);
 
 // ---- The flows of the book keys ------------------------------------------------------
 // Each returns what the key handler passes on to the grid.
@@ -108,9 +95,12 @@ bool year_close(core::Station& st, const OpenBook& book, int target_area);
 BookId next_month_book(const OpenBook& book);
 bool month_close(core::Station& st, const OpenBook& book, int target_area);
 
-// Settles the transfers that stations killed in the middle left behind
-// (journals whose locks are free); a transfer still running elsewhere is
-// left alone. Returns how many were settled.
-int recover_transfers(core::Station& st);
+// Settles the transfer journals ("TRF*.JNL" in the data folder) that
+// stations of earlier versions, killed in the middle of a transfer, left
+// behind: every target row written marks the source (carried through),
+// otherwise the target rows written are marked (nothing moved). A journal
+// whose locks are held elsewhere is left for a later look. Returns how
+// many were settled.
+int settle_old_transfer_journals(core::Station& st);
 
 }  // namespace pelora::cashbooks

@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "book_screen_fixture.h"
 #include "cashbooks/settings.h"
 #include "cashbooks/transfers.h"
+#include "core/batch.h"
 #include "core/tables.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/sys/files.h"
+#include "platform/text/hex.h"
+#include "../support/kill_points.h"
 #include "../support/processes.h"
 
 namespace pelora::cashbooks {
@@ -264,65 +267,198 @@ TEST_F(FlowTest, ARefusedTargetRowLeavesTheSourceUnmarked) {
   EXPECT_EQ(rows("BANK2026", {"ART"}), Rows{});
 }
 
-// A station killed at each step of a transfer (a cheque with the operator's
-// direct collection: a bank row and an operator-book row): once the next
-// station has settled the journal, the amount is in the books exactly once.
-TEST_F(FlowTest, ATransferKilledAtEachStepEndsInTheBooksExactlyOnce) {
+// Each flow that writes more than one row, killed at each of its writes in
+// turn (a station of its own, driven by its keys): after the next login
+// every book holds all of the flow or none of it, with the amounts. The
+// first write is the posting's journal, so a kill at any write after it
+// ends with the whole flow.
+TEST_F(FlowTest, EachTransferKilledAtAnyWriteLeavesAllOfItOrNothingAfterTheNextLogin) {
+  struct Book {
+    const char* prefix;
+    const char* year;
+    std::vector<Row> rows;
+  };
+  using State = std::vector<std::pair<std::string, Rows>>;  // live rows per book
   struct Case {
-    TransferStep step;
-    int occurrence;
-    bool moved;  // the transfer was carried through
+    const char* what;
+    std::vector<Book> books;
+    OpenBook open;     // the book whose screen the flow runs in
+    std::string keys;  // none: the agency entry with its copy in the cash book
+    State none, whole;
+  };
+  const std::vector<std::pair<std::string, expr::Value>> by_operator{
+      {"DI_VER", expr::Value("J")}, {"VER_CODE", expr::Value("012")}};
+  const std::vector<std::pair<std::string, expr::Value>> by_agency{
+      {"DI_AGT", expr::Value("J")}, {"AGT_CODE", expr::Value("001")}};
+  const Row cheque{day(2026, 6, 1), "SCHECK", "SCHECK 1", 0, 0, 0, 80};
+  const Row other_cheque{day(2026, 6, 2), "SCHECK", "SCHECK 2", 0, 0, 0, 5};
+  const Row bank_start{day(2026, 1, 2), "1200", "ANFANG", 0, 1000};
+  const Row cash_start{day(2026, 1, 2), "1200", "ANFANG", 0, 300};
+  const Case cases[] = {
+      {"cash into the bank",
+       {{"BAR_", "2026", {cash_start}}, {"BANK", "2026", {bank_start}}},
+       book(7, "BAR_"), kAll + "{Alt+F6}J{Enter}250{Enter}{Enter}{Enter}B-7{Enter}{Enter}{Enter}",
+       {{"BAR_2026", {"02.01.26|ANFANG|300|0|0"}}, {"BANK2026", {"02.01.26|ANFANG|1000|0|0"}}},
+       {{"BAR_2026", {"02.01.26|ANFANG|300|0|0", "20.05.26|AUSZAHLUNG AN BANK|0|250|0"}},
+        {"BANK2026", {"02.01.26|ANFANG|1000|0|0", "20.05.26|EINZAHLUNG AUS BAR-KASSE|250|0|0"}}}},
+      {"cheque to the bank and the operator",
+       {{"S_U_", "2026", {{cheque.datum, "SCHECK", "SCHECK 1", 0, 0, 0, 80, by_operator}, other_cheque}},
+        {"BANK", "2026", {bank_start}}, {"V012", "2026", {}}},
+       book(8, "S_U_"), kAll + "{Alt+F6}J{Enter}09.06.26{Enter}{Enter}",
+       {{"S_U_2026", {"01.06.26|SCHECK 1|0|0|80", "02.06.26|SCHECK 2|0|0|5"}},
+        {"BANK2026", {"02.01.26|ANFANG|1000|0|0"}}, {"V0122026", {}}},
+       {{"S_U_2026", {"02.06.26|SCHECK 2|0|0|5"}},
+        {"BANK2026", {"02.01.26|ANFANG|1000|0|0", "09.06.26|SCHECK 1|80|0|80"}},
+        {"V0122026", {"09.06.26|SCHECK 1|0|0|80"}}}},
+      {"cheque to the bank and the agency",
+       {{"S_U_", "2026", {{cheque.datum, "SCHECK", "SCHECK 1", 0, 0, 0, 80, by_agency}, other_cheque}},
+        {"BANK", "2026", {bank_start}}, {"A001", "2026", {}}},
+       book(8, "S_U_"), kAll + "{Alt+F6}J{Enter}09.06.26{Enter}{Enter}",
+       {{"S_U_2026", {"01.06.26|SCHECK 1|0|0|80", "02.06.26|SCHECK 2|0|0|5"}},
+        {"BANK2026", {"02.01.26|ANFANG|1000|0|0"}}, {"A0012026", {}}},
+       {{"S_U_2026", {"02.06.26|SCHECK 2|0|0|5"}},
+        {"BANK2026", {"02.01.26|ANFANG|1000|0|0", "09.06.26|SCHECK 1|0|80|80"}},
+        {"A0012026", {"09.06.26|SCHECK 1|0|0|80"}}}},
+      {"cheque to the bank",
+       {{"S_U_", "2026", {cheque, other_cheque}}, {"BANK", "2026", {bank_start}}},
+       book(8, "S_U_"), kAll + "{Alt+F6}J{Enter}09.06.26{Enter}{Enter}",
+       {{"S_U_2026", {"01.06.26|SCHECK 1|0|0|80", "02.06.26|SCHECK 2|0|0|5"}},
+        {"BANK2026", {"02.01.26|ANFANG|1000|0|0"}}},
+       {{"S_U_2026", {"02.06.26|SCHECK 2|0|0|5"}},
+        {"BANK2026", {"02.01.26|ANFANG|1000|0|0", "09.06.26|SCHECK 1|0|0|80"}}}},
+      {"due item paid in cash",
+       {{"FPOS", "2026", {{day(2026, 6, 30), "MIETE", "MIETE JULI", 250}, {day(2026, 7, 30), "MIETE", "MIETE AUGUST", 250}}},
+        {"BAR_", "2026", {cash_start}}},
+       book(10, "FPOS"), kAll + "{Alt+F6}{Enter}{Enter}",
+       {{"FPOS2026", {"30.06.26|MIETE JULI|0|0|0", "30.07.26|MIETE AUGUST|0|0|0"}},
+        {"BAR_2026", {"02.01.26|ANFANG|300|0|0"}}},
+       {{"FPOS2026", {"30.07.26|MIETE AUGUST|0|0|0"}},
+        {"BAR_2026", {"02.01.26|ANFANG|300|0|0", "20.05.26|MIETE JULI|0|250|0"}}}},
+      {"row moved to the next year",
+       {{"A001", "2026", {{day(2026, 12, 20), "RECH", "ZAHLUNG", 0, 90}, {day(2026, 12, 21), "RECH", "BLEIBT", 0, 10}}},
+        {"A001", "2027", {}}},
+       book(5, "A001", "001"), kAll + " {Ctrl+F6}J{Enter}04.01.27{Enter}{Enter}",
+       {{"A0012026", {"20.12.26|ZAHLUNG|90|0|0", "21.12.26|BLEIBT|10|0|0"}}, {"A0012027", {}}},
+       {{"A0012026", {"21.12.26|BLEIBT|10|0|0"}}, {"A0012027", {"04.01.27|ZAHLUNG|90|0|0"}}}},
+      {"row moved within its own year",
+       {{"A001", "2026", {{day(2026, 12, 20), "RECH", "ZAHLUNG", 0, 90}, {day(2026, 12, 21), "RECH", "BLEIBT", 0, 10}}}},
+       book(5, "A001", "001"), kAll + " {Ctrl+F6}J{Enter}30.11.26{Enter}{Enter}",
+       {{"A0012026", {"20.12.26|ZAHLUNG|90|0|0", "21.12.26|BLEIBT|10|0|0"}}},
+       {{"A0012026", {"21.12.26|BLEIBT|10|0|0", "30.11.26|ZAHLUNG|90|0|0"}}}},
+      {"agency entry with its copy in the cash book",
+       {{"A001", "2026", {}}, {"BAR_", "2026", {cash_start}}},
+       book(5, "A001", "001"), "",
+       {{"A0012026", {}}, {"BAR_2026", {"02.01.26|ANFANG|300|0|0"}}},
+       {{"A0012026", {"03.05.26|ZAHLUNG|120|0|0"}},
+        {"BAR_2026", {"02.01.26|ANFANG|300|0|0", "03.05.26|ZAHLUNG|120|0|0"}}}},
+  };
+  const std::vector<std::string> fields{"DATUM", "ART", "EINNAHME", "AUSGABE", "GUTSCHRIFT"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int whole = 0, none = 0;
+    const int points = pelora::testing::kill_at_each_point(
+        [&](int) {
+          for (const char* name : {"BAR_2026", "BANK2026", "S_U_2026", "V0122026", "FPOS2026", "A0012026", "A0012027"}) {
+            std::filesystem::remove(data() / (std::string(name) + ".DBF"));
+            std::filesystem::remove(data() / (std::string(name) + ".NTX"));
+          }
+          for (const Book& b : c.books) put(b.prefix, b.rows, b.year);
+        },
+        [&](pelora::testing::KillSwitch& kill) {
+          core::testing::CoreStation child(cs, c.keys);
+          child.hs.clock.set_local({2026, 5, 20, 9, 0, 0});
+          core::Station& st = child.st;
+          log_in(st);
+          if (!KASSE_OP(st, c.open.KASSE, c.open.X_JAHR, c.open.area)) return 2;
+          kill.arm(st.areas);
+          if (c.keys.empty()) {
+            PaymentVars x;
+            x.X_DATUM = day(2026, 5, 3);
+            x.X_CODE = "RECH";
+            x.X_ART = "ZAHLUNG";
+            x.X_EINNAHME = 120;
+            x.X_ZA_MENU = 1;
+            return post_account_row(st, c.open, x, 2026) == Posted::Saved ? 0 : 3;
+          }
+          try {
+            BH_X(st, c.open);
+          } catch (const console::ScriptExhausted&) {
+          }
+          return 0;
+        },
+        [&](int, bool killed) {
+          core::finish_stopped_postings(cs.st);
+          cs.st.areas.close_all();
+          State now;
+          for (const auto& [name, expected] : c.none) {
+            Rows live;
+            for (const std::string& r : rows(name, fields))
+              if (!r.starts_with("*")) live.push_back(r);
+            now.emplace_back(name, live);
+          }
+          if (now == c.whole) {
+            ++whole;
+          } else {
+            ++none;
+            EXPECT_EQ(now, c.none);
+          }
+          EXPECT_TRUE(killed || now == c.whole) << "a run that was not killed posts the whole flow";
+        });
+    EXPECT_GT(whole, 1);
+    std::printf("%s: %d kill points, %d left nothing, %d the whole of it\n", c.what, points, none, whole);
+  }
+}
+
+// A journal a station of an earlier version left when it was killed in the
+// middle of a transfer (a cheque to the bank and the operator) is settled
+// once by the accounting menu's look: carried through when every target
+// row was written, taken back when not, left while its locks are held.
+TEST_F(FlowTest, ATransferJournalOfAnEarlierVersionIsSettledOnce) {
+  const std::string journal_name = "TRF4711_1.JNL";
+  auto hex = [](std::string_view s) { return text::to_hex(s); };
+  const std::string bank_print = "20260609|SCHECK|SCHECK 1|0.00|80.00|0.00|80.00|ANNA";
+  const std::string party_print = "20260609|SCHECK|SCHECK 1|0.00|0.00|0.00|80.00|ANNA";
+  const std::string journal = "PELORA TRANSFER 1\nSOURCE " + hex("S_U_") + " 2026 1\nTARGET " + hex("BANK") +
+                              " 2026 2 " + hex(bank_print) + "\nTARGET " + hex("V012") + " 2026 1 " +
+                              hex(party_print) + "\nEND\n";
+  const std::vector<std::pair<std::string, expr::Value>> written{{"BEARBEITER", expr::Value("ANNA")}};
+  const Row bank_row{day(2026, 6, 9), "SCHECK", "SCHECK 1", 0, 80, 0, 80, written};
+  struct Case {
+    const char* what;
+    bool party_written;
+    Rows source, bank, party;
   };
   const Case cases[] = {
-      {TransferStep::JournalWritten, 1, false}, {TransferStep::TargetWritten, 1, false},
-      {TransferStep::TargetWritten, 2, true},   {TransferStep::TargetsDurable, 1, true},
-      {TransferStep::SourceMarked, 1, true},    {TransferStep::JournalRemoved, 1, true},
+      {"every target written", true, {"*SCHECK 1"}, {"ANFANG", "SCHECK 1"}, {"SCHECK 1"}},
+      {"one target written", false, {"SCHECK 1"}, {"ANFANG", "*SCHECK 1"}, {}},
   };
   for (const Case& c : cases) {
-    const std::string what = std::to_string(static_cast<int>(c.step)) + "/" + std::to_string(c.occurrence);
-    SCOPED_TRACE(what);
+    SCOPED_TRACE(c.what);
     for (const char* name : {"BANK2026", "V0122026", "S_U_2026"}) {
       std::filesystem::remove(data() / (std::string(name) + ".DBF"));
       std::filesystem::remove(data() / (std::string(name) + ".NTX"));
     }
-    put("S_U_", {{day(2026, 6, 1), "SCHECK", "SCHECK 1", 0, 0, 0, 80}, {day(2026, 6, 2), "SCHECK", "SCHECK 2", 0, 0, 0, 5}});
-    put("BANK", {{day(2026, 1, 2), "1200", "ANFANG", 0, 1000}});
-    put("V012", {});
-    const pid_t pid = pelora::testing::spawn([&] {
-      core::testing::CoreStation child(cs, "");
-      log_in(child.st);
-      core::Station& st = child.st;
-      if (!KASSE_OP(st, "S_U_", "2026", kChequeArea)) return 2;
-      BookRow x;
-      db::WorkArea& a = st.areas.area(kChequeArea);
-      a.go_top();
-      UEBERNAHME(st, x);
-      TransferPlan p;
-      p.book_area = kChequeArea;
-      p.book = {"S_U_", "2026"};
-      p.source_recno = a.recno();
-      BookRow bank = x, party = x;
-      bank.X_EINNAHME = x.X_GUTSCHRIFT;
-      p.targets = {{{"BANK", "2026"}, bank}, {{"V012", "2026"}, party}};
-      int seen = 0;
-      post_transfer(st, p, [&](TransferStep s) {
-        if (s == c.step && ++seen == c.occurrence) ::kill(::getpid(), SIGKILL);
-      });
-      return 3;
-    });
-    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
-    EXPECT_EQ(recover_transfers(cs.st), c.step == TransferStep::JournalRemoved ? 0 : 1);
-    EXPECT_EQ(recover_transfers(cs.st), 0);  // nothing left to settle
-    const Rows source = rows("S_U_2026", {"ART"});
-    const Rows bank = rows("BANK2026", {"ART", "EINNAHME"});
-    const Rows party = rows("V0122026", {"ART", "GUTSCHRIFT"});
-    // Marked rows (a leading "*") count nowhere.
-    auto live = [](const Rows& r, const std::string& line) { return std::count(r.begin(), r.end(), line); };
-    EXPECT_EQ(live(source, "SCHECK 1"), c.moved ? 0 : 1);
-    EXPECT_EQ(live(bank, "SCHECK 1|80"), c.moved ? 1 : 0);
-    EXPECT_EQ(live(party, "SCHECK 1|80"), c.moved ? 1 : 0);
-    EXPECT_EQ(live(source, "SCHECK 2"), 1);
-    EXPECT_EQ(live(bank, "ANFANG|1000"), 1);
+    put("S_U_", {{day(2026, 6, 1), "SCHECK", "SCHECK 1", 0, 0, 0, 80}});
+    put("BANK", {{day(2026, 1, 2), "1200", "ANFANG", 0, 1000}, bank_row});
+    put("V012", c.party_written ? std::vector<Row>{{day(2026, 6, 9), "SCHECK", "SCHECK 1", 0, 0, 0, 80, written}}
+                                : std::vector<Row>{});
+    ASSERT_FALSE(sys::write_file_replacing(data() / journal_name, journal));
+    {
+      // The bank book locked by another station: the transfer may still be
+      // running there, and is left alone.
+      core::testing::OtherStation o(data());
+      ASSERT_TRUE(o.areas.use(1, "BANK2026", db::OpenMode::Shared));
+      ASSERT_TRUE(o.areas.area(1).flock());
+      EXPECT_EQ(settle_old_transfer_journals(cs.st), 0);
+      EXPECT_TRUE(exists(journal_name));
+      EXPECT_EQ(rows("S_U_2026", {"ART"}), Rows{"SCHECK 1"});
+    }
+    EXPECT_EQ(settle_old_transfer_journals(cs.st), 1);
+    EXPECT_FALSE(exists(journal_name));
+    EXPECT_EQ(settle_old_transfer_journals(cs.st), 0);
+    EXPECT_EQ(rows("S_U_2026", {"ART"}), c.source);
+    EXPECT_EQ(rows("BANK2026", {"ART"}), c.bank);
+    EXPECT_EQ(rows("V0122026", {"ART"}), c.party);
   }
 }
 
