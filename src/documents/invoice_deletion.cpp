@@ -1,6 +1,7 @@
 // The deletion of an invoice with its payment rows: every table it changes
-// is had first (exclusive opens, line locks), then the marks, the lines,
-// the invoice and the packs. An invoice payment being posted on another
+// is had first (exclusive opens, line locks), then the marks, the lines and
+// the invoice as one posting (all or nothing however the station is
+// stopped), then the packs. An invoice payment being posted on another
 // station holds the books open, so the deletion is refused whole rather
 // than removing the rows of one book and not those of the other.
 
@@ -9,6 +10,7 @@
 
 #include "cashbooks/cashbooks.h"
 #include "core/areas.h"
+#include "core/batch.h"
 #include "core/business_variant.h"
 #include "core/fields.h"
 #include "core/tables.h"
@@ -26,15 +28,18 @@ namespace {
 
 std::string number_text(double n) { return std::string(text::alltrim(text::transform(n, "9999999", 7, 0))); }
 
-// Marks deleted the payment rows of invoice `nr` in the book of `area`.
-void mark_payments(core::Station& st, int area, std::string_view code, double nr) {
+// The payment rows of invoice `nr` in the book of `area`, marked deleted
+// by the posting.
+void plan_payment_marks(core::Station& st, db::Intent& in, int area, std::string_view code, double nr) {
   db::WorkArea& a = st.areas.area(area);
   if (!a.used()) return;
+  in.lock_file(a);
   a.set_order(0);
   const db::FieldRef c = a.field(core::kx::CODE), art = a.field(core::kx::ART);
+  std::vector<std::uint32_t> rows;
   for (a.go_top(); !a.eof(); a.skip())
-    if (!a.deleted() && is_invoice_payment(a.text(c), a.text(art), code, nr)) a.delete_record();
-  a.commit();
+    if (!a.deleted() && is_invoice_payment(a.text(c), a.text(art), code, nr)) rows.push_back(a.recno());
+  for (std::uint32_t r : rows) in.change(a, r).delete_record();
 }
 
 void pack(db::WorkArea& a) {
@@ -87,35 +92,30 @@ InvoiceDeletion delete_invoice(core::Station& st, double nr) {
                                                              cashbooks::kBookArea, false);
     if (acc == ExclusiveOpen::Refused) return refuse("AGT-KASSE");
   }
-  std::vector<db::RecordLock> locks;
-  locks.reserve(lines.size());
-  for (std::uint32_t r : lines) {
-    locks.emplace_back(*pl, r, db::WaitPolicy::retries(5));
-    if (!locks.back()) {
-      locks.clear();
-      return refuse("PASSAGIERLISTE");
+  core::Batch b(st, "Rechnung " + number_text(nr) + " geloescht");
+  for (std::uint32_t r : lines) b.lock_record(*pl, r);
+  // Everything is had: the payment rows, the lines and the invoice as one
+  // posting; the packs follow it.
+  b.plan([&](db::Intent& in) {
+    for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, cashbooks::kBookArea})
+      plan_payment_marks(st, in, area, code, nr);
+    for (std::uint32_t r : lines) {
+      pl->go_to(r);
+      if (pl->get(core::pl::RECH_NR) != nr) continue;
+      db::Draft& line = in.change(*pl, r);
+      line.set(core::pl::RECH_NR, 0);
+      // A line paid through its agency settlement stays paid: with "-" it
+      // would enter the agency's next settlement and be charged again.
+      if (line.get(core::pl::ABR_A_NR) == 0) line.set(core::pl::BEZ_KND, "-");
     }
-  }
-
-  // Everything is had. The invoice is marked last: a run stopped before
-  // leaves it in the list, and deleting it again finds the rest.
-  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, cashbooks::kBookArea})
-    mark_payments(st, area, code, nr);
-  for (std::uint32_t r : lines) {
-    pl->go_to(r);
-    if (pl->get(core::pl::RECH_NR) != nr) continue;
-    pl->set(core::pl::RECH_NR, 0);
-    // A line paid through its agency settlement stays paid: with "-" it
-    // would enter the agency's next settlement and be charged again.
-    if (pl->get(core::pl::ABR_A_NR) == 0) pl->set(core::pl::BEZ_KND, "-");
-  }
-  pl->commit();
-  rech->set_order(0);
-  for (rech->go_top(); !rech->eof(); rech->skip())
-    if (rech->get(core::rech::RECH_NR) == nr && !rech->deleted()) rech->delete_record();
-  rech->commit();
-  db::durable_commit(st.areas);
-  locks.clear();
+    in.lock_file(*rech);
+    rech->set_order(0);
+    std::vector<std::uint32_t> invoices;
+    for (rech->go_top(); !rech->eof(); rech->skip())
+      if (rech->get(core::rech::RECH_NR) == nr && !rech->deleted()) invoices.push_back(rech->recno());
+    for (std::uint32_t r : invoices) in.change(*rech, r).delete_record();
+  });
+  if (b.run(db::WaitPolicy::retries(5)) != core::BatchResult::Saved) return refuse("PASSAGIERLISTE");
 
   for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, core::area::kInvoices, cashbooks::kBookArea})
     pack(st.areas.area(area));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
 #include "support/files.h"
+#include "core/batch.h"
+#include "support/kill_points.h"
 #include "support/processes.h"
 #include "support/spool_text.h"
 
@@ -328,6 +331,53 @@ TEST(InvoiceDeletion, CascadeTakesExactlyTheInvoicesRows) {
   EXPECT_EQ(book(st, "A0012026"), (Rows{"RECH|BCH-NR:10|10.00"}));
   EXPECT_EQ(invoices(st, {"BCH_NR"}), (Rows{"7", "10", "100"}));
   EXPECT_EQ(list_flags(st).at(0), "1|0|-");
+}
+
+// The deletion of invoice 1 killed at each of its writes in turn: after the
+// next login its payment rows in both day books and the account, its
+// line's invoice number and the invoice itself are all gone, or all there.
+TEST(InvoiceDeletion, KilledAtAnyWriteTakesBackAllOrNothing) {
+  std::unique_ptr<core::testing::CoreStation> cs;
+  int whole = 0, none = 0;
+  const auto live = [](Rows rows) {
+    std::erase_if(rows, [](const std::string& r) { return r.starts_with("*"); });
+    return rows;
+  };
+  const int points = pelora::testing::kill_at_each_point(
+      [&](int) {
+        cs = list_station();
+        payment_rows(cs->st);
+        cs->st.areas.close_all();
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        pelora::testing::HeadlessStation hs("");
+        core::Station st(hs.console, hs.clock, cs->st.paths.root(), core::testing::test_options());
+        masterdata::testing::log_in(st);
+        kill.arm(st.areas);
+        delete_invoice(st, 1);
+        return 0;
+      },
+      [&](int, bool) {
+        core::Station& st = cs->st;
+        core::finish_stopped_postings(st);
+        const Rows numbers = live(invoices(st, {"BCH_NR"}));
+        if (std::find(numbers.begin(), numbers.end(), "1") == numbers.end()) {
+          ++whole;
+          EXPECT_EQ(live(book(st, "BAR_2026")), (Rows{"RECH|AGT:001   BCH-NR:10|10.00", "ABR|AGT:001   AGT-ABR-NR:1|5.00"}));
+          EXPECT_EQ(live(book(st, "S_U_2026")), (Rows{"RECH|AGT:001   BCH-NR:100|250.00"}));
+          EXPECT_EQ(live(book(st, "A0012026")), (Rows{"RECH|BCH-NR:10|10.00"}));
+          EXPECT_EQ(list_flags(st).at(0), "1|0|-");
+        } else {
+          ++none;
+          EXPECT_EQ(live(book(st, "BAR_2026")).size(), 3u);
+          EXPECT_EQ(live(book(st, "S_U_2026")).size(), 2u);
+          EXPECT_EQ(live(book(st, "A0012026")).size(), 2u);
+          EXPECT_EQ(list_flags(st).at(0), "1|1|+");
+        }
+      });
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(none, 0);
+  std::printf("invoice deletion: %d kill points, %d left nothing, %d the whole deletion\n", points, none, whole);
 }
 
 // Invoice 7: the line of agency settlement 55 keeps its "+", the other is unpaid.

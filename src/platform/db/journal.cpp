@@ -473,9 +473,14 @@ Journal::Finish Journal::finish_file(int fd, const fs::path& path, const WaitPol
     why = e.what();
   }
   if (!done) {
-    log("posting of journal " + path.filename().string() + " not finished yet (" + p->what + "): " + why);
+    // Said once while it waits for the same thing: every open looks again.
+    std::string line = "posting of journal " + path.filename().string() + " not finished yet (" + p->what + "): " + why;
+    std::string& said = waiting_[path.filename().string()];
+    if (said != line) log(line);
+    said = std::move(line);
     return Finish::Left;
   }
+  waiting_.erase(path.filename().string());
   if (::ftruncate(fd, 0) != 0) {
     log(errno_text("cannot empty the journal", path));
     return Finish::Left;

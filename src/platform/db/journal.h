@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -155,6 +156,7 @@ class Journal {
   int fd_ = -1;     // this station's journal file, its lock held
   int number_ = 0;
   bool finishing_ = false;  // inside finish_left(): no second look
+  std::map<std::string, std::string> waiting_;  // journal file -> what its log line said last
   std::function<void(std::string_view)> log_;
 };
 

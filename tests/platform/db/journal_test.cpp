@@ -1,0 +1,217 @@
+// The posting journal: a posting over two tables killed at each of its
+// steps is there whole or not at all once another station has looked; the
+// look changes no field someone changed since and appends nothing twice; a
+// live station's journal and a journal cut short are left alone; a table a
+// waiting posting names is not packed.
+
+#include "platform/db/journal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "db_fixture.h"
+#include "platform/db/scoped_lock.h"
+#include "support/kill_points.h"
+#include "support/processes.h"
+
+namespace pelora::db {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::add_people;
+using testing::people_fields;
+using testing::Station;
+
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"T", "B"}) {
+      DbfFile::create(dir / (std::string(t) + ".DBF"), people_fields());
+      Station s(dir.path());
+      ASSERT_TRUE(s.areas.use(1, t, OpenMode::Exclusive));
+      if (std::string(t) == "T") add_people(s.areas.area(1), {{"A", "", 1, 10}, {"B", "", 2, 20}, {"C", "", 3, 30}});
+      s.areas.area(1).create_index(dir / (std::string(t) + "_NR.NTX"), "NR");
+    }
+  }
+  // A station with both tables open (T in 1, B in 2) and its journal placed.
+  void open(Station& s) {
+    s.areas.journal().place(dir / "JOURNAL", dir.path());
+    for (int n : {1, 2}) {
+      const char* t = n == 1 ? "T" : "B";
+      ASSERT_TRUE(s.areas.use(n, t, OpenMode::Shared));
+      ASSERT_TRUE(s.areas.set_index(n, {std::string(t) + "_NR"}));
+      s.areas.area(n).set_order(0);
+    }
+  }
+  // The posting: record 2 of T gets 99.50 and record 3 the delete mark,
+  // and B two rows, under the lock of record 2, record 3 and B's file lock.
+  void post(Station& s) {
+    WorkArea& t = s.areas.area(1);
+    WorkArea& b = s.areas.area(2);
+    RecordLock r2(t, 2), r3(t, 3);
+    FileLock book(b);
+    ASSERT_TRUE(r2 && r3 && book);
+    Intent in("test posting");
+    in.lock_record(t, 2);
+    in.lock_record(t, 3);
+    in.lock_file(b);
+    in.change(t, 2).set_num("BETRAG", 99.5);
+    in.change(t, 3).delete_record();
+    in.append(b).set_text("NAME", "ROW").set_num("NR", 7).set_num("BETRAG", 99.5);
+    in.append(b).set_text("NAME", "ROW").set_num("NR", 8).set_num("BETRAG", -99.5);
+    s.areas.journal().post(in);
+  }
+  // "whole", "none" or what is wrong, as the tables and B's index say.
+  std::string state() {
+    Station s(dir.path());
+    open(s);
+    WorkArea& t = s.areas.area(1);
+    WorkArea& b = s.areas.area(2);
+    t.go_to(2);
+    const bool changed = t.num("BETRAG") == 99.5;
+    t.go_to(3);
+    const bool marked = t.deleted();
+    const std::uint32_t rows = b.lastrec();
+    b.set_order(1);
+    const bool seven = b.seek("    7"), eight = b.seek("    8");
+    if (changed && marked && rows == 2 && seven && eight) return "whole";
+    if (!changed && !marked && rows == 0 && !seven && !eight) return "none";
+    return "changed " + std::to_string(changed) + " marked " + std::to_string(marked) + " rows " +
+           std::to_string(rows) + " keys " + std::to_string(seven) + std::to_string(eight);
+  }
+  // A station killed at the n-th step of the posting.
+  void kill_posting_at(int n) {
+    const pid_t pid = pelora::testing::spawn([&] {
+      pelora::testing::KillSwitch kill(n);
+      Station s(dir.path());
+      open(s);
+      kill.arm(s.areas);
+      post(s);
+      return 0;
+    });
+    EXPECT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+  }
+  pelora::testing::TempDir dir;
+};
+
+// The steps of the posting: the intent begun (1) and on disk (2), ...
+constexpr int kIntentOnDisk = 2;
+
+TEST_F(JournalTest, APostingKilledAtEachStepIsThereWholeOrNotAtAllAfterTheNextLook) {
+  int whole = 0, none = 0;
+  std::vector<std::string> logged;
+  const int points = pelora::testing::kill_at_each_point(
+      [&](int) {
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        SetUp();
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        Station s(dir.path());
+        open(s);
+        kill.arm(s.areas);
+        post(s);
+        return 0;
+      },
+      [&](int, bool) {
+        Station s(dir.path());
+        s.areas.journal().place(dir / "JOURNAL", dir.path());
+        s.areas.journal().set_log([&](std::string_view line) { logged.emplace_back(line); });
+        s.areas.journal().finish_left();
+        const std::string st = state();
+        if (st == "whole") ++whole;
+        else if (st == "none") ++none;
+        else ADD_FAILURE() << st;
+      });
+  EXPECT_GT(points, 5);
+  EXPECT_EQ(none, 1) << "only a kill before the intent is written leaves nothing";
+  EXPECT_EQ(whole, points);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged.front().find("test posting"), std::string::npos) << logged.front();
+}
+
+TEST_F(JournalTest, FinishingChangesNoFieldChangedSinceAndAppendsNothingTwice) {
+  // A station killed right after its intent reached the disk.
+  kill_posting_at(kIntentOnDisk);
+  const fs::path journal = dir / "JOURNAL" / "1.JNL";
+  const std::string intent = testing::read_file(journal);
+  ASSERT_FALSE(intent.empty());
+  {
+    // Meanwhile another station gives record 2 another amount.
+    Station other(dir.path());
+    open(other);
+    WorkArea& t = other.areas.area(1);
+    t.go_to(2);
+    ASSERT_TRUE(t.rlock());
+    t.set_num("BETRAG", 5);
+    t.unlock();
+  }
+  for (int look = 0; look < 2; ++look) {
+    Station s(dir.path());
+    s.areas.journal().place(dir / "JOURNAL", dir.path());
+    EXPECT_EQ(s.areas.journal().finish_left(), 1);
+    EXPECT_EQ(fs::file_size(journal), 0u);
+    // Brought back (a power cut before its emptying reached the disk):
+    // finished again, it changes nothing.
+    testing::write_file(journal, intent);
+  }
+  Station s(dir.path());
+  open(s);
+  WorkArea& t = s.areas.area(1);
+  t.go_to(2);
+  EXPECT_EQ(t.num("BETRAG"), 5) << "changed by another station since";
+  t.go_to(3);
+  EXPECT_TRUE(t.deleted());
+  EXPECT_EQ(s.areas.area(2).lastrec(), 2u);
+}
+
+TEST_F(JournalTest, ALiveStationsJournalAndACutJournalAreLeftAlone) {
+  Station live(dir.path());
+  open(live);
+  {
+    // A posting whose table write fails after its intent is written (the
+    // record is not locked): the intent stays with its live station.
+    Intent in("unlocked");
+    in.change(live.areas.area(1), 1).set_num("BETRAG", 11);
+    EXPECT_THROW(live.areas.journal().post(in), DbError);
+  }
+  // A journal cut short while it was written, by a station gone.
+  testing::write_file(dir / "JOURNAL" / "7.JNL", "PELORA POSTING 1\nWHAT 41\nTABLE 0 ");
+
+  Station other(dir.path());
+  other.areas.journal().place(dir / "JOURNAL", dir.path());
+  EXPECT_EQ(other.areas.journal().finish_left(), 0);
+  EXPECT_EQ(fs::file_size(dir / "JOURNAL" / "7.JNL"), 0u) << "no posting: emptied";
+  EXPECT_GT(fs::file_size(dir / "JOURNAL" / "1.JNL"), 0u) << "its station is alive";
+  WorkArea& t = live.areas.area(1);
+  t.go_to(1);
+  EXPECT_EQ(t.num("BETRAG"), 10);
+  // Its own station finishes it at its next look.
+  EXPECT_EQ(live.areas.journal().finish_left(), 1);
+  t.go_to(1);
+  EXPECT_EQ(t.num("BETRAG"), 11);
+}
+
+TEST_F(JournalTest, ATableAWaitingPostingNamesIsNotPacked) {
+  kill_posting_at(kIntentOnDisk);
+  // Another station edits a row of B: the posting cannot be finished yet.
+  Station editor(dir.path());
+  ASSERT_TRUE(editor.areas.use(2, "B", OpenMode::Shared));
+  ASSERT_TRUE(editor.areas.area(2).flock());
+  Station s(dir.path());
+  s.areas.journal().place(dir / "JOURNAL", dir.path());
+  EXPECT_EQ(s.areas.journal().finish_left(), 0);
+  ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+  EXPECT_THROW(s.areas.area(1).pack(), DbError);
+  s.areas.close_all();
+  editor.areas.close_all();
+  EXPECT_EQ(s.areas.journal().finish_left(), 1);
+  ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+  s.areas.area(1).pack();
+  EXPECT_EQ(s.areas.area(1).lastrec(), 2u);
+}
+
+}  // namespace
+}  // namespace pelora::db
