@@ -21,6 +21,7 @@
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 #include "support/files.h"
 #include "support/headless_station.h"
@@ -167,7 +168,7 @@ TEST_F(Exchange, SendCopiesTheDayLeavesMarkedLinesOutAndReplacesAnEarlierPackage
   EXPECT_EQ(rows(sender(), package(), {"VORNAME"}), (std::vector<std::string>{"ANNA", "BEN", "CARL"}));
   EXPECT_TRUE(check_received(receiver(), kDay).ok());
   for (const auto& e : fs::directory_iterator(shared_))
-    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
+    EXPECT_FALSE(sys::is_temporary_name(e.path().filename().string())) << "left behind: " << e.path();
 
   // No key, nothing sent.
   auto keyless = installation(shared_, "");
