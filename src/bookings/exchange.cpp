@@ -463,7 +463,23 @@ core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
       const expr::Value yes =
           core::FRAGE(st, "Datenempfang bestaetigen (J/N) ?", expr::Value(std::string(" ")), "!");
       if (st.console.last_key() != key::kEsc && yes.is_text() && text::alltrim(yes.text()) == "J") {
-        const ReceiveResult r = receive_package(st, date);
+        ReceiveResult r;
+        try {
+          r = receive_package(st, date);
+        } catch (const db::DbError& e) {
+          // A write the system refused (a full disk) is no fault of the
+          // package: it stays as it is, with the lines already in marked,
+          // for the next receive.
+          if (!core::report_refused_write(st, e)) throw;
+          // The line it could not add goes with the list (closing tries its
+          // write once more, and a full disk refuses it again).
+          try {
+            st.areas.close(kPackageListArea);
+          } catch (const db::DbError&) {
+          }
+          back(recno);
+          return ui::Browse::kRefresh;
+        }
         if (r.status == ReceiveStatus::Received)
           core::WARN(st, std::string(kDone) + std::to_string(r.appended));
         else if (r.status == ReceiveStatus::Refused)

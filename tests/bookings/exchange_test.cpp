@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,10 +15,12 @@
 
 #include "../masterdata/masterdata_fixture.h"
 #include "../support/processes.h"
+#include "support/full_disk.h"
 #include "bookings/ams_reader.h"
 #include "bookings/bookings.h"
 #include "bookings/commit.h"
 #include "core/booking_number.h"
+#include "core/boundary.h"
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
@@ -480,6 +483,42 @@ TEST_F(Exchange, ScreenReceivesTheUnmarkedLines) {
   EXPECT_SCREEN_CONTAINS(*seen.f12, "Datenuebertragung fertig. Anzahl der Buchungseintraege: 2");
   EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME", "AMS_BEM"}),
             (std::vector<std::string>{"50|CARL|", "51|ANNA|B_261215 10", "51|BEN|B_261215 10"}));
+}
+
+// A full disk at the receiver: nothing is appended, the message says that
+// the disk is full and names the file, as other writes do, and the package
+// stays for the next receive (here on a disk with room).
+TEST_F(Exchange, AFullDiskAtTheReceiverIsToldAsSuchAndThePackageStays) {
+  sender_day();
+  send_day();
+  const fs::path said = shared_ / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(receiver().data_dir(), 8192, [&] {
+    Snapshots seen(*receiver_);
+    receiver_->hs.type(kReceiveDay + "{Shift+F8}{Enter}J{Enter}{F12}{Enter}{Esc}");
+    // As the main menu runs it: within the error boundary.
+    const bool ended = core::guarded(receiver(), "BCH_SE", [&] { BCH_SE(receiver()); });
+    receiver().areas.close_all();
+    std::ofstream out(said);
+    out << (ended ? "ended\n" : "caught\n") << list_rows(receiver(), {"NAME"}).size() << "\n"
+        << (seen.f12 ? seen.f12->dump() : std::string("no F12"));
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  std::ifstream in(said);
+  std::string ended, appended;
+  std::getline(in, ended);
+  std::getline(in, appended);
+  const std::string screen((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(ended, "ended");
+  EXPECT_EQ(appended, "0") << "nothing appended";
+  EXPECT_NE(screen.find("Datei PL_B2026.NTX nicht zugaenglich (Datentraeger voll) !"), std::string::npos)
+      << screen;
+  EXPECT_TRUE(check_received(receiver(), kDay).ok());
+  EXPECT_TRUE(open_package(receiver(), kDay));
+  const ReceiveResult again = receive_package(receiver(), kDay);
+  EXPECT_EQ(again.status, ReceiveStatus::Received);
+  EXPECT_EQ(again.appended, 3);
 }
 
 // What the screen refuses, with its message, nothing appended and nothing
