@@ -563,6 +563,27 @@ TEST(SettlementScreensPayment, NewSettlementPaidThroughTheScreen) {
   EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       6");
 }
 
+// Esc at "Abrechnung jetzt bezahlen (J/N) ?" answers no: the run ends there,
+// back in the browse, and nothing is paid.
+TEST(SettlementScreensPayment, EscAtTheNowQuestionEndsTheRunUnpaid) {
+  SettlementStation s(
+      "{Enter}011{PgDn}  "          // form and the two collector boxes
+      "{Alt+F7} J{Enter}J{Enter} "  // totals box, amount box, its key
+      "{Esc}"                       // "jetzt bezahlen"
+      "{F12}{Esc}");                // the browse again; left
+  std::optional<pelora::testing::ScreenText> back;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { back.emplace(s.cs.hs.screen()); });
+  EXPECT_NO_THROW(ABR_MENU(s.cs.st, Side::Agency));
+  ASSERT_TRUE(back);
+  EXPECT_SCREEN_CONTAINS(*back, "[Alt+F7]:Zahlung");
+  EXPECT_SCREEN_LACKS(*back, "bezahlt (J/N)");
+  EXPECT_SCREEN_LACKS(*back, "AGT-PROV.:");
+  s.cs.st.areas.close_all();
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), (std::vector<std::string>{"5"}));
+  EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), 0);
+  EXPECT_EQ(std::atoi(s.field_of("MEIER", "RCK_ANR1").c_str()), 0);
+}
+
 // Agency 013: two lines of 300.00 and 332.40, the first with an open
 // credit of 25.00. The "GUTHABEN beruecksichtigen" answer of the run that
 // is paid decides alone: the credit is deducted (607.40) and stamped with
