@@ -293,17 +293,26 @@ TEST(SettlementDeletion, TakesBackEverythingTheSettlementPosted) {
   EXPECT_EQ(post_settlement(s.cs.st, run.settlement(0, 0, 3)).number, 7);
 }
 
+// Another station holding one of the books: the refusal names it, and
+// nothing changes.
 TEST(SettlementDeletion, ChangesNothingWhileAnotherStationHoldsABook) {
   SettlementStation s("");
   settle_a01(s);
   const auto abra = s.rows("ABRA2026", {"ABR_A_NR"});
   const auto book = s.rows("S_U_2026", {"ART"});
   ASSERT_EQ(book.size(), 1u);
-  {
+  const struct {
+    const char* prefix;
+    DeleteStep step;
+  } cases[] = {{"BAR_", DeleteStep::CashBook}, {"S_U_", DeleteStep::ChequeBook}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
     CoreStation other(s.cs, "");
-    ASSERT_TRUE(cashbooks::KASSE_OP(other.st, "S_U_", "2026", 22));
+    ASSERT_TRUE(cashbooks::KASSE_OP(other.st, c.prefix, "2026", 22));
     s.cs.hs.type(" ");  // the open-error message
-    EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::ChequeBook);
+    EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), c.step);
+    EXPECT_SCREEN_CONTAINS(s.screen(),
+                           "Offene Datei, Zugriff zur Zeit nicht moeglich ! (" + std::string(c.prefix) + "2026.DBF)");
   }
   EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), abra);
   EXPECT_EQ(s.rows("S_U_2026", {"ART"}), book);

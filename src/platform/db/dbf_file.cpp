@@ -505,7 +505,7 @@ void DbfFile::ensure_not_open(const std::filesystem::path& path) {
   fl.l_start = kLockBase;
   fl.l_len = 1;
   if (::fcntl(old, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
-    throw DbError(path.filename().string() + ": cannot replace a table that is open");
+    throw TableInUse(path.filename().string() + ": cannot replace a table that is open");
 }
 
 void DbfFile::create_in(sys::MarkedTemp& temp, const std::vector<FieldSpec>& fields) {

@@ -79,8 +79,8 @@ class DbfFile {
   // (also when `temp` could not be made).
   static void create_in(sys::MarkedTemp& temp, const std::vector<FieldSpec>& fields);
 
-  // Throws DbError when `path` names a table that some open (any process)
-  // holds; a missing file is fine. Used before replacing a file.
+  // Throws TableInUse when `path` names a table that some open (any
+  // process) holds; a missing file is fine. Used before replacing a file.
   static void ensure_not_open(const std::filesystem::path& path);
 
   ~DbfFile();
