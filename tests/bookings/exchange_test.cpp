@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "../masterdata/masterdata_fixture.h"
 #include "../support/processes.h"
@@ -505,11 +505,11 @@ TEST_F(Exchange, AFullDiskAtTheReceiverIsToldAsSuchAndThePackageStays) {
   });
   if (!code) GTEST_SKIP() << "no process may mount a small file system here";
   ASSERT_EQ(*code, 0);
-  std::ifstream in(said);
+  std::istringstream in(file_bytes(said));
   std::string ended, appended;
   std::getline(in, ended);
   std::getline(in, appended);
-  const std::string screen((std::istreambuf_iterator<char>(in)), {});
+  const std::string screen = in.str().substr(static_cast<std::size_t>(in.tellg()));
   EXPECT_EQ(ended, "ended");
   EXPECT_EQ(appended, "0") << "nothing appended";
   EXPECT_NE(screen.find("Datei PL_B2026.NTX nicht zugaenglich (Datentraeger voll) !"), std::string::npos)

@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/processes.h"
 
 namespace pelora::testing {
@@ -33,8 +33,7 @@ std::map<std::string, std::string> read_folder(const std::filesystem::path& dir)
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    files[e.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+    files[e.path().filename().string()] = file_bytes(e.path());
   }
   return files;
 }
