@@ -3,7 +3,6 @@
 #include <sodium.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_ops.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::bookings {
@@ -98,13 +98,6 @@ bool same_layout(db::WorkArea& pl, const db::TableHeader& h) {
         f[i].offset != h.fields[i].offset)
       return false;
   return true;
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw db::DbError("cannot write " + path.string());
 }
 
 void no_entry(core::Station& st) {
@@ -183,9 +176,6 @@ SendResult send_package(core::Station& st, text::Date date) {
   const std::string stem = package_stem('B', date);
   const fs::path package = dir / (stem + ".DBF");
   const fs::path signature = dir / (stem + ".SIG");
-  const std::string tmp_tag = ".tmp" + std::to_string(::getpid());
-  const fs::path tmp_package = dir / (stem + tmp_tag + ".DBF");
-  const fs::path tmp_signature = dir / (stem + tmp_tag + ".SIG");
 
   // An earlier package is replaced only while no receiver has it open.
   db::WorkArea& pkg = st.areas.area(kPackageArea);
@@ -197,14 +187,21 @@ SendResult send_package(core::Station& st, text::Date date) {
   db::WorkArea& sel = st.areas.area(kSelectionArea);
   db::WorkArea& out = st.areas.area(core::area::kPackageOut);
   out.close();
+  // Both written under marked names of this writer: what a stopped send
+  // left in the folder is removed by the next send.
+  sys::remove_abandoned_temps_of(package);
+  sys::remove_abandoned_temps_of(signature);
+  sys::MarkedTemp tmp_package(package), tmp_signature(signature);
+  if (!tmp_signature) throw db::DbError("cannot write " + signature.string() + ": " + tmp_signature.error().message());
   db::copy_structure(sel, tmp_package);
-  if (!out.open(tmp_package, db::OpenMode::Exclusive, "B_NEW")) throw db::DbError("cannot open " + tmp_package.string());
+  if (!out.open(tmp_package.path(), db::OpenMode::Exclusive, "B_NEW"))
+    throw db::DbError("cannot open " + tmp_package.path().string());
   const int order = sel.order();
   const std::uint32_t at = sel.recno();
   sel.set_order(0);
   for (sel.go_top(); !sel.eof(); sel.skip()) {
     if (sel.deleted() || marked(sel)) continue;
-    if (!out.append_from_record(sel)) throw db::DbError("append refused: " + tmp_package.string());
+    if (!out.append_from_record(sel)) throw db::DbError("append refused: " + tmp_package.path().string());
     out.set(core::pl::AMS_BEM, stem);
     out.set(core::pl::BEZ_KND, "-");
     out.set(core::pl::BEZ_VER, "-");
@@ -214,14 +211,17 @@ SendResult send_package(core::Station& st, text::Date date) {
   sel.set_order(order);
   sel.go_to(at);
   out.close();
-  const ams::FileBytes written = ams::read_regular_file(tmp_package, exchange::kMaxPackageBytes);
-  if (written.fault != ams::Fault::None) throw db::DbError("cannot read back " + tmp_package.string());
-  write_file(tmp_signature, exchange::sign_package(written.bytes, stem, *key) + "\n");
-  const fs::path written_files[] = {tmp_package, tmp_signature};
+  const ams::FileBytes written = ams::read_regular_file(tmp_package.path(), exchange::kMaxPackageBytes);
+  if (written.fault != ams::Fault::None) throw db::DbError("cannot read back " + tmp_package.path().string());
+  const std::string sig = exchange::sign_package(written.bytes, stem, *key) + "\n";
+  if (const std::error_code ec = tmp_signature.write(sig))
+    throw db::DbError("cannot write " + tmp_signature.path().string() + ": " + ec.message());
+  const fs::path written_files[] = {tmp_package.path(), tmp_signature.path()};
   db::durable_commit(st.areas, written_files);
   // Whole files take the names: a receiver sees the old package or the new.
-  fs::rename(tmp_package, package);
-  fs::rename(tmp_signature, signature);
+  for (sys::MarkedTemp* t : {&tmp_package, &tmp_signature})
+    if (const std::error_code ec = t->put_in_place(true, false))
+      throw db::DbError("cannot write " + t->target().string() + ": " + ec.message());
   const fs::path named[] = {package, signature};
   db::durable_commit(st.areas, named);
   pkg.close();
@@ -463,7 +463,23 @@ core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
       const expr::Value yes =
           core::FRAGE(st, "Datenempfang bestaetigen (J/N) ?", expr::Value(std::string(" ")), "!");
       if (st.console.last_key() != key::kEsc && yes.is_text() && text::alltrim(yes.text()) == "J") {
-        const ReceiveResult r = receive_package(st, date);
+        ReceiveResult r;
+        try {
+          r = receive_package(st, date);
+        } catch (const db::DbError& e) {
+          // A write the system refused (a full disk) is no fault of the
+          // package: it stays as it is, with the lines already in marked,
+          // for the next receive.
+          if (!core::report_refused_write(st, e)) throw;
+          // The line it could not add goes with the list (closing tries its
+          // write once more, and a full disk refuses it again).
+          try {
+            st.areas.close(kPackageListArea);
+          } catch (const db::DbError&) {
+          }
+          back(recno);
+          return ui::Browse::kRefresh;
+        }
         if (r.status == ReceiveStatus::Received)
           core::WARN(st, std::string(kDone) + std::to_string(r.appended));
         else if (r.status == ReceiveStatus::Refused)

@@ -93,6 +93,8 @@ int SFT_F8(core::Station& st);
 // settlement, refund and price-difference numbers 0, settlement marks
 // blank, both paid flags "-", customer number 0. Each line is marked "X"
 // in the package once it is in. The package must be open in area::kPackage.
+// Throws db::DbError when a write fails (a full disk): the lines in by then
+// stay, marked in the package, and the rest stays for the next receive.
 ReceiveResult receive_package(core::Station& st, text::Date date);
 
 // The screen behind "Buchungen [Senden/Empfangen]".

@@ -149,7 +149,7 @@ bool open_book(core::Station& st, const std::string& name, int area, db::OpenMod
   db::WorkArea& a = st.areas.area(area);
   const db::OpenResult r = st.use(area, name, mode, name);
   if (!r) {
-    core::NF(st);
+    core::NF(st, r);
     return false;
   }
   if (!has_book_structure(a)) {

@@ -21,6 +21,7 @@
 #include "platform/console/keys.h"
 #include "platform/db/field_codec.h"
 #include "platform/sys/files.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
 
@@ -207,14 +208,10 @@ FolderFault folder_fault(std::error_code ec) {
 }
 
 std::error_code try_write(const std::filesystem::path& folder) {
-  // A name of its own: an earlier export in the folder stays as it is until
-  // the copy replaces it.
-  const std::filesystem::path probe = folder / (".BH_EXP.TXT.probe" + std::to_string(::getpid()));
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return {errno, std::generic_category()};
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return {};
+  // The copy's own temporary file, made and removed again: an earlier
+  // export in the folder stays as it is until the copy replaces it.
+  const sys::MarkedTemp probe(folder / std::string(kExportFile));
+  return probe.error();
 }
 
 std::string free_space_text(std::uintmax_t bytes) {
@@ -260,8 +257,12 @@ void EXP_DISK(core::Station& st) {
   if (free) st.console.write(kExportTop + 4, kExportLeft + 18, free_space_text(*free), attr);
   if (!core::ask_yes_no(st, st.say(kCopyQuestion))) return;
   const auto from = export_path(st);
-  const std::error_code ec = from ? sys::copy_file_to(*from, std::filesystem::path(folder) / kExportFile)
-                                  : std::make_error_code(std::errc::no_such_file_or_directory);
+  const std::filesystem::path to = std::filesystem::path(folder) / kExportFile;
+  // The folder is outside the program tree: what a copy stopped there left
+  // is cleared here.
+  sys::remove_abandoned_temps_of(to);
+  const std::error_code ec =
+      from ? sys::copy_file_to(*from, to) : std::make_error_code(std::errc::no_such_file_or_directory);
   if (ec) {
     core::WARN(st, message_of(st, folder_fault(ec)));
     return;

@@ -14,8 +14,11 @@
 namespace pelora::core {
 namespace {
 
-// A table-store message starts with the file it is about ("PL_2026.NTX: ...").
+// A table-store message starts with the file it is about ("PL_2026.DBF: ...",
+// "index file /.../PL_2026.NTX: ...").
 std::string leading_file(std::string_view what) {
+  constexpr std::string_view kIndexFile = "index file ";
+  if (what.substr(0, kIndexFile.size()) == kIndexFile) what.remove_prefix(kIndexFile.size());
   const std::size_t colon = what.find(": ");
   if (colon == std::string_view::npos || colon == 0) return {};
   const std::string_view head = what.substr(0, colon);
@@ -65,6 +68,17 @@ std::string file_named_by(const std::exception& e, Station& st) {
   } catch (const std::exception&) {
   }
   return {};
+}
+
+bool report_refused_write(Station& st, const std::exception& e) {
+  std::string file;
+  if (const auto* fe = dynamic_cast<const std::filesystem::filesystem_error*>(&e))
+    file = fe->path1().filename().string();
+  else if (dynamic_cast<const db::DbError*>(&e))
+    file = leading_file(e.what());
+  if (file.empty() || !is_system_reason(e.what())) return false;
+  report_failure(st, std::string(st.say(kFileWord)) + text::upper(file) + std::string(st.say(kFileRefused)), e.what());
+  return true;
 }
 
 bool guarded(Station& st, std::string_view what, const std::function<void()>& fn) {

@@ -38,4 +38,12 @@ bool guarded(Station& st, std::string_view what, const std::function<void()>& fn
 // for the tests.
 std::string file_named_by(const std::exception& e, Station& st);
 
+// When `e` is the system refusing to write a file it names (a full disk, no
+// right, a read-only file system), says so as a file the system refuses is
+// said ("Datei PL_B2026.NTX nicht zugaenglich (Datentraeger voll) !"),
+// writes the technical reason to the program's log and returns true; false,
+// with nothing shown, for any other fault. For a screen that goes on after
+// a write it could not make.
+bool report_refused_write(Station& st, const std::exception& e);
+
 }  // namespace pelora::core

@@ -18,6 +18,7 @@
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
@@ -131,16 +132,16 @@ bool ensure_company_settings_table(Station& st) {
   if (sys::find_name_ignoring_case(dir, kFile)) return true;
   if (!sys::directory_exists(dir)) return false;
   const TableDef* t = find_table(kTable);
-  // Made under a name of this process and renamed without replacing, so a
-  // table another station made meanwhile (and may already write) is kept.
-  const fs::path temp = dir / ("PLR_OPT." + std::to_string(::getpid()));
+  // Made under a marked name of this writer and renamed without replacing,
+  // so a table another station made meanwhile (and may already write) is
+  // kept.
+  sys::MarkedTemp temp(dir / kFile);
   try {
-    db::DbfFile::create(temp, to_field_specs(t->fields));
+    db::DbfFile::create_in(temp, to_field_specs(t->fields));
   } catch (const std::exception&) {
     return false;
   }
-  const std::error_code ec = sys::rename_file(temp, dir / kFile, false);
-  if (ec) sys::delete_file(temp);
+  const std::error_code ec = temp.put_in_place(false, false);
   return !ec || ec == std::errc::file_exists;
 }
 

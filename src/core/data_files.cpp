@@ -1,10 +1,8 @@
 #include "core/data_files.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "platform/db/durable.h"
 #include "platform/db/table_ops.h"
 #include "platform/sys/files.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
@@ -30,12 +29,6 @@ std::string base_name_of(std::string_view file) {
   std::string base(file);
   if (base.size() > 4 && text::upper(base.substr(base.size() - 4)) == ".DBF") base.resize(base.size() - 4);
   return base;
-}
-
-// A name no other station or call picks for its copy in progress.
-std::string private_suffix() {
-  std::random_device rd;
-  return std::to_string(::getpid()) + "_" + std::to_string(rd() % 1000000);
 }
 
 }  // namespace
@@ -56,7 +49,9 @@ TemplateCopy copy_template(Station& st, std::string_view template_table, std::st
     return TemplateCopy::NoTemplate;
   }
   const int tpl_area = tpl->number();
-  const fs::path temp = target.parent_path() / (base + "." + private_suffix() + ".NEW");
+  // Written under a marked name of this writer: what a station stopped here
+  // leaves is removed by the next start of a station.
+  sys::MarkedTemp temp(target);
   bool copied = true;
   try {
     db::copy_structure(*tpl, temp);
@@ -65,17 +60,11 @@ TemplateCopy copy_template(Station& st, std::string_view template_table, std::st
   }
   st.areas.close(tpl_area);
   st.areas.select(selected);
-  if (!copied) {
-    sys::delete_file(temp);
-    return TemplateCopy::Failed;
-  }
+  if (!copied) return TemplateCopy::Failed;
   // Only a free name is taken: a book another station made meanwhile may
   // hold rows already.
-  const std::error_code ec = sys::rename_file(temp, target, false);
-  if (ec) {
-    sys::delete_file(temp);
+  if (const std::error_code ec = temp.put_in_place(false, false))
     return ec == std::errc::file_exists ? TemplateCopy::Existed : TemplateCopy::Failed;
-  }
   st.areas.note_unsynced(target, true);
   return TemplateCopy::Created;
 }

@@ -3,10 +3,11 @@
 // template (the cash books of KX), and the building of missing index files
 // and standard cash books after every login and year switch.
 //
-// A structure copy never replaces a file: it is written under a name of its
-// own and takes the table's name only while that name is still free, so a
-// book another station created a moment earlier (and may already have
-// written rows into) is kept as it is.
+// A structure copy never replaces a file: it is written under a marked
+// temporary name of its own (sys/temp_files.h: what a stopped station left
+// is removed by the next start) and takes the table's name only while that
+// name is still free, so a book another station created a moment earlier
+// (and may already have written rows into) is kept as it is.
 
 #include <string>
 #include <string_view>

@@ -3,12 +3,15 @@
 #include <exception>
 
 #include "core/toolkit.h"
+#include "platform/console/keys.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 
 bool ask_yes_no(Station& st, std::string_view prompt, bool default_yes) {
   const expr::Value a = FRAGE(st, prompt, expr::Value(default_yes ? "J" : "N"), "!");
+  // Esc backs out: a question whose default is "J" must not go on with it.
+  if (st.console.last_key() == console::key::kEsc) return false;
   return a.is_text() && text::alltrim(a.text()) == "J";
 }
 

@@ -20,8 +20,8 @@
 namespace pelora::core {
 
 // The one-line question "... (J/N)": FRAGE with the default "J" or "N" and
-// the picture "!". True when the answer is "J". Esc keeps the default, as
-// every question of the program does.
+// the picture "!". True when the answer is "J" and the question was not
+// left with Esc: Esc answers "N", whatever the default.
 bool ask_yes_no(Station& st, std::string_view prompt, bool default_yes = false);
 
 // Saves a screen region (the whole screen by default), the colours and the

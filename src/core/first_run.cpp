@@ -21,6 +21,7 @@
 #include "platform/db/work_area.h"
 #include "platform/expr/error.h"
 #include "platform/sys/files.h"
+#include "platform/sys/temp_files.h"
 #include "platform/sys/paths.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -277,15 +278,16 @@ bool install_first_user(Station& st, int year, const SetupAnswers& s, std::strin
     error = "Code nicht verschluesselbar";
     return false;
   }
-  // Written beside the table and renamed, so that the user table appears
-  // only complete, and never over one another station wrote meanwhile.
-  const fs::path temp = dir / "EINSTELL.NEW";
+  // Written beside the table under a marked name of this writer and
+  // renamed, so that the user table appears only complete, and never over
+  // one another station wrote meanwhile.
   const fs::path target = dir / "EINSTELL.DBF";
+  sys::MarkedTemp temp(target);
   try {
-    db::DbfFile::create(temp, to_field_specs(t->fields));
-    // A failure throws, so the handler removes the half-written file
-    // (after `open` has closed it).
-    ScratchOpen open(st, temp, db::OpenMode::Exclusive);
+    db::DbfFile::create_in(temp, to_field_specs(t->fields));
+    // A failure throws, and the half-written file goes with `temp` (after
+    // `open` has closed it).
+    ScratchOpen open(st, temp.path(), db::OpenMode::Exclusive);
     if (!open.result()) throw std::runtime_error(open.result().message);
     db::WorkArea& a = open.area();
     if (!a.append_blank()) throw std::runtime_error("EINSTELL: Satz nicht anlegbar");
@@ -312,12 +314,10 @@ bool install_first_user(Station& st, int year, const SetupAnswers& s, std::strin
     a.commit();
   } catch (const std::exception& e) {
     error = e.what();
-    sys::delete_file(temp);
     return false;
   }
-  if (std::error_code ec = sys::rename_file(temp, target, false)) {
+  if (std::error_code ec = temp.put_in_place(false)) {
     error = "EINSTELL.DBF: " + ec.message();
-    sys::delete_file(temp);
     return false;
   }
   return true;

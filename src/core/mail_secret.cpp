@@ -8,8 +8,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
@@ -46,28 +49,30 @@ bool read_key(const fs::path& path, Key& key, std::string& error) {
   return true;
 }
 
-// Writes a new key beside the key file and links it into place, so two
-// stations creating it at once end up with the same key.
+// Writes a new key beside the key file (under a marked name of this writer)
+// and renames it into place without replacing, so two stations creating it
+// at once end up with the same key.
 bool create_key(const fs::path& path, std::string& error) {
-  std::string temp = (path.parent_path() / "PELORA.KEY.XXXXXX").string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = "cannot create " + path.string() + ": " + std::strerror(errno);
+  sys::MarkedTemp temp(path);
+  if (!temp) {
+    error = "cannot create " + path.string() + ": " + temp.error().message();
     return false;
   }
   Key key;
   randombytes_buf(key.data(), key.size());
   // The clerks of the office (one group) read it; nobody else does.
-  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP) == 0 &&
-            ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
-            ::fsync(fd) == 0;
+  std::error_code ec;
+  if (::fchmod(temp.fd(), S_IRUSR | S_IWUSR | S_IRGRP) != 0)
+    ec = {errno, std::generic_category()};
+  else
+    ec = temp.write(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
   sodium_memzero(key.data(), key.size());
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) ok = false;
-  const int err = errno;
-  ::unlink(temp.c_str());
-  if (!ok) error = "cannot create " + path.string() + ": " + std::strerror(err);
-  return ok;
+  if (!ec) ec = temp.put_in_place(false);
+  if (ec && ec != std::errc::file_exists) {
+    error = "cannot create " + path.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
 }
 
 bool load_key(const fs::path& root, Key& key, std::string& error) {

@@ -66,6 +66,12 @@ std::string short_reason(const Station& st, std::string_view technical) {
   return std::string(st.say(kSeeLog));
 }
 
+bool is_system_reason(std::string_view technical) {
+  for (const Reason& r : kReasons)
+    if (technical.find(r.system) != std::string_view::npos) return true;
+  return false;
+}
+
 void report_failure(Station& st, std::string_view what, std::string_view technical) {
   log_failure(st, std::string(what) + " " + std::string(technical));
   const std::string tail = " (" + short_reason(st, technical) + ") !";

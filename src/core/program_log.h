@@ -28,6 +28,10 @@ void log_failure(Station& st, std::string_view what);
 // when it is none of the common ones.
 std::string short_reason(const Station& st, std::string_view technical);
 
+// Whether `technical` holds one of the system's reasons short_reason()
+// words (a full disk, no right, a read-only file system, ...).
+bool is_system_reason(std::string_view technical);
+
 // Logs `technical` and shows `what` + " (" + short reason + ") !" in a
 // message box that fits inside the frame.
 void report_failure(Station& st, std::string_view what, std::string_view technical);

@@ -275,6 +275,13 @@ void NF(Station& st, const db::OpenResult& r) {
   WARN(st, open_error_text(st, r));
 }
 
+void NF(Station& st, const std::filesystem::path& path, const db::DbError& e) {
+  const bool in_use = dynamic_cast<const db::TableInUse*>(&e) != nullptr;
+  db::OpenResult r(in_use ? db::OpenStatus::InUse : db::OpenStatus::IoError, e.what());
+  r.file = path.filename().string();
+  NF(st, r);
+}
+
 std::optional<std::string> unwritable_reason(const std::filesystem::path& file) {
   if (::access(file.c_str(), R_OK | W_OK) == 0) return std::nullopt;
   const int err = errno;

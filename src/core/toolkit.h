@@ -98,6 +98,12 @@ void NF(Station& st);
 // result that did not fail.
 void NF(Station& st, const db::OpenResult& r);
 
+// The message for the table at `path` that could not be made anew (a work
+// table that db::copy_structure or db::sort_to replaces), naming it as
+// NF(st, r) does: the lock message when an open of another station holds
+// it (db::TableInUse), else the system's reason.
+void NF(Station& st, const std::filesystem::path& path, const db::DbError& e);
+
 // The wording of the failed open `r` on its own: what NF(st, r) shows.
 std::string open_error_text(const Station& st, const db::OpenResult& r);
 

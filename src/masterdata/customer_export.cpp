@@ -6,7 +6,6 @@
 // temporary name and renamed over the old one, so a failed export never
 // leaves half a file where a whole one stood.
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "masterdata/masterdata_defs.h"
 #include "platform/print/spreadsheet.h"
 #include "platform/sys/files.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 
@@ -42,23 +42,13 @@ std::optional<std::filesystem::path> export_folder(core::Station& st) {
 }
 
 // Writes `bytes` as `name` in `folder`: a temporary file first, renamed
-// over the old one when it is complete.
+// over the old one when it is complete. The folder is outside the program
+// tree, so what an export stopped there left is cleared here.
 bool write_whole(core::Station& st, const std::filesystem::path& folder, std::string_view name,
                  const std::string& bytes) {
   const std::filesystem::path target = folder / std::string(name);
-  const std::filesystem::path temp = folder / ("." + std::string(name) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      core::WARN(st, std::string(kFolder) + std::string(name) + " kann nicht geschrieben werden ! Bitte eine Taste druecken !");
-      return false;
-    }
-  }
-  if (sys::rename_file(temp, target, true)) {
+  sys::remove_abandoned_temps_of(target);
+  if (sys::write_file_replacing(target, bytes)) {
     core::WARN(st, std::string(kFolder) + std::string(name) + " kann nicht geschrieben werden ! Bitte eine Taste druecken !");
     return false;
   }
@@ -147,11 +137,10 @@ bool export_customers(core::Station& st, const ExportTexts& texts) {
     for (const std::string& v : values) cells.push_back(text::cp850_to_utf8(text::rtrim(core::SZX(st, v))));
     sheet.push_back(std::move(cells));
   }
-  const std::filesystem::path temp = *folder / ".PLR_KND2.XLSX.tmp";
-  const std::string error = print::write_xlsx(temp, "PLR_KND2", sheet);
-  if (!error.empty() || sys::rename_file(temp, *folder / "PLR_KND2.XLSX", true)) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
+  const std::filesystem::path xlsx = *folder / "PLR_KND2.XLSX";
+  sys::remove_abandoned_temps_of(xlsx);
+  sys::MarkedTemp temp(xlsx);
+  if (!temp || !print::write_xlsx(temp.path(), "PLR_KND2", sheet).empty() || temp.put_in_place()) {
     core::WARN(st, std::string(kFolder) + "PLR_KND2.XLSX kann nicht geschrieben werden ! Bitte eine Taste druecken !");
     return true;
   }

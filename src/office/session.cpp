@@ -1,5 +1,7 @@
 #include "office/session.h"
 
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "core/first_run.h"
@@ -7,7 +9,8 @@
 #include "office/archiv.h"
 #include "office/backup.h"
 #include "office/year_rollover.h"
-#include "platform/db/file_mode.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/temp_files.h"
 
 namespace pelora::office {
 
@@ -29,6 +32,12 @@ void login_user(Station& st, std::uint32_t recno, std::span<const int> keys) {
   end_session(st);
 }
 
+void remove_abandoned_temporaries(Station& st) {
+  std::set<std::filesystem::path> folders = {st.paths.root(), st.data_dir()};
+  for (sys::Dir d : sys::kAllDirs) folders.insert(st.paths.dir(d));
+  for (const std::filesystem::path& f : folders) sys::remove_abandoned_files(f);
+}
+
 [[noreturn]] void login_loop(Station& st) {
   std::vector<int> keys;
   for (;;) {
@@ -45,10 +54,11 @@ int PELORA(Station& st) {
     // on the data again (or by the next station to start, while another
     // is still logged in).
     finish_interrupted_restore(st);
-    // What stopped stations left in the data directory: the copies of a
-    // pack or an index build (a file another station is still writing
-    // carries its mark and stays) and the folders of stopped rollovers.
-    db::remove_abandoned_files(st.data_dir());
+    // What stopped stations left in the program tree: the files they were
+    // writing under a temporary name (a file another station is still
+    // writing carries its mark and stays) and the folders of stopped
+    // rollovers.
+    remove_abandoned_temporaries(st);
     remove_rollover_leftovers(st);
     login_loop(st);
   } catch (const ProgramEnd& end) {

@@ -3,7 +3,7 @@
 // kernel does the steps (core/startup.h); here they are put together with
 // what the office features add around them: a restore that a killed
 // station left unfinished is completed before anyone logs in, what stopped
-// rollovers left behind is cleared away, a supervisor whose passenger list
+// stations were writing and stopped rollovers left behind is cleared away, a supervisor whose passenger list
 // is missing or damaged gets the restore of the backup, and a logged-in
 // station keeps any restore waiting until it logs out.
 //
@@ -20,6 +20,12 @@ namespace pelora::office {
 
 // The program entry. Returns the exit code when the run ends.
 int PELORA(core::Station& st);
+
+// Removes from the program root and every folder of its tree the files
+// that stopped stations left while writing them under a temporary name
+// (sys/temp_files.h); a file that a station of this machine or another is
+// still writing carries its mark and stays. Part of the start.
+void remove_abandoned_temporaries(core::Station& st);
 
 // The login loop; ends only by throwing core::ProgramEnd.
 [[noreturn]] void login_loop(core::Station& st);

@@ -26,18 +26,9 @@ bool same_line(std::string_view a, std::string_view b) {
 }
 
 void write_journal_file(core::Station& st, const fs::path& path, const std::string& body) {
-  fs::path tmp = path;
-  tmp += ".TMP";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << body;
-    out.flush();
-    if (!out) throw db::DbError("cannot write " + tmp.string());
-  }
-  const fs::path written[] = {tmp};
-  db::durable_commit(st.areas, written);
-  if (const std::error_code ec = sys::rename_file(tmp, path, true))
-    throw db::DbError("cannot rename " + tmp.string() + ": " + ec.message());
+  // On disk under a marked name of this writer, then renamed into place.
+  if (const std::error_code ec = sys::write_file_replacing(path, body))
+    throw db::DbError("cannot write " + path.string() + ": " + ec.message());
   const fs::path renamed[] = {path};
   db::durable_commit(st.areas, renamed);
 }

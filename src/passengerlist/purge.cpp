@@ -20,6 +20,7 @@
 #include "platform/db/dbf_header.h"
 #include "platform/db/durable.h"
 #include "platform/sys/files.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
 
@@ -204,12 +205,12 @@ std::uint32_t finish_interrupted(core::Station& st, db::WorkArea& pl, db::WorkAr
   pl.set_order(0);
   purged.set_order(0);
   const fs::path path = journal_path(purged);
-  fs::path tmp = path;
-  tmp += ".TMP";
   bool locked = true;
   finish_restore(st, pl, purged, db::WaitPolicy::once(), locked);
-  // A journal not yet renamed into place never started a move.
-  if (sys::file_exists(tmp)) sys::delete_file(tmp);
+  // A journal not yet renamed into place never started a move (earlier
+  // versions wrote it as "<journal>.TMP").
+  sys::remove_abandoned_temps_of(path);
+  if (const fs::path tmp = fs::path(path) += ".TMP"; sys::file_exists(tmp)) sys::delete_file(tmp);
   std::uint32_t n = 0;
   if (sys::file_exists(path)) {
     if (std::optional<Journal> earlier = read_journal(path)) n = complete(st, pl, purged, *earlier, hook, show);

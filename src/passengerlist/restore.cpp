@@ -11,6 +11,7 @@
 #include "passengerlist/line_journal.h"
 #include "platform/db/durable.h"
 #include "platform/sys/files.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 
 namespace pelora::passengerlist {
@@ -143,10 +144,10 @@ std::uint32_t complete(core::Station& st, db::WorkArea& pl, db::WorkArea& purged
 // Finishes a journal left behind; the caller holds the passenger list's lock.
 std::uint32_t finish_locked(core::Station& st, db::WorkArea& pl, db::WorkArea& purged, const RestoreHook& hook) {
   const fs::path path = journal_path(purged);
-  fs::path tmp = path;
-  tmp += ".TMP";
-  // A journal not yet renamed into place never started a restore.
-  if (sys::file_exists(tmp)) sys::delete_file(tmp);
+  // A journal not yet renamed into place never started a restore (earlier
+  // versions wrote it as "<journal>.TMP").
+  sys::remove_abandoned_temps_of(path);
+  if (const fs::path tmp = fs::path(path) += ".TMP"; sys::file_exists(tmp)) sys::delete_file(tmp);
   if (!sys::file_exists(path)) return 0;
   std::uint32_t n = 0;
   if (std::optional<Journal> earlier = read_journal(path)) n = complete(st, pl, purged, *earlier, hook);

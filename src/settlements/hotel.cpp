@@ -160,8 +160,10 @@ void print_hotel(core::Station& st, db::WorkArea& pl) {
   if (path) {
     try {
       sorted = db::sort_to(pl, *path, sort_keys(choice), {}, esc_typed, db::Durability::WorkFile);
-    } catch (const db::DbError&) {
-      sorted = -2;
+    } catch (const db::DbError& e) {
+      st.areas.select(core::area::kPassengerList);
+      core::NF(st, *path, e);
+      return;
     }
   }
   st.areas.select(core::area::kPassengerList);

@@ -109,8 +109,10 @@ bool sort_into_copy(SettlementScreen& s) {
     try {
       n = db::sort_to(pl, *path, sort_keys(choice), {}, [&st] { return st.console.poll_key() == key::kEsc; },
                       db::Durability::WorkFile);
-    } catch (const db::DbError&) {
-      n = -2;
+    } catch (const db::DbError& e) {
+      st.areas.select(core::area::kPassengerList);
+      core::NF(st, *path, e);
+      return false;
     }
   }
   st.areas.select(core::area::kPassengerList);

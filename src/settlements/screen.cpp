@@ -26,6 +26,7 @@
 #include "settlements/lists.h"
 #include "settlements/printout.h"
 #include "settlements/settings.h"
+#include "settlements/work_copy.h"
 
 namespace pelora::settlements {
 namespace {
@@ -522,18 +523,11 @@ bool run_collector(SettlementScreen& s, SlotKind kind, std::int64_t target) {
   st.areas.close(area);
   const auto path = st.path_of(credits ? st.g.P_TMPB : st.g.P_TMPC);
   db::WorkArea* copy = nullptr;
-  if (path) {
-    try {
-      db::copy_structure(pl, *path);
-      copy = core::open_table(st, {credits ? "TMPB_" : "TMPC_", area, db::OpenMode::Shared, false}, false);
-    } catch (const db::DbError&) {
-      copy = nullptr;
-    }
-  }
+  if (path) copy = fresh_work_copy(st, pl, *path, {credits ? "TMPB_" : "TMPC_", area, db::OpenMode::Shared, false});
   st.areas.select(core::area::kPassengerList);
   row23(st, "");
   if (!copy) {
-    core::NF(st);
+    if (!path) core::NF(st);
     return false;
   }
   Collection c = collect_slots(pl, copy, s.side, kind, s.party(), target);

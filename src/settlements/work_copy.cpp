@@ -46,21 +46,33 @@ void key_row(core::Station& st, std::string_view msg) {
   st.console.flush();
 }
 
+db::WorkArea* fresh_work_copy(core::Station& st, db::WorkArea& source, const std::filesystem::path& path,
+                              const core::TableOpen& t) {
+  try {
+    db::copy_structure(source, path);
+  } catch (const db::DbError& e) {
+    core::NF(st, path, e);
+    return nullptr;
+  }
+  core::TableOpen open = t;
+  open.indexes = false;
+  const db::OpenResult r = core::try_open_table(st, open);
+  if (!r) {
+    core::NF(st, r);
+    return nullptr;
+  }
+  return &st.areas.current();
+}
+
 std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWindow& w) {
   const std::uint32_t recno = pl.recno();
   st.areas.close(kCopyArea);
-  db::WorkArea* copy = nullptr;
-  if (const auto path = st.path_of(st.g.P_TMPA)) {
-    try {
-      db::copy_structure(pl, *path);
-      copy = core::open_table(st, {"TMPA_", kCopyArea, db::OpenMode::Exclusive, false}, false);
-    } catch (const db::DbError&) {
-      copy = nullptr;
-    }
-  }
+  const auto path = st.path_of(st.g.P_TMPA);
+  db::WorkArea* copy =
+      path ? fresh_work_copy(st, pl, *path, {"TMPA_", kCopyArea, db::OpenMode::Exclusive, false}) : nullptr;
   st.areas.select(pl.number());
   if (!copy) {
-    core::NF(st);
+    if (!path) core::NF(st);
     return -1;
   }
   std::int64_t copied = 0;
@@ -115,18 +127,32 @@ std::int64_t copy_selection(core::Station& st, db::WorkArea& pl, const TravelWin
   return copied;
 }
 
-std::int64_t sort_copy_by(core::Station& st, const std::vector<db::SortKey>& keys) {
+namespace {
+
+// sort_copy_by; with `say`, a failure shows the open-error message naming
+// TMPB_<n>.
+std::int64_t sort_copy_into_tmpb(core::Station& st, const std::vector<db::SortKey>& keys, bool say) {
   db::WorkArea& copy = st.areas.area(kCopyArea);
   st.areas.close(kSortedArea);
   const auto path = st.path_of(st.g.P_TMPB);
-  if (!path || !copy.used()) return -1;
+  if (!path || !copy.used()) {
+    if (say) core::NF(st);
+    return -1;
+  }
   try {
     // A work file of this user, written anew by every run: it need not
     // wait for the disk.
     return db::sort_to(copy, *path, keys, {}, {}, db::Durability::WorkFile);
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& e) {
+    if (say) core::NF(st, *path, e);
     return -1;
   }
+}
+
+}  // namespace
+
+std::int64_t sort_copy_by(core::Station& st, const std::vector<db::SortKey>& keys) {
+  return sort_copy_into_tmpb(st, keys, false);
 }
 
 int sort_copy(core::Station& st, const SortMenuDef& m) {
@@ -144,12 +170,9 @@ int sort_copy(core::Station& st, const SortMenuDef& m) {
   }
   if (choice <= 0) return 0;
   const int current = st.areas.selected();
-  const std::int64_t n = sort_copy_by(st, m.choices[static_cast<std::size_t>(choice - 1)].keys);
+  const std::int64_t n = sort_copy_into_tmpb(st, m.choices[static_cast<std::size_t>(choice - 1)].keys, true);
   st.areas.select(current);
-  if (n < 0) {
-    core::NF(st);
-    return -1;
-  }
+  if (n < 0) return -1;
   return choice;
 }
 

@@ -7,6 +7,7 @@
 // and nothing done to them reaches the passenger list.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "core/form_vars.h"
 #include "core/screens.h"
 #include "core/station.h"
+#include "core/tables.h"
 #include "platform/db/table_ops.h"
 #include "platform/db/work_area.h"
 #include "platform/text/date.h"
@@ -38,6 +40,14 @@ struct TravelWindow {
 // Whether a line with these travel dates is in the window (always when the
 // window does not apply).
 bool in_window(const TravelWindow& w, text::Date outbound, text::Date return_date);
+
+// Makes the user's work table `t.table` at `path` anew, with the structure
+// of `source`, and opens it as `t` says (its indexes are never attached).
+// When another station of the same user holds the table, or the file
+// cannot be written, the open-error message names the file and the result
+// is nullptr.
+db::WorkArea* fresh_work_copy(core::Station& st, db::WorkArea& source, const std::filesystem::path& path,
+                              const core::TableOpen& t);
 
 // Copies the lines `pl` shows under its filter and order into a fresh
 // TMPA_<n>, opened afterwards in area::kTmpa (exclusive: the user's own).

@@ -11,16 +11,20 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "../masterdata/masterdata_fixture.h"
 #include "../support/processes.h"
+#include "support/full_disk.h"
 #include "bookings/ams_reader.h"
 #include "bookings/bookings.h"
 #include "bookings/commit.h"
 #include "core/booking_number.h"
+#include "core/boundary.h"
 #include "core/catalogue.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 #include "support/files.h"
 #include "support/headless_station.h"
@@ -167,7 +171,7 @@ TEST_F(Exchange, SendCopiesTheDayLeavesMarkedLinesOutAndReplacesAnEarlierPackage
   EXPECT_EQ(rows(sender(), package(), {"VORNAME"}), (std::vector<std::string>{"ANNA", "BEN", "CARL"}));
   EXPECT_TRUE(check_received(receiver(), kDay).ok());
   for (const auto& e : fs::directory_iterator(shared_))
-    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
+    EXPECT_FALSE(sys::is_temporary_name(e.path().filename().string())) << "left behind: " << e.path();
 
   // No key, nothing sent.
   auto keyless = installation(shared_, "");
@@ -479,6 +483,42 @@ TEST_F(Exchange, ScreenReceivesTheUnmarkedLines) {
   EXPECT_SCREEN_CONTAINS(*seen.f12, "Datenuebertragung fertig. Anzahl der Buchungseintraege: 2");
   EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME", "AMS_BEM"}),
             (std::vector<std::string>{"50|CARL|", "51|ANNA|B_261215 10", "51|BEN|B_261215 10"}));
+}
+
+// A full disk at the receiver: nothing is appended, the message says that
+// the disk is full and names the file, as other writes do, and the package
+// stays for the next receive (here on a disk with room).
+TEST_F(Exchange, AFullDiskAtTheReceiverIsToldAsSuchAndThePackageStays) {
+  sender_day();
+  send_day();
+  const fs::path said = shared_ / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(receiver().data_dir(), 8192, [&] {
+    Snapshots seen(*receiver_);
+    receiver_->hs.type(kReceiveDay + "{Shift+F8}{Enter}J{Enter}{F12}{Enter}{Esc}");
+    // As the main menu runs it: within the error boundary.
+    const bool ended = core::guarded(receiver(), "BCH_SE", [&] { BCH_SE(receiver()); });
+    receiver().areas.close_all();
+    std::ofstream out(said);
+    out << (ended ? "ended\n" : "caught\n") << list_rows(receiver(), {"NAME"}).size() << "\n"
+        << (seen.f12 ? seen.f12->dump() : std::string("no F12"));
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  std::istringstream in(file_bytes(said));
+  std::string ended, appended;
+  std::getline(in, ended);
+  std::getline(in, appended);
+  const std::string screen = in.str().substr(static_cast<std::size_t>(in.tellg()));
+  EXPECT_EQ(ended, "ended");
+  EXPECT_EQ(appended, "0") << "nothing appended";
+  EXPECT_NE(screen.find("Datei PL_B2026.NTX nicht zugaenglich (Datentraeger voll) !"), std::string::npos)
+      << screen;
+  EXPECT_TRUE(check_received(receiver(), kDay).ok());
+  EXPECT_TRUE(open_package(receiver(), kDay));
+  const ReceiveResult again = receive_package(receiver(), kDay);
+  EXPECT_EQ(again.status, ReceiveStatus::Received);
+  EXPECT_EQ(again.appended, 3);
 }
 
 // What the screen refuses, with its message, nothing appended and nothing

@@ -11,6 +11,7 @@
 #include "core/data_files.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/temp_files.h"
 #include "support/processes.h"
 
 namespace pelora::cashbooks {
@@ -288,7 +289,7 @@ TEST_F(BookTest, TwoStationsCreatingTheSameMissingBooksKeepEveryRow) {
     EXPECT_NTX_OK(data() / ("K3_" + year + ".DBF"), data() / ("K3_" + year + ".NTX"));
   }
   for (const auto& e : fs::directory_iterator(data()))
-    EXPECT_NE(e.path().extension(), ".NEW") << "no copy in progress left behind";
+    EXPECT_FALSE(sys::is_temporary_name(e.path().filename().string())) << "no copy in progress left behind";
 }
 
 }  // namespace

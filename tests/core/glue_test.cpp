@@ -51,7 +51,9 @@ TEST(Glue, YesNoQuestion) {
       {"J{Enter}", false, true},
       {"{Enter}", false, false},
       {"N{Enter}", true, false},
-      {"{Esc}", true, true},  // Esc keeps the default, as every question does
+      {"{Esc}", true, false},  // Esc answers no, whatever the default
+      {"{Esc}", false, false},
+      {"J{Esc}", false, false},
       {"x{Enter}", false, false},
   };
   for (const Case& c : cases) {

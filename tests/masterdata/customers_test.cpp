@@ -16,6 +16,7 @@
 #include "masterdata_fixture.h"
 #include "platform/text/cp850.h"
 #include "platform/console/keys.h"
+#include "platform/sys/temp_files.h"
 #include "support/files.h"
 
 namespace pelora::masterdata {
@@ -181,7 +182,8 @@ TEST(CustomerExport, MobileListAndDelimitedTextInTheMappedFolder) {
   const std::string csv = file_bytes(drive / "PLR_KND" / "PLR_KND2.CSV");
   EXPECT_NE(csv.find("\"MUELLER\""), std::string::npos);  // no umlauts in the CSV
   EXPECT_EQ(testing::rows_of(cs->st, "KND", {"MOBIL"}), (std::vector<std::string>{"0171 5", "+43 1", ""}));
-  EXPECT_FALSE(std::filesystem::exists(drive / "PLR_KND" / ".SMS.TXT.tmp"));
+  for (const auto& e : std::filesystem::directory_iterator(drive / "PLR_KND"))
+    EXPECT_FALSE(sys::is_temporary_name(e.path().filename().string())) << "left behind: " << e.path();
 }
 
 // What a third-party reader makes of a file: python3's csv module for the
@@ -223,7 +225,8 @@ TEST(CustomerExport, TheSpreadsheetWayAlsoWritesTheCsvAndBothReadBack) {
             head + "|MÜLLER||LINDENSTRAßE 7|01067||+49171 5||\n|OTT|||||+43 1||\n");
   const std::string sheet = read_back(drive / "PLR_KND" / "PLR_KND2.XLSX");
   EXPECT_EQ(sheet, head + rows);
-  EXPECT_FALSE(std::filesystem::exists(drive / "PLR_KND" / ".PLR_KND2.XLSX.tmp"));
+  for (const auto& e : std::filesystem::directory_iterator(drive / "PLR_KND"))
+    EXPECT_FALSE(sys::is_temporary_name(e.path().filename().string())) << "left behind: " << e.path();
 }
 
 // A quote or a comma inside a value: every reader gets the stored value

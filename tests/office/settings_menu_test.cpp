@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "../core/core_fixture.h"
 #include "platform/console/keys.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/strings.h"
 #include "support/files.h"
 #include "support/processes.h"
@@ -461,6 +463,94 @@ TEST_F(SettingsTest, WhatAKilledRolloverLeftGoesOnceTheYearIsThereButAReadyFolde
   EXPECT_EQ(next->st.g.P_JAHR, "2026");
   expect_2026_seeded(5711);
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// A station stopped while it makes the new year's cash books (the files
+// may grow no further: the write of the bank book ends the process) leaves
+// the book it was writing under its temporary name. The next start removes
+// it, and so the next station makes the book.
+TEST_F(SettingsTest, ACashBookAStationWasMakingWhenItStoppedGoesAtTheNextStart) {
+  const auto leftovers = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(data())) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind("BANK2026", 0) == 0 && n != "BANK2026.DBF" && n != "BANK2026.NTX") names.insert(n);
+    }
+    return names;
+  };
+  const pid_t pid = pelora::testing::spawn([&] {
+    auto cs = station(std::string(kYear) + "{Home}2026{Enter}{Esc}");
+    cs->st.hooks.prepare_year = [](Station& st) {
+      PLRDAT_P(st);
+      const rlimit no_core{0, 0}, tiny{16, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      ::setrlimit(RLIMIT_FSIZE, &tiny);
+      PLRDAT_X(st);
+    };
+    run(*cs);
+    return 0;
+  });
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(pelora::testing::exit_code(pid), -SIGXFSZ);
+  ASSERT_TRUE(fs::exists(data() / "PL_2026.DBF")) << "the rollover itself was done";
+  EXPECT_FALSE(fs::exists(data() / "BANK2026.DBF"));
+  ASSERT_EQ(leftovers().size(), 1u) << "stopped while writing the bank book";
+
+  {
+    CoreStation cs(*office_, "{Esc}x");
+    EXPECT_EQ(PELORA(cs.st), 0);
+  }
+  EXPECT_EQ(leftovers(), std::set<std::string>{});
+  auto next = station(std::string(kYear) + "{Home}2026{Enter}{Esc}", 2);
+  ASSERT_TRUE(run(*next));
+  EXPECT_EQ(next->st.g.P_JAHR, "2026");
+  EXPECT_TRUE(fs::exists(data() / "BANK2026.DBF"));
+  EXPECT_EQ(leftovers(), std::set<std::string>{});
+}
+
+// Every file the program writes whole is written under a marked temporary
+// name, in whichever folder of the tree: what a stopped writer left goes at
+// the next start, what a running one (of this machine or another) is
+// writing stays.
+TEST_F(SettingsTest, TheStartClearsWhatStoppedWritersLeftInTheTreeButNotWhatOneStillWrites) {
+  const fs::path root = office_->st.paths.root();
+  const fs::path stopped[] = {root / "PELORA.KEY", root / "PLRTXT" / "BRIEF", root / "PLRFAX" / "F_1.FAX",
+                              root / "PLRDAT.BAK" / "SICHERUNG.MAN.neu"};
+  for (const fs::path& target : stopped) {
+    const pid_t pid = pelora::testing::spawn([&] {
+      sys::MarkedTemp t(target);
+      if (!t || t.write("halb")) return 1;
+      ::raise(SIGKILL);
+      return 2;
+    });
+    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL) << target;
+  }
+  pelora::testing::Pipe ready, done;
+  const pid_t live = pelora::testing::spawn([&] {
+    sys::MarkedTemp t(root / "PLRPDF" / "P_1_X.PDF");
+    if (!t) return 1;
+    ready.send();
+    done.wait();
+    return t.put_in_place() ? 2 : 0;
+  });
+  ASSERT_EQ(ready.wait(), 'x');
+  const auto temporaries = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (sys::is_temporary_name(e.path().filename().string()))
+        names.insert(fs::relative(e.path(), root).parent_path().string());
+    return names;
+  };
+  ASSERT_EQ(temporaries(), (std::set<std::string>{"", "PLRTXT", "PLRFAX", "PLRDAT.BAK", "PLRPDF"}));
+  {
+    CoreStation cs(*office_, "{Esc}x");
+    EXPECT_EQ(PELORA(cs.st), 0);
+  }
+  EXPECT_EQ(temporaries(), std::set<std::string>{"PLRPDF"});
+  done.send();
+  EXPECT_EQ(pelora::testing::exit_code(live), 0);
+  EXPECT_TRUE(fs::exists(root / "PLRPDF" / "P_1_X.PDF"));
+  EXPECT_EQ(temporaries(), std::set<std::string>{});
 }
 
 // ---- The user's own settings -------------------------------------------------------------------

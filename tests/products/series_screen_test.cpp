@@ -4,8 +4,10 @@
 #include "products/series_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -209,6 +211,28 @@ TEST(SeriesScreen, RemovalEndsTheScreenWhileAnotherStationHasTheTables) {
   EXPECT_SCREEN_CONTAINS(s.cs.hs, "Offene Datei, Zugriff zur Zeit nicht moeglich !");
 }
 
+// While it lives, no file of this process may grow past `bytes`: a write
+// beyond fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit tight{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
 TEST(SeriesScreen, SortOrdersTheTableAndKeepsItWhenTheSortFails) {
   SeriesStation s;
   for (auto [code, nr, month] : {std::tuple{"XQ", "812", 8}, {"AB", "100", 7}, {"XQ", "900", 7},
@@ -221,15 +245,14 @@ TEST(SeriesScreen, SortOrdersTheTableAndKeepsItWhenTheSortFails) {
     s.add(f);
   }
   const std::vector<std::string> before = s.series();
-  // The sorted copy cannot be written (its name, the table's with this
-  // process's temporary suffix, is taken by a folder): the table stays as it was.
-  const std::filesystem::path blocker =
-      s.cs.st.data_dir() / ("FLGKONTG.DBF.tmp" + std::to_string(::getpid()));
-  std::filesystem::create_directories(blocker / "x");
-  EXPECT_FALSE(s.run("{Right*2}{Enter}"));
+  // The sorted copy cannot be written (no file of this process may grow
+  // past a few bytes meanwhile): the table stays as it was.
+  {
+    const FileSizeLimit limit(16);
+    EXPECT_FALSE(s.run("{Right*2}{Enter}"));
+  }
   EXPECT_SCREEN_CONTAINS(s.cs.hs, "Sortieren nicht moeglich, Datei unveraendert !");
   EXPECT_EQ(s.series(), before);
-  std::filesystem::remove_all(blocker);
   // Refused while another station has the table open.
   {
     core::testing::OtherStation other(s.cs.st.data_dir());

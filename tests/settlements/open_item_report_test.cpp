@@ -16,6 +16,7 @@
 #include "cashbooks/cashbooks.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
+#include "platform/sys/temp_files.h"
 #include "print_station.h"
 #include "settlement_station.h"
 #include "settlements/open_item_report.h"
@@ -346,7 +347,7 @@ TEST(OpenItemReport, TwoStationsAtOnceMakeEachBookOnce) {
   int books = 0;
   for (const auto& e : std::filesystem::directory_iterator(s.cs.st.data_dir())) {
     const std::string n = e.path().filename().string();
-    EXPECT_EQ(n.find(".NEW"), std::string::npos) << n;
+    EXPECT_FALSE(sys::is_temporary_name(n)) << n;
     if (n.starts_with("A01") && n.ends_with("2026.DBF")) ++books;
   }
   EXPECT_EQ(books, 3);

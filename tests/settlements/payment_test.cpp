@@ -298,17 +298,26 @@ TEST(SettlementDeletion, TakesBackEverythingTheSettlementPosted) {
   EXPECT_EQ(post_settlement(s.cs.st, run.settlement(0, 0, 3)).number, 7);
 }
 
+// Another station holding one of the books: the refusal names it, and
+// nothing changes.
 TEST(SettlementDeletion, ChangesNothingWhileAnotherStationHoldsABook) {
   SettlementStation s("");
   settle_a01(s);
   const auto abra = s.rows("ABRA2026", {"ABR_A_NR"});
   const auto book = s.rows("S_U_2026", {"ART"});
   ASSERT_EQ(book.size(), 1u);
-  {
+  const struct {
+    const char* prefix;
+    DeleteStep step;
+  } cases[] = {{"BAR_", DeleteStep::CashBook}, {"S_U_", DeleteStep::ChequeBook}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
     CoreStation other(s.cs, "");
-    ASSERT_TRUE(cashbooks::KASSE_OP(other.st, "S_U_", "2026", 22));
+    ASSERT_TRUE(cashbooks::KASSE_OP(other.st, c.prefix, "2026", 22));
     s.cs.hs.type(" ");  // the open-error message
-    EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::ChequeBook);
+    EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), c.step);
+    EXPECT_SCREEN_CONTAINS(s.screen(),
+                           "Offene Datei, Zugriff zur Zeit nicht moeglich ! (" + std::string(c.prefix) + "2026.DBF)");
   }
   EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), abra);
   EXPECT_EQ(s.rows("S_U_2026", {"ART"}), book);
@@ -566,6 +575,27 @@ TEST(SettlementScreensPayment, NewSettlementPaidThroughTheScreen) {
   EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     6");
   EXPECT_EQ(s.field_of("MEIER", "RCK_ANR1"), "       6") << "the credit taken is stamped";
   EXPECT_EQ(s.field_of("SCHULZ", "PDF_ANR2"), "       6");
+}
+
+// Esc at "Abrechnung jetzt bezahlen (J/N) ?" answers no: the run ends there,
+// back in the browse, and nothing is paid.
+TEST(SettlementScreensPayment, EscAtTheNowQuestionEndsTheRunUnpaid) {
+  SettlementStation s(
+      "{Enter}011{PgDn}  "          // form and the two collector boxes
+      "{Alt+F7} J{Enter}J{Enter} "  // totals box, amount box, its key
+      "{Esc}"                       // "jetzt bezahlen"
+      "{F12}{Esc}");                // the browse again; left
+  std::optional<pelora::testing::ScreenText> back;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { back.emplace(s.cs.hs.screen()); });
+  EXPECT_NO_THROW(ABR_MENU(s.cs.st, Side::Agency));
+  ASSERT_TRUE(back);
+  EXPECT_SCREEN_CONTAINS(*back, "[Alt+F7]:Zahlung");
+  EXPECT_SCREEN_LACKS(*back, "bezahlt (J/N)");
+  EXPECT_SCREEN_LACKS(*back, "AGT-PROV.:");
+  s.cs.st.areas.close_all();
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR"}), (std::vector<std::string>{"5"}));
+  EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), 0);
+  EXPECT_EQ(std::atoi(s.field_of("MEIER", "RCK_ANR1").c_str()), 0);
 }
 
 // Agency 013: two lines of 300.00 and 332.40, the first with an open

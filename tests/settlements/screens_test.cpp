@@ -116,6 +116,23 @@ TEST(SettlementScreens, MarkMessageAndFilterFormLeaveNothingBehind) {
   }
 }
 
+// The same user at a second station: the credits copy the first station's
+// screen holds is that user's work table, and the refusal names it.
+TEST(SettlementScreens, TheSameUserAtASecondStationIsToldWhichWorkTableIsHeld) {
+  SettlementStation s(std::string(kNewA01) + "{F12}{Esc}");
+  CoreStation second(s.cs, "{Enter}011{PgDn}");  // the form; then the credits are collected
+  second.st.g = s.cs.st.g;
+  second.st.apply_directories();
+  std::optional<pelora::testing::ScreenText> told;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] {
+    EXPECT_THROW(ABR_MENU(second.st, Side::Agency), console::ScriptExhausted);
+    told.emplace(second.hs.backend.screen());
+  });
+  ABR_MENU(s.cs.st, Side::Agency);
+  ASSERT_TRUE(told);
+  EXPECT_SCREEN_CONTAINS(*told, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (TMPB_1.DBF)");
+}
+
 TEST(SettlementScreens, SettlementRunNeedsTheAgencyAndUnpaidLines) {
   // No agency code and BEZ(K) blank: both refusals, one after the other.
   SettlementStation s("{Enter}{Enter} {PgDn}{Alt+F7} ");

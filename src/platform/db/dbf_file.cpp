@@ -534,42 +534,39 @@ void DbfFile::ensure_not_open(const std::filesystem::path& path) {
   fl.l_start = kLockBase;
   fl.l_len = 1;
   if (::fcntl(old, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK)
-    throw DbError(path.filename().string() + ": cannot replace a table that is open");
+    throw TableInUse(path.filename().string() + ": cannot replace a table that is open");
 }
 
-void DbfFile::create(const std::filesystem::path& path, const std::vector<FieldSpec>& fields) {
+void DbfFile::create_in(sys::MarkedTemp& temp, const std::vector<FieldSpec>& fields) {
+  const std::filesystem::path& path = temp.target();
   int y, m, d;
   today(y, m, d);
-  std::string fname = path.filename().string();
-  std::vector<std::uint8_t> header = build_header(fields, y, m, d, fname);
-  // Refuse to replace a table another open is using: its holder would keep
-  // working on a file that no longer has a name.
-  ensure_not_open(path);
+  std::vector<std::uint8_t> header = build_header(fields, y, m, d, path.filename().string());
   header.push_back(kEndOfFile);
-  std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
-  FdGuard fd{::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-  if (fd.fd < 0) throw DbError(sys_message(path, "cannot create"));
-  if (!keep_mode_and_group(fd.fd, path)) {
-    std::string msg = sys_message(path, "cannot set permissions");
-    ::unlink(tmp.c_str());
-    throw DbError(msg);
+  if (!temp) {
+    errno = temp.error().value();
+    throw DbError(sys_message(path, "cannot create"));
   }
   std::size_t done = 0;
   while (done < header.size()) {
-    ssize_t r = ::write(fd.fd, header.data() + done, header.size() - done);
+    const ssize_t r = ::pwrite(temp.fd(), header.data() + done, header.size() - done, static_cast<off_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      std::string msg = sys_message(path, "cannot write");
-      ::unlink(tmp.c_str());
-      throw DbError(msg);
+      throw DbError(sys_message(path, "cannot write"));
     }
     done += static_cast<std::size_t>(r);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string msg = sys_message(path, "cannot create");
-    ::unlink(tmp.c_str());
-    throw DbError(msg);
+}
+
+void DbfFile::create(const std::filesystem::path& path, const std::vector<FieldSpec>& fields) {
+  // Refuse to replace a table another open is using: its holder would keep
+  // working on a file that no longer has a name.
+  ensure_not_open(path);
+  sys::MarkedTemp temp(path);
+  create_in(temp, fields);
+  if (const std::error_code ec = temp.put_in_place(true, false)) {
+    errno = ec.value();
+    throw DbError(sys_message(path, "cannot create"));
   }
 }
 

@@ -31,6 +31,7 @@
 #include "platform/db/dbf_header.h"
 #include "platform/db/table_locks.h"
 #include "platform/db/table_views.h"
+#include "platform/sys/temp_files.h"
 
 namespace pelora::db {
 
@@ -80,8 +81,15 @@ class DbfFile {
   // existing file is held open by any open, or when the system refuses.
   static void create(const std::filesystem::path& path, const std::vector<FieldSpec>& fields);
 
-  // Throws DbError when `path` names a table that some open (any process)
-  // holds; a missing file is fine. Used before replacing a file.
+  // Writes an empty table with these fields into `temp`, the marked
+  // temporary file of the table it is to become; the caller may open and
+  // fill it under that name and then puts it in place (sys/temp_files.h).
+  // Throws DbError on an invalid field list or when the system refuses
+  // (also when `temp` could not be made).
+  static void create_in(sys::MarkedTemp& temp, const std::vector<FieldSpec>& fields);
+
+  // Throws TableInUse when `path` names a table that some open (any
+  // process) holds; a missing file is fine. Used before replacing a file.
   static void ensure_not_open(const std::filesystem::path& path);
 
   ~DbfFile();

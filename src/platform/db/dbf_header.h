@@ -23,6 +23,12 @@ class DbError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A table that cannot be replaced because an open (of any station) holds it.
+class TableInUse : public DbError {
+ public:
+  using DbError::DbError;
+};
+
 enum class FieldType : char {
   Character = 'C',
   Numeric = 'N',

@@ -36,21 +36,25 @@ std::vector<FieldSpec> specs_of(WorkArea& src, const std::vector<std::string>& n
 // target's name only when complete and on disk, so neither a crash, a power
 // cut nor a cancel ever leaves a half-written file under that name. The new
 // file keeps the mode and group of the one it replaces (a data folder shared
-// through a group stays writable for the other stations).
+// through a group stays writable for the other stations), and carries the
+// writer's mark until it has taken its name (sys/temp_files.h): what a
+// stopped writer left is removed by the next start of a station.
 class TempFile {
  public:
-  explicit TempFile(fs::path target) : target_(std::move(target)) {
-    tmp_ = target_;
-    tmp_ += ".tmp" + std::to_string(::getpid());
-    f_ = std::fopen(tmp_.c_str(), "w+b");
-    if (f_ == nullptr) throw DbError(target_.filename().string() + ": cannot create");
-    if (!keep_mode_and_group(::fileno(f_), target_)) {
-      discard();
-      throw DbError(target_.filename().string() + ": cannot set permissions");
+  explicit TempFile(fs::path target) : temp_(std::move(target)) {
+    if (!temp_) throw DbError(temp_.target().filename().string() + ": cannot create");
+    // The stream has a descriptor of its own, so the mark outlives it.
+    const int fd = ::dup(temp_.fd());
+    f_ = fd < 0 ? nullptr : ::fdopen(fd, "w+b");
+    if (f_ == nullptr) {
+      if (fd >= 0) ::close(fd);
+      throw DbError(temp_.target().filename().string() + ": cannot create");
     }
     std::setvbuf(f_, nullptr, _IOFBF, 1 << 20);
   }
-  ~TempFile() { discard(); }
+  ~TempFile() {
+    if (f_ != nullptr) std::fclose(f_);
+  }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
@@ -60,9 +64,9 @@ class TempFile {
     std::fseek(f_, static_cast<long>(at), SEEK_SET);
     std::fwrite(p, 1, n, f_);
   }
-  // Flushes the file (to disk when durable) and closes it; it still has its
-  // temporary name (path()) and is removed by the destructor unless renamed
-  // meanwhile.
+  // Flushes the file (to disk when durable) and closes the stream; it still
+  // has its temporary name (path()) and mark, and is removed by the
+  // destructor unless renamed meanwhile.
   void finish(Durability durability = Durability::Durable) {
     bool ok = std::fflush(f_) == 0 && !std::ferror(f_) &&
               (durability == Durability::WorkFile || ::fdatasync(::fileno(f_)) == 0);
@@ -70,27 +74,20 @@ class TempFile {
     f_ = nullptr;
     if (!ok) fail();
   }
-  const fs::path& path() const { return tmp_; }
+  const fs::path& path() const { return temp_.path(); }
   // finish() and the rename to the target.
   void commit(Durability durability = Durability::Durable) {
     finish(durability);
-    if (std::rename(tmp_.c_str(), target_.c_str()) != 0) fail();
+    if (temp_.put_in_place(true, false)) fail();
   }
 
  private:
   [[noreturn]] void fail() {
-    std::remove(tmp_.c_str());
-    throw DbError(target_.filename().string() + ": cannot write");
-  }
-  void discard() {
-    if (f_ != nullptr) {
-      std::fclose(f_);
-      f_ = nullptr;
-    }
-    std::remove(tmp_.c_str());  // gone already after a rename
+    temp_.discard();
+    throw DbError(temp_.target().filename().string() + ": cannot write");
   }
 
-  fs::path target_, tmp_;
+  sys::MarkedTemp temp_;
   std::FILE* f_ = nullptr;
 };
 
@@ -121,6 +118,10 @@ std::unique_ptr<expr::Expr> compile_condition(WorkArea& a, std::string_view cond
 void copy_structure(WorkArea& src, const fs::path& target, const std::vector<std::string>& fields) {
   std::vector<FieldSpec> specs = specs_of(src, fields);
   DbfFile::create(target, specs);
+}
+
+void copy_structure(WorkArea& src, sys::MarkedTemp& temp, const std::vector<std::string>& fields) {
+  DbfFile::create_in(temp, specs_of(src, fields));
 }
 
 namespace {

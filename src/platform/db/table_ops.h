@@ -14,14 +14,19 @@
 #include <vector>
 
 #include "platform/db/work_area.h"
+#include "platform/sys/temp_files.h"
 
 namespace pelora::db {
 
 // Creates an empty table with the structure of `src` (or only the named
 // fields, in that order), replacing a file of that name. Throws DbError
-// (unknown field, target held open).
+// (unknown field), TableInUse (target held open).
 void copy_structure(WorkArea& src, const std::filesystem::path& target,
                     const std::vector<std::string>& fields = {});
+// The same into `temp`, the marked temporary file of the table it is to
+// become, for a caller that fills it before it takes its name
+// (DbfFile::create_in).
+void copy_structure(WorkArea& src, sys::MarkedTemp& temp, const std::vector<std::string>& fields = {});
 
 struct SortKey {
   std::string field;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/print/drop_files.h"
+#include "platform/sys/temp_files.h"
 #include "platform/text/cp850.h"
 
 namespace pelora::print {
@@ -196,18 +197,14 @@ Result write_pdf(std::string_view spool_text, const std::filesystem::path& pdf,
     if (err.code != 0) return Result::failure("cannot lay out the PDF: " + haru_message(err));
   }
 
-  std::filesystem::path tmp = pdf;
-  tmp += ".tmp" + std::to_string(::getpid());
-  if (HPDF_SaveToFile(d, tmp.c_str()) != HPDF_OK || err.code != 0) {
-    std::filesystem::remove(tmp, ec);
+  // Saved under a marked name of this writer (the library writes the file by
+  // its name) and renamed into place whole.
+  sys::MarkedTemp tmp(pdf);
+  if (!tmp) return Result::failure("cannot write " + pdf.string() + ": " + tmp.error().message());
+  if (HPDF_SaveToFile(d, tmp.path().c_str()) != HPDF_OK || err.code != 0)
     return Result::failure("cannot write " + pdf.string() + " (" + haru_message(err) + ")");
-  }
-  std::filesystem::rename(tmp, pdf, ec);
-  if (ec) {
-    const std::string why = ec.message();
-    std::filesystem::remove(tmp, ec);
-    return Result::failure("cannot write " + pdf.string() + ": " + why);
-  }
+  if (const std::error_code placed = tmp.put_in_place(true, false))
+    return Result::failure("cannot write " + pdf.string() + ": " + placed.message());
   return Result::success();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sys/files.h"
 #include "platform/sys/fd.h"
+#include "platform/sys/temp_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,18 +34,6 @@ FileInfo info_from_stat(const fs::path& p, const struct stat& st) {
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
   info.time = buf;
   return info;
-}
-
-// The end of every replacing write: the filled temporary file is flushed to
-// disk, closed and renamed onto `to`. On any failure it is removed and `to`
-// is left as it was.
-std::error_code put_in_place(Fd& out, const std::string& tmp, const fs::path& to) {
-  std::error_code ec;
-  if (::fsync(out.get()) != 0) ec = last_error();
-  if (out.close() != 0 && !ec) ec = last_error();
-  if (!ec && ::rename(tmp.c_str(), to.c_str()) != 0) ec = last_error();
-  if (ec) ::unlink(tmp.c_str());
-  return ec;
 }
 
 bool glob_match(std::string_view pat, std::string_view name) {
@@ -93,42 +82,27 @@ std::error_code copy_file_to(const fs::path& from, const fs::path& to) {
   if (::fstat(in.get(), &st) != 0) return last_error();
   if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
 
-  const fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
-  std::string tmp = (dir / ("." + to.filename().string() + ".copy-XXXXXX")).string();
-  Fd out(::mkostemp(tmp.data(), O_CLOEXEC));
-  if (out.get() < 0) return last_error();
-  auto fail = [&](std::error_code ec) {
-    out.close();
-    ::unlink(tmp.c_str());
-    return ec;
-  };
-
+  MarkedTemp out(to);
+  if (!out) return out.error();
   char buf[1 << 16];
   for (;;) {
     const ssize_t got = ::read(in.get(), buf, sizeof buf);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return fail(last_error());
+      return last_error();
     }
     if (got == 0) break;
-    if (!write_all(out.get(), buf, static_cast<std::size_t>(got))) return fail(last_error());
+    if (!write_all(out.fd(), buf, static_cast<std::size_t>(got))) return last_error();
   }
-  if (::fchmod(out.get(), st.st_mode & 07777) != 0) return fail(last_error());
-  return put_in_place(out, tmp, to);
+  if (::fchmod(out.fd(), st.st_mode & 07777) != 0) return last_error();
+  return out.put_in_place();
 }
 
 std::error_code write_file_replacing(const fs::path& to, std::string_view bytes) {
-  fs::path tmp = to;
-  tmp += ".tmp" + std::to_string(::getpid());
-  Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.get() < 0) return last_error();
-  if (!keep_mode_and_group(out.get(), to) || !write_all(out.get(), bytes.data(), bytes.size())) {
-    const auto ec = last_error();
-    out.close();
-    ::unlink(tmp.c_str());
-    return ec;
-  }
-  return put_in_place(out, tmp.string(), to);
+  MarkedTemp out(to);
+  if (!out) return out.error();
+  if (const std::error_code ec = out.write(bytes)) return ec;
+  return out.put_in_place();
 }
 
 mode_t current_umask() {

@@ -38,16 +38,17 @@ bool directory_exists(const fs::path& p);
 std::optional<FileInfo> file_info(const fs::path& p);
 
 // Copies `from` to `to`, replacing `to`. The copy is written beside the target
-// under a temporary name, flushed to disk and then renamed into place, so a
-// failed copy (full disk) never leaves a truncated file under the target name.
+// under a marked temporary name (sys/temp_files.h), flushed to disk and then
+// renamed into place, so a failed copy (full disk) never leaves a truncated
+// file under the target name.
 std::error_code copy_file_to(const fs::path& from, const fs::path& to);
 
-// Writes `bytes` as the whole content of `to`: under the temporary name
-// "<name>.tmp<pid>" beside it (which the table store's leftover sweep
-// removes once the process is gone), flushed to disk, then renamed into
-// place. A failure or a killed process never leaves part of the content
-// under the name; the old file stays. The new file keeps the mode and group
-// of the file it replaces.
+// Writes `bytes` as the whole content of `to`: under a marked temporary
+// name beside it (sys/temp_files.h: what a killed writer left there is
+// removed once its mark is gone), flushed to disk, then renamed into place.
+// A failure or a killed process never leaves part of the content under the
+// name; the old file stays. The new file keeps the mode and group of the
+// file it replaces.
 std::error_code write_file_replacing(const fs::path& to, std::string_view bytes);
 
 // Gives the file open as `fd` the mode and group of the file at `original`;

@@ -5,6 +5,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/table_ops.h"
+#include "platform/sys/temp_files.h"
 
 namespace pelora::db {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(TableOpsTest, SortInPlaceNeedsTheTableAloneAndKeepsEveryRecordAndTheFileM
   EXPECT_EQ(contents("SRC"), "ABEL/25,ABEL/-12*,MEIER/7,MEIER/3,ZANDER/1");
   EXPECT_EQ(fs::status(dir / "SRC.DBF").permissions() & fs::perms::all, fs::perms(0640));
   for (const auto& e : fs::directory_iterator(dir.path()))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_FALSE(sys::is_temporary_name(e.path().filename().string())) << e.path();
 }
 
 TEST_F(TableOpsTest, AppendFromMatchesFieldsByName) {
