@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -280,6 +281,7 @@ TEST(Commit, KilledAnywhereLeavesNoBookingOrAWholeOneWithItsInvoice) {
   }
   EXPECT_GT(none, 0);
   EXPECT_GT(whole, 10);
+  std::printf("booking commit: %d kill points, %d left nothing, %d the whole booking\n", whole + none - 1, none, whole);
 }
 
 // The invoice list deletes invoices: a booking stored whole does not get
