@@ -13,16 +13,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/output_request.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/journal.h"
 #include "platform/db/record_draft.h"
+#include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 #include "platform/print/print_job.h"
 #include "platform/text/date.h"
@@ -278,6 +281,30 @@ std::optional<std::uint32_t> find_invoice(db::WorkArea& rech, double bch_nr);
 // Returns the number of lines written; `refused` (when given) gets the
 // number of lines whose lock was refused.
 int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice, int* refused = nullptr);
+
+// The record numbers of a booking's lines in the passenger list in `pl`
+// (booking-number index as order 1), in booking-number order; the area's
+// order and position are put back.
+std::vector<std::uint32_t> booking_line_recnos(db::WorkArea& pl, double bch_nr);
+
+// The invoice record of booking `bch_nr` written together with the stamps
+// of its lines (as stamp_booking_lines stamps them, from the record
+// written) as one posting: all or nothing however the station is stopped.
+// `recno` is the stored record; without one, the table's file lock is taken
+// and the record another station made meanwhile is found, or a new one is
+// appended. `make` gives the record to write from the record as stored
+// under its lock (none: a new one). A line whose lock is refused keeps its
+// stamps (counted in `refused`). Not written when the invoice record or
+// the table's lock was not had.
+struct PostedInvoice {
+  bool written = false;
+  std::optional<std::uint32_t> recno;  // where the record stands
+  int refused = 0;
+};
+PostedInvoice post_invoice(core::Station& st, db::WorkArea& rech, db::WorkArea& pl, double bch_nr,
+                           std::optional<std::uint32_t> recno,
+                           const std::function<InvoiceRecord(const std::optional<InvoiceRecord>& stored)>& make,
+                           const db::WaitPolicy& wait);
 
 // Company setting: a customer invoice for a booking of another agency is
 // allowed in operator editions.

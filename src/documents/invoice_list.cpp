@@ -203,31 +203,35 @@ struct ListState {
   }
 };
 
-// The deposit editor on the current invoice: written under its lock, then
-// the booking's paid flags from the invoice as stored.
+// The deposit editor on the current invoice: written under its lock
+// together with the booking's paid flags, as one posting; when the invoice
+// cannot be had, the flags from the invoice as stored.
 void deposit_editor(ListState& l, SlotEdit which) {
   core::Station& st = l.st;
   db::WorkArea& rech = l.rech;
+  db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   const std::uint32_t recno = rech.recno();
   const InvoiceRecord typed = edit_deposits(st, read_invoice(rech), which);
-  {
-    db::RecordLock lock(rech, recno, db::WaitPolicy::retries(5));
-    if (lock) {
-      lock.go();
-      // The record as stored now: only the slots and the remark are the editor's.
-      InvoiceRecord w = read_invoice(rech);
-      w.slots = typed.slots;
-      w.BEMERKUNG = typed.BEMERKUNG;
-      recompute_rest(w);
-      w.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
-      write_invoice(rech, w);
-    }
+  const PostedInvoice posted = post_invoice(
+      st, rech, pl, typed.BCH_NR, recno,
+      [&](const std::optional<InvoiceRecord>& stored) {
+        // The record as stored now: only the slots and the remark are the editor's.
+        InvoiceRecord w = stored.value_or(typed);
+        w.slots = typed.slots;
+        w.BEMERKUNG = typed.BEMERKUNG;
+        recompute_rest(w);
+        w.BEARBEITER = std::string(text::rtrim(st.g.P_BENUTZER));
+        return w;
+      },
+      db::WaitPolicy::retries(5));
+  int refused = posted.refused;
+  if (!posted.written) {
+    rech.go_to(recno);
+    const InvoiceRecord stored = read_invoice(rech);
+    refused = 0;
+    stamp_booking_lines(pl, stored.BCH_NR, &stored, &refused);
+    db::durable_commit(st.areas);
   }
-  rech.go_to(recno);
-  const InvoiceRecord stored = read_invoice(rech);
-  int refused = 0;
-  stamp_booking_lines(st.areas.area(core::area::kPassengerList), stored.BCH_NR, &stored, &refused);
-  db::durable_commit(st.areas);
   if (refused > 0) core::WARN(st, kLineBusy);
   st.areas.select(core::area::kInvoices);
   rech.go_to(recno);

@@ -2,6 +2,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/batch.h"
 #include "core/passenger_line.h"
 #include "core/typed_row.h"
 #include "documents/documents.h"
@@ -93,6 +94,65 @@ std::optional<std::uint32_t> find_invoice(db::WorkArea& rech, double bch_nr) {
   if (rech.order() != 1) rech.set_order(1);
   if (!rech.seek(expr::Value(bch_nr), db::SeekMode::Exact)) return std::nullopt;
   return rech.recno();
+}
+
+std::vector<std::uint32_t> booking_line_recnos(db::WorkArea& pl, double bch_nr) {
+  const int order = pl.order();
+  const std::uint32_t here = pl.eof() ? 0 : pl.recno();
+  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
+  std::vector<std::uint32_t> lines;
+  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip())
+    lines.push_back(pl.recno());
+  pl.set_order(order);
+  if (here != 0) pl.go_to(here);
+  return lines;
+}
+
+PostedInvoice post_invoice(core::Station& st, db::WorkArea& rech, db::WorkArea& pl, double bch_nr,
+                           std::optional<std::uint32_t> recno,
+                           const std::function<InvoiceRecord(const std::optional<InvoiceRecord>& stored)>& make,
+                           const db::WaitPolicy& wait) {
+  PostedInvoice out;
+  out.recno = recno;
+  std::vector<db::RecordLock> lines;
+  core::Batch b(st, "Rechnung " + std::to_string(static_cast<long long>(bch_nr)));
+  if (recno) {
+    b.lock_record(rech, *recno, {wait});
+  } else {
+    b.lock_file(rech, {wait});
+    b.check([&] {
+      out.recno = find_invoice(rech, bch_nr);
+      return true;
+    });
+  }
+  b.check([&] {
+    for (std::uint32_t r : booking_line_recnos(pl, bch_nr)) {
+      db::RecordLock lock(pl, r, db::WaitPolicy::retries(5));
+      if (lock) lines.push_back(std::move(lock));
+      else ++out.refused;
+    }
+    return true;
+  });
+  b.plan([&](db::Intent& in) {
+    std::optional<InvoiceRecord> stored;
+    if (out.recno) {
+      rech.go_to(*out.recno);
+      stored = read_invoice(rech);
+    }
+    const InvoiceRecord r = make(stored);
+    write_invoice(out.recno ? in.change(rech, *out.recno) : in.append(rech), r);
+    const bool paid = invoice_paid(r.RESTBETRAG, r.ANZAHLNG_G);
+    for (const db::RecordLock& l : lines) {
+      in.lock_record(pl, l.recno());
+      db::Draft& line = in.change(pl, l.recno());
+      line.set(core::pl::RECH_NR, bch_nr);
+      if (line.get(core::pl::ABR_A_NR) == 0) line.set(core::pl::BEZ_KND, paid ? core::kPaid : core::kUnpaid);
+    }
+  });
+  out.written = b.run() == core::BatchResult::Saved;
+  lines.clear();
+  if (out.written && !out.recno) out.recno = find_invoice(rech, bch_nr);
+  return out;
 }
 
 int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice, int* refused) {

@@ -175,52 +175,40 @@ void fill_record(DocumentRun& run) {
 }
 
 // Writes the invoice record under its record lock (a new record is this
-// station's until its commit). Silent mode appends only when the booking
-// has no record yet: a commit finished again after a station stopped must
-// not give one booking two invoices; an existing record then only takes
-// the amount of the lines now stored, its issue counter unchanged.
-// False when the lock was refused (nothing written).
-bool write_record(DocumentRun& run, db::WorkArea& rech) {
-  InvoiceRecord& r = run.rec;
+// station's until its commit), together with the stamps of the booking's
+// lines, as one posting. Silent mode appends only when the booking has no
+// record yet: a commit finished again after a station stopped must not
+// give one booking two invoices; an existing record then only takes the
+// amount of the lines now stored, its issue counter unchanged. False when
+// the lock was refused (nothing written).
+bool write_record(DocumentRun& run, db::WorkArea& rech, db::WorkArea& pl) {
   const bool silent = run.mode == RechMode::Silent;
   const bool exists = run.rec_recno.has_value();
   fill_record(run);
-  // Deposits written while this run waited on its screen (this run's own
-  // payment, which posts its deposit with its rows, another station's, the
-  // deposit editor) stay: the slots are taken as stored now.
-  auto take_stored_slots = [&] {
-    const InvoiceRecord stored = read_invoice(rech);
-    r.slots = stored.slots;
-    recompute_rest(r);
-  };
-  if (exists) {
-    db::RecordLock lock(rech, *run.rec_recno, db::WaitPolicy::retries(5));
-    if (!lock) return false;
-    lock.go();
-    take_stored_slots();
-    write_invoice(rech, r);
-    return true;
-  }
-  // A new record under the file lock, so that two stations making the
-  // booking's first record at once make one: the second finds the first's.
-  db::FileLock lock(rech, db::WaitPolicy::retries(5));
-  if (!lock) return false;
-  if (const auto found = find_invoice(rech, run.head.BCH_NR)) {
-    // Made by another station meanwhile: this run writes over it as over
-    // a record it had read, its counter raised once (silent: unchanged).
-    const InvoiceRecord stored = read_invoice(rech);
-    r.RECH = stored.RECH + (silent ? 0 : 1);
-    r.MAHN = stored.MAHN;
-    r.RECH_DAT = stored.RECH_DAT;
-    run.rec_recno = found;
-    take_stored_slots();
-    write_invoice(rech, r);
-    return true;
-  }
-  if (!rech.append_blank()) return false;
-  write_invoice(rech, r);
-  rech.commit();
-  run.rec_recno = rech.recno();
+  const PostedInvoice posted = post_invoice(
+      run.st, rech, pl, run.head.BCH_NR, run.rec_recno,
+      [&](const std::optional<InvoiceRecord>& stored) {
+        InvoiceRecord& r = run.rec;
+        if (!stored) return r;
+        if (!exists) {
+          // Made by another station meanwhile: this run writes over it as
+          // over a record it had read, its counter raised once (silent:
+          // unchanged).
+          r.RECH = stored->RECH + (silent ? 0 : 1);
+          r.MAHN = stored->MAHN;
+          r.RECH_DAT = stored->RECH_DAT;
+        }
+        // Deposits written while this run waited on its screen (this run's
+        // own payment, which posts its deposit with its rows, another
+        // station's, the deposit editor) stay: the slots are taken as
+        // stored now.
+        r.slots = stored->slots;
+        recompute_rest(r);
+        return r;
+      },
+      db::WaitPolicy::retries(5));
+  if (!posted.written) return false;
+  run.rec_recno = posted.recno;
   return true;
 }
 
@@ -479,13 +467,13 @@ bool invoice_run(DocumentRun& run, double bch_nr) {
       recompute_rest(run.rec);
       if (run.AK == Addressee::Customer && shows_deposits(run)) show_rest(run);
     }
-    if (!write_record(run, rech)) return false;
+    if (!write_record(run, rech, pl)) return false;
   } else {
     load_record(run, rech);
+    // The lines carry the invoice number only once the record exists.
+    stamp_booking_lines(pl, run.head.BCH_NR, run.rec_recno ? &run.rec : nullptr);
+    db::durable_commit(st.areas);
   }
-  // The lines carry the invoice number only once the record exists.
-  stamp_booking_lines(pl, run.head.BCH_NR, run.rec_recno ? &run.rec : nullptr);
-  db::durable_commit(st.areas);
   return true;
 }
 
@@ -673,10 +661,11 @@ InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_e
       } else if (!run.lines.empty()) {
         run.totals = invoice_totals(run.lines, run.AK);
         run.X_RECH = run.rec.RECH;
-        result = write_record(run, *rech) ? InvoiceWrite::Written : InvoiceWrite::Failed;
+        result = write_record(run, *rech, pl) ? InvoiceWrite::Written : InvoiceWrite::Failed;
       }
-      // The lines carry the invoice number only once the record exists.
-      if (result != InvoiceWrite::Failed)
+      // The lines carry the invoice number only once the record exists
+      // (a record written stamps them with it).
+      if (result == InvoiceWrite::Kept || result == InvoiceWrite::Nothing)
         stamp_booking_lines(pl, run.head.BCH_NR, run.rec_recno ? &run.rec : nullptr);
     }
     db::durable_commit(st.areas);

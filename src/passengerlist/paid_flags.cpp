@@ -185,26 +185,28 @@ void BEZ_RECH(core::Station& st, double bch_nr) {
     core::WARN(st, "Fertig ! Bitte eine Taste druecken !");
   }
 
-  {
-    db::RecordLock lock(rech, *recno, lock_wait());
-    if (lock) {
-      lock.go();
-      documents::InvoiceRecord w = documents::read_invoice(rech);
-      for (int i = 0; i < documents::kDepositSlots; ++i) {
-        const std::size_t n = static_cast<std::size_t>(i);
-        w.slots[n] = {x.amount[n], x.date[n], std::string(text::rtrim(x.art[n]))};
-      }
-      documents::recompute_rest(w);
-      w.BEMERKUNG = std::string(text::rtrim(x.remark));
-      w.BEARBEITER = st.g.P_BENUTZER;
-      documents::write_invoice(rech, w);
-    }
-  }
-  // What is stored decides, also when the write above was refused.
-  rech.go_to(*recno);
-  const documents::InvoiceRecord stored = documents::read_invoice(rech);
+  // The deposits and the booking's paid flags as one posting.
   db::WorkArea& pl = st.areas.area(kLineArea);
-  documents::stamp_booking_lines(pl, bch_nr, &stored);
+  const documents::PostedInvoice posted = documents::post_invoice(
+      st, rech, pl, bch_nr, *recno,
+      [&](const std::optional<documents::InvoiceRecord>& stored) {
+        documents::InvoiceRecord w = stored.value_or(documents::InvoiceRecord{});
+        for (int i = 0; i < documents::kDepositSlots; ++i) {
+          const std::size_t n = static_cast<std::size_t>(i);
+          w.slots[n] = {x.amount[n], x.date[n], std::string(text::rtrim(x.art[n]))};
+        }
+        documents::recompute_rest(w);
+        w.BEMERKUNG = std::string(text::rtrim(x.remark));
+        w.BEARBEITER = st.g.P_BENUTZER;
+        return w;
+      },
+      lock_wait());
+  if (!posted.written) {
+    // What is stored decides, also when the write was refused.
+    rech.go_to(*recno);
+    const documents::InvoiceRecord stored = documents::read_invoice(rech);
+    documents::stamp_booking_lines(pl, bch_nr, &stored);
+  }
   st.areas.select(kLineArea);
 }
 

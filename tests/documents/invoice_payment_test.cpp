@@ -413,8 +413,11 @@ TEST(InvoicePayment, KilledAtAnyWriteLeavesTheWholePaymentOrNothing) {
           std::ifstream log(core::program_log_path(st));
           std::stringstream text;
           text << log.rdbuf();
+          // The payment, or the invoice run's record write after it.
           EXPECT_NE(text.str().find("finished from journal"), std::string::npos);
-          EXPECT_NE(text.str().find("Rechnung begleichen BCH-NR:7"), std::string::npos);
+          EXPECT_TRUE(text.str().find("Rechnung begleichen BCH-NR:7") != std::string::npos ||
+                      text.str().find("Rechnung 7") != std::string::npos)
+              << text.str();
         }
         EXPECT_TRUE(killed || !day.empty());
         st.areas.close_all();
