@@ -353,10 +353,12 @@ TEST(SettlementDeletion, ChangesNothingWhileAnotherStationEditsALine) {
 // The operator side: a direct-collection settlement paid in cash always
 // writes the account row; its cash row takes the credit as received; the
 // deletion resets the operator's slots and leaves the agency's alone.
-TEST(SettlementPayment, OperatorSideSettlementAndItsDeletion) {
-  SettlementStation s("");
+// Operator 031's direct-collection line VERLINIE of 300.00 (commission 30,
+// VAT 5.70) with a price difference of 2.00; `agency_slot` its number on
+// the agency side.
+void add_operator_line(SettlementStation& s, double agency_slot) {
   ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
-  s.line([](db::WorkArea& a) {
+  s.line([&](db::WorkArea& a) {
     a.set_text("AGT_CODE", "011");
     a.set_text("VER_CODE", "031");
     a.set_text("NAME", "VERLINIE");
@@ -365,8 +367,13 @@ TEST(SettlementPayment, OperatorSideSettlementAndItsDeletion) {
     a.set_num("VER_PROVX", 30);
     a.set_num("VER_MWST", 5.70);
     a.set_num("PRS_DIF1", 2);
-    a.set_num("PDF_ANR1", 9);
+    a.set_num("PDF_ANR1", agency_slot);
   });
+}
+
+TEST(SettlementPayment, OperatorSideSettlementAndItsDeletion) {
+  SettlementStation s("");
+  add_operator_line(s, 9);
   s.cs.st.areas.close_all();
   {
     ScreenRun run(s.cs.st, "031", true, Side::Operator);
@@ -779,19 +786,7 @@ TEST(SettlementKills, AgencySettlementPaidThroughTheScreen) {
 // of 2.00 collected, settled by 35.70 credited in cash.
 TEST(SettlementKills, OperatorSettlementPayment) {
   kill_each_write(
-      [](SettlementStation& s) {
-        ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
-        s.line([](db::WorkArea& a) {
-          a.set_text("AGT_CODE", "011");
-          a.set_text("VER_CODE", "031");
-          a.set_text("NAME", "VERLINIE");
-          a.set_text("DI_VER", "J");
-          a.set_num("EK_PRS", 300);
-          a.set_num("VER_PROVX", 30);
-          a.set_num("VER_MWST", 5.70);
-          a.set_num("PRS_DIF1", 2);
-        });
-      },
+      [](SettlementStation& s) { add_operator_line(s, 0); },
       [](CoreStation& cs) {
         ScreenRun run(cs.st, "031", true, Side::Operator);
         NewSettlement n = run.settlement(0, 35.70, 1);
