@@ -24,24 +24,18 @@ namespace {
 // about five seconds: long enough for another station's row write.
 const db::WaitPolicy kBookLockWait = db::WaitPolicy::retries(50, 100);
 
-bool all_digits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return !s.empty();
-}
-
 // The part of a prefix between its first character and "_" for "K<n>_" and
 // "M<m>_" as a number 1..max, or 0.
 int number_in(std::string_view prefix, char first, int max) {
   if (prefix.size() < 3 || prefix.front() != first || prefix.back() != '_') return 0;
   const std::string_view digits = prefix.substr(1, prefix.size() - 2);
-  if (!all_digits(digits) || digits.size() > 2 || digits.front() == '0') return 0;
+  if (!text::is_digits(digits) || digits.size() > 2 || digits.front() == '0') return 0;
   const int n = std::stoi(std::string(digits));
   return n >= 1 && n <= max ? n : 0;
 }
 
 bool party_prefix(std::string_view prefix, char first) {
-  return prefix.size() == 4 && prefix.front() == first && all_digits(prefix.substr(1));
+  return prefix.size() == 4 && prefix.front() == first && text::is_digits(prefix.substr(1));
 }
 
 // The 42 fields the program writes into a book, as the template has them:
@@ -226,7 +220,7 @@ bool free_book_name_ok(std::string_view name) {
 
 std::string K_NAME(std::string_view prefix, std::string_view year) {
   if (year.empty()) return free_book_name_ok(prefix) ? std::string(prefix) : std::string();
-  if (year.size() != 4 || !all_digits(year)) return {};
+  if (year.size() != 4 || !text::is_digits(year)) return {};
   const std::string y(year);
   if (prefix == kCashPrefix) return "BAR-KASSE " + y;
   if (prefix == kChequePrefix) return "SCHECK/UEBERWEISUNG " + y;

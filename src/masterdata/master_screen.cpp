@@ -50,13 +50,6 @@ core::NumberSpec code_spec(const MasterDef& def) {
   return {def.code_field, def.code_order, def.code_digits};
 }
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (unsigned char c : s)
-    if (!text::is_digit(c)) return false;
-  return true;
-}
-
 // Whether another record than `except` holds `value` in the key of `order`
 // (compared whole, blanks included). Looked up through a second open of the
 // table so that the screen's own area keeps its record, order and filter.
@@ -406,7 +399,7 @@ void MasterScreen::edit_direct() {
       field.valid([this, &a, recno, ref = a.field(it.name)] {
         if (a.recno() != recno) a.go_to(recno);
         const std::string code(a.text(ref));
-        if (!all_digits(code) || static_cast<int>(code.size()) != def_.code_digits) {
+        if (!text::is_digits(code) || static_cast<int>(code.size()) != def_.code_digits) {
           core::WARN(st_, std::string(def_.code_label) + std::string(kCodeDigits));
           return false;
         }

@@ -6,20 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/strings.h"
+
 namespace pelora::db {
 
 namespace {
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // Whether `digits` is the id of a process that is gone from this machine.
 bool dead_process(std::string_view digits) {
-  if (!all_digits(digits) || digits.size() > 9) return false;
+  if (!text::is_digits(digits) || digits.size() > 9) return false;
   const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
   return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }

@@ -10,24 +10,18 @@
 
 #include "platform/sys/fd.h"
 #include "platform/sys/files.h"
+#include "platform/text/strings.h"
 
 namespace pelora::sys {
 
 namespace {
-
-bool only_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // The part of a temporary name after the file's own name and its dot:
 // "<digits>.XXXXXX", or "pack".
 bool is_temporary_suffix(std::string_view rest) {
   if (rest == "pack") return true;
   const std::size_t dot = rest.find('.');
-  return dot != std::string_view::npos && only_digits(rest.substr(0, dot)) && rest.size() - dot - 1 == 6;
+  return dot != std::string_view::npos && text::is_digits(rest.substr(0, dot)) && rest.size() - dot - 1 == 6;
 }
 
 bool lock_writing_mark(int fd, short type) {

@@ -122,6 +122,13 @@ std::string replicate(std::string_view s, int count) {
 
 std::string space(int count) { return std::string(clamp_width(count), ' '); }
 
+bool is_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (const unsigned char c : s)
+    if (!is_digit(c)) return false;
+  return true;
+}
+
 bool is_blank(std::string_view s) {
   // A plain loop: a search for any of a set of characters runs a library
   // search per character, and this is asked per field of whole tables.

@@ -44,5 +44,7 @@ std::string space(int count);
 // True when the text holds nothing but blanks (the language's EMPTY() for a
 // text). Tabs, CR and LF count as blank as well.
 bool is_blank(std::string_view s);
+// True when the text is one or more of the digits "0"-"9" and nothing else.
+bool is_digits(std::string_view s);
 
 }  // namespace pelora::text
