@@ -396,11 +396,7 @@ void Journal::post(const Intent& in) {
   areas_.crash_point(CrashPoint::JournalCleared);
 }
 
-int Journal::finish_left(const WaitPolicy& wait) {
-  if (!placed() || finishing_) return 0;
-  // Journals with something in them: this station's own (a posting whose
-  // table write failed), and those of other stations, looked at only when
-  // their station is gone.
+std::vector<std::pair<int, fs::path>> Journal::files_with_postings() const {
   std::vector<std::pair<int, fs::path>> files;
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -411,8 +407,16 @@ int Journal::finish_left(const WaitPolicy& wait) {
     files.emplace_back(n, it->path());
   }
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+int Journal::finish_left(const WaitPolicy& wait) {
+  if (!placed() || finishing_) return 0;
+  // Journals with something in them: this station's own (a posting whose
+  // table write failed), and those of other stations, looked at only when
+  // their station is gone.
   int finished = 0;
-  for (const auto& [n, path] : files) {
+  for (const auto& [n, path] : files_with_postings()) {
     if (n == number_ && fd_ >= 0) {
       finished += finish_file(fd_, path, wait) == Finish::Finished;
       continue;
@@ -428,13 +432,9 @@ int Journal::finish_left(const WaitPolicy& wait) {
 bool Journal::waits_on(const fs::path& table) {
   if (!placed()) return false;
   const fs::path want = fs::absolute(table).lexically_normal();
-  std::error_code ec;
-  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-    const int n = number_of(it->path().filename().string());
-    std::error_code size_ec;
-    if (n == 0 || fs::file_size(it->path(), size_ec) == 0 || size_ec) continue;
+  for (const auto& [n, path] : files_with_postings()) {
     const bool own = n == number_ && fd_ >= 0;
-    const int fd = own ? fd_ : ::open(it->path().c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = own ? fd_ : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     // A live station's posting holds its tables' locks: nobody else can
     // have them exclusively meanwhile.

@@ -40,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/record_draft.h"
@@ -140,6 +141,8 @@ class Journal {
 
  private:
   struct Parsed;
+  // The journal files that hold something, by number.
+  std::vector<std::pair<int, std::filesystem::path>> files_with_postings() const;
   // Claims a journal file of its own: the first whose lock is free.
   void claim();
   enum class Finish { Empty, Finished, Left };
