@@ -216,35 +216,7 @@ WorkTableState inspect_work_table(db::WorkArea& pl, db::WorkArea& work) {
 
 namespace {
 
-// A line of `work` (current record) as a new line of the passenger list:
-// fields taken by name, deletion mark off.
-void copy_line(db::Draft& line, db::WorkArea& work) {
-  const std::vector<db::FieldDesc>& to = line.area().fields();
-  const std::size_t whole = common_record_length(line.area(), work);
-  if (whole > 0) {
-    const std::string_view raw = work.raw_record();
-    for (std::size_t i = 0; i < to.size(); ++i)
-      line.set_raw(static_cast<int>(i), raw.substr(static_cast<std::size_t>(to[i].offset),
-                                                   static_cast<std::size_t>(to[i].width)));
-  } else {
-    for (std::size_t i = 0; i < to.size(); ++i) {
-      if (work.field_index(to[i].name) < 0) continue;
-      const db::FieldRef f = work.field(to[i].name);
-      const db::FieldDesc& from = work.field_desc(f);
-      const int at = static_cast<int>(i);
-      if (from.type != to[i].type) continue;
-      switch (from.type) {
-        case db::FieldType::Character: line.set_text(at, text::rtrim(work.text(f))); break;
-        case db::FieldType::Numeric: line.set_num(at, work.num(f)); break;
-        case db::FieldType::Date: line.set_date(at, work.date(f)); break;
-        case db::FieldType::Logical: line.set_logical(at, work.logical(f)); break;
-      }
-    }
-  }
-  line.recall();
-}
-
-enum PostingStop { kListLocked = 1, kStoppedBefore, kNothing };
+enum PostingStop { kListLocked = 1, kStoppedBefore };
 
 }  // namespace
 
@@ -264,19 +236,17 @@ CommitResult post_booking(core::Station& st, db::WorkArea& pl, db::WorkArea& wor
     const WorkTableState state = inspect_work_table(pl, work);
     if (state.in_list > 0) return false;
     lines = work_lines(work);
-    return !lines.empty();
-  }, kStoppedBefore);
-  b.check([&] {
+    if (lines.empty()) return false;
     number = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
     b.set_what("Buchung " + std::to_string(number) + " (" + std::to_string(lines.size()) + " Zeilen)");
     return true;
-  }, kNothing);
+  }, kStoppedBefore);
   b.plan([&](db::Intent& in) {
     const BookingInvoice inv = invoice(in, number, work, lines);
     for (std::uint32_t r : lines) {
       work.go_to(r);
-      db::Draft& line = in.append(pl);
-      copy_line(line, work);
+      db::Draft& line = in.append(pl, pl.record_from(work));
+      line.recall();  // the deletion mark is the work table's bookkeeping, never the line's
       line.set(core::pl::BCH_NR, static_cast<double>(number));
       // The invoice number only once the record exists.
       line.set(core::pl::RECH_NR, inv.recorded ? static_cast<double>(number) : 0.0);

@@ -799,10 +799,10 @@ bool WorkArea::append_record(std::string_view raw, bool keep_lock) {
   return true;
 }
 
-bool WorkArea::append_from_record(WorkArea& src) {
+std::string WorkArea::record_from(WorkArea& src) {
   require_open("APPEND");
   src.require_open("APPEND");
-  std::vector<char> rec(file_->blank_record());
+  std::string rec(file_->blank_record().begin(), file_->blank_record().end());
   const char* s = src.eval_record();
   rec[0] = s[0] == kDeletedMark ? kDeletedMark : kActiveMark;
   const std::vector<FieldDesc>& src_fields = src.fields();
@@ -822,8 +822,10 @@ bool WorkArea::append_from_record(WorkArea& src) {
     else
       format_text(in, out, d.width);
   }
-  return append_record({rec.data(), rec.size()}, true);
+  return rec;
 }
+
+bool WorkArea::append_from_record(WorkArea& src) { return append_record(record_from(src), true); }
 
 void WorkArea::commit() { commit_record(false); }
 

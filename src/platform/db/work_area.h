@@ -256,6 +256,9 @@ class WorkArea {
   // Appends a copy of the current record of `src`, fields matched by name
   // (deletion mark included).
   bool append_from_record(WorkArea& src);
+  // That copy as a record of this table's layout, not appended (a
+  // posting's draft of a new record, journal.h).
+  std::string record_from(WorkArea& src);
   // Appends a whole raw record (deletion byte first) of this table's layout.
   // With keep_lock false the new record's lock is released once it is
   // written (unless the file lock covers it anyway).
