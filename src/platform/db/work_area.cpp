@@ -1823,15 +1823,17 @@ void WorkArea::set_append_pause_hook(void (*hook)()) {
 void WorkArea::sync_written() {
   if (!file_) return;
   settle();
+  bool flushed = file_->unsynced() || file_->folder_unsynced();
   for (auto& ix : indexes_) {
     bool folder = ix->ntx->folder_unsynced();
+    flushed = flushed || ix->ntx->unsynced();
     if (NtxStatus st = ix->ntx->sync(); !st) throw DbError(st.message());
     if (folder) owner_.note_unsynced(ix->path, true);
   }
   bool folder = file_->folder_unsynced();
   file_->sync();
   if (folder) owner_.note_unsynced(file_->path(), true);
-  crash_point(CrashPoint::Synced);
+  if (flushed) crash_point(CrashPoint::Synced);
 }
 
 void WorkArea::start_sync_written() {

@@ -78,7 +78,7 @@ enum class CrashPoint {
   IndexChanged,   // one more index holds its new key
   TableReplaced,  // pack: the packed table has taken the name; zap: emptied
   CopyWritten,    // pack: the packed copy is on disk beside the table, not yet in its place
-  Synced,         // a table and its indexes reached the disk (a durable commit)
+  Synced,         // what an area wrote reached the disk (a durable commit)
   JournalBegun,   // a posting is about to write its intent; nothing of it written
   JournalWritten, // a posting's intent is on disk; no table written yet
   JournalCleared, // a posting passed its commit point and its journal is empty
