@@ -42,12 +42,19 @@ void report(Station& st, std::string_view what, const std::exception& e, bool no
   const std::string file = not_built ? std::string() : file_named_by(e, st);
   close_everything(st);
   log_failure(st, std::string(what) + ": " + e.what());
-  if (not_built)
+  if (not_built) {
     not_available(st);
-  else if (file.empty())
+  } else if (dynamic_cast<const db::TableInUse*>(&e) != nullptr) {
+    // Held by another station, or by a posting still to be finished: no
+    // fault of the data, to be tried again later.
+    db::OpenResult held(db::OpenStatus::InUse, e.what());
+    held.file = file;
+    NF(st, held);
+  } else if (file.empty()) {
     WARN(st, st.say(kDataError));
-  else
+  } else {
     WARN(st, std::string(st.say(kDataErrorIn)) + text::upper(file) + std::string(st.say(kDataErrorEnd)));
+  }
 }
 
 }  // namespace

@@ -99,6 +99,10 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
        "Datenfehler in KX.DBF ! Bitte eine Taste druecken !"},
       {[] { throw fs::filesystem_error("copy", fs::path("/x/PLRDAT/RECH2026.DBF"), std::error_code()); },
        "Datenfehler in RECH2026.DBF ! Bitte eine Taste druecken !"},
+      // A table held elsewhere, or by a stopped station's posting still to
+      // be finished (a pack waits for it): no data error.
+      {[] { throw db::TableInUse("BAR_2026.DBF: a posting of a stopped station is not finished yet"); },
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (BAR_2026.DBF)"},
   };
   for (const Case& c : cases) {
     CoreStation cs("");

@@ -726,7 +726,7 @@ void WorkArea::require_no_posting_left() {
   // A posting still to be finished names its records by number: moving
   // them now would make it write other records.
   if (owner_.journal().waits_on(file_->path()))
-    throw DbError(table_name() + ": a posting of a stopped station is not finished yet (its locks are in use)");
+    throw TableInUse(table_name() + ": a posting of a stopped station is not finished yet (its locks are in use)");
 }
 
 void WorkArea::set_raw(const FieldRef& f, std::string_view bytes) {
