@@ -183,20 +183,6 @@ bool charged_before(db::WorkArea& account, std::string_view code, std::string_vi
   return found;
 }
 
-// The booking's lines in the passenger list, in booking-number order.
-std::vector<std::uint32_t> booking_lines(db::WorkArea& pl, double bch_nr) {
-  const int order = pl.order();
-  const std::uint32_t recno = pl.recno();
-  const bool at_end = pl.eof();
-  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
-  std::vector<std::uint32_t> lines;
-  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip())
-    lines.push_back(pl.recno());
-  pl.set_order(order);
-  if (!at_end) pl.go_to(recno);
-  return lines;
-}
-
 // The payment as one posting: the rows in the agency's account (operator
 // editions) and the day cash book, the booking's unpaid lines marked paid
 // (in operator editions only those of the invoice's agency; a line whose
@@ -251,20 +237,21 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x, db::WorkArea& pl, d
   // under which the record is looked for again (another station may have
   // made it meanwhile) and made when there is none.
   std::optional<std::uint32_t> invoice = run.rec_recno;
-  enum Refusal { kNone, kNoInvoice, kSlotsTaken };
+  enum Refusal { kNone, kAccountLocked, kDayLocked, kNoInvoice, kSlotsTaken };
+  const db::WaitPolicy wait = db::WaitPolicy::retries(5);
 
   core::Batch b(st, "Rechnung begleichen " + tail + " " + payment_number_text(x.X_EINNAHME));
-  if (with_account) b.lock_file(account);
-  b.lock_file(day);
+  if (with_account) b.lock_file(account, {wait, kAccountLocked});
+  b.lock_file(day, {wait, kDayLocked});
   b.check([&] {
-    for (std::uint32_t n : booking_lines(pl, h.BCH_NR)) {
+    for (std::uint32_t n : booking_line_recnos(pl, h.BCH_NR)) {
       db::RecordLock lock(pl, n, db::WaitPolicy::retries(5));
       if (lock) lines.push_back(std::move(lock));
     }
     return true;
   });
-  if (invoice) b.lock_record(rech, *invoice, {db::WaitPolicy::retries(5), kNoInvoice});
-  else b.lock_file(rech, {db::WaitPolicy::retries(5), kNoInvoice});
+  if (invoice) b.lock_record(rech, *invoice, {wait, kNoInvoice});
+  else b.lock_file(rech, {wait, kNoInvoice});
   b.check([&] {
     if (!invoice) invoice = find_invoice(rech, h.BCH_NR);
     if (!invoice) return true;
@@ -316,10 +303,15 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x, db::WorkArea& pl, d
   });
   const core::BatchResult result = b.run();
   lines.clear();
+  // The table another station holds, named in the refusal.
+  db::OpenResult held(db::OpenStatus::InUse, "locked");
+  held.file = b.refused() == kAccountLocked ? account.table_name()
+              : b.refused() == kDayLocked   ? day.table_name()
+                                            : rech.table_name();
   close_books();
   if (result != core::BatchResult::Saved) {
     if (b.refused() == kSlotsTaken) core::WARN(st, kSlotsFull);
-    else core::NF(st);
+    else core::NF(st, held);
     return false;
   }
   if (!run.rec_recno) run.rec_recno = find_invoice(rech, h.BCH_NR);

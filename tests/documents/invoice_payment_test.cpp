@@ -311,6 +311,7 @@ TEST(InvoicePayment, ABookThatCannotBeLockedOrOpenedGetsNothingOfThePayment) {
     cs->hs.type(std::string(kPayCustomer) + "{Enter}{Enter}200{Enter}{Enter}{Enter}{Enter}");
     run(*cs, 7);
     EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), "Offene Datei, Zugriff zur Zeit nicht moeglich !");
+    EXPECT_SCREEN_CONTAINS(cs->hs.backend.screen(), std::string("(") + held + ".DBF)") << "the file held is named";
     other.areas.close_all();
     EXPECT_EQ(book_rows(st, "BAR_2026"), Rows{});
     EXPECT_EQ(book_rows(st, "A0012026"), Rows{});
