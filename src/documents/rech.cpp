@@ -181,31 +181,32 @@ void fill_record(DocumentRun& run) {
 // give one booking two invoices; an existing record then only takes the
 // amount of the lines now stored, its issue counter unchanged. False when
 // the lock was refused (nothing written).
+// The record the run writes over `stored` (as read under its lock; none: a
+// new one): `read_before` says whether the run started from that record.
+const InvoiceRecord& over_stored(DocumentRun& run, bool read_before, const std::optional<InvoiceRecord>& stored) {
+  InvoiceRecord& r = run.rec;
+  if (!stored) return r;
+  if (!read_before) {
+    // Made by another station meanwhile: this run writes over it as over a
+    // record it had read, its counter raised once (silent: unchanged).
+    r.RECH = stored->RECH + (run.mode == RechMode::Silent ? 0 : 1);
+    r.MAHN = stored->MAHN;
+    r.RECH_DAT = stored->RECH_DAT;
+  }
+  // Deposits written while this run waited on its screen (this run's own
+  // payment, which posts its deposit with its rows, another station's, the
+  // deposit editor) stay: the slots are taken as stored now.
+  r.slots = stored->slots;
+  recompute_rest(r);
+  return r;
+}
+
 bool write_record(DocumentRun& run, db::WorkArea& rech, db::WorkArea& pl) {
-  const bool silent = run.mode == RechMode::Silent;
-  const bool exists = run.rec_recno.has_value();
+  const bool read_before = run.rec_recno.has_value();
   fill_record(run);
   const PostedInvoice posted = post_invoice(
       run.st, rech, pl, run.head.BCH_NR, run.rec_recno,
-      [&](const std::optional<InvoiceRecord>& stored) {
-        InvoiceRecord& r = run.rec;
-        if (!stored) return r;
-        if (!exists) {
-          // Made by another station meanwhile: this run writes over it as
-          // over a record it had read, its counter raised once (silent:
-          // unchanged).
-          r.RECH = stored->RECH + (silent ? 0 : 1);
-          r.MAHN = stored->MAHN;
-          r.RECH_DAT = stored->RECH_DAT;
-        }
-        // Deposits written while this run waited on its screen (this run's
-        // own payment, which posts its deposit with its rows, another
-        // station's, the deposit editor) stay: the slots are taken as
-        // stored now.
-        r.slots = stored->slots;
-        recompute_rest(r);
-        return r;
-      },
+      [&](const std::optional<InvoiceRecord>& stored) { return over_stored(run, read_before, stored); },
       db::WaitPolicy::retries(5));
   if (!posted.written) return false;
   run.rec_recno = posted.recno;
@@ -628,16 +629,14 @@ PlannedInvoice plan_booking_invoice(core::Station& st, db::Intent& in, db::WorkA
   run.totals = invoice_totals(run.lines, run.AK);
   run.X_RECH = run.rec.RECH;
   fill_record(run);
+  std::optional<InvoiceRecord> stored;
   if (run.rec_recno) {
-    // Deposits stay as stored.
     rech.go_to(*run.rec_recno);
-    run.rec.slots = read_invoice(rech).slots;
-    recompute_rest(run.rec);
-    write_invoice(in.change(rech, *run.rec_recno), run.rec);
-  } else {
-    write_invoice(in.append(rech), run.rec);
+    stored = read_invoice(rech);
   }
-  return {true, invoice_paid(run.rec.RESTBETRAG, run.rec.ANZAHLNG_G)};
+  const InvoiceRecord& r = over_stored(run, true, stored);
+  write_invoice(run.rec_recno ? in.change(rech, *run.rec_recno) : in.append(rech), r);
+  return {true, invoice_paid(r.RESTBETRAG, r.ANZAHLNG_G)};
 }
 
 InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing) {
