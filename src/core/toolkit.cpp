@@ -154,6 +154,8 @@ void WARN(Station& st, std::string_view text) {
   TON(st, Tone::Attention);
   const console::SavedRegion saved = draw_message(st, text);
   box_shown(st.console);
+  // Put back only once the key came: a run that ends while the message
+  // waits (the program ends, a test's keys run out) leaves it shown.
   wait_any_key(st);
   st.console.set_colours(colours);
   st.console.restore(saved);
