@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "../documents/booking_fixture.h"
 #include "../masterdata/masterdata_fixture.h"
 #include "app/assembly.h"
 #include "app/main_menu.h"
@@ -581,28 +582,13 @@ std::unique_ptr<CoreStation> message_office() {
         {"H_NACH", "AYT"},     {"H_ABFLGDAT", "20260202"}, {"BCH_MARK", "A1"}, {"LST_PRS", "500"},
         {"RABATT", "20"},      {"BEZ_KND", "-"},      {"BEZ_VER", "-"}};
   };
-  // The list through the station's own open, every index kept.
+  // The list with every index kept.
   CoreStation w(*cs, "");
   w.st.g.P_JAHR = "2026";
   core::set_directories(w.st.g);
   core::set_year_names(w.st.g);
   w.st.apply_directories();
-  db::WorkArea* pl = core::open_table(w.st, {"PL_"});
-  EXPECT_NE(pl, nullptr);
-  for (const auto& row : {line("1", "MEIER", "HANS", "001"), line("2", "SCHULZ", "EVA", "002")}) {
-    EXPECT_TRUE(pl->append_blank());
-    for (const auto& [name, value] : row) {
-      const db::FieldDesc& d = pl->field_desc(pl->field(name));
-      if (d.type == db::FieldType::Numeric)
-        pl->set_num(name, std::stod(value));
-      else if (d.type == db::FieldType::Date)
-        pl->set_date(name, text::from_dtos(value));
-      else
-        pl->set_text(name, value);
-    }
-    pl->commit();
-    pl->unlock();
-  }
+  documents::testing::add_lines(w.st, {line("1", "MEIER", "HANS", "001"), line("2", "SCHULZ", "EVA", "002")});
   w.st.areas.close_all();
   return cs;
 }

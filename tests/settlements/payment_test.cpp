@@ -222,18 +222,24 @@ TEST(SettlementPayment, NothingIsWrittenUnlessEveryLockIsHad) {
   EXPECT_EQ(s.field_of("MEIER", "BEZ_KND"), "-");
 }
 
+// A later payment of settlement 5 of 011 on 15.01.2026: `received` in cash.
+LaterPayment cash_payment_of_5(double received) {
+  LaterPayment p;
+  p.party = "011";
+  p.number = 5;
+  p.entry.pay.X_ZA_MENU = 1;
+  p.entry.pay.X_ZAHL_ART = "BAR";
+  p.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
+  p.entry.pay.X_EINNAHME = received;
+  p.entry.cash_year = 2026;
+  return p;
+}
+
 TEST(SettlementPayment, LaterPaymentAddsARowAndPostsIt) {
   SettlementStation s("");
   ASSERT_TRUE(core::open_tables(s.cs.st, {{"ABRA", 11}}));
   for (double received : {50.0, 0.0}) {
-    LaterPayment p;
-    p.party = "011";
-    p.number = 5;
-    p.entry.pay.X_ZA_MENU = 1;
-    p.entry.pay.X_ZAHL_ART = "BAR";
-    p.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
-    p.entry.pay.X_EINNAHME = received;
-    p.entry.cash_year = 2026;
+    const LaterPayment p = cash_payment_of_5(received);
     EXPECT_EQ(post_later_payment(s.cs.st, p), PostStatus::Posted);
   }
   s.cs.st.areas.close_all();
@@ -266,14 +272,7 @@ TEST(SettlementDeletion, TakesBackEverythingTheSettlementPosted) {
   {
     // Settlement 5 paid later: rows of 5 in the books next to those of 6.
     ASSERT_TRUE(core::open_tables(s.cs.st, {{"ABRA", 11}}));
-    LaterPayment p;
-    p.party = "011";
-    p.number = 5;
-    p.entry.pay.X_ZA_MENU = 1;
-    p.entry.pay.X_ZAHL_ART = "BAR";
-    p.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
-    p.entry.pay.X_EINNAHME = 10;
-    p.entry.cash_year = 2026;
+    const LaterPayment p = cash_payment_of_5(10);
     ASSERT_EQ(post_later_payment(s.cs.st, p), PostStatus::Posted);
     s.cs.st.areas.close_all();
   }
@@ -820,14 +819,7 @@ TEST(SettlementKills, LaterPayment) {
       [](SettlementStation&) {},
       [](CoreStation& cs) {
         ASSERT_TRUE(core::open_tables(cs.st, {{"ABRA", 11}}));
-        LaterPayment p;
-        p.party = "011";
-        p.number = 5;
-        p.entry.pay.X_ZA_MENU = 1;
-        p.entry.pay.X_ZAHL_ART = "BAR";
-        p.entry.pay.X_ZAHL_DAT = *text::Date::from_ymd(2026, 1, 15);
-        p.entry.pay.X_EINNAHME = 200;
-        p.entry.cash_year = 2026;
+        const LaterPayment p = cash_payment_of_5(200);
         post_later_payment(cs.st, p);
       },
       [](SettlementStation& s) { return s.rows("ABRA2026", {"ABR_A_NR"}).size() == 2; },
