@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "bookings/booking_driver.h"
 #include "bookings/booking_vars.h"
 #include "core/batch.h"
+#include "documents/documents.h"
 #include "core/tables.h"
 #include "platform/db/ntx.h"
 #include "products/products.h"
@@ -308,9 +310,11 @@ TEST(Commit, ADeletedInvoiceIsNotWrittenAgain) {
   EXPECT_TRUE(rows_of(base->st, "RECH2026", {"BCH_NR"}).empty());
 }
 
-// Four stations commit bookings of two lines at once, each line having
-// taken its outbound seat as booking entry does.
-TEST(Commit, FourStationsAtOnce) {
+// Four stations commit bookings of two lines at once through `commit`, each
+// line having taken its outbound seat as booking entry does; `check` then
+// looks at what else the commit stored.
+void four_stations_at_once(const std::function<CommitResult(core::Station&)>& commit,
+                           const std::function<void(core::Station&)>& check) {
   constexpr int kStations = 4, kBookings = 12;
   auto base = masterdata::testing::station();
   {
@@ -340,8 +344,7 @@ TEST(Commit, FourStationsAtOnce) {
         if (!products::book_seats(seats, products::seat_line_of(work)).ok()) return 5;
         work.unlock();
       }
-      const CommitResult r = commit_work_table(st.areas.area(1), st.areas.area(2),
-                                               db::WaitPolicy{db::WaitPolicy::kForever, 5, {}});
+      const CommitResult r = commit(st);
       if (r.status != CommitStatus::Stored || r.appended != 2) return 6;
     }
     return 0;
@@ -360,6 +363,47 @@ TEST(Commit, FourStationsAtOnce) {
   db::WorkArea* pl = core::open_table(st, {"PL_"});
   ASSERT_NE(pl, nullptr);
   EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
+  st.areas.close_all();
+  check(st);
+}
+
+TEST(Commit, FourStationsAtOnce) {
+  four_stations_at_once(
+      [](core::Station& st) {
+        return commit_work_table(st.areas.area(1), st.areas.area(2), db::WaitPolicy{db::WaitPolicy::kForever, 5, {}});
+      },
+      [](core::Station&) {});
+}
+
+// The same through booking entry's posting, each booking with its invoice
+// record: every booking has one, under its own number.
+TEST(Commit, FourStationsPostingBookingsWithTheirInvoicesAtOnce) {
+  four_stations_at_once(
+      [](core::Station& st) {
+        db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = 10}, false);
+        if (rech == nullptr) return CommitResult{CommitStatus::LockRefused};
+        const InvoicePlanner invoice = [&](db::Intent& in, std::int64_t number, db::WorkArea& lines,
+                                           const std::vector<std::uint32_t>& recnos) {
+          const documents::PlannedInvoice p =
+              documents::plan_booking_invoice(st, in, *rech, lines, recnos, static_cast<double>(number));
+          return BookingInvoice{p.recorded, p.paid};
+        };
+        const CommitResult r = post_booking(st, st.areas.area(1), st.areas.area(2), *rech,
+                                            db::WaitPolicy{db::WaitPolicy::kForever, 5, {}}, invoice);
+        st.areas.close(10);
+        return r;
+      },
+      [](core::Station& st) {
+        std::set<std::string> lines, invoices;
+        for (const std::string& row : rows_of(st, "PL_2026", {"BCH_NR", "RECH_NR"})) {
+          const auto bar = row.find('|');
+          EXPECT_EQ(row.substr(0, bar), row.substr(bar + 1)) << "a line carries its booking's invoice";
+          lines.insert(row.substr(0, bar));
+        }
+        for (const std::string& nr : rows_of(st, "RECH2026", {"BCH_NR"}))
+          EXPECT_TRUE(invoices.insert(nr).second) << "invoice " << nr << " twice";
+        EXPECT_EQ(invoices, lines);
+      });
 }
 
 }  // namespace
