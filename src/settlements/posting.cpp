@@ -469,10 +469,12 @@ void plan_marks(db::Intent& in, db::WorkArea& a, Side side, std::int64_t number,
 
 // A row of the deleted settlement as the posting leaves it: marked deleted,
 // with nothing but its number (which stays taken) and its party (which
-// tells the packs that follow whose account book they pack). It shows no
-// amount in the list and counts nowhere, whenever the packs come.
-void plan_deleted_row(db::Draft& row, Side side) {
+// tells the packs that follow whose account book they pack; the own agency
+// for a row without one). It shows no amount in the list and counts
+// nowhere, whenever the packs come.
+void plan_deleted_row(db::Draft& row, Side side, std::string_view party) {
   const std::vector<db::FieldDesc>& fields = row.area().fields();
+  row.set_text(party_field(side), party);
   for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
     const db::FieldDesc& f = fields[static_cast<std::size_t>(i)];
     if (f.name == number_field(side) || f.name == party_field(side)) continue;
@@ -710,7 +712,7 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     std::vector<std::uint32_t> settlement_rows;
     for (rows->go_top(); !rows->eof(); rows->skip())
       if (rows->num(nr) == n && !rows->deleted()) settlement_rows.push_back(rows->recno());
-    for (std::uint32_t r : settlement_rows) plan_deleted_row(in.change(*rows, r), side);
+    for (std::uint32_t r : settlement_rows) plan_deleted_row(in.change(*rows, r), side, party);
     if (acc == ExclusiveOpen::Opened) plan_marks(in, st.areas.area(core::area::kBooks), side, number, codes);
     for (std::uint32_t r : lines) {
       pl->go_to(r);
