@@ -1004,7 +1004,7 @@ std::optional<UseFound> use_in(core::Station& st, const CodeUse& u, int year, st
 }
 
 // A code of digits as its number; nothing for any other code.
-std::optional<std::int64_t> number_of(std::string_view code) {
+std::optional<std::int64_t> code_number(std::string_view code) {
   if (code.empty() || code.size() > 18 || !text::is_digits(code)) return std::nullopt;
   std::int64_t n = 0;
   std::from_chars(code.data(), code.data() + code.size(), n);
@@ -1059,7 +1059,7 @@ core::NumberDraw next_code(core::Station& st, db::WorkArea& table, const CodeSpe
     read_codes(
         st, u, year,
         [&](std::string_view c) {
-          if (const std::optional<std::int64_t> n = number_of(c)) taken.insert(*n);
+          if (const std::optional<std::int64_t> n = code_number(c)) taken.insert(*n);
           return true;
         },
         with_deleted);
