@@ -240,7 +240,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x, db::WorkArea& pl, d
   enum Refusal { kNone, kAccountLocked, kDayLocked, kNoInvoice, kSlotsTaken };
   const db::WaitPolicy wait = db::WaitPolicy::retries(5);
 
-  core::Batch b(st, "Rechnung begleichen " + tail + " " + payment_number_text(x.X_EINNAHME));
+  core::Batch b(st, "Rechnung begleichen " + tail + " " + text::Money::units(x.X_EINNAHME).plain());
   if (with_account) b.lock_file(account, {wait, kAccountLocked});
   b.lock_file(day, {wait, kDayLocked});
   b.check([&] {

@@ -443,7 +443,7 @@ TEST(InvoicePayment, KilledAtAnyWriteLeavesTheWholePaymentOrNothing) {
           text << log.rdbuf();
           // The payment, or the invoice run's record write after it.
           EXPECT_NE(text.str().find("finished from journal"), std::string::npos);
-          EXPECT_TRUE(text.str().find("Rechnung begleichen BCH-NR:7") != std::string::npos ||
+          EXPECT_TRUE(text.str().find("Rechnung begleichen BCH-NR:7 500.00") != std::string::npos ||
                       text.str().find("Rechnung 7") != std::string::npos)
               << text.str();
         }
