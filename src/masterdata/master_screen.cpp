@@ -1108,4 +1108,19 @@ core::NumberDraw peek_code(core::Station& st, db::WorkArea& table, const CodeSpe
   return next_code(st, table, spec, std::nullopt);
 }
 
+namespace {
+CodeSpec party_spec(Party party) {
+  if (party == Party::Operator) return {"VER", {"VER_CODE", 1, 3}, kOperatorUses};
+  return {"AGT", {"AGT_CODE", 1, 3}, kAgencyUses};
+}
+}  // namespace
+
+core::NumberDraw peek_party_code(core::Station& st, db::WorkArea& table, Party party) {
+  return peek_code(st, table, party_spec(party));
+}
+
+core::NumberDraw draw_party_code(core::Station& st, db::WorkArea& table, Party party, const db::WaitPolicy& policy) {
+  return draw_code(st, table, party_spec(party), policy);
+}
+
 }  // namespace pelora::masterdata
