@@ -256,9 +256,7 @@ core::BrowseKeys list_keys(ListState& l) {
       if (!probe) {
         // Another station writes the table or this row: said as the other
         // opens say it, and nothing is asked or changed.
-        db::OpenResult held(db::OpenStatus::InUse, "locked");
-        held.file = a.table_name();
-        core::NF(l.st, held);
+        core::NF(l.st, core::held_elsewhere(a), "Abrechnung nicht geloescht !");
         return ui::Browse::kContinue;
       }
     }

@@ -918,13 +918,14 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
     std::string keys;  // in the list, on its first row
     std::function<void(SettlementStation&, CoreStation& other)> hold;
     const char* message;
+    const char* not_done;
   } cases[] = {
       {"the table locked by another station", "{Del}",
        [](SettlementStation&, CoreStation& other) {
          ASSERT_NE(core::open_table(other.st, {"ABRA"}), nullptr);
          ASSERT_TRUE(other.st.areas.area(11).flock());
        },
-       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (ABRA2026.DBF)"},
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (ABRA2026.DBF)", "Abrechnung nicht geloescht !"},
       {"the row edited at another station", "{Del}",
        [](SettlementStation&, CoreStation& other) {
          ASSERT_NE(core::open_table(other.st, {"ABRA"}), nullptr);
@@ -932,17 +933,17 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
          abra.go_top();
          ASSERT_TRUE(abra.lock_record(abra.recno()));
        },
-       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (ABRA2026.DBF)"},
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (ABRA2026.DBF)", "Abrechnung nicht geloescht !"},
       {"Del on the deleted settlement 6", "{Down}{Del}",
        [](SettlementStation& s, CoreStation&) {
          ASSERT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::Done);
        },
-       "Abrechnung bereits geloescht, keine Aenderung moeglich !"},
+       "Abrechnung bereits geloescht, keine Aenderung moeglich !", ""},
       {"F6 on the deleted settlement 6", "{Down}{F6}",
        [](SettlementStation& s, CoreStation&) {
          ASSERT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::Done);
        },
-       "Abrechnung bereits geloescht, keine Aenderung moeglich !"},
+       "Abrechnung bereits geloescht, keine Aenderung moeglich !", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -957,6 +958,7 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
     s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}" + c.keys);
     EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(s.screen(), c.message);
+    if (*c.not_done != '\0') EXPECT_SCREEN_CONTAINS(s.screen(), c.not_done);
     s.cs.st.areas.close_all();
     other->st.areas.close_all();
     EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), abra);
