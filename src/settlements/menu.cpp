@@ -2,6 +2,7 @@
 // side sub-menu, the own customers' open items, the hotel settlement and
 // the cash report, each gated by the business variant.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,14 @@ void ABR(core::Station& st) {
   core::LoopLayout layout;
   layout.shape = core::LoopLayout::Shape::Box;
   layout.box = {5, 47, 11, 77};
-  core::menu_loop(st, layout, items, variant.is_agency() ? 2 : 1);
+  // A choice that ends other than with Esc (after its last message, a
+  // deletion, "Kein Eintrag !") leaves its screen behind: the menu shows
+  // again over the screen as it was before the first choice.
+  std::optional<console::SavedRegion> before;
+  core::menu_loop(st, layout, items, variant.is_agency() ? 2 : 1, [&] {
+    if (before) st.console.restore(*before);
+    else before = st.console.save(1, 0, 23, console::kCols - 1);
+  });
   core::CLSX(st);
   st.areas.close_all();
 }

@@ -113,6 +113,10 @@ RowSums sum_rows(db::WorkArea& a, Take take) {
   return s;
 }
 
+// Del or F6 on a row of a deleted settlement (or the row that keeps the
+// highest number taken).
+constexpr std::string_view kDeletedAlready = "Abrechnung bereits geloescht, keine Aenderung moeglich !";
+
 constexpr std::string_view kSumPicture = "9999999.99";
 std::string amount(Money v) { return text::amount_text(v.stored(), kSumPicture); }
 
@@ -243,9 +247,18 @@ core::BrowseKeys list_keys(ListState& l) {
   });
   keys.on(key::kDel, [&l, &a](ui::Browse&, int) {
     if (a.eof() || !core::may(l.st, Right::InvoicePayments)) return ui::Browse::kContinue;
+    if (a.deleted()) {
+      core::WARN(l.st, kDeletedAlready);
+      return ui::Browse::kContinue;
+    }
     {
       db::RecordLock probe(a, db::WaitPolicy::once());
-      if (!probe) return ui::Browse::kContinue;
+      if (!probe) {
+        // Another station writes the table or this row: said as the other
+        // opens say it, and nothing is asked or changed.
+        core::NF(l.st, core::held_elsewhere(a), "Abrechnung nicht geloescht !");
+        return ui::Browse::kContinue;
+      }
     }
     if (!l.supervisor()) return ui::Browse::kContinue;
     const auto number = static_cast<std::int64_t>(a.num(number_field(l.side)));
@@ -284,6 +297,11 @@ core::BrowseKeys list_keys(ListState& l) {
   keys.on(key::kF6, [&l, &a](ui::Browse&, int) {
     if (a.eof() || !core::may(l.st, Right::SupervisorRights)) return ui::Browse::kContinue;
     if (!l.agency() && text::alltrim(a.text("DI_VER")) == "J") return ui::Browse::kContinue;
+    // A payment on a deleted settlement would bring it back.
+    if (a.deleted()) {
+      core::WARN(l.st, kDeletedAlready);
+      return ui::Browse::kContinue;
+    }
     if (!l.supervisor()) return ui::Browse::kContinue;
     const std::uint32_t recno = a.recno();
     later_payment(l);
@@ -310,7 +328,10 @@ std::string_view step_name(DeleteStep s) {
 
 void ABR_ALT(core::Station& st, Side side) {
   const bool agency = side == Side::Agency;
+  // What deleted settlements left to pack goes before the list shows them.
+  pack_deleted_settlements(st, side);
   db::WorkArea& rows = settlement_area(side).in(st);
+  if (!rows.used() && !core::open_table(st, {.table = agency ? "ABRA" : "ABRV", .area = settlement_area(side)})) return;
   settlement_area(side).select(st);
   rows.set_order(1);
   rows.go_top();

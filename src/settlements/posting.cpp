@@ -1,6 +1,7 @@
 #include "settlements/posting.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -9,6 +10,8 @@
 #include "core/core.h"
 #include "core/fields.h"
 #include "core/numbering.h"
+#include "core/program_log.h"
+#include "core/tables.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/number.h"
@@ -448,6 +451,8 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const P
 
 namespace {
 
+const char* table_of(Side side) { return side == Side::Agency ? "ABRA" : "ABRV"; }
+
 // The rows of the book in `a` that the settlement posted, marked deleted
 // by the posting.
 void plan_marks(db::Intent& in, db::WorkArea& a, Side side, std::int64_t number, const std::set<std::string>& codes) {
@@ -462,13 +467,44 @@ void plan_marks(db::Intent& in, db::WorkArea& a, Side side, std::int64_t number,
   for (std::uint32_t r : marked) in.change(a, r).delete_record();
 }
 
-// Packs the settlement table so that its highest number stays: when every
-// row of that number is marked deleted, the last of them is kept as a
-// blank seed row (recalled for the pack, marked deleted again after it),
-// so the next settlement is never given a number twice. A station killed
-// in between leaves a blank row of that number and no amount, which
-// changes no balance.
-void pack_keeping_highest(db::WorkArea& a, Side side) {
+// A row of the deleted settlement as the posting leaves it: marked deleted,
+// with nothing but its number (which stays taken) and its party (which
+// tells the packs that follow whose account book they pack; the own agency
+// for a row without one). It shows no amount in the list and counts
+// nowhere, whenever the packs come.
+void plan_deleted_row(db::Draft& row, Side side, std::string_view party) {
+  const std::vector<db::FieldDesc>& fields = row.area().fields();
+  row.set_text(party_field(side), party);
+  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+    const db::FieldDesc& f = fields[static_cast<std::size_t>(i)];
+    if (f.name == number_field(side) || f.name == party_field(side)) continue;
+    switch (f.type) {
+      case db::FieldType::Numeric: row.set_num(i, 0); break;
+      case db::FieldType::Date: row.set_date(i, {}); break;
+      case db::FieldType::Character: row.set_text(i, ""); break;
+      default: break;
+    }
+  }
+  row.delete_record();
+}
+
+// The parties of deleted settlements whose rows the packs have not taken
+// away yet: the rows marked deleted that still name their party. The
+// year's first row, and the row a pack keeps for the highest number, name
+// none.
+std::set<std::string> parties_left(db::WorkArea& a, Side side) {
+  std::set<std::string> parties;
+  const db::FieldRef party = a.field(party_field(side));
+  a.set_order(0);
+  for (a.go_top(); !a.eof(); a.skip())
+    if (a.deleted() && !text::is_blank(a.text(party))) parties.insert(std::string(text::rtrim(a.text(party))));
+  return parties;
+}
+
+// The row the pack keeps of the highest number when every row of that
+// number is marked deleted, so that the next settlement never gets it
+// again; 0 when a row of it is live. The last of them in the table.
+std::uint32_t kept_for_number(db::WorkArea& a, Side side) {
   const db::FieldRef nf = a.field(number_field(side));
   double highest = 0;
   std::uint32_t seed = 0;
@@ -477,38 +513,144 @@ void pack_keeping_highest(db::WorkArea& a, Side side) {
   for (a.go_top(); !a.eof(); a.skip()) {
     const double n = a.num(nf);
     if (n > highest) highest = n, seed = 0, live = false;
-    if (n == highest) {
-      if (a.deleted()) seed = a.recno();
-      else live = true;
-    }
+    if (n != highest) continue;
+    if (a.deleted()) seed = a.recno();
+    else live = true;
   }
-  const bool keep = highest > 0 && !live && seed != 0;
-  if (keep) {
-    a.go_to(seed);
-    for (const db::FieldDesc& f : a.fields()) {
-      if (f.name == number_field(side)) continue;
-      switch (f.type) {
-        case db::FieldType::Numeric: a.set_num(f.name, 0); break;
-        case db::FieldType::Date: a.set_date(f.name, {}); break;
-        case db::FieldType::Character: a.set_text(f.name, ""); break;
-        default: break;
-      }
-    }
-    a.recall();
-    a.commit();
+  return highest > 0 && !live ? seed : 0;
+}
+
+// Packs the settlement table in one step (a stop leaves the table as it was
+// or packed): the live rows stay, and of the deleted ones only the row of
+// the highest number, which keeps its number alone, like the year's first
+// row. REQUIRES: the table is open exclusively.
+void pack_settlement_rows(db::WorkArea& a, Side side) {
+  const std::uint32_t seed = kept_for_number(a, side);
+  const db::FieldDesc& nf = a.field_desc(a.field(number_field(side)));
+  const std::vector<char>& blank = a.file()->blank_record();
+  a.rewrite([&](char* rec, std::uint32_t recno) {
+    if (rec[0] != db::kDeletedMark) return true;
+    if (recno != seed) return false;
+    std::string number(rec + nf.offset, static_cast<std::size_t>(nf.width));
+    std::copy(blank.begin() + 1, blank.end(), rec + 1);
+    std::copy(number.begin(), number.end(), rec + nf.offset);
+    return true;
+  });
+}
+
+void close_books(core::Station& st) {
+  for (int a : {int{cashbooks::kCashArea}, int{cashbooks::kChequeArea}, core::area::kBooks.number()}) st.areas.close(a);
+}
+
+// Whether the table holds a row marked deleted.
+bool holds_deleted(db::WorkArea& a) {
+  bool found = false;
+  a.scan([&](const char* rec, std::uint32_t) {
+    found = rec[0] == db::kDeletedMark;
+    return !found;
+  });
+  return found;
+}
+
+// The book `name` opened exclusively in `area` with its index, for its pack,
+// without a message: false when another station has it open (or the file
+// is missing: nothing to pack).
+bool open_book_for_pack(core::Station& st, const std::string& name, int area) {
+  st.areas.close(area);
+  if (!st.areas.resolve(name, ".DBF")) return false;
+  if (!st.use(area, name, db::OpenMode::Exclusive, name)) return false;
+  db::WorkArea& a = st.areas.area(area);
+  if (const auto ntx = st.areas.resolve(name, ".NTX"); ntx && !a.add_index(*ntx)) {
+    st.areas.close(area);
+    return false;
   }
-  a.pack();
-  if (keep) {
-    for (a.go_top(); !a.eof(); a.skip())
-      if (a.num(nf) == highest && text::is_blank(a.text(party_field(side)))) {
-        a.delete_record();
-        break;
-      }
-    a.commit();
+  return true;
+}
+
+// The packs a deleted settlement leaves to follow its posting: the working
+// year's BAR_ and S_U_, the account books of the parties in `parties` and
+// last the settlement table, whose rows marked with a party are what tells
+// a later look that the books still wait. Each table packed is whole or as
+// it was after a stop, and a book packed twice loses nothing. False, with
+// the settlement table left as it was, when another station has one of
+// them open or a posting of a stopped station still names one (its record
+// numbers must stay). REQUIRES: the settlement table is open exclusively in its area; the
+// areas of the books are free.
+bool pack_books_and_rows(core::Station& st, Side side, const std::set<std::string>& parties) {
+  db::WorkArea& rows = settlement_area(side).in(st);
+  const std::string year = st.g.P_JAHR;
+  std::vector<db::WorkArea*> books;
+  auto book = [&](const std::string& name, int area) {
+    if (!st.areas.resolve(name, ".DBF")) return true;
+    if (!open_book_for_pack(st, name, area)) return false;
+    books.push_back(&st.areas.area(area));
+    return true;
+  };
+  const bool had = book(std::string(cashbooks::kCashPrefix) + year, cashbooks::kCashArea) &&
+                   book(std::string(cashbooks::kChequePrefix) + year, cashbooks::kChequeArea);
+  auto waits = [&st](db::WorkArea& a) { return st.areas.journal().waits_on(a.table_path()); };
+  if (!had || waits(rows) || std::any_of(books.begin(), books.end(), [&](db::WorkArea* a) { return waits(*a); }))
+    return false;
+  auto pack = [](db::WorkArea& a) {
+    if (!holds_deleted(a)) return;
+    db::FileLock lock(a);
+    a.pack();
+  };
+  for (db::WorkArea* a : books) pack(*a);
+  // The account books one after another in one area.
+  for (const std::string& p : parties) {
+    const std::string name = book_prefix(side, p) + year;
+    if (!st.areas.resolve(name, ".DBF")) continue;
+    if (!open_book_for_pack(st, name, core::area::kBooks)) return false;
+    db::WorkArea& account = st.areas.area(core::area::kBooks);
+    if (waits(account)) return false;
+    pack(account);
+    st.areas.close(core::area::kBooks);
   }
+  // The books on disk before the rows that name them go.
+  db::durable_commit(st.areas);
+  {
+    db::FileLock lock(rows);
+    pack_settlement_rows(rows, side);
+  }
+  db::durable_commit(st.areas);
+  return true;
+}
+
+// The packs as a tidy-up that follows a posting: a fault (a full disk) is
+// logged and leaves them for the next look, never reported as if the
+// deletion had not been made.
+bool pack_quietly(core::Station& st, Side side, const std::set<std::string>& parties) {
+  try {
+    return pack_books_and_rows(st, side, parties);
+  } catch (const db::DbError& e) {
+    core::log_failure(st, std::string("Abrechnungen nicht gepackt: ") + e.what());
+  } catch (const std::filesystem::filesystem_error& e) {
+    core::log_failure(st, std::string("Abrechnungen nicht gepackt: ") + e.what());
+  }
+  return false;
 }
 
 }  // namespace
+
+bool pack_deleted_settlements(core::Station& st, Side side) {
+  const core::Area area = settlement_area(side);
+  db::WorkArea& rows = area.in(st);
+  // Looked at on a shared open first: most looks find nothing waiting, and
+  // then hold the table from no other station, not even for a moment.
+  if (!rows.used() && !core::try_open_table(st, {.table = table_of(side), .area = area})) return false;
+  if (parties_left(rows, side).empty()) return true;
+  // A stopped station's posting is finished first, while this station has
+  // none of the tables exclusively: its own opens would keep it waiting.
+  area.close(st);
+  st.areas.journal().finish_left();
+  if (!core::try_open_table(st, {.table = table_of(side), .area = area, .mode = db::OpenMode::Exclusive}))
+    return false;
+  const bool packed = pack_quietly(st, side, parties_left(rows, side));
+  close_books(st);
+  area.close(st);
+  return packed;
+}
 
 DeleteStep delete_settlement(core::Station& st, Side side, std::string_view party_in, std::int64_t number) {
   const bool agency = side == Side::Agency;
@@ -520,6 +662,9 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
   const std::set<std::string> codes = {posting_code(side, false), posting_code(side, true)};
 
   st.areas.close_all();
+  // What a stopped station left half posted is finished before this
+  // station opens the tables exclusively, which would keep it waiting.
+  st.areas.journal().finish_left();
   auto stop = [&](DeleteStep s) {
     st.areas.close_all();
     return s;
@@ -532,7 +677,7 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
       cashbooks::open_book_exclusive(st, cashbooks::kChequePrefix, year, cashbooks::kChequeArea, false);
   if (su == ExclusiveOpen::Refused) return stop(DeleteStep::ChequeBook);
   db::WorkArea* rows = core::open_table(
-      st, {.table = agency ? "ABRA" : "ABRV", .area = settlement_area(side), .mode = db::OpenMode::Exclusive});
+      st, {.table = table_of(side), .area = settlement_area(side), .mode = db::OpenMode::Exclusive});
   if (!rows) return stop(DeleteStep::Settlements);
   const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, book_prefix(side, party), year, core::area::kBooks, false);
   if (acc == ExclusiveOpen::Refused) return stop(DeleteStep::AccountBook);
@@ -557,8 +702,8 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
   core::Batch b(st, (agency ? "Agentur-Abrechnung " : "Veranstalter-Abrechnung ") + party + " Nr. " +
                         std::to_string(number) + " geloescht");
   for (std::uint32_t r : lines) b.lock_record(*pl, r, {kLineWait, tag_of(PostStatus::LineLocked)});
-  // Everything is had: the marks and the lines as one posting; the packs
-  // follow it.
+  // Everything is had: the marks, the settlement's rows and the lines as
+  // one posting; the packs follow it.
   b.plan([&](db::Intent& in) {
     if (bar == ExclusiveOpen::Opened) plan_marks(in, st.areas.area(cashbooks::kCashArea), side, number, codes);
     if (su == ExclusiveOpen::Opened) plan_marks(in, st.areas.area(cashbooks::kChequeArea), side, number, codes);
@@ -567,7 +712,7 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     std::vector<std::uint32_t> settlement_rows;
     for (rows->go_top(); !rows->eof(); rows->skip())
       if (rows->num(nr) == n && !rows->deleted()) settlement_rows.push_back(rows->recno());
-    for (std::uint32_t r : settlement_rows) in.change(*rows, r).delete_record();
+    for (std::uint32_t r : settlement_rows) plan_deleted_row(in.change(*rows, r), side, party);
     if (acc == ExclusiveOpen::Opened) plan_marks(in, st.areas.area(core::area::kBooks), side, number, codes);
     for (std::uint32_t r : lines) {
       pl->go_to(r);
@@ -585,17 +730,12 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     return stop(DeleteStep::Lines);
   }
 
-  {
-    db::FileLock lock(*rows);
-    pack_keeping_highest(*rows, side);
-  }
-  for (int area : {cashbooks::kCashArea, cashbooks::kChequeArea, core::area::kBooks}) {
-    db::WorkArea& a = st.areas.area(area);
-    if (!a.used()) continue;
-    db::FileLock lock(a);
-    a.pack();
-  }
-  db::durable_commit(st.areas);
+  // The deletion is made. The packs of this one and of any before it that
+  // did not get theirs, with the tables still had; what cannot be packed
+  // now waits for the next look.
+  st.areas.close(core::area::kPassengerList);
+  close_books(st);
+  pack_quietly(st, side, parties_left(*rows, side));
   st.areas.close_all();
   return DeleteStep::Done;
 }

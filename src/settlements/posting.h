@@ -147,13 +147,28 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& p, const Po
 enum class DeleteStep { Done, CashBook, ChequeBook, Settlements, AccountBook, Lines };
 
 // Deletes settlement `number` of `party` (agency: an empty code means the
-// own agency): closes every table, opens the working year's BAR_ and S_U_,
-// the settlement table and the party's account book exclusively and locks
-// every passenger line of the settlement, and only when all of that was
-// had marks the rows, resets the lines and their credit and price-difference
-// slots and packs the tables. The highest settlement number stays in the
-// table (as a deleted row), so numbers are never given twice. Every table
-// is closed at the end.
+// own agency): closes every table, finishes what stopped stations left
+// half posted, opens the working year's BAR_ and S_U_, the settlement table
+// and the party's account book exclusively and locks every passenger line
+// of the settlement, and only when all of that was had posts as one the
+// marks of the book rows, the settlement's rows (marked deleted, with
+// nothing but their number and party), the lines and their credit and
+// price-difference slots. The packs follow (pack_deleted_settlements); the
+// highest settlement number stays in the table as a deleted row, so
+// numbers are never given twice. Every table is closed at the end; Done
+// once the posting is made, whether the packs could run or not.
 DeleteStep delete_settlement(core::Station& st, Side side, std::string_view party, std::int64_t number);
+
+// The packs that deleted settlements of the side still wait for: the
+// working year's BAR_ and S_U_, the account books of their parties and the
+// settlement table, which keeps the row of the highest number alone. They
+// follow a deletion, and whoever comes next (a deletion, the old-settlements
+// list) runs them when that one could not: the deleting station was
+// stopped, or another station had a table open. Nothing is shown; false
+// when they still wait. The side's settlement table stays open in its area
+// when nothing waited (it is opened shared when it was not open); after
+// packs, or a try at them, it is closed. REQUIRES: this station has none of
+// the books open.
+bool pack_deleted_settlements(core::Station& st, Side side);
 
 }  // namespace pelora::settlements

@@ -1,5 +1,6 @@
 #include "settlements/work_copy.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cashbooks/cashbooks.h"
@@ -161,11 +162,16 @@ int sort_copy(core::Station& st, const SortMenuDef& m) {
     core::ScreenGuard guard(st);
     core::FARBE(st, core::Colour::ChoiceList);
     console::Console& con = st.console;
-    con.box(m.top, m.left, m.bottom, m.right, console::Line::single, con.colours().standard(), true);
-    con.write(m.top, m.left + 1, m.title);
+    // The title stands between the top corners and each choice between the
+    // sides: a box too narrow for its texts grows to the left.
+    std::size_t width = m.title.size();
+    for (const SortChoice& c : m.choices) width = std::max(width, c.label.size());
+    const int left = std::min(m.left, m.right - 1 - static_cast<int>(width));
+    con.box(m.top, left, m.bottom, m.right, console::Line::single, con.colours().standard(), true);
+    con.write(m.top, left + 1, m.title);
     ui::Menu menu(con);
     int row = m.top + 1;
-    for (const SortChoice& c : m.choices) menu.item(row++, m.left + 1, std::string(c.label));
+    for (const SortChoice& c : m.choices) menu.item(row++, left + 1, std::string(c.label));
     choice = menu.run(1);
   }
   if (choice <= 0) return 0;

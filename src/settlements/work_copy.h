@@ -62,7 +62,9 @@ struct SortChoice {
   std::string_view label;
   std::vector<db::SortKey> keys;
 };
-// A sort menu: its box (the title stands in the top row) and choices.
+// A sort menu: its box (the title stands in the top row between the
+// corners; a box narrower than its title or a choice is drawn wider to the
+// left) and choices.
 struct SortMenuDef {
   int top = 11, left = 40, bottom = 20, right = 62;
   std::string_view title;

@@ -734,6 +734,37 @@ TEST(MessageWalk, Settlements) {
     marks.hops.back().choose += "{Tab}{Enter}{Ctrl+BackSpace}J{Enter}";
     visits.push_back(std::move(marks));
   }
+  // Runs that end with a message (answered with Enter, so the settlement
+  // menu shows again) must leave nothing of their screen under it: an
+  // agency with nothing to settle, and the deletion of settlement 1 of
+  // 002 in "Alte Abrech. (Resultat)". And the accounting list's sort menu,
+  // left with Esc.
+  {
+    CoreStation w(*s.office, "");
+    w.st.g.P_JAHR = "2026";
+    core::set_directories(w.st.g);
+    core::set_year_names(w.st.g);
+    w.st.apply_directories();
+    db::WorkArea* abra = core::open_table(w.st, {"ABRA"});
+    ASSERT_NE(abra, nullptr);
+    ASSERT_TRUE(abra->append_blank());
+    abra->set_num("ABR_A_NR", 1);
+    abra->set_text("AGT_CODE", "002");
+    abra->set_num("BETRAG", 100);
+    abra->unlock();
+    w.st.areas.close_all();
+  }
+  const auto agency_item = [](int item, std::string keys, bool menu_ends = false) {
+    return std::vector<Hop>{main_entry(5), sub_item(5), {down(1), true, "{Enter}", menu_ends},
+                            {down(item), false, "{Enter}" + std::move(keys)}};
+  };
+  visits.push_back({"agency 101, direct collection, nothing to settle",
+                    agency_item(1, "101" + repeat("{Enter}", 8) + "J{PgDn}{Enter}"),
+                    {"Kein Eintrag ! Bitte eine Taste druecken !"}});
+  visits.push_back({"old settlement deleted", agency_item(3, "{Enter}{Enter}{Enter}{Del}chef2024J{Enter}{Enter}"),
+                    {"Wird diese Abrechnung geloescht (J/N) ?", "Loeschvorgang wird bearbeitet."}});
+  visits.push_back({"accounting list, sort menu", agency_item(6, "{Enter}{PgDn}{Enter}{F9}A{PgDn}", true),
+                    {"Zeitraum nicht eingegeben"}});
   walk_messages(s, visits);
 }
 

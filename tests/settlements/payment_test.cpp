@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 
 #include "core/codes.h"
 #include "core/form_vars.h"
+#include "core/program_log.h"
+#include "platform/console/keys.h"
 #include "settlement_station.h"
 #include "platform/db/scoped_lock.h"
 #include "settlements/line_reader.h"
@@ -856,6 +860,171 @@ TEST(SettlementKills, SettlementDeletion) {
         EXPECT_EQ(std::atoi(s.field_of("ALTLINIE", "ABR_A_NR").c_str()), 5);
       },
       "settlement deletion");
+}
+
+// The old-settlements list opened and left at once through the side
+// sub-menu, as a user next opens it; returns the list as it showed.
+pelora::testing::ScreenText open_old_list(CoreStation& cs) {
+  std::optional<pelora::testing::ScreenText> shown;
+  cs.hs.console.bind_hot_key(console::key::kF12, [&] { shown.emplace(cs.hs.screen()); });
+  cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{F12}{Esc}");
+  EXPECT_NO_THROW(ABR_MENU(cs.st, Side::Agency));
+  cs.hs.console.unbind_hot_key(console::key::kF12);
+  cs.st.areas.close_all();
+  EXPECT_TRUE(shown);
+  return shown ? *shown : pelora::testing::ScreenText(cs.hs.screen());
+}
+
+// Settlement 6 of 011 (200.70, 188.50 received by cheque) deleted, the
+// station stopped at each write of the deletion and of its packs; then the
+// next login and the next open of the list. Whatever the stop: never a
+// live row of 6, and once the deletion is made the list shows 6 only as
+// the deleted row that keeps its number (no party, no amount), the books
+// packed.
+TEST(SettlementKills, DeletedSettlementNeverShowsAgainAfterTheNextOpenOfTheList) {
+  kill_each_write(
+      [](SettlementStation& s) { settle_a01(s); },
+      [](CoreStation& cs) { delete_settlement(cs.st, Side::Agency, "011", 6); },
+      [](SettlementStation& s) {
+        const std::vector<std::string> rows = live_rows(s.rows("ABRA2026", {"ABR_A_NR"}));
+        return std::find(rows.begin(), rows.end(), "6") == rows.end();
+      },
+      [](SettlementStation& s, bool whole) {
+        using Rows = std::vector<std::string>;
+        const pelora::testing::ScreenText list = open_old_list(s.cs);
+        EXPECT_SCREEN_CONTAINS(list, "ABR-NR");
+        EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG", "EINNAHME"}),
+                  whole ? (Rows{"5|011|23.80|0", "*6||0|0"}) : (Rows{"5|011|23.80|0", "6|011|200.70|188.50"}));
+        EXPECT_EQ(s.rows("A0112026", {"ART"}), whole ? Rows{} : Rows{"AGT:011    AGT-ABR-NR:6"});
+        EXPECT_EQ(s.rows("S_U_2026", {"ART"}), whole ? Rows{} : Rows{"AGT:011    AGT-ABR-NR:6"});
+        for (const char* amount : {"200.70", "188.50"}) {
+          if (whole) EXPECT_SCREEN_LACKS(list, amount);
+          else EXPECT_SCREEN_CONTAINS(list, amount);
+        }
+        EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), whole ? 0 : 6);
+        EXPECT_EQ(std::atoi(s.field_of("SCHULZ", "PDF_ANR2").c_str()), whole ? 0 : 6);
+      },
+      "settlement deletion and its packs, then the list");
+}
+
+// Del in the list while another station holds the settlement table or the
+// row: the refusal names the table, nothing is asked and nothing changes.
+// Del and F6 on the row a deletion left for its number say so, and no
+// payment dialog opens.
+TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
+  const std::vector<int> code{'c', 'h', 'e', 'f', '2', '0', '2', '4'};
+  struct Case {
+    const char* what;
+    std::string keys;  // in the list, on its first row
+    std::function<void(SettlementStation&, CoreStation& other)> hold;
+    const char* message;
+    const char* not_done;
+  } cases[] = {
+      {"the table locked by another station", "{Del}",
+       [](SettlementStation&, CoreStation& other) {
+         ASSERT_NE(core::open_table(other.st, {"ABRA"}), nullptr);
+         ASSERT_TRUE(other.st.areas.area(11).flock());
+       },
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (ABRA2026.DBF)", "Abrechnung nicht geloescht !"},
+      {"the row edited at another station", "{Del}",
+       [](SettlementStation&, CoreStation& other) {
+         ASSERT_NE(core::open_table(other.st, {"ABRA"}), nullptr);
+         db::WorkArea& abra = other.st.areas.area(11);
+         abra.go_top();
+         ASSERT_TRUE(abra.lock_record(abra.recno()));
+       },
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (ABRA2026.DBF)", "Abrechnung nicht geloescht !"},
+      {"Del on the deleted settlement 6", "{Down}{Del}",
+       [](SettlementStation& s, CoreStation&) {
+         ASSERT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::Done);
+       },
+       "Abrechnung bereits geloescht, keine Aenderung moeglich !", ""},
+      {"F6 on the deleted settlement 6", "{Down}{F6}",
+       [](SettlementStation& s, CoreStation&) {
+         ASSERT_EQ(delete_settlement(s.cs.st, Side::Agency, "011", 6), DeleteStep::Done);
+       },
+       "Abrechnung bereits geloescht, keine Aenderung moeglich !", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettlementStation s("");
+    settle_a01(s);
+    s.cs.st.g.P_SVC = core::legacy_form(code);
+    auto other = station_beside(s, "");
+    c.hold(s, *other);
+    const auto abra = s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"});
+    const auto books = s.rows("S_U_2026", {"ART"});
+    // The list and the key: the script ends at the message.
+    s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}" + c.keys);
+    EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(s.screen(), c.message);
+    if (*c.not_done != '\0') EXPECT_SCREEN_CONTAINS(s.screen(), c.not_done);
+    s.cs.st.areas.close_all();
+    other->st.areas.close_all();
+    EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), abra);
+    EXPECT_EQ(s.rows("S_U_2026", {"ART"}), books);
+  }
+}
+
+// A station stopped inside the posting of agency 012's settlement (it drew
+// number 7) leaves it to be finished, and a line of it is being edited at
+// a third station, so it waits. Deleting settlement 6 meanwhile is made
+// and says nothing; its packs wait too, and the log gives the real reason
+// once, never this station's own exclusive opens. With the line free
+// again, the next open of the list finishes the posting and packs.
+TEST(SettlementDeletion, MadeWhileAStoppedPostingWaitsAndPackedAtTheNextOpen) {
+  SettlementStation s("");
+  settle_a01(s);
+  const std::vector<int> code{'c', 'h', 'e', 'f', '2', '0', '2', '4'};
+  s.cs.st.g.P_SVC = core::legacy_form(code);
+  const std::filesystem::path pl_file = s.cs.st.data_dir() / "PL_2026.DBF";
+  // Killed at its first writes in turn until one leaves the posting in its
+  // journal.
+  bool waits = false;
+  for (int n = 1; n <= 8 && !waits; ++n) {
+    const pid_t pid = pelora::testing::spawn([&] {
+      auto cs = station_beside(s, "");
+      ScreenRun run(cs->st, "012", false);
+      pelora::testing::KillSwitch kill(n);
+      kill.arm(cs->st.areas);
+      post_settlement(cs->st, run.settlement(77, 0, 1));
+      return 0;
+    });
+    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+    waits = s.cs.st.areas.journal().waits_on(pl_file);
+  }
+  ASSERT_TRUE(waits);
+  // FREMD, the line of 012, in the name editor of a third station (opened
+  // bare: an open through a station would finish the posting first).
+  CoreStation editor(s.cs, "");
+  ASSERT_TRUE(editor.st.areas.use_file(1, pl_file, db::OpenMode::Shared));
+  db::WorkArea& line = editor.st.areas.area(1);
+  for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
+  }
+  ASSERT_TRUE(line.lock_record(line.recno()));
+
+  s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024J{Enter} ");
+  EXPECT_NO_THROW(ABR_MENU(s.cs.st, Side::Agency));
+  EXPECT_SCREEN_LACKS(s.screen(), "Offene Datei");
+  EXPECT_SCREEN_LACKS(s.screen(), "Loeschen abgebrochen");
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), (std::vector<std::string>{"5|011|23.80", "*6|011|0"}))
+      << "made, its pack waiting";
+  EXPECT_EQ(s.field_of("MEIER", "ABR_A_NR"), "     0");
+  std::ifstream in(core::program_log_path(s.cs.st));
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("PL_2026.DBF record"), std::string::npos) << log.str();
+  EXPECT_EQ(log.str().find("exclusive use"), std::string::npos) << log.str();
+  for (const char* table : {"ABRA2026.DBF", "BAR_2026.DBF", "S_U_2026.DBF", "PL_2026.DBF"})
+    EXPECT_EQ(log.str().find(std::string(table) + ": " + table), std::string::npos) << log.str();
+
+  editor.st.areas.close_all();
+  open_old_list(s.cs);
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), (std::vector<std::string>{"5|011|23.80", "7|012|77"}));
+  EXPECT_EQ(s.field_of("FREMD", "ABR_A_NR"), "     7");
+  EXPECT_TRUE(s.rows("A0112026", {"ART"}).empty());
+  EXPECT_TRUE(s.rows("S_U_2026", {"ART"}).empty());
+  EXPECT_EQ(s.rows("BAR_2026", {"ART"}), (std::vector<std::string>{"AGT:012    AGT-ABR-NR:7"}));
 }
 
 }  // namespace

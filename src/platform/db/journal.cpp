@@ -97,6 +97,13 @@ int number_of(std::string_view name) {
   return r.ec == std::errc() && r.ptr == digits.data() + digits.size() && n > 0 ? n : 0;
 }
 
+// Why a file could not be had, named once: the open's own message mostly
+// begins with the file's name already.
+std::string naming(const fs::path& file, const std::string& message) {
+  const std::string name = file.filename().string();
+  return message.starts_with(name) ? message : name + ": " + message;
+}
+
 }  // namespace
 
 // ---- Intent -------------------------------------------------------------------------------
@@ -473,6 +480,9 @@ Journal::Finish Journal::finish_file(int fd, const fs::path& path, const WaitPol
     why = e.what();
   }
   if (!done) {
+    // Waiting only for this station's own exclusive open: no one else
+    // blocks it, and the look after that open finishes it.
+    if (why.empty()) return Finish::Left;
     // Said once while it waits for the same thing: every open looks again.
     std::string line = "posting of journal " + path.filename().string() + " not finished yet (" + p->what + "): " + why;
     std::string& said = waiting_[path.filename().string()];
@@ -489,21 +499,34 @@ Journal::Finish Journal::finish_file(int fd, const fs::path& path, const WaitPol
   return Finish::Finished;
 }
 
+bool Journal::open_exclusively_here(const fs::path& table) {
+  const fs::path want = fs::absolute(table).lexically_normal();
+  for (int n = 1; n <= WorkAreas::kMaxAreas; ++n) {
+    const WorkArea& a = areas_.area(n);
+    if (a.used() && a.exclusive() && fs::absolute(a.table_path()).lexically_normal() == want) return true;
+  }
+  return false;
+}
+
 bool Journal::redo(const Parsed& p, const WaitPolicy& wait, std::string* why) {
   // The tables in areas of their own, with every index the posting kept
   // current; a missing index is built again by its next user.
   std::vector<std::unique_ptr<WorkArea>> tables;
   for (std::size_t t = 0; t < p.tables.size(); ++t) {
+    if (open_exclusively_here(p.tables[t].path)) {
+      why->clear();
+      return false;
+    }
     auto a = std::make_unique<WorkArea>(areas_, 0);
     const OpenResult r = a->open(p.tables[t].path, OpenMode::Shared, "JNL" + std::to_string(t));
     if (!r) {
-      *why = p.tables[t].path.filename().string() + ": " + r.message;
+      *why = naming(p.tables[t].path, r.message);
       return false;
     }
     for (const fs::path& ix : p.tables[t].indexes) {
       if (!sys::file_exists(ix)) continue;
       if (const OpenResult x = a->add_index(ix); !x) {
-        *why = ix.filename().string() + ": " + x.message;
+        *why = naming(ix, x.message);
         return false;
       }
     }

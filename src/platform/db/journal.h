@@ -149,8 +149,12 @@ class Journal {
   // Finishes what the journal file open as `fd` (its lock held) holds.
   Finish finish_file(int fd, const std::filesystem::path& path, const WaitPolicy& wait);
   // Finishes the posting a journal holds; false when a table or lock could
-  // not be had (the journal stays).
+  // not be had (the journal stays), with why in `why`.
   bool redo(const Parsed& p, const WaitPolicy& wait, std::string* why);
+  // Whether this station has `table` open exclusively in one of its areas:
+  // a posting naming it waits for that open, and no other station blocks
+  // it (redo then leaves `why` empty and nothing is logged).
+  bool open_exclusively_here(const std::filesystem::path& table);
   std::string serialise(const Intent& in) const;
   void log(std::string_view line);
 

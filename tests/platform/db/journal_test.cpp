@@ -2,7 +2,8 @@
 // steps is there whole or not at all once another station has looked; the
 // look changes no field someone changed since and appends nothing twice; a
 // live station's journal and a journal cut short are left alone; a table a
-// waiting posting names is not packed.
+// waiting posting names is not packed; a wait is logged naming what it
+// waits for.
 
 #include "platform/db/journal.h"
 
@@ -211,6 +212,30 @@ TEST_F(JournalTest, ATableAWaitingPostingNamesIsNotPacked) {
   ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
   s.areas.area(1).pack();
   EXPECT_EQ(s.areas.area(1).lastrec(), 2u);
+}
+
+// A posting that waits for a table another station holds: the log names
+// the table once. The looking station's own exclusive open is no such
+// wait and is not logged (the look after that open finishes the posting).
+TEST_F(JournalTest, AWaitIsLoggedWithTheTableOnceAndNeverForTheStationsOwnExclusiveOpen) {
+  kill_posting_at(kIntentOnDisk);
+  std::vector<std::string> logged;
+  Station s(dir.path());
+  s.areas.journal().place(dir / "JOURNAL", dir.path());
+  s.areas.journal().set_log([&](std::string_view line) { logged.emplace_back(line); });
+  {
+    Station holder(dir.path());
+    ASSERT_TRUE(holder.areas.use(1, "B", OpenMode::Exclusive));
+    EXPECT_EQ(s.areas.journal().finish_left(), 0);
+  }
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find(": B.DBF: table is in exclusive use"), std::string::npos) << logged[0];
+  ASSERT_TRUE(s.areas.use(2, "B", OpenMode::Exclusive));
+  EXPECT_EQ(s.areas.journal().finish_left(), 0);
+  EXPECT_EQ(logged.size(), 1u) << logged.back();
+  s.areas.close(2);
+  EXPECT_EQ(s.areas.journal().finish_left(), 1);
+  EXPECT_EQ(state(), "whole");
 }
 
 }  // namespace
