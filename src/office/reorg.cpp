@@ -17,6 +17,7 @@
 #include "core/texts.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
+#include "settlements/settlements.h"
 #include "platform/db/table_ops.h"
 #include "platform/db/work_area.h"
 #include "platform/text/strings.h"
@@ -257,6 +258,13 @@ void REORG_ADR(Station& st) { reorg_contacts(st); }
 
 bool reindex_step(Station& st, ReindexStep step) {
   if (step == ReindexStep::Contacts) return reorg_contacts(st);
+  // Deleted settlements whose packs still wait (their station was stopped,
+  // or a book was open elsewhere) leave the tables before they are
+  // indexed; while a book is still open elsewhere they wait on.
+  if (step == ReindexStep::AgencySettlements || step == ReindexStep::OperatorSettlements) {
+    st.areas.close_all();
+    settlements::pack_after_deletions(st, step == ReindexStep::OperatorSettlements);
+  }
   bool all = true;
   // Each table of the step on its own: the allotments are indexed even
   // when the dated flights are in use elsewhere.

@@ -1,4 +1,5 @@
 #include "settlements/posting.h"
+#include "settlements/settlements.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -649,6 +650,12 @@ bool pack_deleted_settlements(core::Station& st, Side side) {
   const bool packed = pack_quietly(st, side, parties_left(rows, side));
   close_books(st);
   area.close(st);
+  return packed;
+}
+
+bool pack_after_deletions(core::Station& st, bool operators) {
+  const bool packed = pack_deleted_settlements(st, operators ? Side::Operator : Side::Agency);
+  st.areas.close_all();
   return packed;
 }
 

@@ -15,4 +15,13 @@ void ABR(core::Station& st);
 // per agency or per operator; returns with every table closed.
 void STATIS(core::Station& st);
 
+// The packs that deleted agency settlements (`operators` false) or
+// operator settlements still wait for: the working year's cash books, the
+// parties' account books and the settlement table. A deletion runs them
+// itself; when it could not (its station was stopped, another station had
+// a table open) the next deletion, the next open of the old settlements
+// and the reorganisation of the settlement table do. Nothing is shown;
+// false when they still wait. REQUIRES: this station has no table open.
+bool pack_after_deletions(core::Station& st, bool operators);
+
 }  // namespace pelora::settlements

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../platform/db/db_fixture.h"
@@ -399,6 +400,40 @@ TEST_F(ReorgTest, AgencySettlementsMarkTheirLinesPaid) {
     EXPECT_FALSE(ended_waiting);
     EXPECT_EQ(column(data(), "PL_2026", "BEZ_KND"), c.flags);
   }
+}
+
+// A deleted settlement whose packs still wait (its station was stopped, or
+// a book was open elsewhere) leaves the table when its index is rebuilt;
+// the highest number stays behind as a deleted row, so it is never given
+// again.
+TEST_F(ReorgTest, TheSettlementIndexRunsThePacksADeletionLeft) {
+  {
+    testing::OtherStation o(data());
+    ASSERT_TRUE(o.areas.use(1, "ABRA2026", db::OpenMode::Exclusive));
+    db::WorkArea& a = o.areas.area(1);
+    a.zap();
+    for (const auto& [nr, amount, deleted] : {std::tuple{5.0, 23.80, false}, std::tuple{6.0, 0.0, true}}) {
+      ASSERT_TRUE(a.append_blank());
+      a.set_num("ABR_A_NR", nr);
+      a.set_text("AGT_CODE", "011");
+      a.set_num("BETRAG", amount);
+      if (deleted) a.delete_record();
+    }
+    o.areas.close_all();
+  }
+  EXPECT_TRUE(reindex_step(st(), ReindexStep::AgencySettlements));
+  testing::OtherStation o(data());
+  ASSERT_TRUE(o.areas.use(1, "ABRA2026", db::OpenMode::Shared));
+  db::WorkArea& a = o.areas.area(1);
+  std::vector<std::string> rows;
+  a.for_each([&] {
+    rows.push_back(std::string(a.deleted() ? "*" : "") + std::to_string(static_cast<int>(a.num("ABR_A_NR"))) + "|" +
+                   std::string(text::rtrim(a.text("AGT_CODE"))));
+    return true;
+  });
+  EXPECT_EQ(rows, (std::vector<std::string>{"5|011", "*6|"}));
+  o.areas.close_all();
+  expect_indexes_sound("ABRA");
 }
 
 // Every item that rewrites the passenger list is refused while another
