@@ -119,8 +119,8 @@ void tell_refused_write(core::Station& st, const std::string& why) {
   if (core::report_refused_write(st, db::DbError(why))) return;
   db::WorkArea& pl = st.areas.area(kPackageListArea);
   const std::string file = pl.used() ? pl.table_path().filename().string() : "PL_" + st.g.P_JAHR + ".DBF";
-  core::report_failure(st, std::string(st.say(core::kFileWord)) + text::upper(file) + std::string(st.say(core::kFileRefused)),
-                       why);
+  core::report_failure(
+      st, std::string(st.say(core::kFileWord)) + text::upper(file) + std::string(st.say(core::kFileRefused)), why);
 }
 
 text::Date ask_date(core::Station& st, std::string_view prompt) {

@@ -104,7 +104,9 @@ void write(const fs::path& p, std::string_view bytes) {
 // The bytes of a table file past its last record and the end mark.
 std::size_t tail_beyond_records(const fs::path& table) {
   const std::string b = file_bytes(table);
-  const auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8; };
+  const auto u16 = [&](std::size_t at) {
+    return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
+  };
   const std::size_t count = u16(4) | u16(6) << 16;
   const std::size_t end = u16(8) + count * u16(10) + 1;
   return b.size() > end ? b.size() - end : 0;

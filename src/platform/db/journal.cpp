@@ -605,7 +605,8 @@ bool Journal::redo_ops(const Parsed& p, std::vector<std::unique_ptr<WorkArea>>& 
       std::vector<std::string_view> missing;
       for (std::size_t k = i; k < end; ++k) {
         const std::string& record = p.ops[k].record;
-        if (record.size() != a.file()->record_length()) throw DbError(a.table_name() + ": journal record of another layout");
+        if (record.size() != a.file()->record_length())
+          throw DbError(a.table_name() + ": journal record of another layout");
         bool there = false;
         if (missing.empty()) {
           const std::uint32_t last = a.lastrec();
