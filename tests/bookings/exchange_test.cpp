@@ -591,6 +591,7 @@ TEST_F(Exchange, AFullDiskAtTheReceiverLeavesWholeBookingsAndIsToldAsSuch) {
   const fs::path data = receiver().data_dir();
   const std::function<void()> put_back = receiver_as_now();
   std::set<int> counts;
+  int list_named = 0;
   for (const std::size_t room : {0, 8, 24, 40, 56}) {
     SCOPED_TRACE("room " + std::to_string(room) + " KB");
     put_back();
@@ -639,6 +640,7 @@ TEST_F(Exchange, AFullDiskAtTheReceiverLeavesWholeBookingsAndIsToldAsSuch) {
     std::string screens;
     for (const std::string& l : section()) screens += l + '\n';
     EXPECT_NE(screens.find("nicht zugaenglich (Datentraeger voll) !"), std::string::npos) << screens;
+    list_named += screens.find("Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !") != std::string::npos;
     EXPECT_NE(screens.find("Datenuebertragung abgebrochen. Anzahl der empfangenen Buchungen: " +
                            std::to_string(whole)),
               std::string::npos)
@@ -654,6 +656,7 @@ TEST_F(Exchange, AFullDiskAtTheReceiverLeavesWholeBookingsAndIsToldAsSuch) {
     EXPECT_EQ(indexes, std::vector<std::string>{""}) << "the indexes agree with the list";
   }
   EXPECT_GT(counts.size(), 2u) << "the disk filled up at more than two places";
+  EXPECT_GT(list_named, 0) << "the list's own write refused";
   EXPECT_TRUE(counts.contains(0));
 }
 
