@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -10,18 +11,22 @@
 #include "bookings/ams_reader.h"
 #include "bookings/bookings.h"
 #include "core/areas.h"
+#include "core/batch.h"
 #include "core/boundary.h"
 #include "core/booking_number.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/mail_secret.h"
+#include "core/numbering.h"
 #include "core/passenger_line.h"
+#include "core/program_log.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "passengerlist/passengerlist.h"
 #include "platform/db/durable.h"
+#include "platform/db/record_draft.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_ops.h"
 #include "platform/sys/temp_files.h"
@@ -38,6 +43,7 @@ namespace {
 constexpr std::string_view kNoEntry = "Kein Eintrag ! Bitte eine Taste druecken !";
 constexpr std::string_view kNoPackage = "Gesuchte Datei ist nicht vorhanden oder wird bearbeitet !";
 constexpr std::string_view kDone = "Datenuebertragung fertig. Anzahl der Buchungseintraege: ";
+constexpr std::string_view kStopped = "Datenuebertragung abgebrochen. Anzahl der empfangenen Buchungen: ";
 constexpr std::string_view kSendKeys =
     "[Entf}:Entfern. [F6]:Pas-Zahl [F7]:Info [F8]:Such [Alt+F8]:Senden [Esc]:Ende";
 constexpr std::string_view kReceiveKeys =
@@ -104,6 +110,17 @@ void no_entry(core::Station& st) {
   core::TON(st, core::Tone::Attention);
   core::WARN(st, kNoEntry);
   core::CLSX(st);
+}
+
+// A write the system refused (a full disk), told as such: the file the
+// reason names, else the passenger list (the posting's journal could not
+// be written, which is the list's posting all the same).
+void tell_refused_write(core::Station& st, const std::string& why) {
+  if (core::report_refused_write(st, db::DbError(why))) return;
+  db::WorkArea& pl = st.areas.area(kPackageListArea);
+  const std::string file = pl.used() ? pl.table_path().filename().string() : "PL_" + st.g.P_JAHR + ".DBF";
+  core::report_failure(
+      st, std::string(st.say(core::kFileWord)) + text::upper(file) + std::string(st.say(core::kFileRefused)), why);
 }
 
 text::Date ask_date(core::Station& st, std::string_view prompt) {
@@ -276,26 +293,34 @@ bool open_package(core::Station& st, text::Date date) {
   return true;
 }
 
+namespace {
+
+// The passenger-list line that holds a package line's passenger already:
+// same name and first name, operator booking number and sales price; 0
+// when there is none. Leaves the list in name order.
+std::uint32_t line_present(db::WorkArea& pl, std::string_view name, std::string_view first,
+                           std::string_view operator_booking, double price) {
+  pl.set_order(static_cast<int>(core::PlOrder::Name));
+  if (!pl.seek(std::string(name) + std::string(first), db::SeekMode::Exact)) return 0;
+  for (; !pl.eof() && pl.get(core::pl::NAME) == name; pl.skip())
+    if (pl.get(core::pl::VER_BCH_NR) == operator_booking && pl.get(core::pl::VK_PRS) == price) return pl.recno();
+  return 0;
+}
+
+}  // namespace
+
 int SFT_F8(core::Station& st) {
   db::WorkArea& pkg = st.areas.area(kPackageArea);
   db::WorkArea* pl = passenger_list(st);
   int n = 0;
   if (pl != nullptr) {
-    pl->set_order(static_cast<int>(core::PlOrder::Name));
     const std::uint32_t count = pkg.lastrec();
     for (std::uint32_t r = 1; r <= count; ++r) {
       pkg.go_to(r);
       if (pkg.deleted() || marked(pkg)) continue;
-      const std::string name(pkg.get(core::pl::NAME));
-      if (!pl->seek(name + std::string(pkg.get(core::pl::VORNAME)), db::SeekMode::Exact)) continue;
-      bool present = false;
-      for (; !pl->eof() && pl->get(core::pl::NAME) == name; pl->skip()) {
-        if (pl->get(core::pl::VER_BCH_NR) == pkg.get(core::pl::VER_BCH_NR) && pl->get(core::pl::VK_PRS) == pkg.get(core::pl::VK_PRS)) {
-          present = true;
-          break;
-        }
-      }
-      if (!present) continue;
+      if (line_present(*pl, pkg.get(core::pl::NAME), pkg.get(core::pl::VORNAME), pkg.get(core::pl::VER_BCH_NR),
+                       pkg.get(core::pl::VK_PRS)) == 0)
+        continue;
       db::RecordLock lock(pkg, r, db::WaitPolicy::retries(5));
       if (!lock) continue;
       lock.go();
@@ -309,6 +334,39 @@ int SFT_F8(core::Station& st) {
   return n;
 }
 
+namespace {
+
+// One booking of the sender: its lines in the package, in package order,
+// and those of them that are to come (unmarked when the receive began).
+struct SenderBooking {
+  double number = 0;
+  std::vector<std::uint32_t> lines;
+  std::vector<std::uint32_t> to_come;
+};
+
+std::vector<SenderBooking> sender_bookings(db::WorkArea& pl, db::WorkArea& pkg, const exchange::Package& package) {
+  std::vector<SenderBooking> out;
+  std::map<double, std::size_t> at;
+  for (std::uint32_t r = 1; r <= package.header.record_count; ++r) {
+    if (package.record(r)[0] != db::kActiveMark) continue;
+    const db::Draft line(pl, std::string(package.record(r)));
+    const double number = line.get(core::pl::BCH_NR);
+    const auto [it, fresh] = at.try_emplace(number, out.size());
+    if (fresh) out.push_back({number, {}, {}});
+    SenderBooking& b = out[it->second];
+    b.lines.push_back(r);
+    pkg.go_to(r);
+    if (!pkg.deleted() && !marked(pkg)) b.to_come.push_back(r);
+  }
+  std::erase_if(out, [](const SenderBooking& b) { return b.to_come.empty(); });
+  return out;
+}
+
+// Why the posting of one booking did not run.
+enum ReceiveRefusal { kReceiveListLocked = 1, kReceiveLineLocked, kReceiveNothingToCome };
+
+}  // namespace
+
 ReceiveResult receive_package(core::Station& st, text::Date date) {
   ReceiveResult result;
   exchange::Package package;
@@ -319,58 +377,97 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
     result.status = ReceiveStatus::Refused;
     return result;
   }
-  db::WorkArea* pl = passenger_list(st);
-  if (pl == nullptr) {
+  db::WorkArea* found = passenger_list(st);
+  if (found == nullptr) {
     result.status = ReceiveStatus::OpenRefused;
     return result;
   }
-  if (!same_layout(*pl, package.header)) {
+  db::WorkArea& pl = *found;
+  if (!same_layout(pl, package.header)) {
     result.check.fault = Fault::Structure;
     result.status = ReceiveStatus::Refused;
     return result;
   }
-  pl->clear_filter();
-  pl->set_order(static_cast<int>(core::PlOrder::BookingNumber));
-  // The numbering lock stays with the draw until the last line is in, also
-  // on a throw.
-  const core::NumberDraw drawn = core::draw_booking_number(*pl);
-  pl->set_order(0);
-  if (!drawn) {
-    result.status = ReceiveStatus::LockRefused;
-    return result;
-  }
-  const std::int64_t first = drawn.number();
+  pl.clear_filter();
   const std::string stem = package_stem('B', date);
-  std::map<double, std::int64_t> numbers;  // sender's booking number -> ours
-  const std::uint32_t count = package.header.record_count;
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    pkg.go_to(r);
-    if (pkg.deleted() || marked(pkg)) continue;
-    std::string raw(package.record(r));
-    if (raw[0] != db::kActiveMark) continue;
-    if (!pl->append_record(raw)) throw db::DbError("append refused under the file lock: " + pl->table_name());
-    const double sender = pl->get(core::pl::BCH_NR);
-    const std::int64_t next = first + static_cast<std::int64_t>(numbers.size());
-    const std::int64_t number = numbers.emplace(sender, next).first->second;
-    pl->set(core::pl::BCH_NR, static_cast<double>(number));
-    pl->set(core::pl::AMS_BEM, stem + " " + std::to_string(static_cast<std::int64_t>(sender)));
-    for (std::string_view f : kZeroedNumbers) pl->set_num(f, 0);
-    pl->set(core::pl::ABR_A_MARK, "");
-    pl->set(core::pl::ABR_V_MARK, "");
-    pl->set(core::pl::BEZ_KND, "-");
-    pl->set(core::pl::BEZ_VER, "-");
-    pl->set(core::pl::TIX_MARK, "");
-    pl->commit();
-    // The mark says "in the list": a second receive leaves the line out.
-    db::RecordLock lock(pkg, r, db::WaitPolicy::retries(5));
-    if (lock) {
-      lock.go();
-      pkg.set(core::pl::TIX_MARK, "X");
+  // Each booking of the sender is one posting: its lines in the list under
+  // one number of ours and their marks in the package, all or nothing
+  // (a stop finishes at the next login; a refused write leaves nothing of
+  // it). The bookings before it stay in when a later one fails.
+  for (const SenderBooking& b : sender_bookings(pl, pkg, package)) {
+    std::vector<std::uint32_t> lines;  // to append
+    std::vector<std::uint32_t> marks;  // to mark "X": in the list once this is posted
+    std::int64_t number = 0;
+    core::Batch batch(st);
+    batch.lock_file(pl, {db::WaitPolicy::retries(core::kBookingLockRetries), kReceiveListLocked});
+    for (std::uint32_t r : b.to_come) batch.lock_record(pkg, r, {db::WaitPolicy::retries(5), kReceiveLineLocked});
+    // Looked at under the locks. A line already in the list (another
+    // station received it meanwhile, or the list had it) is only marked;
+    // the rest joins the booking of ours that holds a line of this sender
+    // booking already (a booking is never split over two numbers), or
+    // gets the next new number.
+    batch.check([&] {
+      lines.clear();
+      marks.clear();
+      std::int64_t joined = 0;
+      for (std::uint32_t r : b.lines) {
+        const db::Draft line(pl, std::string(package.record(r)));
+        const std::uint32_t there = line_present(pl, line.get(core::pl::NAME), line.get(core::pl::VORNAME),
+                                                 line.get(core::pl::VER_BCH_NR), line.get(core::pl::VK_PRS));
+        if (there != 0) {
+          pl.go_to(there);
+          const auto held = static_cast<std::int64_t>(pl.get(core::pl::BCH_NR));
+          if (joined == 0 || held < joined) joined = held;
+        }
+        if (std::find(b.to_come.begin(), b.to_come.end(), r) == b.to_come.end()) continue;
+        pkg.go_to(r);
+        if (marked(pkg)) continue;  // left out meanwhile
+        marks.push_back(r);
+        if (there == 0) lines.push_back(r);
+      }
+      pl.set_order(0);
+      if (marks.empty()) return false;
+      number = joined != 0 ? joined : core::highest_number(pl, core::kBookingNumber) + 1;
+      batch.set_what(stem + ": Buchung " + std::to_string(static_cast<std::int64_t>(b.number)) + " als " +
+                     std::to_string(number) + " (" + std::to_string(lines.size()) + " Zeilen)");
+      return true;
+    }, kReceiveNothingToCome);
+    batch.plan([&](db::Intent& in) {
+      for (std::uint32_t r : lines) {
+        db::Draft& line = in.append(pl, std::string(package.record(r)));
+        line.set(core::pl::BCH_NR, static_cast<double>(number));
+        line.set(core::pl::AMS_BEM, stem + " " + std::to_string(static_cast<std::int64_t>(b.number)));
+        for (std::string_view f : kZeroedNumbers) line.set_num(f, 0);
+        line.set(core::pl::ABR_A_MARK, "");
+        line.set(core::pl::ABR_V_MARK, "");
+        line.set(core::pl::BEZ_KND, "-");
+        line.set(core::pl::BEZ_VER, "-");
+        line.set(core::pl::TIX_MARK, "");
+      }
+      // The mark says "in the list": a second receive leaves the line out.
+      for (std::uint32_t r : marks) in.change(pkg, r).set(core::pl::TIX_MARK, "X");
+    });
+    core::BatchResult r = core::BatchResult::Stopped;
+    try {
+      r = batch.run();
+    } catch (const db::DbError& e) {
+      // A write the system refused (a full disk): nothing of this booking
+      // is in, the bookings before it are.
+      if (!core::is_system_reason(e.what())) throw;
+      result.status = ReceiveStatus::WriteRefused;
+      result.write_error = e.what();
+      break;
     }
-    pkg.commit();
-    ++result.appended;
+    if (r == core::BatchResult::Saved) {
+      result.appended += static_cast<int>(lines.size());
+      if (!lines.empty()) ++result.bookings;
+      continue;
+    }
+    if (batch.refused() == kReceiveNothingToCome) continue;
+    result.status = ReceiveStatus::LockRefused;
+    break;
   }
-  db::durable_commit(st.areas);
+  pl.set_order(0);
   pkg.go_top();
   st.areas.select(kPackageArea);
   return result;
@@ -463,29 +560,21 @@ core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
       const expr::Value yes =
           core::FRAGE(st, "Datenempfang bestaetigen (J/N) ?", expr::Value(std::string(" ")), "!");
       if (st.console.last_key() != key::kEsc && yes.is_text() && text::alltrim(yes.text()) == "J") {
-        ReceiveResult r;
-        try {
-          r = receive_package(st, date);
-        } catch (const db::DbError& e) {
-          // A write the system refused (a full disk) is no fault of the
-          // package: it stays as it is, with the lines already in marked,
-          // for the next receive.
-          if (!core::report_refused_write(st, e)) throw;
-          // The line it could not add goes with the list (closing tries its
-          // write once more, and a full disk refuses it again).
-          try {
-            st.areas.close(kPackageListArea);
-          } catch (const db::DbError&) {
-          }
-          back(recno);
-          return ui::Browse::kRefresh;
-        }
-        if (r.status == ReceiveStatus::Received)
+        const ReceiveResult r = receive_package(st, date);
+        if (r.status == ReceiveStatus::Received) {
           core::WARN(st, std::string(kDone) + std::to_string(r.appended));
-        else if (r.status == ReceiveStatus::Refused)
+        } else if (r.status == ReceiveStatus::Refused) {
           core::WARN(st, exchange::fault_message(r.check, package_stem('B', date) + ".DBF"));
-        else if (r.status == ReceiveStatus::LockRefused)
-          core::NF(st);
+        } else if (r.status == ReceiveStatus::OpenRefused) {
+          // NF was shown by the open.
+        } else {
+          // Stopped at a booking: told as any refused write or lock is,
+          // then how many bookings are in. The package stays, the lines
+          // in marked, for the next receive.
+          if (r.status == ReceiveStatus::WriteRefused) tell_refused_write(st, r.write_error);
+          else core::NF(st);
+          core::WARN(st, std::string(kStopped) + std::to_string(r.bookings));
+        }
       }
       back(recno);
       return ui::Browse::kRefresh;

@@ -62,11 +62,16 @@ SendResult send_package(core::Station& st, text::Date date);
 
 // ---- Receive -----------------------------------------------------------------------
 
-enum class ReceiveStatus { Received, Refused, LockRefused, OpenRefused };
+// Received: every booking to come is in. WriteRefused: the system refused
+// a write (a full disk; write_error says why) and LockRefused: the list or
+// a package line was locked: the bookings before are in, the rest not.
+enum class ReceiveStatus { Received, Refused, LockRefused, OpenRefused, WriteRefused };
 struct ReceiveResult {
   ReceiveStatus status = ReceiveStatus::Received;
-  int appended = 0;
+  int appended = 0;  // lines
+  int bookings = 0;  // bookings of the sender that came in
   exchange::Check check;  // why it was refused
+  std::string write_error;
 };
 
 // Reads the package B_<yymmdd> of the exchange folder whole and checks it
@@ -86,15 +91,18 @@ bool open_package(core::Station& st, text::Date date);
 // first line.
 int SFT_F8(core::Station& st);
 
-// Shift+F8 after the confirmation: the package is checked again, then
-// every unmarked line is appended to the passenger list under the file
-// lock: one new booking number per booking number of the sender, the
-// sender's number kept in AMS_BEM after the package name, invoice,
-// settlement, refund and price-difference numbers 0, settlement marks
-// blank, both paid flags "-", customer number 0. Each line is marked "X"
-// in the package once it is in. The package must be open in area::kPackage.
-// Throws db::DbError when a write fails (a full disk): the lines in by then
-// stay, marked in the package, and the rest stays for the next receive.
+// Shift+F8 after the confirmation: the package is checked again, then the
+// unmarked lines go into the passenger list booking by booking of the
+// sender, each booking one posting (core::Batch) under the list's file
+// lock: its lines under one booking number of ours (a new one, or the one
+// that holds a line of that sender booking already, so that no booking is
+// split), the sender's number kept in AMS_BEM after the package name,
+// invoice, settlement, refund and price-difference numbers 0, settlement
+// marks blank, both paid flags "-", customer number 0, and its package
+// lines marked "X". A booking is in whole or not at all, also when the
+// station is stopped (finished at the next login) or a write is refused
+// (WriteRefused: nothing of it is in). The package must be open in
+// area::kPackage.
 ReceiveResult receive_package(core::Station& st, text::Date date);
 
 // The screen behind "Buchungen [Senden/Empfangen]".

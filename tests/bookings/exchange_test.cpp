@@ -20,6 +20,7 @@
 #include "bookings/bookings.h"
 #include "bookings/commit.h"
 #include "core/booking_number.h"
+#include "core/batch.h"
 #include "core/boundary.h"
 #include "core/catalogue.h"
 #include "core/tables.h"
@@ -28,6 +29,8 @@
 #include "platform/text/strings.h"
 #include "support/files.h"
 #include "support/headless_station.h"
+#include "support/index_check.h"
+#include "support/kill_points.h"
 
 namespace pelora::bookings {
 namespace {
@@ -98,6 +101,17 @@ void write(const fs::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The bytes of a table file past its last record and the end mark.
+std::size_t tail_beyond_records(const fs::path& table) {
+  const std::string b = file_bytes(table);
+  const auto u16 = [&](std::size_t at) {
+    return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
+  };
+  const std::size_t count = u16(4) | u16(6) << 16;
+  const std::size_t end = u16(8) + count * u16(10) + 1;
+  return b.size() > end ? b.size() - end : 0;
+}
+
 class Exchange : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,6 +155,82 @@ class Exchange : public ::testing::Test {
     ASSERT_EQ(r.status, SendStatus::Sent);
     ASSERT_EQ(r.lines, 3);
     sender().areas.close_all();
+  }
+
+  // The sender's day of `bookings` bookings, numbers 100 on, with one,
+  // two, three, one ... passengers (names P<booking> L<line>), sent; the
+  // receiver has a booking of its own.
+  void day_of_bookings(int bookings) {
+    int lines = 0;
+    for (int b = 0; b < bookings; ++b)
+      for (int l = 0; l <= b % 3; ++l, ++lines)
+        add_line(sender(), 100 + b, {{"NAME", "P" + std::to_string(b)}, {"VORNAME", "L" + std::to_string(l)},
+                                     {"VER_BCH_NR", "V" + std::to_string(b)}, {"VK_PRS", std::to_string(100 + l)}});
+    add_line(receiver(), 1, {{"NAME", "EIGEN"}});
+    ASSERT_EQ(make_selection(sender(), kDay), lines);
+    ASSERT_EQ(send_package(sender(), kDay).status, SendStatus::Sent);
+    sender().areas.close_all();
+  }
+
+  // How many of the day's bookings the rows ("BCH_NR|AMS_BEM" of the list)
+  // hold whole, each under a number of its own; a booking in part, or two
+  // under one number, fails the test.
+  static int whole_bookings(const std::vector<std::string>& rows) {
+    std::map<std::string, std::multiset<std::string>> numbers;  // sender booking -> our numbers of its lines
+    for (const std::string& row : rows) {
+      const auto bar = row.find('|');
+      if (bar == std::string::npos || bar + 1 == row.size()) continue;  // not received
+      numbers[row.substr(bar + 1)].insert(row.substr(0, bar));
+    }
+    std::set<std::string> ours;
+    for (const auto& [sender, nrs] : numbers) {
+      const int b = std::stoi(sender.substr(sender.find(' ') + 1)) - 100;
+      EXPECT_EQ(nrs.size(), static_cast<std::size_t>(b % 3 + 1)) << sender << " in part";
+      EXPECT_EQ(std::set<std::string>(nrs.begin(), nrs.end()).size(), 1u) << sender << " under two numbers";
+      EXPECT_TRUE(ours.insert(*nrs.begin()).second) << "number " << *nrs.begin() << " twice";
+    }
+    return static_cast<int>(numbers.size());
+  }
+
+  // Another station of the receiving office, set up for the exchange.
+  std::unique_ptr<CoreStation> receiving_station() {
+    auto cs = masterdata::testing::station_on(*receiver_);
+    cs->st.apply_directories();
+    cs->st.paths.map_drive('T', shared_);
+    cs->st.g.P_AMS = "T:\\";
+    cs->st.settings.put(kExchangeKey.def(), "gemeinsam");
+    return cs;
+  }
+
+  // Receives the day on `st` as the screen does: marks cleared, present
+  // lines marked, the rest received.
+  static ReceiveResult receive_day(core::Station& st) {
+    if (!open_package(st, kDay)) return {ReceiveStatus::OpenRefused};
+    SFT_F8(st);
+    ReceiveResult r = receive_package(st, kDay);
+    st.areas.close_all();
+    return r;
+  }
+
+  // The receiver's list (table and indexes), its journals and the package,
+  // as they are now, to be put back.
+  std::function<void()> receiver_as_now() {
+    std::map<fs::path, std::string> files{{package(), file_bytes(package())}};
+    const fs::path data = receiver().data_dir();
+    for (const auto& e : fs::directory_iterator(data))
+      if (e.path().filename().string().starts_with("PL_")) files[e.path()] = file_bytes(e.path());
+    return [files, data] {
+      for (const auto& [path, bytes] : files) write(path, bytes);
+      fs::remove_all(data / std::string(core::kJournalFolder));
+    };
+  }
+
+  // The list's seven indexes agree with it.
+  static void expect_sound_indexes(core::Station& st) {
+    db::WorkArea* pl = core::open_table(st, {"PL_"});
+    ASSERT_NE(pl, nullptr);
+    EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
+    st.areas.close_all();
   }
 
   fs::path shared_;
@@ -321,9 +411,13 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
       st.g.P_AMS = "T:\\";
       st.settings.put(kExchangeKey.def(), "gemeinsam");
       if (!open_package(st, kDay)) return 2;
+      // A refused lock stops the receive at a booking's edge; the next
+      // one goes on from there.
+      int appended = 0;
       for (int tries = 0; tries < 1000; ++tries) {
         const ReceiveResult r = receive_package(st, kDay);
-        if (r.status == ReceiveStatus::Received) return r.appended == 2 * kSent ? 0 : 3;
+        appended += r.appended;
+        if (r.status == ReceiveStatus::Received) return appended == 2 * kSent ? 0 : 3;
         if (r.status != ReceiveStatus::LockRefused) return 4;
       }
       return 5;
@@ -485,40 +579,147 @@ TEST_F(Exchange, ScreenReceivesTheUnmarkedLines) {
             (std::vector<std::string>{"50|CARL|", "51|ANNA|B_261215 10", "51|BEN|B_261215 10"}));
 }
 
-// A full disk at the receiver: nothing is appended, the message says that
-// the disk is full and names the file, as other writes do, and the package
-// stays for the next receive (here on a disk with room).
-TEST_F(Exchange, AFullDiskAtTheReceiverIsToldAsSuchAndThePackageStays) {
+// A full disk at the receiver, with more or less room left: the message
+// says that the disk is full and names the file, as other writes do, then
+// how many bookings came in; the list holds whole bookings only and no
+// part of a record past its end; the package stays, and once there is
+// room again the next receive brings the rest, each booking whole under
+// one number.
+TEST_F(Exchange, AFullDiskAtTheReceiverLeavesWholeBookingsAndIsToldAsSuch) {
+  constexpr int kBookings = 12;
+  day_of_bookings(kBookings);
+  const fs::path data = receiver().data_dir();
+  const std::function<void()> put_back = receiver_as_now();
+  std::set<int> counts;
+  int list_named = 0;
+  for (const std::size_t room : {0, 8, 24, 40, 56}) {
+    SCOPED_TRACE("room " + std::to_string(room) + " KB");
+    put_back();
+    // The child's disk is gone with it: it writes down what it saw.
+    const fs::path said = shared_ / "said.txt";
+    const std::optional<int> code = pelora::testing::on_full_disk(data, room << 10, [&] {
+      std::ofstream out(said);
+      const auto list_state = [&](core::Station& st) {
+        out << tail_beyond_records(data / "PL_2026.DBF") << '\n';
+        for (const std::string& row : list_rows(st, {"BCH_NR", "AMS_BEM"})) out << row << '\n';
+        out << "--\n";
+      };
+      Snapshots seen(*receiver_);
+      receiver_->hs.type(kReceiveDay + "{Shift+F8}{Enter}J{Enter}{F11}{Enter}{F12}{Enter}{Esc}");
+      // As the main menu runs it: within the error boundary.
+      const bool ended = core::guarded(receiver(), "BCH_SE", [&] { BCH_SE(receiver()); });
+      receiver().areas.close_all();
+      out << (ended ? "ended" : "caught") << '\n';
+      list_state(receiver());
+      out << (seen.f11 ? seen.f11->dump() : "no F11") << (seen.f12 ? seen.f12->dump() : "no F12") << "--\n";
+      // Room again, and the next station's receive.
+      fs::remove(data / "FILLER");
+      auto other = receiving_station();
+      core::finish_stopped_postings(other->st);
+      out << receive_day(other->st).bookings << '\n';
+      list_state(other->st);
+      db::WorkArea* pl = core::open_table(other->st, {"PL_"});
+      out << (pl != nullptr ? pelora::testing::index_disagreement(*pl) : "no list") << "\n--\n";
+      return 0;
+    });
+    if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+    ASSERT_EQ(*code, 0);
+    std::istringstream in(file_bytes(said));
+    std::string ended, tail, line;
+    const auto section = [&] {
+      std::vector<std::string> lines;
+      while (std::getline(in, line) && line != "--") lines.push_back(line);
+      return lines;
+    };
+    std::getline(in, ended);
+    EXPECT_EQ(ended, "ended");
+    std::getline(in, tail);
+    EXPECT_EQ(tail, "0") << "bytes past the last record";
+    const int whole = whole_bookings(section());
+    counts.insert(whole);
+    std::string screens;
+    for (const std::string& l : section()) screens += l + '\n';
+    EXPECT_NE(screens.find("nicht zugaenglich (Datentraeger voll) !"), std::string::npos) << screens;
+    list_named += screens.find("Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !") != std::string::npos;
+    EXPECT_NE(screens.find("Datenuebertragung abgebrochen. Anzahl der empfangenen Buchungen: " +
+                           std::to_string(whole)),
+              std::string::npos)
+        << screens;
+
+    std::string came;
+    std::getline(in, came);
+    EXPECT_EQ(came, std::to_string(kBookings - whole)) << "bookings of the next receive";
+    std::getline(in, tail);
+    EXPECT_EQ(tail, "0") << "bytes past the last record";
+    EXPECT_EQ(whole_bookings(section()), kBookings);
+    const std::vector<std::string> indexes = section();
+    EXPECT_EQ(indexes, std::vector<std::string>{""}) << "the indexes agree with the list";
+  }
+  EXPECT_GT(counts.size(), 2u) << "the disk filled up at more than two places";
+  EXPECT_GT(list_named, 0) << "the list's own write refused";
+  EXPECT_TRUE(counts.contains(0));
+}
+
+// A booking of the sender that is in the list in part (left so by an
+// earlier version of the receive) gets the rest of its lines under its
+// number, not a number of their own.
+TEST_F(Exchange, ABookingPartlyInTheListIsCompletedUnderItsNumber) {
   sender_day();
   send_day();
-  const fs::path said = shared_ / "said.txt";
-  const std::optional<int> code = pelora::testing::on_full_disk(receiver().data_dir(), 8192, [&] {
-    Snapshots seen(*receiver_);
-    receiver_->hs.type(kReceiveDay + "{Shift+F8}{Enter}J{Enter}{F12}{Enter}{Esc}");
-    // As the main menu runs it: within the error boundary.
-    const bool ended = core::guarded(receiver(), "BCH_SE", [&] { BCH_SE(receiver()); });
-    receiver().areas.close_all();
-    std::ofstream out(said);
-    out << (ended ? "ended\n" : "caught\n") << list_rows(receiver(), {"NAME"}).size() << "\n"
-        << (seen.f12 ? seen.f12->dump() : std::string("no F12"));
-    return 0;
-  });
-  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
-  ASSERT_EQ(*code, 0);
-  std::istringstream in(file_bytes(said));
-  std::string ended, appended;
-  std::getline(in, ended);
-  std::getline(in, appended);
-  const std::string screen = in.str().substr(static_cast<std::size_t>(in.tellg()));
-  EXPECT_EQ(ended, "ended");
-  EXPECT_EQ(appended, "0") << "nothing appended";
-  EXPECT_NE(screen.find("Datei PL_B2026.NTX nicht zugaenglich (Datentraeger voll) !"), std::string::npos)
-      << screen;
-  EXPECT_TRUE(check_received(receiver(), kDay).ok());
-  EXPECT_TRUE(open_package(receiver(), kDay));
-  const ReceiveResult again = receive_package(receiver(), kDay);
-  EXPECT_EQ(again.status, ReceiveStatus::Received);
-  EXPECT_EQ(again.appended, 3);
+  add_line(receiver(), 6, {{"NAME", "ADLER"}, {"VORNAME", "ANNA"}, {"VER_BCH_NR", "V10"}, {"VK_PRS", "300"},
+                           {"AMS_BEM", "B_261215 10"}});
+  ASSERT_TRUE(open_package(receiver(), kDay));
+  EXPECT_EQ(SFT_F8(receiver()), 1);
+  const ReceiveResult r = receive_package(receiver(), kDay);
+  EXPECT_EQ(r.appended, 2);
+  EXPECT_EQ(r.bookings, 2);
+  receiver().areas.close_all();
+  EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME", "AMS_BEM"}),
+            (std::vector<std::string>{"6|ANNA|B_261215 10", "6|BEN|B_261215 10", "7|CARL|B_261215 11"}));
+}
+
+// The receive of six bookings of one to three passengers, the station
+// stopped at each of its writes in turn: after the next login every
+// booking is in whole or not at all, the indexes agree with the list, no
+// posting waits; a second receive then brings the rest, every booking
+// whole under one number of its own.
+TEST_F(Exchange, AReceiveStoppedAtEachWriteLeavesWholeBookingsOnly) {
+  constexpr int kBookings = 6;
+  day_of_bookings(kBookings);
+  const fs::path journals = receiver().data_dir() / std::string(core::kJournalFolder);
+  const std::function<void()> put_back = receiver_as_now();
+  int whole = 0, absent = 0;
+  const int points = pelora::testing::kill_at_each_point(
+      [&](int) { put_back(); },
+      [&](pelora::testing::KillSwitch& kill) {
+        auto cs = receiving_station();
+        core::Station& st = cs->st;
+        if (!open_package(st, kDay)) return 2;
+        SFT_F8(st);
+        kill.arm(st.areas);
+        return receive_package(st, kDay).bookings == kBookings ? 0 : 3;
+      },
+      [&](int, bool) {
+        // The next login finishes what the stopped station left.
+        auto cs = receiving_station();
+        core::Station& st = cs->st;
+        core::finish_stopped_postings(st);
+        for (const auto& e : fs::directory_iterator(journals))
+          EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path() << " still holds a posting";
+        const int in = whole_bookings(list_rows(st, {"BCH_NR", "AMS_BEM"}));
+        whole += in;
+        absent += kBookings - in;
+        expect_sound_indexes(st);
+        const ReceiveResult again = receive_day(st);
+        EXPECT_EQ(again.status, ReceiveStatus::Received);
+        EXPECT_EQ(again.bookings, kBookings - in);
+        EXPECT_EQ(whole_bookings(list_rows(st, {"BCH_NR", "AMS_BEM"})), kBookings);
+        EXPECT_EQ(list_rows(st, {"NAME"}).front(), "EIGEN");
+      });
+  EXPECT_GT(absent, 0);
+  EXPECT_GT(whole, 0);
+  std::printf("package receive: %d kill points, %d bookings whole and %d absent after the next login\n", points,
+              whole, absent);
 }
 
 // What the screen refuses, with its message, nothing appended and nothing

@@ -406,7 +406,12 @@ std::uint32_t DbfFile::append(const char* buf, bool lock) {
   } release{locks_, serialize};
   const std::uint32_t recno = prepare_append(buf, lock);
   if (recno == 0) return 0;
-  pwrite_all(append_buf_.data(), append_buf_.size(), record_offset(recno));
+  try {
+    pwrite_all(append_buf_.data(), append_buf_.size(), record_offset(recno));
+  } catch (...) {
+    cut_back(recno - 1);
+    throw;
+  }
   if (append_pause_hook_) append_pause_hook_();
   write_count(recno);
   count_ = recno;
@@ -437,6 +442,20 @@ std::uint64_t DbfFile::record_offset(std::uint32_t recno) const {
   return header_.header_length + std::uint64_t(recno - 1) * header_.record_length;
 }
 
+void DbfFile::cut_back(std::uint32_t count) noexcept {
+  // A write refused part way (no room left) may have put the first part of
+  // a record past the end: nothing that is no record stays in the file.
+  // Cutting frees room and the end marker goes where a byte was already,
+  // so neither needs room of its own.
+  const std::uint64_t end = record_offset(count + 1);
+  const int saved = errno;
+  if (::ftruncate(fd_, static_cast<off_t>(end + 1)) == 0) {
+    const char eof = static_cast<char>(kEndOfFile);
+    (void)::pwrite(fd_, &eof, 1, static_cast<off_t>(end));
+  }
+  errno = saved;
+}
+
 std::uint32_t DbfFile::start_append(const char* buf) {
   if (!appends_alone()) throw DbError(name() + ": an append handed over needs the file lock or an exclusive open");
   if (started_ != 0) throw DbError(name() + ": an append is still being written");
@@ -450,6 +469,7 @@ void DbfFile::finish_append() {
   if (started_ == 0) return;
   const std::uint32_t recno = std::exchange(started_, 0);
   if (const int err = write_behind::wait(); err != 0) {
+    cut_back(recno - 1);
     errno = err;
     io_fail("cannot write");
   }
@@ -487,7 +507,12 @@ void DbfFile::flush_appends() {
   stage_.push_back(static_cast<char>(kEndOfFile));
   const std::uint64_t at = header_.header_length + std::uint64_t(count_) * header_.record_length;
   unsynced_ = true;
-  pwrite_all(stage_.data(), stage_.size(), at);
+  try {
+    pwrite_all(stage_.data(), stage_.size(), at);
+  } catch (...) {
+    cut_back(count_);
+    throw;
+  }
   if (append_pause_hook_) append_pause_hook_();
   write_count(count_ + staged_);
   count_ += staged_;

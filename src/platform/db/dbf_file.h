@@ -5,7 +5,9 @@
 //
 // Crash safety: an append writes the whole final record (with the end
 // marker) before the header count, so a process killed at any point leaves the old count
-// and whole old records. A file shorter than its count says (a remnant of a
+// and whole old records. An append whose write fails (a full disk) cuts
+// off what it wrote of its record(s) and puts the end marker back, so the
+// file ends where its count says, as before the append. A file shorter than its count says (a remnant of a
 // writer that did it the other way round, or a torn copy) opens with the
 // records it really holds; the count is repaired only by an exclusive open
 // or under the table's write lock.
@@ -180,6 +182,11 @@ class DbfFile {
   void flush_appends();
   std::uint32_t staged_count() const { return staged_; }
   std::size_t staged_bytes() const { return stage_.size(); }
+  // Forgets the staged records without writing them.
+  void discard_staged() {
+    stage_.clear();
+    staged_ = 0;
+  }
 
   // Empties the table (count 0 first, then the file is cut).
   // REQUIRES: exclusive()
@@ -237,6 +244,9 @@ class DbfFile {
   // record and end marker into append_buf_; 0 when the lock was refused.
   std::uint32_t prepare_append(const char* buf, bool lock);
   std::uint64_t record_offset(std::uint32_t recno) const;
+  // After a failed append write: the file cut back to `count` records and
+  // the end marker. Never throws (the write's own error is on its way).
+  void cut_back(std::uint32_t count) noexcept;
   void pwrite_all(const void* data, std::size_t n, std::uint64_t at);
   [[noreturn]] void io_fail(const char* what) const;
 

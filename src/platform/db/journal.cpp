@@ -104,6 +104,19 @@ std::string naming(const fs::path& file, const std::string& message) {
   return message.starts_with(name) ? message : name + ": " + message;
 }
 
+// Appends `records` (raw, this table's layout) to the table open in `a`.
+// Under the posting's file lock (or an exclusive open) no other open
+// appends meanwhile, and they go in with one write and one count: a write
+// that fails (a full disk) leaves none of them in the table. Otherwise one
+// by one.
+void append_run(WorkArea& a, const std::vector<std::string_view>& records) {
+  std::optional<BulkAppends> bulk;
+  if (records.size() > 1 && (a.file_locked() || a.exclusive())) bulk.emplace(a);
+  for (std::string_view r : records)
+    if (!a.append_record(r, false)) throw DbError(a.table_name() + ": append refused under the posting's lock");
+  if (bulk) bulk->finish();
+}
+
 }  // namespace
 
 // ---- Intent -------------------------------------------------------------------------------
@@ -374,26 +387,59 @@ void Journal::post(const Intent& in) {
     throw DbError(why);
   }
   areas_.crash_point(CrashPoint::JournalWritten);
-  // 2. The tables, through the posting's own areas.
-  for (const auto& op : in.ops_) {
-    WorkArea& a = *op->area;
-    const std::string& now = op->draft->raw();
-    if (op->append) {
-      if (!a.append_record(now, false)) throw DbError(a.table_name() + ": append refused under the posting's lock");
-      continue;
+  // 2. The tables, through the posting's own areas. Whether anything of
+  // the posting has reached a table yet: a write that fails before (a full
+  // disk at its first table) leaves the posting not made at all.
+  bool reached = false;
+  try {
+    for (std::size_t i = 0; i < in.ops_.size();) {
+      WorkArea& a = *in.ops_[i]->area;
+      if (in.ops_[i]->append) {
+        std::size_t end = i + 1;
+        while (end < in.ops_.size() && in.ops_[end]->append && in.ops_[end]->area == &a) ++end;
+        std::vector<std::string_view> records;
+        for (std::size_t k = i; k < end; ++k) records.push_back(in.ops_[k]->draft->raw());
+        const std::uint32_t count = a.lastrec();
+        try {
+          append_run(a, records);
+        } catch (...) {
+          a.drop_unwritten();
+          if (a.lastrec() != count) reached = true;
+          throw;
+        }
+        reached = true;
+        i = end;
+        continue;
+      }
+      const Intent::Op& op = *in.ops_[i++];
+      const std::string& now = op.draft->raw();
+      reached = true;  // a change may be in part on disk when it fails
+      a.go_to(op.recno);
+      const std::vector<FieldDesc>& fields = a.fields();
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        const auto at = static_cast<std::size_t>(fields[f].offset), width = static_cast<std::size_t>(fields[f].width);
+        const std::string_view v = std::string_view(now).substr(at, width);
+        if (v != std::string_view(op.before).substr(at, width)) a.set_raw(a.field(static_cast<int>(f)), v);
+      }
+      if (now[0] != op.before[0]) {
+        if (now[0] == kDeletedMark) a.delete_record();
+        else a.recall();
+      }
+      a.commit();
     }
-    a.go_to(op->recno);
-    const std::vector<FieldDesc>& fields = a.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const auto at = static_cast<std::size_t>(fields[i].offset), width = static_cast<std::size_t>(fields[i].width);
-      const std::string_view v = std::string_view(now).substr(at, width);
-      if (v != std::string_view(op->before).substr(at, width)) a.set_raw(a.field(static_cast<int>(i)), v);
+  } catch (...) {
+    // Nothing of it is written later by the way (a lock's release, the
+    // close commit what an area holds).
+    for (const auto& op : in.ops_) {
+      try {
+        op->area->drop_unwritten();
+      } catch (...) {
+      }
     }
-    if (now[0] != op->before[0]) {
-      if (now[0] == kDeletedMark) a.delete_record();
-      else a.recall();
-    }
-    a.commit();
+    // Not made: nothing to finish. Else the journal stays, and finishing
+    // it makes the posting whole.
+    if (!reached) (void)::ftruncate(fd_, 0);
+    throw;
   }
   // 3. The commit point.
   areas_.sync_written();
@@ -551,30 +597,61 @@ bool Journal::redo(const Parsed& p, const WaitPolicy& wait, std::string* why) {
       return false;
     }
   }
+  // Nothing of a write that fails is made later by the way (the areas are
+  // closed on the way out, which would commit what they hold).
+  try {
+    return redo_ops(p, tables, wait, why);
+  } catch (...) {
+    for (auto& a : tables) {
+      try {
+        a->drop_unwritten();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+bool Journal::redo_ops(const Parsed& p, std::vector<std::unique_ptr<WorkArea>>& tables, const WaitPolicy& wait,
+                       std::string* why) {
   // Appends are found among the records after the count each table had
-  // when the intent was made, in their order.
+  // when the intent was made, in their order; from the first one missing
+  // on, the rest of a run goes in as the posting writes it (append_run).
   std::map<std::size_t, std::uint32_t> next_candidate;
-  for (const Parsed::Op& op : p.ops) {
+  for (std::size_t i = 0; i < p.ops.size();) {
+    const Parsed::Op& op = p.ops[i];
     WorkArea& a = *tables[op.table];
     if (op.append) {
-      if (op.record.size() != a.file()->record_length()) throw DbError(a.table_name() + ": journal record of another layout");
+      std::size_t end = i + 1;
+      while (end < p.ops.size() && p.ops[end].append && p.ops[end].table == op.table) ++end;
       auto [it, fresh] = next_candidate.try_emplace(op.table, op.recno + 1);
-      const std::uint32_t last = a.lastrec();
-      bool there = false;
-      for (std::uint32_t r = it->second; r <= last; ++r) {
-        a.go_to(r);
-        if (a.raw_record() == op.record) {
-          there = true;
-          it->second = r + 1;
-          break;
+      std::vector<std::string_view> missing;
+      for (std::size_t k = i; k < end; ++k) {
+        const std::string& record = p.ops[k].record;
+        if (record.size() != a.file()->record_length())
+          throw DbError(a.table_name() + ": journal record of another layout");
+        bool there = false;
+        if (missing.empty()) {
+          const std::uint32_t last = a.lastrec();
+          for (std::uint32_t r = it->second; r <= last; ++r) {
+            a.go_to(r);
+            if (a.raw_record() == record) {
+              there = true;
+              it->second = r + 1;
+              break;
+            }
+          }
         }
+        if (!there) missing.push_back(record);
       }
-      if (!there) {
-        if (!a.append_record(op.record, false)) throw DbError(a.table_name() + ": append refused under the posting's lock");
+      if (!missing.empty()) {
+        append_run(a, missing);
         it->second = a.lastrec() + 1;
       }
+      i = end;
       continue;
     }
+    ++i;
     if (op.recno == 0 || op.recno > a.lastrec()) continue;  // gone (cannot be: a pack opens the table first)
     std::optional<RecordLock> own;
     if (!a.file_locked() && !a.record_locked(op.recno)) {

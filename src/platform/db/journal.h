@@ -118,9 +118,14 @@ class Journal {
   // Writes the intent durably, writes it to the tables through its areas,
   // passes the durable commit point and empties the journal. Throws
   // DbError when the journal cannot be written (nothing of the posting is
-  // written then) or a table write fails (the journal stays, and the
-  // station's next posting, or another station once this one is gone,
-  // finishes it). REQUIRES: placed(); every lock of the intent is held.
+  // written then) or a table write fails. The appends of a posting to one
+  // table it holds the file lock of go in with one write, all or none; a
+  // failed write that left nothing of the posting in any table (its first
+  // writes were such appends) empties the journal: the posting is not
+  // made. Otherwise the journal stays, and the station's next posting or
+  // table open, or another station once this one is gone, finishes it. An
+  // area of the posting keeps nothing unwritten after a failure.
+  // REQUIRES: placed(); every lock of the intent is held.
   void post(const Intent& intent);
 
   // Finishes what this station's own journal still holds and every journal
@@ -155,6 +160,9 @@ class Journal {
   // a posting naming it waits for that open, and no other station blocks
   // it (redo then leaves `why` empty and nothing is logged).
   bool open_exclusively_here(const std::filesystem::path& table);
+  // Its writes, once its tables are open and its locks held.
+  bool redo_ops(const Parsed& p, std::vector<std::unique_ptr<WorkArea>>& tables, const WaitPolicy& wait,
+                std::string* why);
   std::string serialise(const Intent& in) const;
   void log(std::string_view line);
 

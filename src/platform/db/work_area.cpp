@@ -1159,6 +1159,21 @@ void WorkArea::write_appends() {
   for (Index* ix : broken) rebuild_damaged(*ix, batch_why_);
 }
 
+void WorkArea::drop_unwritten() {
+  if (!file_) return;
+  if (batch_open_) {
+    for (auto& ix : indexes_) ix->ntx->abandon_update();
+    file_->discard_staged();
+    file_->locks().unlock_write();
+    batch_open_ = false;
+  }
+  batch_broken_.clear();
+  bulk_ = false;
+  pending_append_ = false;
+  dirty_ = false;
+  set_eof();
+}
+
 // ---- Locks ------------------------------------------------------------------------
 
 bool WorkArea::try_lock(const std::function<bool()>& attempt, int retries) {

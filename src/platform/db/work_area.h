@@ -303,6 +303,14 @@ class WorkArea {
   void end_bulk_appends();
   bool bulk_appends() const { return bulk_; }
 
+  // Forgets whatever this area holds that is not written yet: a new record
+  // not committed, a change not committed, records collected by bulk
+  // appends (their keys are in the indexes already, which stay marked and
+  // are rebuilt by their next user); bulk appends end. For a posting whose
+  // write failed: nothing of it may reach the table later by the way, at a
+  // move, a lock's release or the close. The area is left at the end.
+  void drop_unwritten();
+
   // ---- Locks -------------------------------------------------------------
   // A lock attempt does not wait; with `retries` it tries that many more
   // times, pausing between tries on the station clock.

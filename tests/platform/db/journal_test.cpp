@@ -3,7 +3,8 @@
 // look changes no field someone changed since and appends nothing twice; a
 // live station's journal and a journal cut short are left alone; a table a
 // waiting posting names is not packed; a wait is logged naming what it
-// waits for.
+// waits for; a posting the disk refuses is not made, or made whole once
+// there is room.
 
 #include "platform/db/journal.h"
 
@@ -15,6 +16,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/scoped_lock.h"
+#include "support/full_disk.h"
 #include "support/kill_points.h"
 #include "support/processes.h"
 
@@ -236,6 +238,65 @@ TEST_F(JournalTest, AWaitIsLoggedWithTheTableOnceAndNeverForTheStationsOwnExclus
   s.areas.close(2);
   EXPECT_EQ(s.areas.journal().finish_left(), 1);
   EXPECT_EQ(state(), "whole");
+}
+
+// A posting whose table write the disk refuses. When its first writes are
+// appends to a table it holds the file lock of, they go in with one write:
+// refused, nothing of the posting is in any table, not even a part of a
+// record past the end, and it is not made (its journal empty, nothing
+// written later when its areas are closed with room again). When a change
+// of it was written first, its journal stays, and the next look once
+// there is room makes it whole.
+TEST_F(JournalTest, APostingTheDiskRefusesIsNotMadeOrFinishedWithRoom) {
+  constexpr int kRows = 400;  // far more than the room left
+  for (const bool change_first : {false, true}) {
+    SCOPED_TRACE(change_first ? "a change first" : "appends only");
+    pelora::testing::TempDir journals;
+    const fs::path said = journals / "said.txt";
+    const std::optional<int> code = pelora::testing::on_full_disk(dir.path(), 0, [&] {
+      std::string out;
+      {
+        Station s(dir.path());
+        open(s);
+        s.areas.journal().place(journals.path(), dir.path());
+        WorkArea& t = s.areas.area(1);
+        WorkArea& b = s.areas.area(2);
+        RecordLock r2(t, 2);
+        FileLock book(b);
+        Intent in("full disk");
+        in.lock_record(t, 2);
+        in.lock_file(b);
+        if (change_first) in.change(t, 2).set_num("BETRAG", 99.5);
+        for (int n = 1; n <= kRows; ++n) in.append(b).set_text("NAME", "ROW").set_num("NR", n);
+        try {
+          s.areas.journal().post(in);
+          out += "posted ";
+        } catch (const DbError&) {
+        }
+        out += "journal " + std::to_string(fs::file_size(journals / "1.JNL") > 0);
+        // Room again before the posting's areas are closed.
+        fs::remove(dir / "FILLER");
+      }
+      const std::string bytes = testing::read_file(dir / "B.DBF");
+      const std::size_t header = std::uint8_t(bytes[8]) | std::uint8_t(bytes[9]) << 8;
+      Station s(dir.path());
+      open(s);
+      out += " rows " + std::to_string(s.areas.area(2).lastrec());
+      out += " tail " + std::to_string(bytes.size() - header - 41 * s.areas.area(2).lastrec());
+      s.areas.journal().place(journals.path(), dir.path());
+      out += " finished " + std::to_string(s.areas.journal().finish_left());
+      s.areas.area(1).go_to(2);
+      out += " rows " + std::to_string(s.areas.area(2).lastrec()) + " amount " +
+             std::to_string(s.areas.area(1).num("BETRAG"));
+      testing::write_file(said, out);
+      return 0;
+    });
+    if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+    ASSERT_EQ(*code, 0);
+    EXPECT_EQ(testing::read_file(said), change_first
+                                            ? "journal 1 rows 0 tail 1 finished 1 rows 400 amount 99.500000"
+                                            : "journal 0 rows 0 tail 1 finished 0 rows 0 amount 20.000000");
+  }
 }
 
 }  // namespace
