@@ -30,6 +30,7 @@
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
 #include "platform/db/field_codec.h"
+#include "platform/db/journal.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/checked_copy.h"
 #include "platform/text/number.h"
@@ -76,6 +77,19 @@ std::string two(int n) {
 }
 
 std::string trimmed_amount(double x) { return std::string(text::alltrim(text::str(x, 10, 2))); }
+
+// The import file a work table's lines name, when that is a plain file
+// name (the work table is a file anybody of the office may write).
+std::string file_of_lines(db::WorkArea& work) {
+  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
+    work.go_to(r);
+    const std::string name(text::alltrim(work.get(core::pl::AMS_BEM)));
+    if (name.empty()) continue;
+    if (name.find_first_of("/\\:") != std::string::npos || name.front() == '.') return {};
+    return name;
+  }
+  return {};
+}
 
 // ---- Writing the work lines ------------------------------------------------------
 
@@ -256,11 +270,21 @@ int XALT_F8(core::Station& st) {
   return left;
 }
 
+namespace {
+
+// What AMS_PRS shows of the line it prices: its booking number, record
+// number and ticket.
+void show_priced_line(core::Station& st, double number, std::uint32_t recno, std::string_view ticket) {
+  st.console.write(8, 16, text::str(number, 7));
+  st.console.write(9, 16, text::str(static_cast<double>(recno), 7));
+  st.console.write(10, 16, std::string(ticket));
+}
+
+}  // namespace
+
 bool AMS_PRS(core::Station& st) {
   db::WorkArea& a = st.areas.current();
-  st.console.write(8, 16, text::str(a.get(core::pl::BCH_NR), 7));
-  st.console.write(9, 16, text::str(static_cast<double>(a.recno()), 7));
-  st.console.write(10, 16, std::string(a.get(core::pl::E_TIX_NR)));
+  show_priced_line(st, a.get(core::pl::BCH_NR), a.recno(), a.get(core::pl::E_TIX_NR));
   db::RecordLock lock(a, a.recno(), db::WaitPolicy::retries(5));
   if (!lock) return false;
   lock.go();
@@ -275,7 +299,12 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
   const int caller = st.areas.selected();
   const int order = pl.order();
   pl.set_order(static_cast<int>(core::PlOrder::OperatorBooking));
-  st.areas.select(core::area::kPassengerList);
+  // The charges and the marks of their lines are one posting: a stop in
+  // between never leaves a charge that finishing would add a second time.
+  db::Intent in("AMS-Zuschlaege " + file_of_lines(work));
+  in.lock_file(pl);
+  in.lock_file(work);
+  const PriceRules rules = price_rules(st);
   int applied = 0;
   for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
@@ -289,44 +318,28 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
       for (; !pl.eof() && pl.get(core::pl::VER_BCH_NR) == ver && (pl.get(core::pl::NAME) == name || pl.get(core::pl::VORNAME) == first);
            pl.skip()) {
         if (pl.get(core::pl::NAME) != name || pl.get(core::pl::VORNAME) != first) continue;
-        const std::uint32_t line = pl.recno();
-        {
-          db::RecordLock lock(pl, line, db::WaitPolicy::retries(5));
-          if (!lock) continue;
-          lock.go();
-          pl.set(core::pl::ZUSCHLAG_3, pl.get(core::pl::ZUSCHLAG_3) + amount);
-          pl.set(core::pl::AMS_BEM, std::string(text::rtrim(pl.get(core::pl::AMS_BEM))) + " /" + trimmed_amount(amount));
-          pl.commit();
-        }
-        pl.go_to(line);
-        AMS_PRS(st);
-        pl.go_to(line);
+        // A line that has a charge of this posting already has it in its draft.
+        db::Draft& line = in.change(pl, pl.recno());
+        line.set(core::pl::ZUSCHLAG_3, line.get(core::pl::ZUSCHLAG_3) + amount);
+        line.set(core::pl::AMS_BEM, std::string(text::rtrim(line.get(core::pl::AMS_BEM))) + " /" + trimmed_amount(amount));
+        show_priced_line(st, line.get(core::pl::BCH_NR), pl.recno(), line.get(core::pl::E_TIX_NR));
+        // The prices as AMS_PRS computes them; a result too wide for its
+        // field leaves them as they were.
+        PriceSet x = load_price_set(line);
+        BCH_PRSX(x, rules);
+        write_price_set(line, x);
         ++applied;
       }
     }
-    work.go_to(r);
-    work.delete_record();
-    work.commit();
+    in.change(work, r).delete_record();
   }
+  if (!in.empty()) st.areas.journal().post(in);
   pl.set_order(order);
   st.areas.select(caller);
   return applied;
 }
 
 namespace {
-
-// The import file a work table's lines name, when that is a plain file
-// name (the work table is a file anybody of the office may write).
-std::string file_of_lines(db::WorkArea& work) {
-  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
-    work.go_to(r);
-    const std::string name(text::alltrim(work.get(core::pl::AMS_BEM)));
-    if (name.empty()) continue;
-    if (name.find_first_of("/\\:") != std::string::npos || name.front() == '.') return {};
-    return name;
-  }
-  return {};
-}
 
 // The import file of the lines renamed, as the transfer does it before its
 // first line goes into the list.
@@ -439,15 +452,17 @@ ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& poli
   const ImportLeft left = import_left(work);
   if (!left.to_finish()) return ImportFinish::Nothing;
   TransferOutcome r;
+  r.file = file_of_lines(work);
   if (left.unfinished) {
     r = transfer_import(st, 0, policy);
     if (r.lock_refused) return ImportFinish::ListLocked;
-  } else {
-    r.file = file_of_lines(work);
+  }
+  // The extra charges of a transfer stopped after its last line went in
+  // (the transfer applies them only after lines it appended).
+  if (import_left(work).extras) {
     db::FileLock lock(pl, policy);
     if (!lock) return ImportFinish::ListLocked;
     apply_extra_charges(st, pl, work);
-    db::durable_commit(st.areas);
   }
   const int moved = import_left(work).in_list;
   std::string line = "transfer of a stopped import finished from " + work.table_name() + ": " +

@@ -68,8 +68,10 @@ bool AMS_PRS(core::Station& st);
 
 // The extra charges of the work table's "E" lines added to the passenger
 // lines they belong to (same operator booking number, surname and first
-// name); each "E" line is marked deleted once applied, so that a finished
-// transfer never applies it twice. REQUIRES the passenger list's file lock.
+// name), the lines repriced as AMS_PRS does it, and each "E" line marked
+// deleted: all of it one posting through the station's journal, so that
+// no stop applies a charge twice or loses it. REQUIRES the passenger
+// list's file lock and the work table held by this station.
 int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work);
 
 // What became of the import file at a transfer.
