@@ -78,6 +78,18 @@ bool open_review(TmuxSession& t, const std::string& name) {
   return wait_for(t, "[Strg+F8]:Daten uebertr.") && wait_for(t, "NDOGDU");
 }
 
+// Ctrl+F8 in the review: the count, "Fertig !"; true once the review waits
+// again.
+bool transfer_in_review(TmuxSession& t) {
+  t.key("C-F8");
+  if (!wait_for(t, "Anzahl der Buchungseintraege, die uebertragen werden : 1")) return false;
+  t.key("Enter");
+  if (!wait_for(t, "Fertig ! 1 Buchungseintraege wurden uebertragen !")) return false;
+  t.key("Enter");
+  settle(t);
+  return true;
+}
+
 TEST(AmsImportE2E, ImportTransferAndFindThePassenger) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ImportOffice o;
@@ -89,12 +101,7 @@ TEST(AmsImportE2E, ImportTransferAndFindThePassenger) {
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
   ASSERT_TRUE(open_review(t, name)) << dump(t.screen());
-  t.key("C-F8");
-  ASSERT_TRUE(wait_for(t, "Anzahl der Buchungseintraege, die uebertragen werden : 1")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Fertig ! 1 Buchungseintraege wurden uebertragen !")) << dump(t.screen());
-  t.key("Enter");
-  settle(t);
+  ASSERT_TRUE(transfer_in_review(t)) << dump(t.screen());
   t.key("Escape");
   ASSERT_TRUE(wait_for(t, "Weiter mit beliebiger Taste !")) << dump(t.screen());
   t.key("Enter");
@@ -116,12 +123,7 @@ TEST(AmsImportE2E, StoppedInTheReviewAfterTheTransfer) {
   if (!t.start({PELORA_BINARY, "--root", o.st.paths.root().string()})) GTEST_SKIP() << "tmux cannot start a session here";
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
   ASSERT_TRUE(open_review(t, o.name)) << dump(t.screen());
-  t.key("C-F8");
-  ASSERT_TRUE(wait_for(t, "Anzahl der Buchungseintraege, die uebertragen werden : 1")) << dump(t.screen());
-  t.key("Enter");
-  ASSERT_TRUE(wait_for(t, "Fertig ! 1 Buchungseintraege wurden uebertragen !")) << dump(t.screen());
-  t.key("Enter");
-  settle(t);
+  ASSERT_TRUE(transfer_in_review(t)) << dump(t.screen());
   const int pid = std::atoi(t.format("#{pane_pid}").c_str());
   ASSERT_GT(pid, 0);
   ::kill(pid, SIGKILL);

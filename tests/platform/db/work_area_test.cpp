@@ -608,7 +608,7 @@ TEST_F(WorkAreaTest, BulkAppendsByCallerAreWrittenOnlyWhenTold) {
   ASSERT_TRUE(st.areas.use(2, "PEOPLE", OpenMode::Shared, "P2"));
   WorkArea& b = st.areas.area(2);
   ASSERT_TRUE(a().flock());
-  constexpr int kRows = 40000;  // several megabytes of these records
+  constexpr int kRows = 40000;  // more than the megabyte after which BySize writes
   {
     BulkAppends bulk(a(), BulkWrites::ByCaller);
     for (int i = 0; i < kRows; ++i) {
