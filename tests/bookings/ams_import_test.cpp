@@ -685,6 +685,53 @@ TEST(AmsImport, TheUsersNextLoginFinishesAStoppedTransfer) {
       << log_text(s.st());
 }
 
+// The finishing stopped too, at each of its writes in turn (the transfer
+// stopped with A in the list and B there without its marks): every booking
+// stays whole or absent, and the login after finishes the rest, the extra
+// charge once.
+TEST(AmsImport, KilledAtAnyWriteOfTheFinishing) {
+  const FamilyImport imp{kFamilies.families, true};
+  std::unique_ptr<ImportStation> s;
+  int whole = 0, absent = 0;
+  const int points = pelora::testing::kill_at_each_point(
+      [&](int) {
+        s = family_office(imp);
+        const pid_t pid = pelora::testing::spawn([&] {
+          transfer_families(*s, imp, [](core::Station& st) { st.areas.set_crash_hook(&stop_in_second_batch); });
+          return 5;
+        });
+        ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        auto login = masterdata::testing::station_on(*s->cs, "{Enter}");
+        kill.arm(login->st.areas);
+        finish_stopped_commits(login->st);
+        return 0;
+      },
+      [&](int, bool) {
+        for (const Family& f : imp.families) {
+          const int n = lines_per_booking(*s)[f.ver];
+          EXPECT_TRUE(n == 0 || n == f.size) << "booking " << f.ver << ": " << n << " of " << f.size;
+          ++(n == 0 ? absent : whole);
+        }
+        {
+          auto login = masterdata::testing::station_on(*s->cs, "{Enter}");
+          core::finish_stopped_postings(login->st);
+          finish_stopped_commits(login->st);
+        }
+        EXPECT_EQ(s->list(kFamilyFields), imp.transferred());
+        EXPECT_TRUE(fs::exists(s->file(imp.ext(), "_")));
+        db::WorkArea* pl = core::open_table(s->st(), {"PL_"});
+        ASSERT_NE(pl, nullptr);
+        EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
+        s->st().areas.close_all();
+      });
+  EXPECT_GT(absent, 0);
+  EXPECT_GT(points, 10);
+  std::printf("finishing a stopped import: %d kill points; as stopped %d bookings whole, %d absent\n", points, whole,
+              absent);
+}
+
 // Other stations commit bookings while the import transfers: every number
 // belongs to one station's booking, no line is lost, the indexes agree and
 // the list is free again once the transfer returns.
