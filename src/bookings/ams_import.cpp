@@ -413,7 +413,6 @@ ImportLeft import_left(db::WorkArea& work) {
   const db::FieldDesc& ams = work.field_desc(work.field(core::pl::AMS_BEM));
   const db::FieldDesc& kind = work.field_desc(work.field(core::pl::BCH_ART));
   const db::FieldDesc& nr = work.field_desc(work.field(core::pl::BCH_NR));
-  const db::FieldDesc& mark = work.field_desc(work.field(core::pl::TIX_MARK));
   const auto field = [](const char* rec, const db::FieldDesc& f) {
     return text::alltrim(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
   };
@@ -427,8 +426,9 @@ ImportLeft import_left(db::WorkArea& work) {
       extras_open = extras_open || !deleted;
     } else if (deleted) {
       ++left.in_list;
-    } else if ((k == "C" || k == "S") && field(rec, mark) != "X" && db::parse_number(field(rec, nr)) != 0) {
-      // A line the transfer moves, numbered by a transfer that stopped.
+    } else if (awaits_transfer(work) && db::parse_number(field(rec, nr)) != 0) {
+      // A line the transfer moves (read here as handed), numbered by a
+      // transfer that stopped.
       left.unfinished = true;
     }
     return true;
@@ -470,7 +470,7 @@ ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& poli
   switch (r.rename) {
     case FileRename::NotAsked: break;
     case FileRename::Renamed: line += ", the file renamed"; break;
-    case FileRename::Missing: line += ", the file was not there to rename"; break;
+    case FileRename::Missing: line += ", the file renamed before or removed"; break;
     case FileRename::Failed: line += ", the file could not be renamed: " + r.why; break;
   }
   core::log_failure(st, line);

@@ -393,14 +393,6 @@ bool awaits_transfer(db::WorkArea& work) {
   return rec != nullptr && TransferRule(work)(rec);
 }
 
-bool transfer_unfinished(db::WorkArea& work) {
-  for (std::uint32_t r : work_lines(work)) {
-    work.go_to(r);
-    if (awaits_transfer(work) && work.get(core::pl::BCH_NR) != 0) return true;
-  }
-  return false;
-}
-
 CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy,
                                  const TransferSteps& steps) {
   CommitResult result;

@@ -45,9 +45,6 @@ bool booking_in_list(db::WorkArea& pl, db::WorkArea& work, std::int64_t number);
 
 // True for a line the transfer moves and has not moved yet.
 bool awaits_transfer(db::WorkArea& work);
-// True when the work table holds a transfer that numbered lines but did
-// not finish.
-bool transfer_unfinished(db::WorkArea& work);
 
 // Whole bookings per batch of the transfer, up to this many lines (a
 // booking of more lines is a batch of its own).
