@@ -183,8 +183,8 @@ bool find_by_name(db::WorkArea& a, const PartyDef& d, std::string_view fragment)
 // shown while the clerk types is only what it would be then. False when
 // nothing was stored (Esc, no name, lock refused, codes used up).
 bool create(core::Station& st, int row, const PartyDef& d, PartyVars& x, db::WorkArea& a) {
-  const core::NumberSpec spec{d.code_field, 1, kCodeDigits};
-  const core::NumberDraw preview = core::peek_next(a, spec);
+  const masterdata::Party party = d.agency ? masterdata::Party::Agency : masterdata::Party::Operator;
+  const core::NumberDraw preview = masterdata::peek_party_code(st, a, party);
   if (!preview) {
     core::WARN(st, st.say(core::kNumbersExhausted));
     return false;
@@ -199,7 +199,7 @@ bool create(core::Station& st, int row, const PartyDef& d, PartyVars& x, db::Wor
   // A record without a name could never be found again by name.
   if (r.escaped || text::is_blank(name)) return false;
 
-  core::NumberDraw code = core::draw_next(a, spec, db::WaitPolicy::retries(kInsertRetries));
+  core::NumberDraw code = masterdata::draw_party_code(st, a, party, db::WaitPolicy::retries(kInsertRetries));
   if (code.status() == core::DrawStatus::LockRefused) {
     core::NF(st);
     return false;

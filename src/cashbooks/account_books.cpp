@@ -364,6 +364,8 @@ class EntryForm {
     int row = kFormTop + 3;
     f.get(row, kInputCol, x_.X_ART, "@!S40").valid([this] { return !text::is_blank(x_.X_ART); });
     auto amount = [&](double& v) { f.get(row, kInputCol, v, kAmountPicture).valid([&v] { return v != 0; }); };
+    // Each input on its label's row: the first amount under the text.
+    ++row;
     if (book_ == 10) {
       amount(x_.X_BETRAG);
       f.get(++row, kInputCol, x_.X_MWST_S, "99.99");
@@ -371,7 +373,6 @@ class EntryForm {
       f.get(++row, kInputCol, x_.X_BEMERKUNG, "@S40");
       return !f.read().escaped;
     }
-    ++row;
     if (kind_ == 1) amount(x_.X_EINNAHME);
     ++row;
     if (kind_ == 2) amount(x_.X_AUSGABE);

@@ -60,18 +60,24 @@ constexpr int kMaxBoxText = 76;
 constexpr int kMaxMessageRows = 6;
 
 // Splits a message into lines of at most `width` characters, at blanks
-// where it can; at most `max_rows` lines (the rest is cut).
-std::vector<std::string> wrap(std::string_view text, int width, int max_rows) {
+// where it can and at every line feed; at most `max_rows` lines (the rest
+// is cut).
+std::vector<std::string> wrap(std::string_view message, int width, int max_rows) {
   std::vector<std::string> lines;
-  while (!text.empty() && static_cast<int>(lines.size()) < max_rows) {
-    if (static_cast<int>(text.size()) <= width) {
-      lines.emplace_back(text);
-      break;
+  for (std::size_t start = 0; start <= message.size() && static_cast<int>(lines.size()) < max_rows;) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    std::string_view text = text::alltrim(message.substr(start, end - start));
+    start = end + 1;
+    while (!text.empty() && static_cast<int>(lines.size()) < max_rows) {
+      if (static_cast<int>(text.size()) <= width) {
+        lines.emplace_back(text);
+        break;
+      }
+      std::size_t cut = text.rfind(' ', static_cast<std::size_t>(width));
+      if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(width);
+      lines.emplace_back(text::rtrim(text.substr(0, cut)));
+      text = text::ltrim(text.substr(cut));
     }
-    std::size_t cut = text.rfind(' ', static_cast<std::size_t>(width));
-    if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(width);
-    lines.emplace_back(text::rtrim(text.substr(0, cut)));
-    text = text::ltrim(text.substr(cut));
   }
   return lines;
 }
@@ -266,22 +272,30 @@ std::string open_error_text(const Station& st, const db::OpenResult& r) {
   return file.empty() ? std::string(kOpenErrorText) : std::string(kOpenErrorText) + " (" + file + ")";
 }
 
-void NF(Station& st, const db::OpenResult& r) {
+db::OpenResult held_elsewhere(const db::WorkArea& area) {
+  db::OpenResult r(db::OpenStatus::InUse, area.table_name() + ": locked by another station");
+  r.file = area.table_name();
+  return r;
+}
+
+void NF(Station& st, const db::OpenResult& r, std::string_view not_done) {
+  // What was not done on a line of its own, under what is held.
+  const std::string tail = not_done.empty() ? std::string() : "\n" + std::string(not_done);
   if (r) {
-    NF(st);
+    WARN(st, std::string(kOpenErrorText) + tail);
     return;
   }
   // Another station's open is no fault; anything else the administrator
   // looks up in the log.
   if (r.status != db::OpenStatus::InUse) log_failure(st, "Datei nicht geoeffnet: " + r.message);
-  WARN(st, open_error_text(st, r));
+  WARN(st, open_error_text(st, r) + tail);
 }
 
-void NF(Station& st, const std::filesystem::path& path, const db::DbError& e) {
+void NF(Station& st, const std::filesystem::path& path, const db::DbError& e, std::string_view not_done) {
   const bool in_use = dynamic_cast<const db::TableInUse*>(&e) != nullptr;
   db::OpenResult r(in_use ? db::OpenStatus::InUse : db::OpenStatus::IoError, e.what());
   r.file = path.filename().string();
-  NF(st, r);
+  NF(st, r, not_done);
 }
 
 std::optional<std::string> unwritable_reason(const std::filesystem::path& file) {

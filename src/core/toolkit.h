@@ -95,17 +95,24 @@ void NF(Station& st);
 // message above with the file only when another station holds it, and for
 // a file the system refuses its reason. Except for a lock, the technical
 // reason goes into the program's log (core/program_log.h). NF(st) for a
-// result that did not fail.
-void NF(Station& st, const db::OpenResult& r);
+// result that did not fail. `not_done`, when given, follows in the same
+// message: what the refusal left undone ("Nichts gedruckt !").
+void NF(Station& st, const db::OpenResult& r, std::string_view not_done = {});
 
 // The message for the table at `path` that could not be made anew (a work
 // table that db::copy_structure or db::sort_to replaces), naming it as
 // NF(st, r) does: the lock message when an open of another station holds
 // it (db::TableInUse), else the system's reason.
-void NF(Station& st, const std::filesystem::path& path, const db::DbError& e);
+void NF(Station& st, const std::filesystem::path& path, const db::DbError& e, std::string_view not_done = {});
 
 // The wording of the failed open `r` on its own: what NF(st, r) shows.
 std::string open_error_text(const Station& st, const db::OpenResult& r);
+
+// A lock on the table open in `area` that another station holds (its file
+// or a record), as the refused open of that table reads: NF(st, r) then
+// names the file ("Offene Datei, Zugriff zur Zeit nicht moeglich !
+// (RECH2026.DBF)"). REQUIRES: a table is open in `area`.
+db::OpenResult held_elsewhere(const db::WorkArea& area);
 
 // Why this account cannot write `file` (no right, read-only file system),
 // naming the file with its owner, group and rights; nullopt when it can, or

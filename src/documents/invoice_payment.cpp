@@ -240,7 +240,7 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x, db::WorkArea& pl, d
   enum Refusal { kNone, kAccountLocked, kDayLocked, kNoInvoice, kSlotsTaken };
   const db::WaitPolicy wait = db::WaitPolicy::retries(5);
 
-  core::Batch b(st, "Rechnung begleichen " + tail + " " + payment_number_text(x.X_EINNAHME));
+  core::Batch b(st, "Rechnung begleichen " + tail + " " + text::Money::units(x.X_EINNAHME).plain());
   if (with_account) b.lock_file(account, {wait, kAccountLocked});
   b.lock_file(day, {wait, kDayLocked});
   b.check([&] {
@@ -304,10 +304,9 @@ bool post(DocumentRun& run, const cashbooks::PaymentVars& x, db::WorkArea& pl, d
   const core::BatchResult result = b.run();
   lines.clear();
   // The table another station holds, named in the refusal.
-  db::OpenResult held(db::OpenStatus::InUse, "locked");
-  held.file = b.refused() == kAccountLocked ? account.table_name()
-              : b.refused() == kDayLocked   ? day.table_name()
-                                            : rech.table_name();
+  const db::OpenResult held = core::held_elsewhere(b.refused() == kAccountLocked ? account
+                                                  : b.refused() == kDayLocked   ? day
+                                                                                : rech);
   close_books();
   if (result != core::BatchResult::Saved) {
     if (b.refused() == kSlotsTaken) core::WARN(st, kSlotsFull);

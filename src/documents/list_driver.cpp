@@ -201,13 +201,14 @@ bool plus_minus_blank(std::string_view v) {
 }
 
 constexpr int kFormCol = 2;
+// The filter boxes stand from row 5 down to row 13 at most, as wide as the
+// screen, over the main frame's sides.
+constexpr int kFilterTop = 5, kFilterBottom = 13;
 
 // Filter form A; false after Esc.
 bool form_a(core::Station& st, int type, FilterA& x) {
-  // As wide as the screen, over the main frame's sides.
-  const core::FrameSides sides(st, 5, 13);
   core::FARBE(st, core::Colour::SearchBox);
-  st.console.box(5, 0, 13, 79, console::Line::single, st.console.colours().standard(), true);
+  st.console.box(kFilterTop, 0, kFilterBottom, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
   const int c = kFormCol;
   st.console.write(6, c, "ABFLUGDATUM(von-bis) FLG-CODE/NR VON NACH VIA  AGT VER          TIX-ART PTA");
@@ -254,8 +255,6 @@ bool form_a(core::Station& st, int type, FilterA& x) {
 }
 
 bool form_b(core::Station& st, FilterB& x) {
-  // As wide as the screen, over the main frame's sides.
-  const core::FrameSides sides(st, 5, 8);
   core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 0, 8, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
@@ -279,7 +278,6 @@ bool form_h(core::Station& st, FilterH& x) {
   db::WorkArea& htl = st.areas.current();
   x.X_HTL_CODE = text::padr(htl.get(core::htl::HTL_CODE), 8);
   x.X_HOTEL = text::padr(htl.get(core::htl::HOTEL), 30);
-  const core::FrameSides sides(st, 5, 7);
   core::FARBE(st, core::Colour::SearchBox);
   st.console.box(5, 0, 7, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(5, 2, "Filter:");
@@ -634,11 +632,18 @@ bool run_list(Run& r, int type) {
   src.set_order(0);
   db::WorkArea* tmpa = fresh_tmpa(st, src);
   if (tmpa == nullptr) return false;
-  if (!extract(r, type, *tmpa)) return false;
-  st.console.clear(23, 1, 23, 78);
-  if (tmpa->lastrec() == 0) {
-    core::WARN(st, kEmptyList);
-    return false;
+  {
+    // The filter box stays whole, its corners and sides included, for as
+    // long as it shows: under the wait and the empty-list message too. The
+    // frame's sides come back when it goes (the run ends, or the preview
+    // covers it).
+    const core::FrameSides sides(st, kFilterTop, kFilterBottom);
+    if (!extract(r, type, *tmpa)) return false;
+    st.console.clear(23, 1, 23, 78);
+    if (tmpa->lastrec() == 0) {
+      core::WARN(st, kEmptyList);
+      return false;
+    }
   }
   if (!preview(st, *tmpa)) return false;
 

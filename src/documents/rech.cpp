@@ -45,6 +45,9 @@ constexpr std::string_view kOnlyCustomerItem =
     "Rechnungserstellung ist nur unter Menuepunkt [Kunden-Rechnung] moeglich !..";
 constexpr std::string_view kCancelled = "Buchung storniert/geloescht ! Bitte eine Taste druecken !";
 constexpr std::string_view kWait = "Bitte warten !";
+// What a refusal of another station's lock leaves undone, after the file held.
+constexpr std::string_view kInvoiceNotDone = "Rechnung nicht gespeichert, nichts gedruckt !";
+constexpr std::string_view kNothingPrinted = "Nichts gedruckt !";
 
 // The documents menu: entry, title RA.
 constexpr std::string_view kCancellationFor = "Storno-Rechnung: fuer (A)gentur oder (K)unde ?";
@@ -208,7 +211,13 @@ bool write_record(DocumentRun& run, db::WorkArea& rech, db::WorkArea& pl) {
       run.st, rech, pl, run.head.BCH_NR, run.rec_recno,
       [&](const std::optional<InvoiceRecord>& stored) { return over_stored(run, read_before, stored); },
       db::WaitPolicy::retries(5));
-  if (!posted.written) return false;
+  if (!posted.written) {
+    // Another station holds the invoice table or the booking's record; an
+    // interactive run says so (the silent one is its caller's to report).
+    if (run.mode != RechMode::Silent)
+      core::NF(run.st, core::held_elsewhere(rech), kInvoiceNotDone);
+    return false;
+  }
   run.rec_recno = posted.recno;
   return true;
 }
@@ -419,27 +428,36 @@ BarChoice invoice_bar(DocumentRun& run) {
   }
 }
 
-// Copies the booking's active lines into TMPA_<n> (area::kTmpa) for the line
-// grid and the printout. Nullptr (message shown) when it cannot be made.
-db::WorkArea* work_copy(core::Station& st, db::WorkArea& pl) {
+// Makes TMPA_<n> (area::kTmpa) anew for the booking's lines, which the line
+// grid and the printout read. The table is the user's: another station of
+// the same user that is still in a document run has it open, and replacing
+// it would put this booking's lines under that run's printout. Nullptr when
+// it cannot be made: the message names the file and ends with `not_done`.
+db::WorkArea* work_copy(core::Station& st, db::WorkArea& pl, std::string_view not_done) {
   core::TON(st, core::Tone::Attention);
   st.console.clear(23, 1, 23, 78);
   say(st, 23, 33, kWait);
   st.areas.close(core::area::kTmpa);
   const auto path = st.path_of(st.g.P_TMPA);
-  db::WorkArea* copy = nullptr;
+  auto wait_over = [&] {
+    st.console.clear(23, 1, 23, 78);
+    st.areas.select(core::area::kPassengerList);
+  };
+  db::OpenResult opened;
   if (path) {
     try {
       db::copy_structure(pl, *path);
-      copy = core::open_table(st, {"TMPA_", core::area::kTmpa, db::OpenMode::Shared, false}, false);
-    } catch (const db::DbError&) {
-      copy = nullptr;
+      opened = core::try_open_table(st, {"TMPA_", core::area::kTmpa, db::OpenMode::Shared, false});
+    } catch (const db::DbError& e) {
+      wait_over();
+      core::NF(st, *path, e, not_done);
+      return nullptr;
     }
   }
-  st.console.clear(23, 1, 23, 78);
-  st.areas.select(core::area::kPassengerList);
-  if (copy == nullptr) core::NF(st);
-  return copy;
+  wait_over();
+  if (path && opened) return &st.areas.area(core::area::kTmpa);
+  core::NF(st, opened, not_done);
+  return nullptr;
 }
 
 // The customer or agency invoice of one booking (interactive; the silent
@@ -454,7 +472,7 @@ bool invoice_run(DocumentRun& run, double bch_nr) {
   if (!find_booking(run, pl, bch_nr) || !allowed(run)) return false;
   if (st.console.last_key() == key::kEsc) return false;
 
-  db::WorkArea* copy = work_copy(st, pl);
+  db::WorkArea* copy = work_copy(st, pl, kInvoiceNotDone);
   if (copy == nullptr) return false;
   collect_lines(run, pl, copy);
   if (!run.lines.empty()) {
@@ -513,7 +531,7 @@ bool document_run(DocumentRun& run, double bch_nr) {
     return false;
   }
   if (st.console.last_key() == key::kEsc) return false;
-  db::WorkArea* copy = work_copy(st, pl);
+  db::WorkArea* copy = work_copy(st, pl, kNothingPrinted);
   if (copy == nullptr) return false;
   collect_lines(run, pl, copy, on_cancelled);
 
@@ -572,7 +590,7 @@ void voucher_run(DocumentRun& run, double bch_nr) {
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   if (!find_booking(run, pl, bch_nr) || !allowed(run)) return;
   if (st.console.last_key() == key::kEsc) return;
-  db::WorkArea* copy = work_copy(st, pl);
+  db::WorkArea* copy = work_copy(st, pl, kNothingPrinted);
   if (copy == nullptr) return;
   collect_lines(run, pl, copy);
   for (copy->go_top(); !copy->eof(); copy->skip()) {

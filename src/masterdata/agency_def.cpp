@@ -100,6 +100,7 @@ MasterDef make_agency_def() {
   d.duplicate_name = "AGENTUR schon vergeben ! Bitte korrigieren !";
   d.defaults = kDefaults;
   d.zero_on_insert = kZeroOnInsert;
+  d.uses = kAgencyUses;
   d.deleted_message = "Eintrag geloescht ! Bitte eine Taste druecken !";
   d.reindex_message = "Datei <AGENTUREN> wird indiziert !";
   d.hooks.decorate = [](core::Station& st, db::WorkArea* a) {

@@ -95,6 +95,7 @@ MasterDef make_customer_def() {
   d.name_order = kCustomerNameOrder;
   d.duplicate_fields = kNameKey;
   d.duplicate_name = kDuplicatePair;
+  d.uses = kCustomerUses;
   d.deleted_message = kDeleted;
   d.reindex_message = "Datei <KUNDEN> wird indiziert !";
   d.pack_in_place = true;

@@ -17,6 +17,7 @@
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
+#include "masterdata/code_uses.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/masterdata_defs.h"
 #include "platform/console/keys.h"
@@ -214,12 +215,12 @@ void Lookup::capture() {
   core::TON(st_, core::Tone::Dialog);
   std::optional<core::ScreenNote> note;
   not_found_note(note);
-  const core::NumberSpec spec{"KND_NR", kCustomerNumberOrder, 0};
+  const CodeSpec spec{"KND", {"KND_NR", kCustomerNumberOrder, 0}, kCustomerUses};
   AddressValues values(knd_);
   values.set(0, salutation_);
   values.set(1, q_.name);
   values.set(2, q_.vorname);
-  const core::NumberDraw preview = core::peek_next(knd_, spec);
+  const core::NumberDraw preview = peek_code(st_, knd_, spec);
   const bool typed = read_address(values, static_cast<double>(preview.number()));
   found_ = true;  // also when nothing is stored: the list is shown now
   if (!typed) return;
@@ -228,7 +229,7 @@ void Lookup::capture() {
   // The number is drawn and the record appended under the file lock, so
   // two stations capturing at once never share a number (and an empty
   // table takes its first customer, which no record lock could cover).
-  core::NumberDraw n = core::draw_next(knd_, spec);
+  core::NumberDraw n = draw_code(st_, knd_, spec, db::WaitPolicy::retries(50));
   if (!n || !knd_.append_blank()) return;
   knd_.set(core::knd::KND_NR, static_cast<double>(n.number()));
   const bool the_passenger = trimmed(values.text(0)) == trimmed(salutation_) &&

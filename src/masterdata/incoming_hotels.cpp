@@ -82,6 +82,7 @@ MasterDef make_incoming_def() {
   d.code_order = 1;
   d.name_field = "AGENTUR_I";
   d.name_order = 1;  // one index: no name order, and names need not be unique
+  d.uses = kIncomingUses;
   d.deleted_message = "Eintrag geloescht ! Bitte eine Taste druecken !";
   d.reindex_message = "Datei <AGENTUREN (Incoming)> wird indiziert !";
   return d;
@@ -141,34 +142,6 @@ bool picks_incoming(const core::Station& st) {
   return core::business_variant(st).is_tour_operator();
 }
 
-// Whether a record of `table` carries the hotel code `code` (a price sheet
-// by its index, a passenger line of the current year by a pass over the
-// list). A table that cannot be opened counts as carrying it: the code is
-// then kept, which loses nothing.
-bool code_in(core::Station& st, std::string_view table, bool by_index, std::string_view code) {
-  const int scratch = st.areas.free_area();
-  if (scratch == 0) return true;
-  const int selected = st.areas.selected();
-  bool found = true;
-  if (db::WorkArea* a = core::open_table(
-          st, {.table = table, .area = scratch, .indexes = by_index, .alias = "CODECHK"}, false)) {
-    if (by_index) {
-      found = a->seek(code, db::SeekMode::Exact);
-    } else {
-      found = false;
-      const db::FieldRef f = a->field("HTL_CODE");
-      for (a->go_top(); !a->eof(); a->skip())
-        if (text::rtrim(a->text(f)) == text::rtrim(code)) {
-          found = true;
-          break;
-        }
-    }
-  }
-  st.areas.close(scratch);
-  st.areas.select(selected);
-  return found;
-}
-
 MasterDef make_hotel_def() {
   MasterDef d;
   d.table = "HTL";
@@ -192,6 +165,7 @@ MasterDef make_hotel_def() {
   d.duplicate_code = "HOTEL-CODE schon vergeben ! Bitte korrigieren !";
   d.name_field = "HOTEL";
   d.name_order = 2;  // names need not be unique (duplicate_name stays empty)
+  d.uses = kHotelUses;
   d.deleted_message = "Geloescht ! Bitte eine Taste druecken !";
   d.reindex_message = "Datei <HOTELS> wird indiziert !";
   d.hooks.editable = [](core::Station& st, db::WorkArea&, std::string_view field) {
@@ -207,16 +181,17 @@ MasterDef make_hotel_def() {
     }
     st.areas.select(selected);
   };
-  // A new code would leave the price sheet and the booked lines of the hotel
-  // under a code no hotel has: refused while they exist.
+  // A new code would leave the price sheets and the booked lines of the
+  // hotel under a code no hotel has: refused while they exist (as is its
+  // deletion). A place that cannot be read keeps the code too, and says so.
   d.hooks.refuse_change = [](core::Station& st, db::WorkArea& a, std::string_view field,
                              std::string_view value) -> std::string {
     if (field != "HTL_CODE") return {};
     const std::string old(a.get(core::htl::HTL_CODE));
     if (text::rtrim(old) == text::rtrim(value)) return {};
-    if (code_in(st, "HTL_KP", true, old) || code_in(st, "PL_", false, old))
-      return std::string(kHotelCodeInUse);
-    return {};
+    const std::optional<UseFound> use = find_use(st, kHotelUses, old);
+    if (!use) return {};
+    return use->readable() ? std::string(kHotelCodeInUse) : core::open_error_text(st, use->read);
   };
   return d;
 }

@@ -18,6 +18,7 @@
 
 #include "core/screens.h"
 #include "core/station.h"
+#include "masterdata/code_uses.h"
 #include "masterdata/search_filter.h"
 #include "platform/db/work_area.h"
 
@@ -183,6 +184,9 @@ struct MasterDef {
   std::span<const std::string_view> zero_on_insert;
 
   // ---- Delete and reindex ------------------------------------------------------
+  // Where other records use a record's code (code_uses.h): a record whose
+  // code is used is not deleted, and a drawn code is never one in use.
+  std::span<const CodeUse> uses;
   std::string_view deleted_message;  // "Eintrag geloescht ! Bitte eine Taste druecken !"
   std::string_view reindex_message;  // "Datei <VERANSTALTER> wird indiziert !"
   // The pack closes only this table and reopens it in its own area (not

@@ -1,11 +1,15 @@
 #include "masterdata/master_screen.h"
 
+#include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cashbooks/cashbooks.h"
 #include "core/areas.h"
 #include "core/dialog.h"
 #include "core/form_vars.h"
@@ -13,9 +17,11 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "masterdata/address_list.h"
+#include "masterdata/code_uses.h"
 #include "masterdata/masterdata.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/db/table_read.h"
 #include "platform/console/keys.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -46,8 +52,17 @@ bool open_table(core::Station& st, const MasterDef& def, int area, db::OpenMode 
   return a != nullptr;
 }
 
-core::NumberSpec code_spec(const MasterDef& def) {
-  return {def.code_field, def.code_order, def.code_digits};
+CodeSpec code_spec(const MasterDef& def) {
+  return {def.table, {def.code_field, def.code_order, def.code_digits}, def.uses};
+}
+
+// The code of the area's current record as the places that use it hold it
+// (a number without decimals; 0 names nothing).
+std::string record_code(db::WorkArea& a, std::string_view field) {
+  const db::FieldRef f = a.field(field);
+  if (a.field_desc(f).type != db::FieldType::Numeric) return std::string(text::alltrim(a.text(f)));
+  const long long n = std::llround(a.num(f));
+  return n == 0 ? std::string() : std::to_string(n);
 }
 
 // Whether another record than `except` holds `value` in the key of `order`
@@ -502,7 +517,7 @@ void MasterScreen::insert() {
   if (coded) {
     // The code shown is the one the next record would get now; the one it
     // gets is drawn again under the file lock when it is stored.
-    const core::NumberDraw preview = core::peek_next(a, code_spec(def_));
+    const core::NumberDraw preview = peek_code(st_, a, code_spec(def_));
     if (!preview) {
       core::WARN(st_, st_.say(core::kNumbersExhausted));
       return;
@@ -563,7 +578,7 @@ void MasterScreen::insert() {
   std::optional<core::NumberDraw> code;
   std::optional<db::FileLock> lock;
   if (coded)
-    code.emplace(core::draw_next(a, code_spec(def_), policy));
+    code.emplace(draw_code(st_, a, code_spec(def_), policy));
   else
     lock.emplace(a, policy);
   if ((code && code->status() == core::DrawStatus::LockRefused) || (lock && !*lock)) {
@@ -722,6 +737,7 @@ bool MasterScreen::remove() {
   if (!has_records() || !chosen_ || !permitted()) return true;
   if (!core::ask_yes_no(st_, kConfirm)) return true;
   db::WorkArea& a = area();
+  std::string refusal;
   {
     // Without the record's lock nothing is marked and nothing packed.
     db::RecordLock lock(a);
@@ -730,8 +746,19 @@ bool MasterScreen::remove() {
       return true;
     }
     lock.go();  // read afresh: the mark is written with the record
-    a.delete_record();
-    make_durable(st_);
+    // A record whose code other records use stays: the next record given
+    // its code would take over its lines, account book and settlements.
+    if (!def_.uses.empty())
+      if (const std::optional<UseFound> use = find_use(st_, def_.uses, record_code(a, def_.code_field)))
+        refusal = deletion_refusal(st_, def_.code_label, *use);
+    if (refusal.empty()) {
+      a.delete_record();
+      make_durable(st_);
+    }
+  }
+  if (!refusal.empty()) {
+    core::WARN(st_, refusal);  // the record's lock given up first
+    return true;
   }
 
   const int pack_area = def_.pack_in_place ? def_.area : core::area::kMain;
@@ -844,6 +871,256 @@ void run_master(core::Station& st, const MasterDef& def) {
   st.areas.area(def.area).set_order(def.start_order);
   MasterScreen screen(st, def);
   screen.run();
+}
+
+}  // namespace pelora::masterdata
+
+// ---- Uses of codes (code_uses.h) -----------------------------------------------------------
+
+namespace pelora::masterdata {
+namespace {
+
+// The years a place is looked at in: the working year first.
+std::vector<int> years_of(const core::Station& st, const CodeUse& u) {
+  if (!u.yearly) return {0};
+  const int year = std::atoi(st.g.P_JAHR.c_str());
+  return {year, year - 1, year + 1};
+}
+
+// The value of a field in a raw record, without surrounding blanks.
+struct RawField {
+  int offset = -1, width = 0;
+  std::string_view in(const char* record) const {
+    if (offset < 0) return {};
+    return text::alltrim(std::string_view(record + offset, static_cast<std::size_t>(width)));
+  }
+};
+
+// A field the table lacks (one of an older structure) holds no code.
+RawField raw_field(db::WorkArea& a, std::string_view name) {
+  const int i = name.empty() ? -1 : a.field_index(name);
+  if (i < 0) return {};
+  const db::FieldDesc& d = a.fields()[static_cast<std::size_t>(i)];
+  return {d.offset, d.width};
+}
+
+// Whether the open failed only because the table's file does not exist
+// (a year without lines, an office without allotments): nothing is used there.
+bool table_missing(const db::OpenResult& r) {
+  if (r.status != db::OpenStatus::NotFound) return false;
+  const std::string file = text::upper(r.file);
+  return file.size() < 4 || file.substr(file.size() - 4) != ".NTX";
+}
+
+// Calls `fn` with the code of every record of the table `u` names in
+// `year` (both fields, when it has two), until it returns false; read in
+// place, in record order. A record marked deleted is on its way out and
+// uses nothing, unless `with_deleted`. The open's result: a missing table
+// reads nothing and is no failure.
+db::OpenResult read_codes(core::Station& st, const CodeUse& u, int year,
+                          const std::function<bool(std::string_view)>& fn, bool with_deleted = false) {
+  const int scratch = st.areas.free_area();
+  if (scratch == 0) return db::OpenResult(db::OpenStatus::IoError, "no free work area");
+  const core::SelectionGuard keep(st.areas);
+  db::OpenResult r = core::try_open_table(
+      st, {.table = u.table, .area = scratch, .indexes = false, .alias = "CODEUSE", .year = year});
+  if (!r) return table_missing(r) ? db::OpenResult() : r;
+  db::WorkArea& a = st.areas.area(scratch);
+  a.set_order(0);
+  const RawField first = raw_field(a, u.field), second = raw_field(a, u.field2);
+  a.scan([&](const char* record, std::uint32_t) {
+    if (record[0] == '*' && !with_deleted) return true;
+    if (first.offset >= 0 && !fn(first.in(record))) return false;
+    return second.offset < 0 || fn(second.in(record));
+  });
+  st.areas.close(scratch);
+  return r;
+}
+
+// Whether the table `u` names carries `code`, sought in its first index.
+// Without that index every record is read.
+db::OpenResult seek_code(core::Station& st, const CodeUse& u, std::string_view code, bool& found) {
+  found = false;
+  const int scratch = st.areas.free_area();
+  if (scratch == 0) return db::OpenResult(db::OpenStatus::IoError, "no free work area");
+  {
+    const core::SelectionGuard keep(st.areas);
+    const db::OpenResult r =
+        core::try_open_table(st, {.table = u.table, .area = scratch, .alias = "CODEUSE"});
+    if (r) {
+      db::WorkArea& a = st.areas.area(scratch);
+      a.set_order(1);
+      found = a.seek(text::padr(code, raw_field(a, u.field).width), db::SeekMode::Exact);
+      st.areas.close(scratch);
+      return r;
+    }
+    if (table_missing(r)) return {};
+    // Held or refused: not known. A missing or damaged index: read it all.
+    if (r.status != db::OpenStatus::NotFound && r.status != db::OpenStatus::BadIndex) return r;
+  }
+  return read_codes(st, u, 0, [&](std::string_view c) { return !(found = c == code); });
+}
+
+// Whether the party's account book letter + code + year has a row not
+// marked deleted; `used_as` is then its display name. A book that does not
+// exist has none.
+db::OpenResult book_rows(core::Station& st, const CodeUse& u, std::string_view code, int year,
+                         std::string& used_as) {
+  used_as.clear();
+  const std::string prefix = std::string(u.table) + std::string(code);
+  const std::string y = std::to_string(year);
+  const std::string name = cashbooks::K_NAME(prefix, y);
+  if (name.empty()) return {};  // no book has such a name
+  const auto path = st.areas.resolve(prefix + y, ".DBF");
+  if (!path) return {};
+  db::TableRead book;
+  db::OpenResult r = db::read_table(*path, book);
+  if (!r) {
+    if (r.file.empty()) r.file = path->filename().string();
+    return r.status == db::OpenStatus::NotFound ? db::OpenResult() : r;
+  }
+  for (std::uint32_t n = 1; n <= book.count(); ++n)
+    if (book.record(n)[0] != '*') {
+      used_as = name;
+      break;
+    }
+  return r;
+}
+
+// Whether the place `u` of `year` uses `code`, and how the refusal names it.
+std::optional<UseFound> use_in(core::Station& st, const CodeUse& u, int year, std::string_view code) {
+  if (u.book) {
+    std::string name;
+    db::OpenResult r = book_rows(st, u, code, year, name);
+    if (!r) return UseFound{std::string(u.table) + std::string(code) + std::to_string(year), std::move(r)};
+    if (!name.empty()) return UseFound{name, {}};
+    return std::nullopt;
+  }
+  bool found = false;
+  db::OpenResult r = u.seek ? seek_code(st, u, code, found)
+                            : read_codes(st, u, year, [&](std::string_view c) { return !(found = c == code); });
+  if (!r || found) return UseFound{std::string(u.what) + (u.yearly ? " " + std::to_string(year) : ""), std::move(r)};
+  return std::nullopt;
+}
+
+// A code of digits as its number; nothing for any other code.
+std::optional<std::int64_t> code_number(std::string_view code) {
+  if (code.empty() || code.size() > 18 || !text::is_digits(code)) return std::nullopt;
+  std::int64_t n = 0;
+  std::from_chars(code.data(), code.data() + code.size(), n);
+  return n;
+}
+
+std::string code_text(std::int64_t n, int digits) {
+  std::string s = std::to_string(n);
+  if (digits > static_cast<int>(s.size())) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
+  return s;
+}
+
+// Whether a new record may take the code `n`: no place uses it (one that
+// cannot be read is passed over). With `read_whole`, the places read
+// record by record are not read again: their codes are in it.
+bool unused_code(core::Station& st, const CodeSpec& spec, std::int64_t n,
+                 const std::set<std::int64_t>* read_whole) {
+  const std::string code = code_text(n, spec.number.digits);
+  for (const CodeUse& u : spec.uses) {
+    if (read_whole != nullptr && !u.book && !u.seek) {
+      if (read_whole->contains(n)) return false;
+      continue;
+    }
+    for (int year : years_of(st, u)) {
+      const std::optional<UseFound> f = use_in(st, u, year, code);
+      if (f && f->readable()) return false;
+    }
+  }
+  return true;
+}
+
+core::NumberDraw next_code(core::Station& st, db::WorkArea& table, const CodeSpec& spec,
+                           std::optional<db::FileLock> lock) {
+  const core::NumberSpec& ns = spec.number;
+  const int digits = ns.digits > 0 ? ns.digits : table.field_desc(table.field(ns.field)).width;
+  std::int64_t limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  const std::int64_t highest = core::highest_number(table, ns);
+  const auto drawn = [&](std::int64_t n) {
+    return core::NumberDraw(core::DrawStatus::Drawn, n, code_text(n, ns.digits), std::move(lock));
+  };
+  // Every day's rule: the highest + 1.
+  if (highest + 1 < limit && unused_code(st, spec, highest + 1, nullptr)) return drawn(highest + 1);
+
+  // Past the last code, or the next one used (the lines of a record deleted
+  // before uses were looked at, lines taken in from elsewhere): the codes
+  // records hold (marked ones too, until the pack) and those the places
+  // use are read once, and the first free code above the highest is taken,
+  // else the first from 1 up.
+  std::set<std::int64_t> taken;
+  const auto collect = [&](const CodeUse& u, int year, bool with_deleted) {
+    read_codes(
+        st, u, year,
+        [&](std::string_view c) {
+          if (const std::optional<std::int64_t> n = code_number(c)) taken.insert(*n);
+          return true;
+        },
+        with_deleted);
+  };
+  collect(CodeUse{.table = spec.table, .field = ns.field}, 0, true);
+  for (const CodeUse& u : spec.uses)
+    if (!u.book && !u.seek)
+      for (int year : years_of(st, u)) collect(u, year, false);
+  const auto free = [&](std::int64_t n) { return !taken.contains(n) && unused_code(st, spec, n, &taken); };
+  for (std::int64_t n = highest + 1; n < limit; ++n)
+    if (free(n)) return drawn(n);
+  for (std::int64_t n = 1; n < std::min(highest, limit); ++n)
+    if (free(n)) return drawn(n);
+  return core::NumberDraw(core::DrawStatus::Exhausted, 0, {}, std::nullopt);
+}
+
+}  // namespace
+
+std::optional<UseFound> find_use(core::Station& st, std::span<const CodeUse> uses, std::string_view code) {
+  code = text::alltrim(code);
+  if (code.empty()) return std::nullopt;
+  // The working year's places first, then those of the years beside it.
+  for (std::size_t pass = 0; pass < 3; ++pass)
+    for (const CodeUse& u : uses) {
+      if (!u.yearly && pass > 0) continue;
+      const std::vector<int> years = years_of(st, u);
+      if (pass >= years.size()) continue;
+      if (std::optional<UseFound> f = use_in(st, u, years[pass], code)) return f;
+    }
+  return std::nullopt;
+}
+
+std::string deletion_refusal(const core::Station& st, std::string_view code_label, const UseFound& use) {
+  if (!use.readable()) return core::open_error_text(st, use.read);
+  return std::string(code_label) + " in " + use.where + " ! Loeschen nicht moeglich !";
+}
+
+core::NumberDraw draw_code(core::Station& st, db::WorkArea& table, const CodeSpec& spec,
+                           const db::WaitPolicy& policy) {
+  db::FileLock lock(table, policy);
+  if (!lock) return core::NumberDraw(core::DrawStatus::LockRefused, 0, {}, std::nullopt);
+  return next_code(st, table, spec, std::move(lock));
+}
+
+core::NumberDraw peek_code(core::Station& st, db::WorkArea& table, const CodeSpec& spec) {
+  return next_code(st, table, spec, std::nullopt);
+}
+
+namespace {
+CodeSpec party_spec(Party party) {
+  if (party == Party::Operator) return {"VER", {"VER_CODE", 1, 3}, kOperatorUses};
+  return {"AGT", {"AGT_CODE", 1, 3}, kAgencyUses};
+}
+}  // namespace
+
+core::NumberDraw peek_party_code(core::Station& st, db::WorkArea& table, Party party) {
+  return peek_code(st, table, party_spec(party));
+}
+
+core::NumberDraw draw_party_code(core::Station& st, db::WorkArea& table, Party party, const db::WaitPolicy& policy) {
+  return draw_code(st, table, party_spec(party), policy);
 }
 
 }  // namespace pelora::masterdata

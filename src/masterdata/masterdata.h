@@ -14,7 +14,10 @@
 #include <string_view>
 
 #include "core/areas.h"
+#include "core/numbering.h"
 #include "core/station.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/db/work_area.h"
 #include "platform/text/date.h"
 
 namespace pelora::masterdata {
@@ -51,6 +54,19 @@ void AGT(core::Station& st);     // the master screen
 void AGT_E(core::Station& st);   // the own agency (travel-agency variant)
 void AGTX(core::Station& st);    // the look-up on its hot key
 Pick TB_AGT(core::Station& st);  // the picker
+
+// ---- A new operator or agency typed where it is booked ---------------------------
+// Its code follows the master screens' rule: never one a record holds or
+// other records (lines, account books, settlements, price tables,
+// allotments) still use. REQUIRES: the operator or agency table is open in
+// `table`; its order, filter and position are as before afterwards.
+enum class Party { Operator, Agency };
+// The code it would get now (shown while the clerk types), without a lock.
+core::NumberDraw peek_party_code(core::Station& st, db::WorkArea& table, Party party);
+// The code, drawn under the table's file lock, which the draw holds until
+// the record is appended.
+core::NumberDraw draw_party_code(core::Station& st, db::WorkArea& table, Party party,
+                                 const db::WaitPolicy& policy);
 
 // ---- Incoming agencies and hotels ------------------------------------------------
 void AGT_I(core::Station& st);  // the master screen of the incoming agencies

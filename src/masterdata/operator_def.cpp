@@ -82,6 +82,7 @@ MasterDef make_operator_def() {
   d.duplicate_name = "VERANSTALTER schon vergeben ! Bitte korrigieren !";
   d.defaults = kDefaults;
   d.zero_on_insert = kZeroOnInsert;
+  d.uses = kOperatorUses;
   d.deleted_message = "Eintrag geloescht ! Bitte eine Taste druecken !";
   d.reindex_message = "Datei <VERANSTALTER> wird indiziert !";
   return d;

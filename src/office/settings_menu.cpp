@@ -54,6 +54,9 @@ struct SettingsEdit {
   std::string X_TON, X_PRT_PF, X_DOSPRN, X_FAX_PFAD, X_STEUER_NR, X_UST_ID_NR, X_AGT_NR;
   std::string X_MAILAPP, X_M_SRV, X_M_PORT, X_M_PROT, X_M_USER, X_M_PASS, X_M_AUTH, X_M_FROM, X_M_BCC;
   bool password_stored = false;
+  // The record's TON is blank (an older file): read and shown as "N", and
+  // stored as answered even when the answer is that "N".
+  bool tone_blank = false;
 
   void describe(VarList& v) {
     v("X_FARBEN", X_FARBEN, 1);
@@ -101,6 +104,7 @@ SettingsEdit edit_copy(db::WorkArea& u) {
   x.X_DP_TIX = u.get(core::einstell::DP_TIX);
   x.X_MWST = u.get(core::einstell::MWST);
   x.X_TON = u.get(core::einstell::TON) ? "J" : "N";
+  x.tone_blank = blank(u.text(u.field(core::einstell::TON)));
   auto text = [&](const char* f) { return std::string(u.text(f)); };
   x.X_PRT_PF = text("PRT_PF");
   x.X_DOSPRN = text("DOSPRN");
@@ -439,10 +443,11 @@ void tone_item(SettingsRun& r) {
   form.say(16, 31, tx::kTone, attr);
   form.get(16, 47, answer, "!").valid([&] { return answer == "J" || answer == "N"; });
   form.read();
-  if (answer == r.x.X_TON || (answer != "J" && answer != "N")) return;
+  if ((answer == r.x.X_TON && !r.x.tone_blank) || (answer != "J" && answer != "N")) return;
   const bool on = answer == "J";
   if (!write_own(r, [&](db::WorkArea& u) { u.set(core::einstell::TON, on); })) return;
   r.x.X_TON = answer;
+  r.x.tone_blank = false;
   st.g.P_TON = on;
 }
 

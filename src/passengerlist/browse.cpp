@@ -51,10 +51,10 @@ bool one_of(std::string_view v, std::initializer_list<std::string_view> allowed)
   return false;
 }
 
-// Shows the filter form and reads it. False after Esc.
+// Shows the filter form and reads it. False after Esc. The form is as wide
+// as the screen and covers the main frame's sides: the caller gives them
+// back once the form is no longer shown.
 bool filter_form(core::Station& st, FilterVars& f, const core::VarList& vars) {
-  // The form is as wide as the screen and covers the main frame's sides.
-  const core::FrameSides sides(st, kFormTop, kFormBottom);
   core::FARBE(st, core::Colour::SearchBox);
   st.console.box(kFormTop, 0, kFormBottom, 79, console::Line::single, st.console.colours().standard(), true);
   st.console.write(kFormTop, 2, "Filter:");
@@ -253,6 +253,9 @@ void PL_T(core::Station& st, Layout layout, bool with_filter) {
     // The filter names the form's variables, so they live as long as it.
     core::FilterScope filter(pl, st.vars, vars);
     if (with_filter) {
+      // The filter box stays whole under the wait and the message of an
+      // empty result; the frame's sides come back when it goes.
+      const core::FrameSides sides(st, kFormTop, kFormBottom);
       if (!filter_form(st, f, vars)) {
         core::CLSX(st);
         st.areas.close_all();

@@ -69,9 +69,23 @@ const LegName& known_leg(char letter) {
 
 std::string prefix(const LegName& l) { return std::string(core::kLegPrefixes[l.index]); }
 
+// A change refused because another station holds `held` (the line's
+// booking, or the file of a seat counter). The keys typed while the lock
+// was waited for are dropped first: they would close the message unread.
+void refuse_held(core::Station& st, std::string_view held) {
+  core::KB(st);
+  core::WARN(st, std::string(kInUse) + " (" + std::string(held) + ")");
+}
+
+// The line at `recno` as its refusal names it: its booking.
+std::string booking_of(db::WorkArea& pl, std::uint32_t recno) {
+  pl.go_to(recno);
+  return "BCH-NR " + std::to_string(static_cast<long long>(pl.get(core::pl::BCH_NR)));
+}
+
 // The line's lock first, then the counters of the old leg and of `to`;
 // then the seat step and the line's write. False (nothing changed, the user
-// told) when one lock could not be had.
+// told what is held) when one lock could not be had.
 bool change_leg(core::Station& st, SeatAreas& seats, std::uint32_t recno, const LegName& leg,
                 const products::SeatLeg* to,
                 const std::function<void(products::SeatTables&, const products::SeatLine&)>& seat_step,
@@ -79,7 +93,7 @@ bool change_leg(core::Station& st, SeatAreas& seats, std::uint32_t recno, const 
   db::WorkArea& pl = st.areas.area(kLineArea);
   db::RecordLock line_lock(pl, recno, lock_wait());
   if (!line_lock) {
-    core::WARN(st, kInUse);
+    refuse_held(st, booking_of(pl, recno));
     return false;
   }
   line_lock.go();
@@ -88,8 +102,9 @@ bool change_leg(core::Station& st, SeatAreas& seats, std::uint32_t recno, const 
   // the seat module would; a refusal there would leave a half change.
   products::SeatTables t{seats.flights(), &seats.allotments(), 0};
   std::vector<db::RecordLock> counters;
-  if (!products::lock_leg_counters(t, line, leg.index, to, lock_wait(), counters)) {
-    core::WARN(st, kInUse);
+  if (const products::CountersLocked c = products::lock_leg_counters(t, line, leg.index, to, lock_wait(), counters);
+      !c) {
+    refuse_held(st, text::upper(c.refused_in->table_name()));
     return false;
   }
   if (seat_step) seat_step(t, line);
@@ -226,7 +241,8 @@ std::optional<NewFlight> extra_flight(core::Station& st, SeatAreas& seats, const
   if (core::ask_yes_no(st, "Zusatz-Flug speichern (J/N) ?")) {
     const products::ExtraFlightOutcome o =
         products::add_extra_flight(seats.flights(), x, core::key_cuts_pause(st, 5), false);
-    if (o == products::ExtraFlightOutcome::Refused) core::NF(st);
+    if (o == products::ExtraFlightOutcome::Refused)
+      core::NF(st, core::held_elsewhere(seats.flights()), "Zusatz-Flug nicht gespeichert !");
   }
   return f;
 }
@@ -521,7 +537,7 @@ void P_HR_RH(core::Station& st) {
   db::WorkArea& pl = st.areas.area(kLineArea);
   db::RecordLock lock(pl, pl.recno(), lock_wait());
   if (!lock) {
-    core::WARN(st, kInUse);
+    refuse_held(st, booking_of(pl, pl.recno()));
     return;
   }
   lock.go();

@@ -93,8 +93,10 @@ void P_TAX(core::Station& st) {
   window_editor(st, [&](LinePrices& x) {
     static constexpr core::FormLabel kLabels[] = {
         {11, 5, " TAX-H ..: 9999.99 "}, {12, 5, " TAX-R ..:"}, {13, 5, " TAX-HR .:"}};
+    // The first label carries the input's picture as a placeholder: the
+    // inputs stand exactly over it, so nothing of it is left beside them.
     static constexpr core::FormItem kItems[] = {
-        {11, 15, "X_TAX_1", "9999.99"}, {12, 15, "X_TAX_2", "9999.99"}, {13, 15, "X_TAX_3", "9999.99"}};
+        {11, 16, "X_TAX_1", "9999.99"}, {12, 16, "X_TAX_2", "9999.99"}, {13, 16, "X_TAX_3", "9999.99"}};
     frame(st, 10, 4, 14, 24);
     ui::Form f(st.console);
     core::say_labels(f, kLabels);
@@ -195,6 +197,9 @@ void P_PROVS(core::Station& st) {
       if (r.agency && core::business_variant(st).is_agency()) continue;
       std::string& a = answers[i];
       f.get(r.row, 37, a, "!").valid([&a] { return a == "J" || a == "N"; });
+      // A blank flag shows as "N": what the form shows is what is stored,
+      // also when "N" is typed over it.
+      x.flags_answered[i] = true;
     }
     f.read();
     for (std::size_t i = 0; i < 6; ++i) *rows[i].flag = answers[i] == "J";

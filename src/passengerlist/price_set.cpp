@@ -1,5 +1,6 @@
 #include "passengerlist/passengerlist.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -107,9 +108,10 @@ std::optional<bookings::TooWide> store_prices(db::WorkArea& a, const LinePrices&
   const std::pair<core::TextField<core::PlTable>, bool> flags[] = {
       {pl::VER_TP, x.X_VER_TP}, {pl::VER_ZP, x.X_VER_ZP}, {pl::VER_MW, x.X_VER_MW},
       {pl::AGT_TP, x.X_AGT_TP}, {pl::AGT_ZP, x.X_AGT_ZP}, {pl::AGT_MW, x.X_AGT_MW}};
-  for (const auto& [field, on] : flags) {
+  for (std::size_t i = 0; i < std::size(flags); ++i) {
+    const auto& [field, on] = flags[i];
     const bool stored_yes = text::alltrim(a.get(field)) == "J";
-    if (on != stored_yes) a.set(field, on ? "J" : "N");
+    if (on != stored_yes || x.flags_answered[i]) a.set(field, on ? "J" : "N");
   }
   a.set(pl::DI_VER, x.X_DI_VER);
   a.set(pl::DI_AGT, x.X_DI_AGT);

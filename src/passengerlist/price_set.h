@@ -39,6 +39,11 @@ struct LinePrices : bookings::PriceSet {
   // X_PRS_DIFn, X_PDF_DATn, X_PDF_NTZn, X_PDF_ANRn, X_PDF_VNRn, X_PDF_RNRn.
   std::array<PriceSlot, 3> X_PDF;
 
+  // The commission and VAT flags the flag editor asked for (VER_TP, VER_ZP,
+  // VER_MW, AGT_TP, AGT_ZP, AGT_MW): each is written as answered, "N"
+  // included, where a flag merely carried along keeps its stored text.
+  std::array<bool, 6> flags_answered{};
+
   // Loaded for the windows, never written back (X_MWST, in the base, too).
   std::string X_E_TIX_NR, X_VER_CODE, X_VERANST, X_AGT_CODE, X_AGENTUR, X_BEZ_KND, X_BEZ_VER;
 };
@@ -49,7 +54,8 @@ LinePrices load_prices(db::WorkArea& line);
 // Writes the 91 fields into the current record of `line`, all or none:
 // when any amount is too wide for its field nothing is written and that
 // field is returned. A commission or VAT flag read as not "J" keeps the
-// stored text unless it became "J" (a blank flag is not turned into "N").
+// stored text unless it became "J" (a blank flag is not turned into "N"),
+// or the flag editor asked for it (then it is stored as answered).
 // REQUIRES: the caller holds the record's lock.
 std::optional<bookings::TooWide> store_prices(db::WorkArea& line, const LinePrices& x);
 

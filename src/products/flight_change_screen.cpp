@@ -311,8 +311,9 @@ bool print_selection(core::Station& st, const Visit& v) {
   st.areas.close(core::area::kTmpa);
   try {
     db::copy_structure(pl, *copy_path);
-  } catch (const db::DbError&) {
-    core::NF(st);
+  } catch (const db::DbError& e) {
+    // The user's work table, open in a run of the same user elsewhere.
+    core::NF(st, *copy_path, e, "Nichts gedruckt !");
     return false;
   }
   db::WorkArea* copy =

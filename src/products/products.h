@@ -303,16 +303,21 @@ SeatReport move_leg(SeatTables& t, const SeatLine& line, int leg, const SeatLeg&
 // Records that do not exist are skipped; the locks are taken in one fixed
 // order (flights, then allotments, each by key) so stations changing legs
 // on the same flights wait for each other instead of locking each other
-// out. False when one lock could not be had under `wait`: then `held`
-// is left empty (nothing of this call stays locked). `step` is the change
-// that follows: a line that moves no seat under it (an infant; a cancelled
+// out. The result is false when one lock could not be had under `wait`:
+// then `held` is left empty (nothing of this call stays locked) and the
+// result names the table of that counter, for the refusal. `step` is the change that
+// follows: a line that moves no seat under it (an infant; a cancelled
 // line for a leg change; an active one for an undo) locks nothing. The
 // operations above see these locks as held and keep them; a counter they
 // find locked elsewhere instead is refused at once, so a step that moves
 // seats needs these locks first.
-bool lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
-                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held,
-                       SeatStep step = SeatStep::GiveBack);
+struct CountersLocked {
+  const db::WorkArea* refused_in = nullptr;  // the table of the counter another station holds
+  explicit operator bool() const { return refused_in == nullptr; }
+};
+CountersLocked lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
+                                 const db::WaitPolicy& wait, std::vector<db::RecordLock>& held,
+                                 SeatStep step = SeatStep::GiveBack);
 
 // The seat counters of a recount, worked out in memory before any of them
 // is written: a recount cut short changes no counter, and running it again

@@ -178,10 +178,10 @@ SeatReport move_leg(SeatTables& t, const SeatLine& line, int leg, const SeatLeg&
   return r;
 }
 
-bool lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
-                       const db::WaitPolicy& wait, std::vector<db::RecordLock>& held, SeatStep step) {
+CountersLocked lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatLeg* to,
+                                 const db::WaitPolicy& wait, std::vector<db::RecordLock>& held, SeatStep step) {
   held.clear();
-  if (!line_moves_seats(step, line)) return true;
+  if (!line_moves_seats(step, line)) return {};
   std::vector<std::string> flights, allotments;
   for (const SeatLeg* l : {&leg_of(line, leg), to}) {
     if (l == nullptr || l->date.empty()) continue;
@@ -201,9 +201,11 @@ bool lock_leg_counters(SeatTables& t, const SeatLine& line, int leg, const SeatL
     }
     return true;
   };
-  if (lock_all(&t.flights, flights) && lock_all(t.allotments, allotments)) return true;
-  held.clear();
-  return false;
+  CountersLocked r;
+  if (!lock_all(&t.flights, flights)) r.refused_in = &t.flights;
+  else if (!lock_all(t.allotments, allotments)) r.refused_in = t.allotments;
+  if (!r) held.clear();
+  return r;
 }
 
 SeatReport move_flight_seat(SeatTables& t, const SeatLine& line, int leg, const SeatLeg& to) {

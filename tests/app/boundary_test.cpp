@@ -109,6 +109,27 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
     EXPECT_THROW(core::guarded(cs.st, "X", c.fault), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(cs.hs, c.message);
   }
+  // A write the system refused is no data error: the file (a table, or a
+  // posting's journal by its place under the program root) and the cause.
+  {
+    CoreStation cs("");
+    EXPECT_THROW(core::guarded(cs.st, "X",
+                               [] { throw db::DbError("PL_2026.DBF: cannot write to disk: No space left on device"); }),
+                 console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(cs.hs, "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !");
+  }
+  {
+    CoreStation cs("");
+    const std::string journal = (cs.st.paths.root() / "PLRDAT" / "JOURNAL" / "3.JNL").string();
+    EXPECT_THROW(core::guarded(cs.st, "X",
+                               [&] {
+                                 throw db::DbError("cannot write the journal " + journal +
+                                                   ": No space left on device");
+                               }),
+                 console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(cs.hs, "Datei PLRDAT/JOURNAL/3.JNL nicht zugaenglich (Datentraeger voll) !");
+    EXPECT_SCREEN_LACKS(cs.hs, "Datenfehler");
+  }
   CoreStation cs("{Enter}");
   EXPECT_FALSE(core::guarded(cs.st, "X", [] { throw core::NotBuilt("GEFX"); }));
   EXPECT_TRUE(core::guarded(cs.st, "X", [] {}));

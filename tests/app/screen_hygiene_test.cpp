@@ -534,6 +534,37 @@ TEST(EntryScreens, FilterFormsGiveTheFrameItsSidesBack) {
   s.type("{Esc}");
 }
 
+// The filter box of rows top..bottom whole, as wide as the screen: its
+// corners and sides, no line of the main frame over them.
+::testing::AssertionResult filter_box_whole(const ScreenText& s, int top, int bottom) {
+  std::string wrong;
+  if (s.text_at(top, 0, 2) != "┌─" || s.text_at(top, 79, 1) != "┐") wrong += "top corners\n";
+  if (s.text_at(bottom, 0, 80) != "└" + repeat("─", 78) + "┘") wrong += "bottom line\n";
+  for (int row = top + 1; row < bottom; ++row)
+    if (s.text_at(row, 0, 1) != "│" || s.text_at(row, 79, 1) != "│") wrong += "sides of row " + std::to_string(row) + "\n";
+  if (wrong.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << s.dump();
+}
+
+// A filter that finds nothing: while its message shows, the filter box
+// stays whole; once the message is gone the frame's sides are whole.
+TEST(EntryScreens, FilterBoxesStayWholeUnderTheMessageOfAnEmptyResult) {
+  Session s;
+  // PASLIST, "Suchen/Aendern", "Filter [Standard]", an operator nobody has.
+  s.type(across(5) + "{Enter}" + across(1) + "{Enter}" + down(4) + "{Enter}ZZZ{PgDn}");
+  EXPECT_SCREEN_CONTAINS(s.screen(), "Kein Eintrag");
+  EXPECT_TRUE(filter_box_whole(s.screen(), 5, 12)) << "passenger list";
+  s.type("{Enter}");
+  EXPECT_TRUE(frame_whole(s.screen(), {2, 4, 22}, 1, 23)) << "passenger list";
+  // "Paslst(H/R)", "Hinflug" of today: nobody flies.
+  s.type(across(3) + "{Enter}" + down(1) + "{Enter}{Enter}{PgDn}");
+  EXPECT_SCREEN_CONTAINS(s.screen(), "Passagierliste leer !");
+  EXPECT_TRUE(filter_box_whole(s.screen(), 5, 13)) << "outbound list";
+  s.type("{Enter}");
+  EXPECT_TRUE(frame_whole(s.screen(), {2, 4, 22}, 1, 23)) << "outbound list";
+  s.type("{Esc}");
+}
+
 // The browse of the cash book keeps the rule of row 22 under its balance
 // line, and so does the main menu afterwards.
 TEST(EntryScreens, TheCashBookBrowseKeepsTheRuleOfRow22) {

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,13 @@
 #include "booking_fixture.h"
 #include "../masterdata/masterdata_fixture.h"
 #include "../products/flight_fixture.h"
+#include "core/boundary.h"
 #include "core/tables.h"
 #include "platform/console/headless_backend.h"
 #include "products/products.h"
 #include "support/files.h"
+#include "support/full_disk.h"
+#include "support/temp_dir.h"
 #include "support/processes.h"
 
 namespace pelora::bookings {
@@ -134,6 +139,42 @@ TEST(BookingEntry, FlightOnlyBookingFromStartToTheList) {
   EXPECT_TRUE(run_bch(st, 'P', 'S'));
   EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR"}).size(), 2u);
   EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR"}).size(), 1u);
+}
+
+// The data folder's disk full at "Ende": the posting's journal cannot be
+// written, so nothing is stored, and the message says which file on which
+// disk and why, never that the work table is damaged (a clerk believing
+// that would throw the booking away). The booking stays offered.
+TEST(BookingEntry, AFullDiskAtTheCommitIsToldAsSuchAndTheBookingStays) {
+  auto cs = booking_station(std::string("{Enter}J{Enter}") + std::string(kParties) +
+                            "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}{F12}{Enter}");
+  core::Station& st = cs->st;
+  const pelora::testing::TempDir out;
+  const std::filesystem::path said = out.path() / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(st.data_dir(), 0, [&] {
+    Shot shot(*cs);
+    // As the main menu runs it: within the error boundary.
+    const bool ended = core::guarded(st, "BCH", [&] { run_bch(st, 'C', 'S'); });
+    st.areas.close_all();
+    std::ofstream o(said);
+    o << (ended ? "ended\n" : "caught\n") << rows_of(st, "PL_2026", {"NAME"}).size() << "\n"
+      << (shot.seen ? shot.seen->dump() : std::string("no F12"));
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  std::istringstream in(pelora::testing::file_bytes(said));
+  std::string ended, stored;
+  std::getline(in, ended);
+  std::getline(in, stored);
+  const std::string screen = in.str().substr(static_cast<std::size_t>(in.tellg()));
+  EXPECT_EQ(ended, "caught");
+  EXPECT_EQ(stored, "0") << "nothing stored";
+  EXPECT_NE(screen.find(" nicht zugaenglich (Datentraeger voll) !"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("PLRDAT/JOURNAL/"), std::string::npos) << "the journal's file, under the data folder\n"
+                                                                << screen;
+  EXPECT_EQ(screen.find("Datenfehler"), std::string::npos) << screen;
+  EXPECT_EQ(work_names(st), (std::vector<std::string>{"MEIER", "MEIER"})) << "offered again at the next entry";
 }
 
 // The extended screen (camping), the hotel screen and a rail booking from

@@ -188,6 +188,27 @@ TEST(NewParty, OperatorAndAgencyGetTheNextCodeAgencyOnlyWithItsRight) {
   }
 }
 
+// A code that lines or an account book still use (their agency or operator
+// deleted before such a delete was refused) is not given to a new one typed
+// on the booking row: it would own those lines and that money.
+TEST(NewParty, ACodeOthersStillUseIsNotGivenAgain) {
+  {
+    auto cs = party_station("999{Enter}J{Enter}KUESTE{Enter}{Enter}");
+    masterdata::testing::plant_uses(cs->st, {{.table = "PL_", .year = 2026, .row = {{"AGT_CODE", "008"}}}});
+    const Outcome o = run_agt(cs->st);
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.x.X_AGT_CODE, "009");
+    EXPECT_EQ(rows_of(cs->st, "AGT", {"AGT_CODE", "AGENTUR"}).back(), "009|KUESTE");
+  }
+  {
+    auto cs = party_station("999{Enter}J{Enter}NORDLICHT{Enter}{Enter}");
+    masterdata::testing::plant_uses(cs->st, {{.table = "V031", .year = 2026, .row = {{"BETRAG", "10"}}, .book = true}});
+    const Outcome o = run_ver(cs->st);
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.x.X_VER_CODE, "032");
+  }
+}
+
 // A workstation on the real clock, so that lock retries really wait.
 struct RealStation {
   RealStation(const std::filesystem::path& root, std::string_view script)

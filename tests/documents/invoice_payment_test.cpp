@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,32 @@ TEST(InvoicePayment, ABookThatCannotBeLockedOrOpenedGetsNothingOfThePayment) {
   }
 }
 
+// One user at two stations: A has paid the customer invoice of booking 7
+// and waits in its output options, B opens the agency invoice of booking
+// 8. The user's work table TMPA_<n>, which A's printout is still to read,
+// is A's until its run ends: B is told which file is in use and that it
+// stored and printed nothing; A's payment stands.
+TEST(InvoicePayment, TheSameUserAtASecondStationIsToldWhichWorkTableTheFirstHolds) {
+  auto a = payment_station(std::string(kPayCustomer) + "{Enter}{Enter}100{Enter}{Enter}{Enter}{Enter}{F11}");
+  auto b = masterdata::testing::station_on(*a, "{Down}{Enter}{F12}{Enter}");
+  ASSERT_EQ(b->st.g.P_TMPA, a->st.g.P_TMPA) << "one user, one work table";
+  const std::string work_table = text::upper(b->st.path_of(b->st.g.P_TMPA)->filename().string());
+  std::optional<pelora::testing::ScreenText> shot, options;
+  b->hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(b->hs.screen()); });
+  a->hs.console.bind_hot_key(console::key::kF11, [&] {
+    options.emplace(a->hs.screen());
+    run(*b, 8);
+  });
+  run(*a, 7);
+  ASSERT_TRUE(options);
+  EXPECT_SCREEN_CONTAINS(*options, "(A)nzeigen / (D)rucken / (F)axen / (E)mail / (P)DF ?:");
+  ASSERT_TRUE(shot);
+  EXPECT_SCREEN_CONTAINS(*shot, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (" + work_table + ")");
+  EXPECT_SCREEN_CONTAINS(*shot, "Rechnung nicht gespeichert, nichts gedruckt !");
+  EXPECT_EQ(rows_of(a->st, "RECH2026", {"BCH_NR", "ANZAHLNG_G"}), (Rows{"7|100.00"})) << "none for booking 8";
+  EXPECT_EQ(rows_of(a->st, "PL_2026", {"BCH_NR", "RECH_NR", "BEZ_KND"}).back(), "8|0|-");
+}
+
 // Two stations taking a payment of the same invoice at the same moment:
 // both rows reach both books, the agency's account charges the invoice
 // amount once, and the one invoice record keeps both deposits.
@@ -416,7 +443,7 @@ TEST(InvoicePayment, KilledAtAnyWriteLeavesTheWholePaymentOrNothing) {
           text << log.rdbuf();
           // The payment, or the invoice run's record write after it.
           EXPECT_NE(text.str().find("finished from journal"), std::string::npos);
-          EXPECT_TRUE(text.str().find("Rechnung begleichen BCH-NR:7") != std::string::npos ||
+          EXPECT_TRUE(text.str().find("Rechnung begleichen BCH-NR:7 500.00") != std::string::npos ||
                       text.str().find("Rechnung 7") != std::string::npos)
               << text.str();
         }

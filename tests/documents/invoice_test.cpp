@@ -285,6 +285,47 @@ TEST(DocumentsMenu, RefusalsAndAusgangWriteNothing) {
   }
 }
 
+// The customer and the agency invoice run while another station holds the
+// invoice table (the booking has no record yet, so the run needs the
+// table's lock) or the booking's record: at "Weiter" the refusal names the
+// table and says that nothing was stored or printed; the run ends there,
+// the record and the lines as they were.
+TEST(DocumentsMenu, AnInvoiceHeldElsewhereIsNamedAndNothingIsWrittenOrPrinted) {
+  struct Case {
+    const char* name;
+    const char* keys;  // the item and "Weiter"
+    double nr;
+  } cases[] = {
+      {"customer invoice", "{Enter}{Enter}", 7},
+      {"agency invoice", "{Down}{Enter}{Enter}", 8},
+  };
+  for (const Case& c : cases) {
+    for (const bool recorded : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (recorded ? ", its record held" : ", the table held"));
+      auto cs = invoice_station(std::string(c.keys) + "{F12}{Enter}");
+      core::Station& st = cs->st;
+      if (recorded) RECH(st, RechMode::Silent, c.nr);
+      const std::vector<std::string> records = invoices(st), lines = stamps(st);
+      core::testing::OtherStation other(st.data_dir());
+      ASSERT_TRUE(other.areas.use(1, "RECH2026", db::OpenMode::Shared));
+      if (recorded) {
+        ASSERT_TRUE(other.areas.area(1).rlock());
+      } else {
+        ASSERT_TRUE(other.areas.area(1).flock());
+      }
+      std::optional<pelora::testing::ScreenText> shot;
+      cs->hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(cs->hs.screen()); });
+      EXPECT_TRUE(run_rech(st, RechMode::Known, c.nr).ended) << "no output options";
+      ASSERT_TRUE(shot);
+      EXPECT_SCREEN_CONTAINS(*shot, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (RECH2026.DBF)");
+      EXPECT_SCREEN_CONTAINS(*shot, "Rechnung nicht gespeichert, nichts gedruckt !");
+      other.areas.close_all();
+      EXPECT_EQ(invoices(st), records);
+      EXPECT_EQ(stamps(st), lines);
+    }
+  }
+}
+
 TEST(DocumentsMenu, AgencyInvoiceNetOfCommission) {
   // Booking 8 of agency 005: 10 % of 300, no VAT flag.
   auto cs = invoice_station("{Down}{Enter}{Enter}");

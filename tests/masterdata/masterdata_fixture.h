@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "cashbooks/cashbooks.h"
+#include "core/dialog.h"
 #include "core/globals.h"
 #include "masterdata/address_list.h"
 #include "core/catalogue.h"
@@ -88,6 +91,61 @@ inline void add_records(core::Station& st, std::string_view table, const std::ve
   }
   st.areas.close(area);
   st.areas.select(selected);
+}
+
+// A record of another table that may carry a master code: a table of the
+// catalogue (yearly ones in `year`), or with `book` the account book of
+// that prefix ("A004") and year.
+struct UseSeed {
+  const char* table;
+  int year = 0;
+  Fields row;
+  bool deleted = false;
+  bool book = false;
+};
+
+// Appends the seeds, one open for seeds of one table in a row. A year's
+// table that is missing is made from the working year's (the sample office
+// has only 2026); a book from the cash books' template.
+inline void plant_uses(core::Station& st, const std::vector<UseSeed>& seeds) {
+  const core::SelectionGuard keep(st.areas);
+  const int area = st.areas.free_area();
+  const UseSeed* open = nullptr;
+  for (const UseSeed& s : seeds) {
+    if (s.year == 0 && !s.book) {
+      st.areas.close(area);
+      open = nullptr;
+      add_records(st, s.table, {s.row}, s.deleted);
+      continue;
+    }
+    if (open == nullptr || std::string_view(open->table) != s.table || open->year != s.year) {
+      st.areas.close(area);
+      if (s.book) {
+        ASSERT_TRUE(cashbooks::KASSE_OP(st, s.table, std::to_string(s.year), area)) << s.table;
+      } else {
+        const auto data = st.data_dir();
+        const auto file = data / (std::string(s.table) + std::to_string(s.year) + ".DBF");
+        if (!std::filesystem::exists(file))
+          std::filesystem::copy_file(data / (std::string(s.table) + "2026.DBF"), file);
+        ASSERT_TRUE(core::try_open_table(
+            st, {.table = s.table, .area = area, .indexes = s.year == 2026, .year = s.year}))
+            << s.table << s.year;
+      }
+      open = &s;
+    }
+    db::WorkArea& a = st.areas.area(area);
+    ASSERT_TRUE(a.append_blank());
+    for (const auto& [name, value] : s.row) {
+      if (a.field_desc(a.field(name)).type == db::FieldType::Numeric)
+        a.set_num(name, std::stod(value));
+      else
+        a.set_text(name, value);
+    }
+    if (s.deleted) a.delete_record();
+    a.commit();
+    a.unlock();
+  }
+  st.areas.close(area);
 }
 
 // Every record of `table` in record order, read through a scratch area:

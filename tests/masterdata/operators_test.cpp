@@ -136,12 +136,11 @@ TEST(OperatorScreen, DuplicateNameWarnsAndEscStoresNothing) {
   }
 }
 
-TEST(OperatorScreen, AfterTheLastCodeNothingIsStored) {
-  auto cs = testing::station("{Down*2}{Enter}");
+TEST(OperatorScreen, AfterTheLastCodeTheFirstFreeOneIsTaken) {
+  auto cs = testing::station("{Down*2}{Enter}NEU{PgDn}{Esc}");
   add_records(cs->st, "VER", {{{"VER_CODE", "999"}, {"VERANST", "LETZTER"}}});
-  EXPECT_THROW(VER(cs->st), console::ScriptExhausted);
-  EXPECT_SCREEN_CONTAINS(cs->hs, "Keine freie Nummer mehr ! Bitte eine Taste druecken !");
-  EXPECT_EQ(rows_of(cs->st, "VER", {"VER_CODE"}), (std::vector<std::string>{"999"}));
+  VER(cs->st);
+  EXPECT_EQ(rows_of(cs->st, "VER", {"VER_CODE"}), (std::vector<std::string>{"999", "001"}));
 }
 
 // Search for operator 001 and take it: the side menu then stands on Suchen.

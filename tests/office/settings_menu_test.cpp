@@ -616,6 +616,24 @@ TEST_F(SettingsTest, AWarningToneOnlyJOrN) {
   EXPECT_TRUE(cs->st.g.P_TON);
 }
 
+// A blank tone flag (an older file) shows as "N": the answer is stored as
+// typed, "N" over the blank included.
+TEST_F(SettingsTest, ABlankWarningToneIsStoredAsAnswered) {
+  for (const auto& [typed, stored] : {std::pair{"N", "F"}, std::pair{"J", "T"}}) {
+    SCOPED_TRACE(typed);
+    testing::edit_users(data(), [](db::WorkArea& u) {
+      u.go_top();
+      u.set_raw(u.field("TON"), " ");
+      u.commit();
+    });
+    ASSERT_EQ(every_user("TON")[0], "");
+    auto cs = station(std::string(kTone) + typed + "{Enter}{Esc}");
+    ASSERT_TRUE(run(*cs));
+    EXPECT_EQ(every_user("TON")[0], stored);
+    EXPECT_EQ(cs->st.g.P_TON, std::string(stored) == "T");
+  }
+}
+
 TEST_F(SettingsTest, AUserWhoseRecordIsGoneHasNoAccess) {
   testing::edit_users(data(), [](db::WorkArea& u) {
     u.go_to(2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "cell_browse.h"
@@ -344,6 +345,80 @@ TEST(LegLocks, AMarkSavedElsewhereWhileTheFlightIsChosenStays) {
   a.pl().go_to(recno);
   EXPECT_EQ(a.pl().date("H_ABFLGDAT"), kJul13);
   EXPECT_EQ(a.field("BCH_BEM"), "REQ-R");
+}
+
+// Enter on the outbound flight, "J", a date, "Schnell-Suche" and Enter on
+// a flight while another station holds the line (its name editor open) or
+// a counter the move needs: the refusal names what is held, and neither
+// the line nor a counter changes. Once nothing is held the same keys move
+// the leg.
+TEST(LegLocks, TheRefusalNamesTheLineOrCounterHeldElsewhere) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorStation& b, const std::function<void()>& attempt)> hold;
+    const char* named;
+  };
+  auto counter = [](db::WorkArea& a, const std::string& key, const std::function<void()>& attempt) {
+    a.set_order(1);
+    ASSERT_TRUE(a.seek(key, db::SeekMode::Exact));
+    db::RecordLock held(a);
+    ASSERT_TRUE(held);
+    attempt();
+  };
+  const Case cases[] = {
+      {"the line in the name editor",
+       [](EditorStation& b, const std::function<void()>& attempt) {
+         b.cs->hs.console.bind_hot_key(console::key::kF11, attempt);
+         EXPECT_TRUE(b.run("{F11}{Esc}", [&] { P_NAME(b.st()); }));
+       },
+       "(BCH-NR 100)"},
+      {"the old flight's allotment",
+       [&](EditorStation& b, const std::function<void()>& attempt) {
+         counter(b.allotments(), products::allotment_key(kJul6, kOut, "005"), attempt);
+       },
+       "(FLGKONTA.DBF)"},
+      {"the new flight",
+       [&](EditorStation& b, const std::function<void()>& attempt) {
+         counter(b.flights(), products::flight_key(kJul13, kOut), attempt);
+       },
+       "(FLGKONT.DBF)"},
+  };
+  // Enter on the column, the question, the search, then the refusal (F12
+  // takes its picture) and the price reminder.
+  const std::string keys = "J{Enter}" + quick("130726", true) + "{F12}{Enter}{Enter}";
+  auto enter_on_flight = [](EditorStation& s) {
+    testing::press(s, Layout::T1, console::key::kEnter, "H_FLG_CODE+' '+H_FLG_NR");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorStation a;
+    flights(a);
+    a.add_line(kJul6, kJul20);
+    const std::uint32_t recno = a.pl().recno();
+    EditorStation b(a, "V1");
+    b.pl().go_to(recno);
+    bool ran = false;
+    c.hold(b, [&] {
+      a.pl().go_to(recno);
+      ran = a.run(keys, [&] { enter_on_flight(a); });
+    });
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(a.seen);
+    EXPECT_SCREEN_CONTAINS(*a.seen,
+                           std::string("Buchung oder Flug zur Zeit gesperrt ! Nichts geaendert ! ") + c.named);
+    a.pl().go_to(recno);
+    EXPECT_EQ(a.pl().date("H_ABFLGDAT"), kJul6);
+    EXPECT_EQ(a.flight_left(kJul6, kOut), 40);
+    EXPECT_EQ(a.flight_left(kJul13, kOut), 40);
+    EXPECT_EQ(a.allotment_left(kJul6, kOut), 5);
+
+    a.pl().go_to(recno);
+    EXPECT_TRUE(a.run("J{Enter}" + quick("130726", true) + "{Enter}", [&] { enter_on_flight(a); }));
+    a.pl().go_to(recno);
+    EXPECT_EQ(a.pl().date("H_ABFLGDAT"), kJul13);
+    EXPECT_EQ(a.allotment_left(kJul6, kOut), 6);
+    EXPECT_EQ(a.flight_left(kJul13, kOut), 39);
+  }
 }
 
 TEST(LegSwapAndBaggage, SwapKeepsSeatsAndBaggageStays) {

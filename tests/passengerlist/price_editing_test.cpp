@@ -177,6 +177,43 @@ TEST(PriceWindows, AgencyCommissionFlagsAbsentInVariantA) {
   EXPECT_EQ(s.field("AGT_TP"), "N");
 }
 
+// The flag editor stores what it shows and what is typed: a blank flag
+// (an import or an older file) shows as "N", and "N" typed or taken over
+// it is stored as "N". Only a flag the editor does not ask keeps a blank.
+TEST(PriceWindows, CommissionFlagsStoredAsShownAndTyped) {
+  const std::vector<std::string> names = {"VER_TP", "VER_ZP", "VER_MW", "AGT_TP", "AGT_ZP", "AGT_MW"};
+  struct Case {
+    const char* name;
+    const char* variant;
+    std::string stored;  // the six flags, one character each ('_': blank)
+    std::string keys;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"blank flags answered J N J N N J", "V1", "______", "J{Enter}N{Enter}J{Enter}N{Enter}N{Enter}J{Enter}",
+       {"J", "N", "J", "N", "N", "J"}},
+      {"blank flags taken as shown", "V1", "______", "{Enter*6}", {"N", "N", "N", "N", "N", "N"}},
+      {"blank flags, the window left with Esc", "V1", "______", "{Esc}", {"N", "N", "N", "N", "N", "N"}},
+      {"J flags answered N J N J J N", "V1", "JJJJJJ", "N{Enter}J{Enter}N{Enter}J{Enter}J{Enter}N{Enter}",
+       {"N", "J", "N", "J", "J", "N"}},
+      // Variant A asks the operator's three only: the agency's keep a blank.
+      {"variant A: the agency's flags not asked", "A", "______", "N{Enter}J{Enter}N{Enter}",
+       {"N", "J", "N", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorStation s(c.variant);
+    Fields line;
+    for (std::size_t i = 0; i < names.size(); ++i) line[names[i]] = c.stored[i] == '_' ? "" : std::string(1, c.stored[i]);
+    s.add_line(d(2026, 7, 6), d(2026, 7, 20), flight_line(line));
+    s.run(c.keys + "{Esc}", [&] { P_PROVS(s.st()); });
+    s.pl().go_bottom();
+    std::vector<std::string> stored;
+    for (const std::string& n : names) stored.push_back(s.field(n));
+    EXPECT_EQ(stored, c.expected);
+  }
+}
+
 TEST(RefundSlots, WhoTypesWhichSlot) {
   struct Case {
     const char* name;

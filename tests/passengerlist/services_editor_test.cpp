@@ -116,7 +116,11 @@ TEST(WindowLayout, FullWindowsKeepTheirFramesAndLabels) {
        [](core::Station& st) { P_HTL(st, 1); }, "{Down}{Enter}{F12}", {15, 10, 17, 70},
        "HOTEL-CODE:CODE0001  HOTEL:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
       {"taxes", {{"TAX_2", "12.5"}}, [](core::Station& st) { P_TAX(st); }, "{F12}", {10, 4, 14, 24},
-       " TAX-R ..:  12.50"},
+       " TAX-R ..:   12.50 │"},
+      // The first row's label holds the picture as a placeholder: the input
+      // covers it whole, nothing of it stands beside the amount.
+      {"taxes, the first row", {{"TAX_1", "10"}}, [](core::Station& st) { P_TAX(st); }, "{F12}",
+       {10, 4, 14, 24}, " TAX-H ..:   10.00 │"},
       {"surcharges", {{"ZUSCHLAG_5", "4"}}, [](core::Station& st) { P_ZUSCHL(st); }, "{F12}", {5, 4, 15, 42},
        " SERVICE CHARGE ...........:   4.00"},
       {"insurances", {{"VERS_1", "REISE"}, {"VERS_PRS_1", "20"}}, [](core::Station& st) { P_VERSICH(st); },

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "../core/core_fixture.h"
 #include "../support/processes.h"
 #include "flight_desk.h"
+#include "platform/db/table_ops.h"
 #include "products/flight_change_screen.h"
 #include "products/products.h"
 #include "products/seats.h"
@@ -254,6 +256,27 @@ TEST(FlightChange, SelectionPrintsAsTheListOfItsLegSortedAsChosen) {
     EXPECT_LT(anton, zenzi);  // sorted by name, not in the order of the list
     EXPECT_EQ(packed.find("STORNIERT"), std::string::npos);
   }
+}
+
+// F9 while another station of the same user has that user's work table
+// TMPA_<n> open (a document run waiting in its options): the refusal names
+// the table and says that nothing was printed; the other run's table stays.
+TEST(FlightChange, SelectionPrintoutNamesTheWorkTableASecondStationHolds) {
+  FlightDesk s;
+  s.flight(day(2026, 7, 6), xq812(), 100, 97);
+  s.pax("ZENZI", {day(2026, 7, 6), xq812()});
+  const std::filesystem::path work = *s.station().path_of(s.station().g.P_TMPA);
+  s.with("PL_", [&](db::WorkArea& pl) { db::copy_structure(pl, work); });
+  core::testing::OtherStation other(work.parent_path());
+  ASSERT_TRUE(other.areas.use_file(1, work, db::OpenMode::Shared));
+  std::optional<pelora::testing::ScreenText> shot;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { shot.emplace(s.cs.hs.screen()); });
+  s.run(FLG_AEND, outbound_form("060726") + "{F9}{F12}{Enter}");
+  ASSERT_TRUE(shot);
+  EXPECT_SCREEN_CONTAINS(*shot, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (" +
+                                    text::upper(work.filename().string()) + ")");
+  EXPECT_SCREEN_CONTAINS(*shot, "Nichts gedruckt !");
+  EXPECT_TRUE(other.areas.area(1).used());
 }
 
 // KONT_R of each dated flight must be its total less the active
