@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
+#include "core/program_log.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/texts.h"
@@ -27,7 +29,10 @@
 #include "passengerlist/passengerlist.h"
 #include "platform/console/keys.h"
 #include "platform/db/durable.h"
+#include "platform/db/field_codec.h"
+#include "platform/db/journal.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/sys/checked_copy.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -72,6 +77,19 @@ std::string two(int n) {
 }
 
 std::string trimmed_amount(double x) { return std::string(text::alltrim(text::str(x, 10, 2))); }
+
+// The import file a work table's lines name, when that is a plain file
+// name (the work table is a file anybody of the office may write).
+std::string file_of_lines(db::WorkArea& work) {
+  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
+    work.go_to(r);
+    const std::string name(text::alltrim(work.get(core::pl::AMS_BEM)));
+    if (name.empty()) continue;
+    if (name.find_first_of("/\\:") != std::string::npos || name.front() == '.') return {};
+    return name;
+  }
+  return {};
+}
 
 // ---- Writing the work lines ------------------------------------------------------
 
@@ -252,11 +270,21 @@ int XALT_F8(core::Station& st) {
   return left;
 }
 
+namespace {
+
+// What AMS_PRS shows of the line it prices: its booking number, record
+// number and ticket.
+void show_priced_line(core::Station& st, double number, std::uint32_t recno, std::string_view ticket) {
+  st.console.write(8, 16, text::str(number, 7));
+  st.console.write(9, 16, text::str(static_cast<double>(recno), 7));
+  st.console.write(10, 16, std::string(ticket));
+}
+
+}  // namespace
+
 bool AMS_PRS(core::Station& st) {
   db::WorkArea& a = st.areas.current();
-  st.console.write(8, 16, text::str(a.get(core::pl::BCH_NR), 7));
-  st.console.write(9, 16, text::str(static_cast<double>(a.recno()), 7));
-  st.console.write(10, 16, std::string(a.get(core::pl::E_TIX_NR)));
+  show_priced_line(st, a.get(core::pl::BCH_NR), a.recno(), a.get(core::pl::E_TIX_NR));
   db::RecordLock lock(a, a.recno(), db::WaitPolicy::retries(5));
   if (!lock) return false;
   lock.go();
@@ -271,7 +299,12 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
   const int caller = st.areas.selected();
   const int order = pl.order();
   pl.set_order(static_cast<int>(core::PlOrder::OperatorBooking));
-  st.areas.select(core::area::kPassengerList);
+  // The charges and the marks of their lines are one posting: a stop in
+  // between never leaves a charge that finishing would add a second time.
+  db::Intent in("AMS-Zuschlaege " + file_of_lines(work));
+  in.lock_file(pl);
+  in.lock_file(work);
+  const PriceRules rules = price_rules(st);
   int applied = 0;
   for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
     work.go_to(r);
@@ -285,25 +318,22 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
       for (; !pl.eof() && pl.get(core::pl::VER_BCH_NR) == ver && (pl.get(core::pl::NAME) == name || pl.get(core::pl::VORNAME) == first);
            pl.skip()) {
         if (pl.get(core::pl::NAME) != name || pl.get(core::pl::VORNAME) != first) continue;
-        const std::uint32_t line = pl.recno();
-        {
-          db::RecordLock lock(pl, line, db::WaitPolicy::retries(5));
-          if (!lock) continue;
-          lock.go();
-          pl.set(core::pl::ZUSCHLAG_3, pl.get(core::pl::ZUSCHLAG_3) + amount);
-          pl.set(core::pl::AMS_BEM, std::string(text::rtrim(pl.get(core::pl::AMS_BEM))) + " /" + trimmed_amount(amount));
-          pl.commit();
-        }
-        pl.go_to(line);
-        AMS_PRS(st);
-        pl.go_to(line);
+        // A line that has a charge of this posting already has it in its draft.
+        db::Draft& line = in.change(pl, pl.recno());
+        line.set(core::pl::ZUSCHLAG_3, line.get(core::pl::ZUSCHLAG_3) + amount);
+        line.set(core::pl::AMS_BEM, std::string(text::rtrim(line.get(core::pl::AMS_BEM))) + " /" + trimmed_amount(amount));
+        show_priced_line(st, line.get(core::pl::BCH_NR), pl.recno(), line.get(core::pl::E_TIX_NR));
+        // The prices as AMS_PRS computes them; a result too wide for its
+        // field leaves them as they were.
+        PriceSet x = load_price_set(line);
+        BCH_PRSX(x, rules);
+        write_price_set(line, x);
         ++applied;
       }
     }
-    work.go_to(r);
-    work.delete_record();
-    work.commit();
+    in.change(work, r).delete_record();
   }
+  if (!in.empty()) st.areas.journal().post(in);
   pl.set_order(order);
   st.areas.select(caller);
   return applied;
@@ -311,28 +341,44 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
 
 namespace {
 
-bool extras_pending(db::WorkArea& work) {
-  bool transferred = false, pending = false;
-  for (std::uint32_t r = 1; r <= work.lastrec(); ++r) {
-    work.go_to(r);
-    const std::string_view kind = text::rtrim(work.get(core::pl::BCH_ART));
-    if (kind == "E") pending = pending || !work.deleted();
-    else if (work.deleted()) transferred = true;
+// The import file of the lines renamed, as the transfer does it before its
+// first line goes into the list.
+void rename_import_file(core::Station& st, TransferOutcome& out) {
+  const std::optional<std::filesystem::path> path =
+      out.file.empty() ? std::nullopt : st.path_of(st.g.P_AMS + out.file);
+  std::error_code ec;
+  if (!path || !std::filesystem::exists(*path, ec)) {
+    out.rename = FileRename::Missing;
+    return;
   }
-  return transferred && pending;
+  errno = 0;
+  if (!rename_transferred(*path)) {
+    out.rename = FileRename::Failed;
+    out.why = errno != 0 ? std::strerror(errno) : "rename refused";
+    return;
+  }
+  out.rename = FileRename::Renamed;
+  // The new name on disk with the lines that follow it.
+  sys::sync_directory(path->parent_path());
 }
 
 }  // namespace
 
-TransferOutcome transfer_import(core::Station& st, int /*source*/, const db::WaitPolicy& policy) {
+TransferOutcome transfer_import(core::Station& st, int /*source*/, const db::WaitPolicy& policy,
+                                std::size_t batch_lines) {
   db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkArea);
   const int caller = st.areas.selected();
   const std::uint32_t recno = work.recno();
   TransferOutcome out;
+  out.file = file_of_lines(work);
+  TransferSteps steps;
+  steps.before_appends = [&] { rename_import_file(st, out); };
   // Only the sources 2 and 9 write "E" lines, so the extra charges need no
   // look at the source.
-  const CommitResult r = transfer_work_lines(pl, work, policy, [&] { apply_extra_charges(st, pl, work); });
+  steps.extras = [&] { apply_extra_charges(st, pl, work); };
+  steps.batch_lines = batch_lines;
+  const CommitResult r = transfer_work_lines(pl, work, policy, steps);
   out.lock_refused = r.status == CommitStatus::LockRefused;
   out.appended = r.appended;
   out.first_number = r.number;
@@ -349,7 +395,9 @@ std::optional<std::filesystem::path> rename_transferred(const std::filesystem::p
     // link() never replaces an existing file, as rename() would.
     if (::link(file.c_str(), to.c_str()) == 0) {
       if (::unlink(file.c_str()) != 0) {
+        const int why = errno;
         ::unlink(to.c_str());
+        errno = why;
         return std::nullopt;
       }
       return to;
@@ -357,6 +405,37 @@ std::optional<std::filesystem::path> rename_transferred(const std::filesystem::p
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;
+}
+
+ImportLeft import_left(db::WorkArea& work) {
+  ImportLeft left;
+  if (!work.used()) return left;
+  const db::FieldDesc& ams = work.field_desc(work.field(core::pl::AMS_BEM));
+  const db::FieldDesc& kind = work.field_desc(work.field(core::pl::BCH_ART));
+  const db::FieldDesc& nr = work.field_desc(work.field(core::pl::BCH_NR));
+  const auto field = [](const char* rec, const db::FieldDesc& f) {
+    return text::alltrim(std::string_view(rec + f.offset, static_cast<std::size_t>(f.width)));
+  };
+  bool extras_open = false;
+  work.scan([&](const char* rec, std::uint32_t) {
+    if (!left.lines && field(rec, ams).empty()) return true;
+    left.lines = true;
+    const bool deleted = rec[0] == db::kDeletedMark;
+    const std::string_view k = field(rec, kind);
+    if (k == "E") {
+      extras_open = extras_open || !deleted;
+    } else if (deleted) {
+      ++left.in_list;
+    } else if (awaits_transfer(work) && db::parse_number(field(rec, nr)) != 0) {
+      // A line the transfer moves (read here as handed), numbered by a
+      // transfer that stopped.
+      left.unfinished = true;
+    }
+    return true;
+  });
+  // The charges go on once the lines are in: not before a transfer.
+  left.extras = extras_open && left.in_list > 0;
+  return left;
 }
 
 bool holds_import_lines(db::WorkArea& work) {
@@ -367,24 +446,44 @@ bool holds_import_lines(db::WorkArea& work) {
   return false;
 }
 
-bool settle_import_lines(core::Station& st) {
+ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& policy) {
   db::WorkArea& work = st.areas.area(kWorkArea);
   db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
-  if (transfer_unfinished(work)) {
-    core::WARN(st, say(st, kFinishing));
-    const TransferOutcome r = transfer_import(st, 0, core::key_cuts_pause(st, 10, 1000));
-    if (r.lock_refused) {
-      core::WARN(st, say(st, kListLocked));
-      return false;
-    }
-  } else if (extras_pending(work)) {
-    db::FileLock lock(pl, core::key_cuts_pause(st, 10, 1000));
-    if (!lock) {
-      core::WARN(st, say(st, kListLocked));
-      return false;
-    }
+  const ImportLeft left = import_left(work);
+  if (!left.to_finish()) return ImportFinish::Nothing;
+  TransferOutcome r;
+  r.file = file_of_lines(work);
+  if (left.unfinished) {
+    r = transfer_import(st, 0, policy);
+    if (r.lock_refused) return ImportFinish::ListLocked;
+  }
+  // The extra charges of a transfer stopped after its last line went in
+  // (the transfer applies them only after lines it appended).
+  if (import_left(work).extras) {
+    db::FileLock lock(pl, policy);
+    if (!lock) return ImportFinish::ListLocked;
     apply_extra_charges(st, pl, work);
-    db::durable_commit(st.areas);
+  }
+  const int moved = import_left(work).in_list;
+  std::string line = "transfer of a stopped import finished from " + work.table_name() + ": " +
+                     std::to_string(moved) + " lines of " + (r.file.empty() ? "?" : r.file) + " in the list";
+  switch (r.rename) {
+    case FileRename::NotAsked: break;
+    case FileRename::Renamed: line += ", the file renamed"; break;
+    case FileRename::Missing: line += ", the file renamed before or removed"; break;
+    case FileRename::Failed: line += ", the file could not be renamed: " + r.why; break;
+  }
+  core::log_failure(st, line);
+  core::WARN(st, "Fertig ! " + std::to_string(moved) + std::string(say(st, kTransferred)));
+  if (r.rename == FileRename::Failed) core::WARN(st, std::string(say(st, kNotRenamed)) + r.file);
+  return ImportFinish::Finished;
+}
+
+bool settle_import_lines(core::Station& st) {
+  if (import_left(st.areas.area(kWorkArea)).unfinished) core::WARN(st, say(st, kFinishing));
+  if (finish_stopped_import(st, core::key_cuts_pause(st, 10, 1000)) == ImportFinish::ListLocked) {
+    core::WARN(st, say(st, kListLocked));
+    return false;
   }
   // Lines never transferred took no seats: nothing to give back.
   return true;
@@ -447,6 +546,7 @@ void transfer(ImportRun& run) {
   if (r.appended > 0) {
     run.transferred = true;
     core::WARN(st, "Fertig ! " + std::to_string(r.appended) + std::string(say(st, kTransferred)));
+    if (r.rename == FileRename::Failed) core::WARN(st, std::string(say(st, kNotRenamed)) + r.file);
   } else {
     core::WARN(st, say(st, kNothingAdded));
   }
@@ -665,9 +765,6 @@ void BCH_AMS(core::Station& st) {
   core::WARN(st, say(st, kDone));
   review(run);
   st.areas.close_all();
-  if (run.transferred) {
-    if (!rename_transferred(*path)) core::WARN(st, std::string(say(st, kNotRenamed)) + name);
-  }
   st.console.clear(5, 1, 21, 78);
   st.console.clear(23, 1, 23, 78);
   core::WARN(st, say(st, kAnyKey));

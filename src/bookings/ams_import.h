@@ -8,6 +8,8 @@
 // writes it, so the start guard of both screens tells leftover import lines
 // (which took no seats) from an unfinished booking.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bookings/ams_reader.h"
+#include "bookings/commit.h"
 #include "core/settings.h"
 #include "core/station.h"
 #include "platform/db/scoped_lock.h"
@@ -65,22 +68,66 @@ bool AMS_PRS(core::Station& st);
 
 // The extra charges of the work table's "E" lines added to the passenger
 // lines they belong to (same operator booking number, surname and first
-// name); each "E" line is marked deleted once applied, so that a finished
-// transfer never applies it twice. REQUIRES the passenger list's file lock.
+// name), the lines repriced as AMS_PRS does it, and each "E" line marked
+// deleted: all of it one posting through the station's journal, so that
+// no stop applies a charge twice or loses it. REQUIRES the passenger
+// list's file lock and the work table held by this station.
 int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work);
 
+// What became of the import file at a transfer.
+enum class FileRename {
+  NotAsked,  // the transfer had no line left to move
+  Renamed,   // it has its leading "_" now
+  Missing,   // no file of that name in the exchange directory (renamed or removed meanwhile)
+  Failed,    // it is there and could not be renamed
+};
+
 // The transfer of the work table (area::kPassengerList and area::kBookingLines), the extra charges for
-// sources 2 and 9 included, under the file lock taken with `policy`.
+// sources 2 and 9 included, under the file lock taken with `policy`, in
+// batches of whole bookings of up to `batch_lines` lines. Once the numbers
+// are on disk and before the lines go into the list, the import file the
+// lines name (AMS_BEM) gets its leading "_" (when it still has its name):
+// a transfer that has lines in the list has renamed its file, however it
+// is stopped afterwards.
 struct TransferOutcome {
   bool lock_refused = false;
   int appended = 0;
   std::int64_t first_number = 0;
+  std::string file;  // the import file's name, as the lines carry it
+  FileRename rename = FileRename::NotAsked;
+  std::string why;   // Failed: the system's reason
 };
-TransferOutcome transfer_import(core::Station& st, int source, const db::WaitPolicy& policy);
+TransferOutcome transfer_import(core::Station& st, int source, const db::WaitPolicy& policy,
+                                std::size_t batch_lines = kTransferBatchLines);
 
 // The name a transferred file gets: "_" before its name, one more "_" for
 // as long as that name exists. nullopt when the rename failed.
 std::optional<std::filesystem::path> rename_transferred(const std::filesystem::path& file);
+
+// What an import left in the work table (area::kBookingLines), looked at in
+// one pass over it.
+struct ImportLeft {
+  bool lines = false;       // it holds import lines
+  bool unfinished = false;  // a transfer numbered lines that are not in the list yet
+  bool extras = false;      // extra charges wait for lines that are in the list
+  int in_list = 0;          // the lines the transfer moved into the list
+  bool to_finish() const { return unfinished || extras; }
+};
+ImportLeft import_left(db::WorkArea& work);
+
+// What a stopped import began, finished: the transfer (under the same
+// numbers where no other station took them meanwhile, the import file
+// renamed when it still has its name), then the extra charges; the
+// import's message "Fertig ! <n> Buchungseintraege wurden uebertragen !"
+// with every line the transfer moved, and a line in the program's log.
+// REQUIRES the passenger list open in area::kPassengerList with its
+// indexes, and the work table held by this station in area::kBookingLines.
+enum class ImportFinish {
+  Nothing,     // nothing was left to do
+  Finished,
+  ListLocked,  // the passenger list's file lock was not had: nothing written
+};
+ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& policy);
 
 // The start guard's part for import lines left in the work table (area::kBookingLines):
 // a transfer stopped part-way is finished (false when the passenger list

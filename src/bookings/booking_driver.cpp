@@ -20,6 +20,7 @@
 #include "core/dialog.h"
 #include "core/fields.h"
 #include "core/passenger_line.h"
+#include "core/program_log.h"
 #include "core/registry.h"
 #include "core/screens.h"
 #include "core/tables.h"
@@ -569,6 +570,32 @@ bool settle_work_table(core::Station& st) {
   return settle_booking_lines(st);
 }
 
+namespace {
+
+// The file name of this user's work table ("BCHX_1.DBF").
+std::string own_work_table(const core::Station& st) {
+  const core::TableDef* def = core::find_table("BCHX_");
+  const auto file = def ? core::table_file_name(*def, core::name_args(st)) : std::nullopt;
+  return file ? *file : std::string();
+}
+
+// finish_stopped_import() as the login runs it: the screen put back after
+// its message, a list held elsewhere (or a write that fails) only logged,
+// for the next login or the next "Buchung [AMS]".
+void finish_import_at_login(core::Station& st) {
+  core::ScreenGuard guard(st);
+  const std::string table = st.areas.area(kWorkArea).table_name();
+  try {
+    if (finish_stopped_import(st, db::WaitPolicy::retries(20, 100)) == ImportFinish::ListLocked)
+      core::log_failure(st, "transfer of a stopped import in " + table +
+                                " not finished yet: the passenger list is locked by another station");
+  } catch (const db::DbError& e) {
+    core::log_failure(st, "transfer of a stopped import in " + table + " not finished: " + e.what());
+  }
+}
+
+}  // namespace
+
 void finish_stopped_commits(core::Station& st) {
   const auto dir = st.path_of(st.g.P_TMP);
   if (!dir) return;
@@ -587,10 +614,19 @@ void finish_stopped_commits(core::Station& st) {
   db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   db::WorkArea& work = st.areas.area(kWorkArea);
   std::sort(tables.begin(), tables.end());
+  const std::string own = own_work_table(st);
   for (const std::filesystem::path& path : tables) {
     // Held by a live station (booking, importing, copying): it is that
     // station's; nothing of it is touched.
     if (!work.open(path, db::OpenMode::Exclusive, "BCHX")) continue;
+    // The transfer of an import that a stopped station of this user began:
+    // finished at this user's login, with the import's message (another
+    // user's waits for its user, who was told nothing yet).
+    if (path.filename() == own && import_left(work).lines) {
+      finish_import_at_login(st);
+      st.areas.close(kWorkArea);
+      continue;
+    }
     // Only a commit of booking entry leaves the owed mark on the first line,
     // and it leaves it from before its first append until the invoice
     // record is written: a table without it needs no look (an import's

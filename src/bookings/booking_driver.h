@@ -104,7 +104,9 @@ CommitResult store_booking(core::Station& st);
 // the working year's passenger list; a commit that reached the list gets
 // the rest of its lines (waiting up to two seconds for the list's lock) and
 // its invoice record. Lines no commit reached are left for their user's
-// next booking entry. Closes all tables.
+// next booking entry. The logged-in user's own work table, when an import's
+// transfer in it was stopped, is finished as "Buchung [AMS]" finishes it
+// (finish_stopped_import), with its message. Closes all tables.
 void finish_stopped_commits(core::Station& st);
 
 // The booking entry of the booking menu.

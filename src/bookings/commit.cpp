@@ -116,21 +116,34 @@ std::size_t common_record_length(const db::WorkArea& a, const db::WorkArea& b) {
   return length;
 }
 
-// The transfer's lines in batches: up to kBatchLines of them whose records
-// lie within kBatchSpan records of the table, so that a batch is read and
-// written back whole with one system call each way (the lines between, not
-// part of the transfer, are written back as they were, under the file
-// lock). fn(lines, span) gets the batch's record numbers and the records
+// The transfer's lines in batches of up to `max_lines` lines whose
+// records lie within kBatchSpan records of the table, so that a batch is
+// read and written back whole with one system call each way (the lines
+// between, not part of the transfer, are written back as they were, under
+// the file lock). With `joined` (whether lines[i] belongs to the booking
+// of lines[i - 1]) a batch ends only at a booking's edge: it stops before
+// the booking it would cut, and a booking larger than a batch makes one of
+// its own. fn(lines, span) gets the batch's record numbers and the records
 // from the first to the last of them, read from the table just before.
 template <class F>
-void for_batches(db::WorkArea& work, const std::vector<std::uint32_t>& lines, F&& fn) {
-  constexpr std::size_t kBatchLines = 256;
+void for_batches(db::WorkArea& work, const std::vector<std::uint32_t>& lines, std::size_t max_lines,
+                 const std::function<bool(std::size_t)>& joined, F&& fn) {
   constexpr std::uint32_t kBatchSpan = 1024;
+  max_lines = std::max<std::size_t>(1, max_lines);
   const std::size_t len = work.file()->record_length();
   std::vector<char> span;
   for (std::size_t i = 0; i < lines.size();) {
     std::size_t j = i + 1;
-    while (j < lines.size() && j - i < kBatchLines && lines[j] - lines[i] < kBatchSpan) ++j;
+    while (j < lines.size() && j - i < max_lines && lines[j] - lines[i] < kBatchSpan) ++j;
+    if (joined && j < lines.size() && joined(j)) {
+      std::size_t k = j;
+      while (k > i && joined(k)) --k;
+      if (k > i) {
+        j = k;
+      } else {
+        while (j < lines.size() && joined(j)) ++j;
+      }
+    }
     const std::uint32_t n = lines[j - 1] - lines[i] + 1;
     span.resize(n * len);
     if (work.file()->read_records(lines[i], n, span.data()) != n)
@@ -142,18 +155,23 @@ void for_batches(db::WorkArea& work, const std::vector<std::uint32_t>& lines, F&
 }
 
 // The transfer's appends: as append_lines(), but the lines go into the
-// list in batches (bulk appends), each batch written before its lines are
-// marked, so a stop leaves at most one batch in the list unmarked (the
-// transfer finds those when it is run again).
-int append_lines_in_batches(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::uint32_t>& lines) {
+// list in batches of whole bookings (numbers[i] is the booking number of
+// lines[i]), each batch written under one count before its lines are
+// marked, so a stop leaves whole bookings in the list and at most one
+// batch of them unmarked (the transfer finds those when it is run again).
+int append_lines_in_batches(db::WorkArea& pl, db::WorkArea& work, const std::vector<std::uint32_t>& lines,
+                            const std::vector<std::int64_t>& numbers, std::size_t batch_lines) {
   int appended = 0;
   pl.set_order(0);
   // A work table has the list's layout: its lines go over whole, not field
   // by field (a passenger line has 264 fields).
   const std::size_t whole = common_record_length(pl, work);
   const std::size_t len = work.file()->record_length();
-  db::BulkAppends bulk(pl);
-  for_batches(work, lines, [&](std::span<const std::uint32_t> batch, char* span) {
+  // The batches are written when this says, never on their size alone: a
+  // count written in the middle of one would show a booking in part.
+  db::BulkAppends bulk(pl, db::BulkWrites::ByCaller);
+  const auto joined = [&numbers](std::size_t i) { return numbers[i] == numbers[i - 1]; };
+  for_batches(work, lines, batch_lines, joined, [&](std::span<const std::uint32_t> batch, char* span) {
     const std::uint32_t first = batch.front();
     for (std::uint32_t r : batch) {
       char* rec = span + (r - first) * len;
@@ -375,16 +393,8 @@ bool awaits_transfer(db::WorkArea& work) {
   return rec != nullptr && TransferRule(work)(rec);
 }
 
-bool transfer_unfinished(db::WorkArea& work) {
-  for (std::uint32_t r : work_lines(work)) {
-    work.go_to(r);
-    if (awaits_transfer(work) && work.get(core::pl::BCH_NR) != 0) return true;
-  }
-  return false;
-}
-
 CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy,
-                                 const std::function<void()>& extras) {
+                                 const TransferSteps& steps) {
   CommitResult result;
   pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   db::FileLock list_lock(pl, policy);
@@ -411,6 +421,8 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
   std::int64_t current = 0;
   std::string last_ver;
   bool leading = true;
+  // The number of each line of `pending`, as number_line() gives them.
+  std::vector<std::int64_t> numbers;
   const auto number_line = [&](char* rec) {
     char* number = rec + nr.offset;
     const std::string_view ver =
@@ -424,6 +436,7 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
     }
     last_ver = ver;
     if (result.number == 0) result.number = current;
+    numbers.push_back(current);
     db::format_number(static_cast<double>(current), number, nr.width, nr.decimals);
   };
   const std::size_t len = work.file()->record_length();
@@ -510,7 +523,7 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
       return result;
     }
     // 1. The numbers.
-    for_batches(work, pending, [&](std::span<const std::uint32_t> batch, char* span) {
+    for_batches(work, pending, kTransferBatchLines, {}, [&](std::span<const std::uint32_t> batch, char* span) {
       const std::uint32_t first = batch.front();
       for (std::uint32_t r : batch) number_line(span + (r - first) * len);
       work.write_run(first, batch.back() - first + 1, span);
@@ -519,10 +532,11 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
   }
   // The numbers on disk before the first append.
   work.sync_written();
+  if (steps.before_appends) steps.before_appends();
   // 2. and 3.
-  result.appended = append_lines_in_batches(pl, work, pending);
-  if (extras) {
-    extras();
+  result.appended = append_lines_in_batches(pl, work, pending, numbers, steps.batch_lines);
+  if (steps.extras) {
+    steps.extras();
     db::durable_commit(pl.owner());
   }
   work_lock.release();

@@ -4,6 +4,7 @@
 // transfer of imported lines. The commit itself, its steps and the state
 // of a work table a stopped station left behind: bookings/bookings.h.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -34,21 +35,37 @@ bool booking_in_list(db::WorkArea& pl, db::WorkArea& work, std::int64_t number);
 // steps are the commit's: numbers written and flushed under the
 // passenger-list lock before the first append, the lines appended in
 // batches and each marked deleted once its batch is written, the durable
-// commit point at the end. A transfer
-// stopped part-way is finished by calling it again: the number of the
-// booking it stopped in stays, the bookings none of whose lines reached
-// the list get fresh numbers.
+// commit point at the end. A batch ends at a booking's edge and reaches
+// the list whole (its records under one count), so a stop leaves every
+// booking in the list whole or not there at all. A transfer stopped
+// part-way is finished by calling it again: the lines of a batch that
+// reached the list before their marks are found there, the bookings none
+// of whose lines did get the next numbers free then (the same ones, unless
+// another station took them meanwhile).
 
 // True for a line the transfer moves and has not moved yet.
 bool awaits_transfer(db::WorkArea& work);
-// True when the work table holds a transfer that numbered lines but did
-// not finish.
-bool transfer_unfinished(db::WorkArea& work);
 
-// `extras` runs after the appends with both file locks still held (the
-// extra charges of the import); its writes pass the durable commit point
-// with the lines. number = the first new booking number.
+// Whole bookings per batch of the transfer, up to this many lines (a
+// booking of more lines is a batch of its own).
+inline constexpr std::size_t kTransferBatchLines = 256;
+
+// What a transfer does besides moving the lines.
+struct TransferSteps {
+  // Runs once the numbers are on disk and before the lines go into the
+  // list, when there are lines to go (again when a stopped transfer is
+  // finished). The import renames its file here: a transfer with lines in
+  // the list has renamed it.
+  std::function<void()> before_appends;
+  // Runs after the appends with both file locks still held (the extra
+  // charges of the import); its writes pass the durable commit point with
+  // the lines.
+  std::function<void()> extras;
+  std::size_t batch_lines = kTransferBatchLines;
+};
+
+// number = the first new booking number.
 CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db::WaitPolicy& policy,
-                                 const std::function<void()>& extras = {});
+                                 const TransferSteps& steps = {});
 
 }  // namespace pelora::bookings

@@ -182,6 +182,26 @@ std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceFields& fi
   return std::nullopt;
 }
 
+PriceSet load_price_set(const db::Draft& line) {
+  PriceSet x;
+  for (const Slot<Money, 'N'>& s : kFormulaAmounts) x.*s.member = Money::units(line.get(s.field));
+  for (const Slot<Rate, 'N'>& s : kRates) x.*s.member = Rate::percent(line.get(s.field));
+  for (const Slot<bool, 'C'>& s : kFlags) x.*s.member = yes(line.get(s.field));
+  for (const Slot<char, 'C'>& s : kLetters) x.*s.member = first_letter(line.get(s.field));
+  return x;
+}
+
+std::optional<TooWide> write_price_set(db::Draft& line, const PriceSet& x, PriceWrite what) {
+  const std::size_t n = what == PriceWrite::All ? std::size(kResults) : std::size(kResults) - 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    const db::FieldDesc& d = line.desc(line.index_of(kResults[i].field.name, kResults[i].field.index));
+    const double v = (x.*kResults[i].member).stored();
+    if (!db::fits_number(v, d.width, d.decimals)) return TooWide{std::string(kResults[i].field.name), v};
+  }
+  for (std::size_t i = 0; i < n; ++i) line.set(kResults[i].field, (x.*kResults[i].member).stored());
+  return std::nullopt;
+}
+
 bool LineRepricer::operator()(core::Station& st, db::WorkArea& line) {
   // The fields are looked up once per open of the table (and per area).
   if (!fields_ || area_ != &line || fields_->table_id() != line.table_id()) {

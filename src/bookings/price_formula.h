@@ -7,6 +7,7 @@
 
 #include "bookings/bookings.h"
 #include "core/settings.h"
+#include "platform/db/record_draft.h"
 #include "platform/db/work_area.h"
 
 namespace pelora::bookings {
@@ -26,5 +27,10 @@ std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x,
                                        PriceWrite what = PriceWrite::All);
 std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceFields& fields, const PriceSet& x,
                                        PriceWrite what = PriceWrite::All);
+
+// The same on a posting's draft of a line (platform/db/journal.h): the
+// price set as the draft holds it, and the results written into it.
+PriceSet load_price_set(const db::Draft& line);
+std::optional<TooWide> write_price_set(db::Draft& line, const PriceSet& x, PriceWrite what = PriceWrite::All);
 
 }  // namespace pelora::bookings

@@ -6,6 +6,7 @@
 #include "bookings/ams_import.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,13 +17,19 @@
 
 #include "../documents/booking_fixture.h"
 #include "../masterdata/masterdata_fixture.h"
+#include "app/assembly.h"
 #include "bookings/bookings.h"
 #include "bookings/booking_driver.h"
 #include "bookings/commit.h"
 #include "core/tables.h"
+#include "office/session.h"
 #include "platform/console/headless_backend.h"
 #include "support/headless_station.h"
+#include "core/batch.h"
+#include "core/program_log.h"
+#include "support/files.h"
 #include "support/index_check.h"
+#include "support/kill_points.h"
 #include "support/processes.h"
 
 namespace pelora::bookings {
@@ -419,9 +426,310 @@ TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
   }
   EXPECT_FALSE(s.run(""));
   EXPECT_SCREEN_CONTAINS(s.cs->hs, "Die letzte Uebertragung dieses Arbeitsplatzes wird jetzt abgeschlossen !");
-  EXPECT_FALSE(s.run("{Enter}"));  // finished, then the source menu
+  EXPECT_FALSE(s.run("{Enter}"));
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Fertig ! 4 Buchungseintraege wurden uebertragen !");
+  EXPECT_FALSE(s.run("{Enter}{Enter}"));  // finished, then the source menu
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "PEGASUS");
   EXPECT_EQ(s.list({"BCH_NR", "NAME"}),
             (std::vector<std::string>{"5|EINS", "5|ZWEI", "6|DREI", "7|FREMD", "8|VIER"}));
+  // Finishing renames the file too (stopped by an earlier version, it kept
+  // its name).
+  EXPECT_FALSE(fs::exists(s.file("PGS")));
+  EXPECT_TRUE(fs::exists(s.file("PGS", "_")));
+}
+
+// An import of operator bookings of one to three passengers (passengers
+// A1, B1..B3, ...) after list line 41: as source 1, or as source 2 with an
+// extra charge of 25.00 for B2.
+struct Family {
+  std::string ver;
+  int size;
+};
+struct FamilyImport {
+  std::vector<Family> families;
+  bool charge = false;
+
+  std::string ext() const { return charge ? "SNX" : "PGS"; }
+  int source() const { return charge ? 2 : 1; }
+  std::string to_review() const { return (charge ? "{Down}" : "") + std::string(kToReview); }
+  int lines() const {
+    int n = 0;
+    for (const Family& f : families) n += f.size;
+    return n;
+  }
+  std::vector<std::map<int, std::string>> records() const {
+    std::vector<std::map<int, std::string>> recs;
+    for (const Family& f : families) {
+      for (int i = 1; i <= f.size; ++i) {
+        recs.push_back(passenger(f.ver, f.ver + std::to_string(i)));
+        if (charge) recs.back()[1] = "";
+      }
+    }
+    if (charge) {
+      auto extra = passenger("B", "B2");
+      extra[1] = "Z";
+      for (int f : {35, 36, 37}) extra[f] = "0";
+      extra[38] = "25.00";
+      recs.push_back(extra);
+    }
+    return recs;
+  }
+  // The list after a whole transfer (fields kFamilyFields): each booking
+  // under the next number, B2 with its charge once.
+  std::vector<std::string> transferred() const {
+    std::vector<std::string> rows{"41|ALT||0.00|0.00"};
+    int nr = 42;
+    for (const Family& f : families) {
+      for (int i = 1; i <= f.size; ++i) {
+        const std::string name = f.ver + std::to_string(i);
+        const bool charged = charge && name == "B2";
+        rows.push_back(std::to_string(nr) + "|" + name + "|" + f.ver + (charged ? "|25.00|285.00" : "|0.00|260.00"));
+      }
+      ++nr;
+    }
+    return rows;
+  }
+};
+const std::vector<std::string> kFamilyFields = {"BCH_NR", "NAME", "VER_BCH_NR", "ZUSCHLAG_3", "VK_PRS"};
+// Moved two lines at a time at most, a transfer of A(1) B(3) C(1) D(1)
+// E(2) has the batches [A] [B] [C D] [E]: a batch stops before the booking
+// it would cut, and B, longer than a batch, goes alone.
+const FamilyImport kFamilies{{{"A", 1}, {"B", 3}, {"C", 1}, {"D", 1}, {"E", 2}}};
+constexpr std::size_t kFamilyBatch = 2;
+
+// An office with list line 41 and the import's lines in user 1's work
+// table, as the review has them.
+std::unique_ptr<ImportStation> family_office(const FamilyImport& imp) {
+  auto s = std::make_unique<ImportStation>();
+  documents::testing::add_lines(s->st(), {{{"BCH_NR", "41"}, {"NAME", "ALT"}}});
+  s->write(imp.ext(), imp.records());
+  EXPECT_FALSE(s->run(imp.to_review()));
+  s->st().areas.close_all();
+  return s;
+}
+
+// The transfer of that work table by another station of user 1, batches of
+// kFamilyBatch lines; `stopping` is called once the tables are open.
+int transfer_families(ImportStation& s, const FamilyImport& imp, const std::function<void(core::Station&)>& stopping) {
+  auto cs = masterdata::testing::station_on(*s.cs);
+  core::Station& st = cs->st;
+  st.apply_directories();
+  if (!core::open_tables(st, {{"AGT"}, {"VER"}}, false) || core::open_table(st, {"PL_"}, false) == nullptr) return 2;
+  st.areas.area(1).set_order(0);
+  if (open_work_table(st, WorkTableStart::Keep) == nullptr) return 3;
+  stopping(st);
+  return transfer_import(st, imp.source(), db::WaitPolicy::once(), kFamilyBatch).appended == imp.lines() ? 0 : 4;
+}
+
+// Per operator booking: how many of its lines the list holds (under one
+// number each, checked).
+std::map<std::string, int> lines_per_booking(ImportStation& s) {
+  std::map<std::string, int> count;
+  std::map<std::string, std::string> number;
+  for (const std::string& row : s.list({"BCH_NR", "NAME", "VER_BCH_NR"})) {
+    const std::string nr = row.substr(0, row.find('|')), ver = row.substr(row.rfind('|') + 1);
+    if (ver.empty()) continue;
+    ++count[ver];
+    EXPECT_EQ(number.emplace(ver, nr).first->second, nr) << "booking " << ver << " under two numbers";
+  }
+  return count;
+}
+
+std::string log_text(core::Station& st) {
+  return fs::exists(core::program_log_path(st)) ? pelora::testing::file_bytes(core::program_log_path(st))
+                                                 : std::string();
+}
+
+// The station killed at every write of an import's transfer in turn: the
+// list holds every booking whole or not at all, before anyone finishes
+// anything; the next login of the user finishes the transfer under the
+// same numbers, renames the file and says so, and applies an extra charge
+// once; a re-run of the import (the file delivered again) adds nothing and
+// splits nothing. (Not with the charge: a charged line's sales price is
+// no longer the file's, so a re-run does not find it present.)
+TEST(AmsImport, KilledAtAnyWriteOfTheTransferLeavesEveryBookingWholeOrAbsent) {
+  const struct {
+    const char* what;
+    FamilyImport imp;
+    bool rerun;
+  } cases[] = {
+      {"bookings of one to three", kFamilies, true},
+      {"an extra charge", {{{"B", 3}}, true}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FamilyImport& imp = c.imp;
+    std::unique_ptr<ImportStation> s;
+    int whole = 0, absent = 0, finished = 0, untouched = 0;
+    const int points = pelora::testing::kill_at_each_point(
+        [&](int) { s = family_office(imp); },
+        [&](pelora::testing::KillSwitch& kill) {
+          return transfer_families(*s, imp, [&](core::Station& st) { kill.arm(st.areas); });
+        },
+        [&](int, bool) {
+          const fs::path file = s->file(imp.ext()), renamed = s->file(imp.ext(), "_");
+          // As the stop left it.
+          for (const Family& f : imp.families) {
+            const int n = lines_per_booking(*s)[f.ver];
+            EXPECT_TRUE(n == 0 || n == f.size) << "booking " << f.ver << ": " << n << " of " << f.size;
+            ++(n == 0 ? absent : whole);
+          }
+          if (!lines_per_booking(*s).empty()) {
+            EXPECT_TRUE(fs::exists(renamed)) << "lines in the list, file not renamed";
+          }
+          // The next login of the user.
+          const std::string log_before = log_text(s->st());
+          {
+            auto login = masterdata::testing::station_on(*s->cs, "{F12}{Enter}");
+            std::optional<pelora::testing::ScreenText> seen;
+            login->hs.console.bind_hot_key(console::key::kF12, [&] { seen.emplace(login->hs.screen()); });
+            core::finish_stopped_postings(login->st);
+            finish_stopped_commits(login->st);
+            const std::vector<std::string> rows = s->list(kFamilyFields);
+            if (rows.size() == 1) {
+              ++untouched;  // stopped before the numbers were written: the file waits for the import
+              EXPECT_FALSE(seen.has_value());
+              EXPECT_TRUE(fs::exists(file));
+              EXPECT_EQ(log_text(s->st()), log_before);
+            } else {
+              ++finished;
+              EXPECT_EQ(rows, imp.transferred());
+              EXPECT_FALSE(fs::exists(file));
+              EXPECT_TRUE(fs::exists(renamed));
+              if (seen) {
+                EXPECT_SCREEN_CONTAINS(*seen, "Fertig ! " + std::to_string(imp.lines()) +
+                                                  " Buchungseintraege wurden uebertragen !");
+                EXPECT_NE(log_text(s->st()).find("transfer of a stopped import finished from BCHX_1.DBF: " +
+                                                 std::to_string(imp.lines()) + " lines of " +
+                                                 file.filename().string()),
+                          std::string::npos);
+              }
+            }
+          }
+          db::WorkArea* pl = core::open_table(s->st(), {"PL_"});
+          ASSERT_NE(pl, nullptr);
+          EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
+          s->st().areas.close_all();
+          if (!c.rerun) return;
+          // The file delivered again, imported and transferred again.
+          if (!fs::exists(file)) fs::copy_file(renamed, file);
+          EXPECT_TRUE(s->run(imp.to_review() + "{Ctrl+F8}{Enter}{Enter}{Esc}{Enter}"));
+          EXPECT_EQ(s->list(kFamilyFields), imp.transferred());
+        });
+    EXPECT_GT(absent, 0);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(untouched, 0);
+    std::printf("import transfer (%s): %d kill points; as stopped %d bookings whole, %d absent; after the login "
+                "%d imports whole, %d untouched\n",
+                c.what, points, whole, absent, finished, untouched);
+  }
+}
+
+// The child's count of records written (the numbers, then per batch the
+// lines into the list and their marks): stopped at the 4th, B is in the
+// list without its marks, A with them.
+int g_records_written = 0;
+void stop_in_second_batch(db::CrashPoint p) {
+  if (p == db::CrashPoint::RecordWritten && ++g_records_written == 4) ::raise(SIGKILL);
+}
+
+// A transfer stopped part-way is its user's to finish: another user's login
+// and the same user's login while a station of that user holds the work
+// table leave it; the user's next login through the program finishes it
+// with the import's message, a line in the log and the file renamed.
+TEST(AmsImport, TheUsersNextLoginFinishesAStoppedTransfer) {
+  const FamilyImport imp{kFamilies.families, true};
+  auto office = family_office(imp);
+  ImportStation& s = *office;
+  const pid_t pid = pelora::testing::spawn([&] {
+    transfer_families(s, imp, [](core::Station& st) { st.areas.set_crash_hook(&stop_in_second_batch); });
+    return 5;
+  });
+  ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+  const std::map<std::string, int> stopped{{"A", 1}, {"B", 3}};
+  ASSERT_EQ(lines_per_booking(s), stopped);
+  EXPECT_TRUE(fs::exists(s.file(imp.ext(), "_")));
+  const std::string log_before = log_text(s.st());
+
+  {
+    auto other = masterdata::testing::station_on(*s.cs);
+    other->st.g.P_BC_NR = 2;
+    core::set_user_names(other->st.g);
+    finish_stopped_commits(other->st);
+  }
+  auto holder = masterdata::testing::station_on(*s.cs);
+  ASSERT_NE(core::open_table(holder->st, {"PL_"}), nullptr);
+  ASSERT_NE(open_work_table(holder->st, WorkTableStart::Keep), nullptr);
+  finish_stopped_commits(masterdata::testing::station_on(*s.cs)->st);
+  EXPECT_EQ(lines_per_booking(s), stopped);
+  EXPECT_EQ(log_text(s.st()), log_before);
+  holder.reset();
+
+  // Code, the message, "N" to the option question, ENDE, leave at the login prompt.
+  core::testing::CoreStation login(*s.cs, "geheim1{Enter}{F12}{Enter}{F12}{Enter}{Esc}{Enter}{Esc}x");
+  std::vector<pelora::testing::ScreenText> seen;
+  login.hs.console.bind_hot_key(console::key::kF12, [&] { seen.push_back(login.hs.screen()); });
+  app::assemble(login.st);
+  EXPECT_EQ(office::PELORA(login.st), 0);
+  EXPECT_EQ(login.hs.backend.keys_left(), 0u);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_SCREEN_CONTAINS(seen[0], "Fertig ! 8 Buchungseintraege wurden uebertragen !");
+  EXPECT_SCREEN_LACKS(seen[1], "Fertig !");
+  EXPECT_SCREEN_CONTAINS(seen[1], "Buchungen mit Option listen (J/N) ?");
+  EXPECT_EQ(s.list(kFamilyFields), imp.transferred());
+  EXPECT_FALSE(fs::exists(s.file(imp.ext())));
+  EXPECT_NE(log_text(s.st()).find("ANNA: transfer of a stopped import finished from BCHX_1.DBF: 8 lines of " +
+                                  import_file_name(s.yesterday(), imp.ext()) + " in the list"),
+            std::string::npos)
+      << log_text(s.st());
+}
+
+// The finishing stopped too, at each of its writes in turn (the transfer
+// stopped with A in the list and B there without its marks): every booking
+// stays whole or absent, and the login after finishes the rest, the extra
+// charge once.
+TEST(AmsImport, KilledAtAnyWriteOfTheFinishing) {
+  const FamilyImport imp{kFamilies.families, true};
+  std::unique_ptr<ImportStation> s;
+  int whole = 0, absent = 0;
+  const int points = pelora::testing::kill_at_each_point(
+      [&](int) {
+        s = family_office(imp);
+        const pid_t pid = pelora::testing::spawn([&] {
+          transfer_families(*s, imp, [](core::Station& st) { st.areas.set_crash_hook(&stop_in_second_batch); });
+          return 5;
+        });
+        ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        auto login = masterdata::testing::station_on(*s->cs, "{Enter}");
+        kill.arm(login->st.areas);
+        finish_stopped_commits(login->st);
+        return 0;
+      },
+      [&](int, bool) {
+        for (const Family& f : imp.families) {
+          const int n = lines_per_booking(*s)[f.ver];
+          EXPECT_TRUE(n == 0 || n == f.size) << "booking " << f.ver << ": " << n << " of " << f.size;
+          ++(n == 0 ? absent : whole);
+        }
+        {
+          auto login = masterdata::testing::station_on(*s->cs, "{Enter}");
+          core::finish_stopped_postings(login->st);
+          finish_stopped_commits(login->st);
+        }
+        EXPECT_EQ(s->list(kFamilyFields), imp.transferred());
+        EXPECT_TRUE(fs::exists(s->file(imp.ext(), "_")));
+        db::WorkArea* pl = core::open_table(s->st(), {"PL_"});
+        ASSERT_NE(pl, nullptr);
+        EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
+        s->st().areas.close_all();
+      });
+  EXPECT_GT(absent, 0);
+  EXPECT_GT(points, 10);
+  std::printf("finishing a stopped import: %d kill points; as stopped %d bookings whole, %d absent\n", points, whole,
+              absent);
 }
 
 // Other stations commit bookings while the import transfers: every number

@@ -1085,12 +1085,13 @@ void WorkArea::begin_updates(const std::vector<Index*>& touched, const std::func
 
 // ---- Bulk appends ------------------------------------------------------------------
 
-void WorkArea::begin_bulk_appends() {
+void WorkArea::begin_bulk_appends(BulkWrites writes) {
   require_open("bulk appends");
   if (!file_->exclusive() && !file_->locks().file_locked())
     throw DbError(table_name() + ": bulk appends need the file lock or an exclusive open");
   commit();
   bulk_ = true;
+  bulk_writes_ = writes;
 }
 
 void WorkArea::end_bulk_appends() {
@@ -1130,7 +1131,7 @@ void WorkArea::commit_to_batch() {
     }
     crash_point(CrashPoint::IndexChanged);
   }
-  if (file_->staged_bytes() >= kBlockBytes) write_appends();
+  if (bulk_writes_ == BulkWrites::BySize && file_->staged_bytes() >= kBlockBytes) write_appends();
 }
 
 void WorkArea::write_appends() {

@@ -89,6 +89,12 @@ enum class SeekMode {
   Exact,  // a failed seek goes to EOF
 };
 
+// When bulk appends write what they collected (WorkArea::begin_bulk_appends).
+enum class BulkWrites {
+  BySize,    // every megabyte or so, and when the caller says
+  ByCaller,  // only when the caller says
+};
+
 // One index of an area: its file and its compiled key.
 struct IndexInfo {
   std::filesystem::path path;
@@ -298,7 +304,13 @@ class WorkArea {
   // same station is used while one is collected (it would wait on itself).
   // begin_bulk_appends() throws DbError unless exclusive() or
   // file_locked().
-  void begin_bulk_appends();
+  //
+  // With BulkWrites::ByCaller the batch is written only when the caller
+  // says (write_appends(), the end, or one of the steps above), however
+  // large it grows: a caller whose batches must reach the table whole (a
+  // booking's lines never split by a count between them) makes them
+  // itself.
+  void begin_bulk_appends(BulkWrites writes = BulkWrites::BySize);
   void write_appends();
   void end_bulk_appends();
   bool bulk_appends() const { return bulk_; }
@@ -528,6 +540,7 @@ class WorkArea {
   bool dirty_ = false;
   bool pending_append_ = false;  // buf_ is a new record, not yet in the file
   bool bulk_ = false;            // bulk appends on
+  BulkWrites bulk_writes_ = BulkWrites::BySize;
   bool batch_open_ = false;      // a batch holds the write lock and index updates
   bool appending_ = false;       // inside append_record(): the batch stays open
   std::vector<Index*> batch_broken_;  // indexes that refused a key of the batch
@@ -551,7 +564,9 @@ class WorkArea {
 // a rebuild.
 class BulkAppends {
  public:
-  explicit BulkAppends(WorkArea& area) : area_(area) { area_.begin_bulk_appends(); }
+  explicit BulkAppends(WorkArea& area, BulkWrites writes = BulkWrites::BySize) : area_(area) {
+    area_.begin_bulk_appends(writes);
+  }
   ~BulkAppends() {
     try {
       area_.end_bulk_appends();

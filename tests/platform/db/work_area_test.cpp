@@ -601,5 +601,33 @@ TEST_F(WorkAreaTest, BulkAppendsAreWrittenInBatchesWithTheirKeys) {
   EXPECT_EQ(b.count(), 6u + kRows);
 }
 
+// A caller that makes its own batches gets each written whole, under one
+// count, however large it grows.
+TEST_F(WorkAreaTest, BulkAppendsByCallerAreWrittenOnlyWhenTold) {
+  index_all();
+  ASSERT_TRUE(st.areas.use(2, "PEOPLE", OpenMode::Shared, "P2"));
+  WorkArea& b = st.areas.area(2);
+  ASSERT_TRUE(a().flock());
+  constexpr int kRows = 40000;  // more than the megabyte after which BySize writes
+  {
+    BulkAppends bulk(a(), BulkWrites::ByCaller);
+    for (int i = 0; i < kRows; ++i) {
+      ASSERT_TRUE(a().append_blank());
+      a().set_text("NAME", "BULK" + std::to_string(i));
+      a().set_num("NR", 100 + i);
+    }
+    a().commit();
+    EXPECT_EQ(b.lastrec(), 5u) << "nothing written on its own";
+    a().write_appends();
+    EXPECT_EQ(b.lastrec(), 5u + kRows);
+    ASSERT_TRUE(a().append_blank());
+    a().set_text("NAME", "LAST");
+    bulk.finish();
+  }
+  EXPECT_EQ(b.lastrec(), 6u + kRows);
+  a().unlock();
+  check_indexes();
+}
+
 }  // namespace
 }  // namespace pelora::db
