@@ -107,11 +107,11 @@ std::string naming(const fs::path& file, const std::string& message) {
 // Appends `records` (raw, this table's layout) to the table open in `a`.
 // Under the posting's file lock (or an exclusive open) no other open
 // appends meanwhile, and they go in with one write and one count: a write
-// that fails (a full disk) leaves none of them in the table. Otherwise one
-// by one.
+// that fails (a full disk) leaves none of them in the table, however many
+// they are. Otherwise one by one.
 void append_run(WorkArea& a, const std::vector<std::string_view>& records) {
   std::optional<BulkAppends> bulk;
-  if (records.size() > 1 && (a.file_locked() || a.exclusive())) bulk.emplace(a);
+  if (records.size() > 1 && (a.file_locked() || a.exclusive())) bulk.emplace(a, BulkWrites::ByCaller);
   for (std::string_view r : records)
     if (!a.append_record(r, false)) throw DbError(a.table_name() + ": append refused under the posting's lock");
   if (bulk) bulk->finish();
