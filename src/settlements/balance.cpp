@@ -67,7 +67,7 @@ bool party_exists(core::Station& st, Side side, const std::string& code) {
 }
 
 constexpr int kBoxTextCol = 12, kBoxValueCol = 54;
-constexpr core::Colour kBoxRole = core::Colour::Message, kBoxValueRole = core::Colour::Totals;
+constexpr core::Colour kBalanceBoxRole = core::Colour::Message, kBalanceValueRole = core::Colour::Totals;
 
 struct BlockLabels {
   std::string_view earlier, paid, credits, back, haben, zero, soll;
@@ -179,10 +179,10 @@ BoxLayout balance_box(Side side, const AccountBalance& b) {
   box.left = 11;
   box.bottom = 21;
   box.right = 67;
-  box.role = kBoxRole;
+  box.role = kBalanceBoxRole;
   auto line = [&](int row, std::string_view label, Money value) {
     box.add(row, kBoxTextCol, std::string(label));
-    box.amount(row, kBoxValueCol, value.stored(), kBoxAmountPicture, kBoxValueRole);
+    box.amount(row, kBoxValueCol, value.stored(), kBoxAmountPicture, kBalanceValueRole);
   };
   const std::string rule(static_cast<std::size_t>(box.right - kBoxTextCol), '-');
   line(12, "   Bisherige Abrechnungsbetraege(BETRAG) :", b.earlier);

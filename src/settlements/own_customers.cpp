@@ -43,8 +43,6 @@ const SortChoice kSorts[] = {
     {" Ticket-Nr, Name        ", {{"VER_CODE"}, {"BCH_NR"}, {"E_TIX_NR"}, {"NAME"}}},
 };
 
-bool blank_text(std::string_view s) { return text::alltrim(s).empty(); }
-
 // The filter form; false after Esc.
 bool own_form(core::Station& st, ListVars& x) {
   console::Console& con = st.console;
@@ -177,8 +175,8 @@ std::string own_customers_filter(const ListVars& x, bool agency_variant, bool by
     if (!f.empty()) f += " .and. ";
     f += c;
   };
-  if (!blank_text(x.X_VER_CODE)) add("VER_CODE=X_VER_CODE");
-  if (!blank_text(x.X_BCH_ART)) add("BCH_ART=X_BCH_ART");
+  if (!text::is_blank(x.X_VER_CODE)) add("VER_CODE=X_VER_CODE");
+  if (!text::is_blank(x.X_BCH_ART)) add("BCH_ART=X_BCH_ART");
   if (by_booking_date) {
     if (!x.X_DAT_VON.empty()) add("BCH_DAT>=X_DAT_VON");
     if (!x.X_DAT_BIS.empty()) add("BCH_DAT<=X_DAT_BIS");

@@ -8,8 +8,6 @@
 namespace pelora::settlements {
 namespace {
 
-bool blank_text(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
 std::string_view trimmed_view(std::string_view s) { return text::alltrim(s); }
 
 }  // namespace
@@ -46,7 +44,7 @@ std::string new_settlement_filter(Side side, const SelectionVars& x, const Selec
   // Equal conditions name the variable; "=" ignores trailing blanks and
   // otherwise compares the whole value.
   auto equal = [&](std::string_view field, std::string_view var, std::string_view value) {
-    if (!blank_text(value)) c.push_back(std::string(field) + " = " + std::string(var));
+    if (!text::is_blank(value)) c.push_back(std::string(field) + " = " + std::string(var));
   };
   // "+" / "-" answers; anything else adds nothing (the form allows only
   // these and blank).
