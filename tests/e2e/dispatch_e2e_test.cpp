@@ -18,16 +18,10 @@ namespace {
 
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
+using pelora::testing::walk::column_of;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 namespace plt = pelora::passengerlist::testing;
-
-// How many columns right of the first one a layout shows `entry`.
-int column_of(std::span<const pelora::core::BrowseCol> cols, std::string_view entry) {
-  for (std::size_t i = 0; i < cols.size(); ++i)
-    if (cols[i].expression == entry) return static_cast<int>(i);
-  return -1;
-}
 
 TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
@@ -59,7 +53,7 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   settle(t);
 
   // Enter on the name column: the name becomes MUELLERS.
-  const int name = column_of(pelora::passengerlist::PL_T1(), "NAME");
+  const int name = column_of("NAME");
   ASSERT_GT(name, 0);
   for (int i = 0; i < name; ++i) t.key("Right");
   settle(t);
@@ -106,7 +100,7 @@ TEST(DispatchE2E, ANewClerkWorksThroughTheListKeys) {
   ASSERT_TRUE(wait_for(t, "Liste 1 [Standard]")) << dump(t.screen());
   t.keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(wait_for(t, "BERGER")) << dump(t.screen());
-  const int s_date = column_of(pelora::passengerlist::PL_T3(), "dtoc(S_ABFLGDAT)+' '+S_FLG_TAG");
+  const int s_date = column_of("dtoc(S_ABFLGDAT)+' '+S_FLG_TAG", pelora::passengerlist::PL_T3());
   ASSERT_GT(s_date, 0);
   for (int i = 0; i < s_date; ++i) t.key("Right");
   ASSERT_TRUE(wait_for(t, "06.07.26")) << dump(t.screen());

@@ -18,16 +18,10 @@ namespace {
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
 using pelora::testing::walk::row_with;
+using pelora::testing::walk::column_of;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 namespace plt = pelora::passengerlist::testing;
-
-int column_of(std::string_view entry) {
-  const auto cols = pelora::passengerlist::PL_T1();
-  for (std::size_t i = 0; i < cols.size(); ++i)
-    if (cols[i].expression == entry) return static_cast<int>(i);
-  return -1;
-}
 
 TEST(PriceEditorsE2E, ListPriceAndHotelPriceThroughTheStandardList) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";

@@ -20,6 +20,7 @@ namespace {
 using pelora::testing::dump;
 using pelora::testing::TmuxSession;
 using pelora::testing::walk::row_with;
+using pelora::testing::walk::column_of;
 using pelora::testing::walk::settle;
 using pelora::testing::walk::wait_for;
 
@@ -159,14 +160,6 @@ TEST(ScreensE2E, TheDueItemsFormShowsEachInputOnItsLabelsRow) {
   EXPECT_EQ(rows, (std::vector<std::string>{"9999|MIETE GARAGE|250.00|19.00|PARKHAUS"}));
 }
 
-// The column of the standard list that `expression` shows.
-int standard_list_column(std::string_view expression) {
-  const auto cols = pelora::passengerlist::PL_T1();
-  for (std::size_t i = 0; i < cols.size(); ++i)
-    if (cols[i].expression == expression) return static_cast<int>(i);
-  return -1;
-}
-
 // Enter on the taxes of a line in the standard list: the window's first
 // row reads " TAX-H ..:" with the amount right behind it and the frame
 // after one blank, no character of the label's placeholder left over.
@@ -184,7 +177,7 @@ TEST(ScreensE2E, TheTaxWindowLeavesNothingOfItsPlaceholderBesideTheInput) {
 
   ASSERT_TRUE(pelora::testing::walk::log_in(t)) << dump(t.screen());
   ASSERT_TRUE(pelora::testing::walk::open_standard_list(t, "STEUER")) << dump(t.screen());
-  const int taxes = standard_list_column("TAX_1+TAX_2+TAX_3");
+  const int taxes = column_of("TAX_1+TAX_2+TAX_3");
   ASSERT_GT(taxes, 0);
   for (int i = 0; i < taxes; ++i) t.key("Right");
   ASSERT_TRUE(wait_for(t, "19.50")) << dump(t.screen());

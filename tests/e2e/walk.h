@@ -6,8 +6,12 @@
 // key goes once the program tells it waits for a key (tmux_session.h).
 
 #include <ctime>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "core/screens.h"
+#include "passengerlist/passengerlist.h"
 #include "platform/text/date.h"
 #include "support/tmux_session.h"
 
@@ -42,6 +46,15 @@ inline std::string row_with(const TmuxSession& t, const std::string& text) {
   for (const std::string& line : t.screen())
     if (line.find(text) != std::string::npos) return line;
   return {};
+}
+
+// How many columns right of the first one a browse layout shows `entry`
+// (the standard list's by default); -1 when it shows it nowhere.
+inline int column_of(std::string_view entry,
+                     std::span<const core::BrowseCol> cols = passengerlist::PL_T1()) {
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    if (cols[i].expression == entry) return static_cast<int>(i);
+  return -1;
 }
 
 // Pages a viewer down (PgDn) until `text` shows, `pages` times at most.
