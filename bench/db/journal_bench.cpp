@@ -63,8 +63,11 @@ void BM_InvoicePaymentPosting(benchmark::State& state) {
   PostingSession s;
   db::WorkArea& pl = s.areas.area(1);
   db::WorkArea& book = s.areas.area(2);
-  std::mt19937 rng(7);
   const bool journal = state.range(0) != 0;
+  // Other lines for each way: the list is shared by the runs of one
+  // program, and the same lines set to the same flags would change nothing
+  // in the second run.
+  std::mt19937 rng(journal ? 11 : 7);
   g_durable_writes = 0;
   for (auto _ : state) {
     const std::uint32_t line = 1 + rng() % (kLines - 1);
