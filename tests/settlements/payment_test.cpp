@@ -1027,5 +1027,60 @@ TEST(SettlementDeletion, MadeWhileAStoppedPostingWaitsAndPackedAtTheNextOpen) {
   EXPECT_EQ(s.rows("BAR_2026", {"ART"}), (std::vector<std::string>{"AGT:012    AGT-ABR-NR:7"}));
 }
 
+// A station stopped inside the posting of agency 012's settlement 7 after
+// its row was written, and a line of it (FREMD) being edited at a third
+// station, so the posting waits. Deleting 7 then is refused and changes
+// nothing: once finished, the posting would bring 7 back with its line
+// stamped. With the line free, 7 is finished whole, and its deletion is
+// made and stays made.
+TEST(SettlementDeletion, RefusedWhileThePostingOfThatSettlementWaits) {
+  using Rows = std::vector<std::string>;
+  for (int n = 1;; ++n) {
+    ASSERT_LE(n, 40) << "no stop leaves settlement 7 written and its posting waiting";
+    SettlementStation s("");
+    settle_a01(s);
+    const std::filesystem::path pl_file = s.cs.st.data_dir() / "PL_2026.DBF";
+    const pid_t pid = pelora::testing::spawn([&] {
+      auto cs = station_beside(s, "");
+      ScreenRun run(cs->st, "012", false);
+      pelora::testing::KillSwitch kill(n);
+      kill.arm(cs->st.areas);
+      post_settlement(cs->st, run.settlement(77, 0, 1));
+      return 0;
+    });
+    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+    const Rows before = s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"});
+    if (!s.cs.st.areas.journal().waits_on(pl_file) ||
+        std::find(before.begin(), before.end(), "7|012|77") == before.end())
+      continue;
+    SCOPED_TRACE("stopped at write " + std::to_string(n));
+    {
+      CoreStation editor(s.cs, "");
+      ASSERT_TRUE(editor.st.areas.use_file(1, pl_file, db::OpenMode::Shared));
+      db::WorkArea& line = editor.st.areas.area(1);
+      for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
+      }
+      ASSERT_TRUE(line.lock_record(line.recno()));
+      EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "012", 7), DeleteStep::Settlements);
+      EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), before);
+    }
+    core::finish_stopped_postings(s.cs.st);
+    s.cs.st.areas.close_all();
+    EXPECT_EQ(live_rows(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"})),
+              (Rows{"5|011|23.80", "6|011|200.70", "7|012|77"}));
+    EXPECT_EQ(s.field_of("FREMD", "ABR_A_NR"), "     7");
+
+    ASSERT_EQ(delete_settlement(s.cs.st, Side::Agency, "012", 7), DeleteStep::Done);
+    core::finish_stopped_postings(s.cs.st);
+    s.cs.st.areas.close_all();
+    EXPECT_EQ(live_rows(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"})),
+              (Rows{"5|011|23.80", "6|011|200.70"}));
+    EXPECT_EQ(live_rows(s.rows("A0122026", {"ART"})), Rows{});
+    EXPECT_EQ(s.field_of("FREMD", "ABR_A_NR"), "     0");
+    EXPECT_EQ(s.field_of("FREMD", "BEZ_KND"), "-");
+    return;
+  }
+}
+
 }  // namespace
 }  // namespace pelora::settlements
