@@ -958,7 +958,9 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
     s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}" + c.keys);
     EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(s.screen(), c.message);
-    if (*c.not_done != '\0') EXPECT_SCREEN_CONTAINS(s.screen(), c.not_done);
+    if (*c.not_done != '\0') {
+      EXPECT_SCREEN_CONTAINS(s.screen(), c.not_done);
+    }
     s.cs.st.areas.close_all();
     other->st.areas.close_all();
     EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), abra);
