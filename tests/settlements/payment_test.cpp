@@ -22,6 +22,7 @@
 
 #include "core/codes.h"
 #include "core/form_vars.h"
+#include "core/numbering.h"
 #include "core/program_log.h"
 #include "platform/console/keys.h"
 #include "settlement_station.h"
@@ -903,6 +904,10 @@ TEST(SettlementKills, DeletedSettlementNeverShowsAgainAfterTheNextOpenOfTheList)
         }
         EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), whole ? 0 : 6);
         EXPECT_EQ(std::atoi(s.field_of("SCHULZ", "PDF_ANR2").c_str()), whole ? 0 : 6);
+        // 6 stays taken whatever the stop: the next settlement is 7.
+        ASSERT_NE(core::open_table(s.cs.st, {"ABRA"}), nullptr);
+        EXPECT_EQ(core::peek_next(s.cs.st.areas.area(11), {"ABR_A_NR", 1, 0}).number(), 7);
+        s.cs.st.areas.close_all();
       },
       "settlement deletion and its packs, then the list");
 }
