@@ -973,6 +973,30 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
   }
 }
 
+// Agency 012's settlement (it draws number 7; 77.00 in cash) posted at
+// another station, which is stopped at its n-th write.
+void stop_posting_of_7(SettlementStation& s, int n) {
+  const pid_t pid = pelora::testing::spawn([&] {
+    auto cs = station_beside(s, "");
+    ScreenRun run(cs->st, "012", false);
+    pelora::testing::KillSwitch kill(n);
+    kill.arm(cs->st.areas);
+    post_settlement(cs->st, run.settlement(77, 0, 1));
+    return 0;
+  });
+  ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+}
+
+// FREMD, the line of 012, held by the name editor of `editor` (opened bare:
+// an open through a station would finish a waiting posting first).
+void hold_fremd(SettlementStation& s, CoreStation& editor) {
+  ASSERT_TRUE(editor.st.areas.use_file(1, s.cs.st.data_dir() / "PL_2026.DBF", db::OpenMode::Shared));
+  db::WorkArea& line = editor.st.areas.area(1);
+  for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
+  }
+  ASSERT_TRUE(line.lock_record(line.recno()));
+}
+
 // A station stopped inside the posting of agency 012's settlement (it drew
 // number 7) leaves it to be finished, and a line of it is being edited at
 // a third station, so it waits. Deleting settlement 6 meanwhile is made
@@ -989,26 +1013,12 @@ TEST(SettlementDeletion, MadeWhileAStoppedPostingWaitsAndPackedAtTheNextOpen) {
   // journal.
   bool waits = false;
   for (int n = 1; n <= 8 && !waits; ++n) {
-    const pid_t pid = pelora::testing::spawn([&] {
-      auto cs = station_beside(s, "");
-      ScreenRun run(cs->st, "012", false);
-      pelora::testing::KillSwitch kill(n);
-      kill.arm(cs->st.areas);
-      post_settlement(cs->st, run.settlement(77, 0, 1));
-      return 0;
-    });
-    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(stop_posting_of_7(s, n));
     waits = s.cs.st.areas.journal().waits_on(pl_file);
   }
   ASSERT_TRUE(waits);
-  // FREMD, the line of 012, in the name editor of a third station (opened
-  // bare: an open through a station would finish the posting first).
   CoreStation editor(s.cs, "");
-  ASSERT_TRUE(editor.st.areas.use_file(1, pl_file, db::OpenMode::Shared));
-  db::WorkArea& line = editor.st.areas.area(1);
-  for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
-  }
-  ASSERT_TRUE(line.lock_record(line.recno()));
+  ASSERT_NO_FATAL_FAILURE(hold_fremd(s, editor));
 
   s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024J{Enter} ");
   EXPECT_NO_THROW(ABR_MENU(s.cs.st, Side::Agency));
@@ -1047,15 +1057,7 @@ TEST(SettlementDeletion, RefusedWhileThePostingOfThatSettlementWaits) {
     SettlementStation s("");
     settle_a01(s);
     const std::filesystem::path pl_file = s.cs.st.data_dir() / "PL_2026.DBF";
-    const pid_t pid = pelora::testing::spawn([&] {
-      auto cs = station_beside(s, "");
-      ScreenRun run(cs->st, "012", false);
-      pelora::testing::KillSwitch kill(n);
-      kill.arm(cs->st.areas);
-      post_settlement(cs->st, run.settlement(77, 0, 1));
-      return 0;
-    });
-    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(stop_posting_of_7(s, n));
     const Rows before = s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"});
     if (!s.cs.st.areas.journal().waits_on(pl_file) ||
         std::find(before.begin(), before.end(), "7|012|77") == before.end())
@@ -1063,11 +1065,7 @@ TEST(SettlementDeletion, RefusedWhileThePostingOfThatSettlementWaits) {
     SCOPED_TRACE("stopped at write " + std::to_string(n));
     {
       CoreStation editor(s.cs, "");
-      ASSERT_TRUE(editor.st.areas.use_file(1, pl_file, db::OpenMode::Shared));
-      db::WorkArea& line = editor.st.areas.area(1);
-      for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
-      }
-      ASSERT_TRUE(line.lock_record(line.recno()));
+      ASSERT_NO_FATAL_FAILURE(hold_fremd(s, editor));
       EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "012", 7), DeleteStep::Settlements);
       EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), before);
     }
