@@ -14,6 +14,7 @@
 #include "core/program_log.h"
 #include "core/tables.h"
 #include "platform/db/durable.h"
+#include "platform/db/field_codec.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/number.h"
 #include "platform/text/strings.h"
@@ -539,6 +540,19 @@ void pack_settlement_rows(db::WorkArea& a, Side side) {
   });
 }
 
+// Whether a stopped station's posting that writes a row of settlement
+// `number` (its payment, a later payment) still waits to be finished: it
+// would bring the settlement back, with its lines stamped, after a
+// deletion. REQUIRES: the settlement table is open in `rows`.
+bool posting_of_settlement_waits(core::Station& st, db::WorkArea& rows, Side side, std::int64_t number) {
+  const db::FieldDesc& nf = rows.field_desc(rows.field(number_field(side)));
+  const auto offset = static_cast<std::size_t>(nf.offset), width = static_cast<std::size_t>(nf.width);
+  return st.areas.journal().waits_on(rows.table_path(), [&](std::string_view record) {
+    return record.size() >= offset + width &&
+           db::parse_number(record.substr(offset, width)) == static_cast<double>(number);
+  });
+}
+
 void close_books(core::Station& st) {
   for (int a : {int{cashbooks::kCashArea}, int{cashbooks::kChequeArea}, core::area::kBooks.number()}) st.areas.close(a);
 }
@@ -685,7 +699,7 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
   if (su == ExclusiveOpen::Refused) return stop(DeleteStep::ChequeBook);
   db::WorkArea* rows = core::open_table(
       st, {.table = table_of(side), .area = settlement_area(side), .mode = db::OpenMode::Exclusive});
-  if (!rows) return stop(DeleteStep::Settlements);
+  if (!rows || posting_of_settlement_waits(st, *rows, side, number)) return stop(DeleteStep::Settlements);
   const ExclusiveOpen acc = cashbooks::open_book_exclusive(st, book_prefix(side, party), year, core::area::kBooks, false);
   if (acc == ExclusiveOpen::Refused) return stop(DeleteStep::AccountBook);
   db::WorkArea* pl = core::open_table(st, {"PL_", core::area::kPassengerList});

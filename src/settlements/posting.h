@@ -155,8 +155,11 @@ enum class DeleteStep { Done, CashBook, ChequeBook, Settlements, AccountBook, Li
 // nothing but their number and party), the lines and their credit and
 // price-difference slots. The packs follow (pack_deleted_settlements); the
 // highest settlement number stays in the table as a deleted row, so
-// numbers are never given twice. Every table is closed at the end; Done
-// once the posting is made, whether the packs could run or not.
+// numbers are never given twice. Refused (DeleteStep::Settlements) while a
+// stopped station's posting that writes a row of this settlement waits to
+// be finished: it would bring the settlement back. Every table is closed
+// at the end; Done once the posting is made, whether the packs could run
+// or not.
 DeleteStep delete_settlement(core::Station& st, Side side, std::string_view party, std::int64_t number);
 
 // The packs that deleted settlements of the side still wait for: the

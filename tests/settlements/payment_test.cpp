@@ -22,6 +22,7 @@
 
 #include "core/codes.h"
 #include "core/form_vars.h"
+#include "core/numbering.h"
 #include "core/program_log.h"
 #include "platform/console/keys.h"
 #include "settlement_station.h"
@@ -903,6 +904,10 @@ TEST(SettlementKills, DeletedSettlementNeverShowsAgainAfterTheNextOpenOfTheList)
         }
         EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), whole ? 0 : 6);
         EXPECT_EQ(std::atoi(s.field_of("SCHULZ", "PDF_ANR2").c_str()), whole ? 0 : 6);
+        // 6 stays taken whatever the stop: the next settlement is 7.
+        ASSERT_NE(core::open_table(s.cs.st, {"ABRA"}), nullptr);
+        EXPECT_EQ(core::peek_next(s.cs.st.areas.area(11), {"ABR_A_NR", 1, 0}).number(), 7);
+        s.cs.st.areas.close_all();
       },
       "settlement deletion and its packs, then the list");
 }
@@ -958,12 +963,38 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
     s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}" + c.keys);
     EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(s.screen(), c.message);
-    if (*c.not_done != '\0') EXPECT_SCREEN_CONTAINS(s.screen(), c.not_done);
+    if (*c.not_done != '\0') {
+      EXPECT_SCREEN_CONTAINS(s.screen(), c.not_done);
+    }
     s.cs.st.areas.close_all();
     other->st.areas.close_all();
     EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), abra);
     EXPECT_EQ(s.rows("S_U_2026", {"ART"}), books);
   }
+}
+
+// Agency 012's settlement (it draws number 7; 77.00 in cash) posted at
+// another station, which is stopped at its n-th write.
+void stop_posting_of_7(SettlementStation& s, int n) {
+  const pid_t pid = pelora::testing::spawn([&] {
+    auto cs = station_beside(s, "");
+    ScreenRun run(cs->st, "012", false);
+    pelora::testing::KillSwitch kill(n);
+    kill.arm(cs->st.areas);
+    post_settlement(cs->st, run.settlement(77, 0, 1));
+    return 0;
+  });
+  ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+}
+
+// FREMD, the line of 012, held by the name editor of `editor` (opened bare:
+// an open through a station would finish a waiting posting first).
+void hold_fremd(SettlementStation& s, CoreStation& editor) {
+  ASSERT_TRUE(editor.st.areas.use_file(1, s.cs.st.data_dir() / "PL_2026.DBF", db::OpenMode::Shared));
+  db::WorkArea& line = editor.st.areas.area(1);
+  for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
+  }
+  ASSERT_TRUE(line.lock_record(line.recno()));
 }
 
 // A station stopped inside the posting of agency 012's settlement (it drew
@@ -982,26 +1013,12 @@ TEST(SettlementDeletion, MadeWhileAStoppedPostingWaitsAndPackedAtTheNextOpen) {
   // journal.
   bool waits = false;
   for (int n = 1; n <= 8 && !waits; ++n) {
-    const pid_t pid = pelora::testing::spawn([&] {
-      auto cs = station_beside(s, "");
-      ScreenRun run(cs->st, "012", false);
-      pelora::testing::KillSwitch kill(n);
-      kill.arm(cs->st.areas);
-      post_settlement(cs->st, run.settlement(77, 0, 1));
-      return 0;
-    });
-    ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(stop_posting_of_7(s, n));
     waits = s.cs.st.areas.journal().waits_on(pl_file);
   }
   ASSERT_TRUE(waits);
-  // FREMD, the line of 012, in the name editor of a third station (opened
-  // bare: an open through a station would finish the posting first).
   CoreStation editor(s.cs, "");
-  ASSERT_TRUE(editor.st.areas.use_file(1, pl_file, db::OpenMode::Shared));
-  db::WorkArea& line = editor.st.areas.area(1);
-  for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
-  }
-  ASSERT_TRUE(line.lock_record(line.recno()));
+  ASSERT_NO_FATAL_FAILURE(hold_fremd(s, editor));
 
   s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024J{Enter} ");
   EXPECT_NO_THROW(ABR_MENU(s.cs.st, Side::Agency));
@@ -1025,6 +1042,49 @@ TEST(SettlementDeletion, MadeWhileAStoppedPostingWaitsAndPackedAtTheNextOpen) {
   EXPECT_TRUE(s.rows("A0112026", {"ART"}).empty());
   EXPECT_TRUE(s.rows("S_U_2026", {"ART"}).empty());
   EXPECT_EQ(s.rows("BAR_2026", {"ART"}), (std::vector<std::string>{"AGT:012    AGT-ABR-NR:7"}));
+}
+
+// A station stopped inside the posting of agency 012's settlement 7 after
+// its row was written, and a line of it (FREMD) being edited at a third
+// station, so the posting waits. Deleting 7 then is refused and changes
+// nothing: once finished, the posting would bring 7 back with its line
+// stamped. With the line free, 7 is finished whole, and its deletion is
+// made and stays made.
+TEST(SettlementDeletion, RefusedWhileThePostingOfThatSettlementWaits) {
+  using Rows = std::vector<std::string>;
+  for (int n = 1;; ++n) {
+    ASSERT_LE(n, 40) << "no stop leaves settlement 7 written and its posting waiting";
+    SettlementStation s("");
+    settle_a01(s);
+    const std::filesystem::path pl_file = s.cs.st.data_dir() / "PL_2026.DBF";
+    ASSERT_NO_FATAL_FAILURE(stop_posting_of_7(s, n));
+    const Rows before = s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"});
+    if (!s.cs.st.areas.journal().waits_on(pl_file) ||
+        std::find(before.begin(), before.end(), "7|012|77") == before.end())
+      continue;
+    SCOPED_TRACE("stopped at write " + std::to_string(n));
+    {
+      CoreStation editor(s.cs, "");
+      ASSERT_NO_FATAL_FAILURE(hold_fremd(s, editor));
+      EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "012", 7), DeleteStep::Settlements);
+      EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), before);
+    }
+    core::finish_stopped_postings(s.cs.st);
+    s.cs.st.areas.close_all();
+    EXPECT_EQ(live_rows(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"})),
+              (Rows{"5|011|23.80", "6|011|200.70", "7|012|77"}));
+    EXPECT_EQ(s.field_of("FREMD", "ABR_A_NR"), "     7");
+
+    ASSERT_EQ(delete_settlement(s.cs.st, Side::Agency, "012", 7), DeleteStep::Done);
+    core::finish_stopped_postings(s.cs.st);
+    s.cs.st.areas.close_all();
+    EXPECT_EQ(live_rows(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"})),
+              (Rows{"5|011|23.80", "6|011|200.70"}));
+    EXPECT_EQ(live_rows(s.rows("A0122026", {"ART"})), Rows{});
+    EXPECT_EQ(s.field_of("FREMD", "ABR_A_NR"), "     0");
+    EXPECT_EQ(s.field_of("FREMD", "BEZ_KND"), "-");
+    return;
+  }
 }
 
 }  // namespace

@@ -482,7 +482,7 @@ int Journal::finish_left(const WaitPolicy& wait) {
   return finished;
 }
 
-bool Journal::waits_on(const fs::path& table) {
+bool Journal::waits_on(const fs::path& table, const std::function<bool(std::string_view record)>& appends) {
   if (!placed()) return false;
   const fs::path want = fs::absolute(table).lexically_normal();
   for (const auto& [n, path] : files_with_postings()) {
@@ -498,8 +498,12 @@ bool Journal::waits_on(const fs::path& table) {
     if (!text) continue;
     const std::optional<Parsed> p = Parsed::from(*text, base_);
     if (!p) continue;
-    for (const Parsed::Table& t : p->tables)
-      if (fs::absolute(t.path).lexically_normal() == want) return true;
+    for (std::size_t t = 0; t < p->tables.size(); ++t) {
+      if (fs::absolute(p->tables[t].path).lexically_normal() != want) continue;
+      if (!appends) return true;
+      for (const Parsed::Op& op : p->ops)
+        if (op.append && op.table == t && appends(op.record)) return true;
+    }
   }
   return false;
 }

@@ -137,8 +137,11 @@ class Journal {
   int finish_left(const WaitPolicy& wait = WaitPolicy::once());
 
   // Whether a posting that names `table` waits to be finished: this
-  // station's own, or one of a station that is gone.
-  bool waits_on(const std::filesystem::path& table);
+  // station's own, or one of a station that is gone. With `appends`, only
+  // one that appends to `table` a record (raw, deletion byte first) for
+  // which it holds.
+  bool waits_on(const std::filesystem::path& table,
+                const std::function<bool(std::string_view record)>& appends = {});
 
   // The number of this station's journal file (0 before its first post or
   // look), for the log.
