@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1017,17 +1017,13 @@ std::string code_text(std::int64_t n, int digits) {
   return s;
 }
 
-// Whether a new record may take the code `n`: no place uses it (one that
-// cannot be read is passed over). With `read_whole`, the places read
-// record by record are not read again: their codes are in it.
-bool unused_code(core::Station& st, const CodeSpec& spec, std::int64_t n,
-                 const std::set<std::int64_t>* read_whole) {
+// Whether no place looked up one code at a time (an account book, a price
+// sheet sought in its index) uses the code `n`; one that cannot be read is
+// passed over.
+bool unused_where_sought(core::Station& st, const CodeSpec& spec, std::int64_t n) {
   const std::string code = code_text(n, spec.number.digits);
   for (const CodeUse& u : spec.uses) {
-    if (read_whole != nullptr && !u.book && !u.seek) {
-      if (read_whole->contains(n)) return false;
-      continue;
-    }
+    if (!u.book && !u.seek) continue;
     for (int year : years_of(st, u)) {
       const std::optional<UseFound> f = use_in(st, u, year, code);
       if (f && f->readable()) return false;
@@ -1046,15 +1042,9 @@ core::NumberDraw next_code(core::Station& st, db::WorkArea& table, const CodeSpe
   const auto drawn = [&](std::int64_t n) {
     return core::NumberDraw(core::DrawStatus::Drawn, n, code_text(n, ns.digits), std::move(lock));
   };
-  // Every day's rule: the highest + 1.
-  if (highest + 1 < limit && unused_code(st, spec, highest + 1, nullptr)) return drawn(highest + 1);
-
-  // Past the last code, or the next one used (the lines of a record deleted
-  // before uses were looked at, lines taken in from elsewhere): the codes
-  // records hold (marked ones too, until the pack) and those the places
-  // use are read once, and the first free code above the highest is taken,
-  // else the first from 1 up.
-  std::set<std::int64_t> taken;
+  // The codes the places read record by record use (lines, settlements,
+  // allotments), each table of each year read once for the whole draw.
+  std::unordered_set<std::int64_t> taken;
   const auto collect = [&](const CodeUse& u, int year, bool with_deleted) {
     read_codes(
         st, u, year,
@@ -1064,13 +1054,18 @@ core::NumberDraw next_code(core::Station& st, db::WorkArea& table, const CodeSpe
         },
         with_deleted);
   };
-  collect(CodeUse{.table = spec.table, .field = ns.field}, 0, true);
   for (const CodeUse& u : spec.uses)
     if (!u.book && !u.seek)
       for (int year : years_of(st, u)) collect(u, year, false);
-  const auto free = [&](std::int64_t n) { return !taken.contains(n) && unused_code(st, spec, n, &taken); };
+  const auto free = [&](std::int64_t n) { return !taken.contains(n) && unused_where_sought(st, spec, n); };
+  // Every day's rule: the highest + 1; when that is used (the lines of a
+  // record deleted before uses were looked at, lines taken in from
+  // elsewhere), the first free code above it.
   for (std::int64_t n = highest + 1; n < limit; ++n)
     if (free(n)) return drawn(n);
+  // Past the last code: the first free one from 1 up, passing over the
+  // codes records hold (marked ones too, until the pack).
+  collect(CodeUse{.table = spec.table, .field = ns.field}, 0, true);
   for (std::int64_t n = 1; n < std::min(highest, limit); ++n)
     if (free(n)) return drawn(n);
   return core::NumberDraw(core::DrawStatus::Exhausted, 0, {}, std::nullopt);
