@@ -737,7 +737,7 @@ bool MasterScreen::remove() {
   if (!has_records() || !chosen_ || !permitted()) return true;
   if (!core::ask_yes_no(st_, kConfirm)) return true;
   db::WorkArea& a = area();
-  std::string refusal;
+  std::optional<UseFound> use;
   {
     // Without the record's lock nothing is marked and nothing packed.
     db::RecordLock lock(a);
@@ -748,16 +748,14 @@ bool MasterScreen::remove() {
     lock.go();  // read afresh: the mark is written with the record
     // A record whose code other records use stays: the next record given
     // its code would take over its lines, account book and settlements.
-    if (!def_.uses.empty())
-      if (const std::optional<UseFound> use = find_use(st_, def_.uses, record_code(a, def_.code_field)))
-        refusal = deletion_refusal(st_, def_.code_label, *use);
-    if (refusal.empty()) {
+    if (!def_.uses.empty()) use = find_use(st_, def_.uses, record_code(a, def_.code_field));
+    if (!use) {
       a.delete_record();
       make_durable(st_);
     }
   }
-  if (!refusal.empty()) {
-    core::WARN(st_, refusal);  // the record's lock given up first
+  if (use) {
+    refuse_deletion(st_, def_.code_label, *use);  // the record's lock given up first
     return true;
   }
 
@@ -1087,9 +1085,12 @@ std::optional<UseFound> find_use(core::Station& st, std::span<const CodeUse> use
   return std::nullopt;
 }
 
-std::string deletion_refusal(const core::Station& st, std::string_view code_label, const UseFound& use) {
-  if (!use.readable()) return core::open_error_text(st, use.read);
-  return std::string(code_label) + " in " + use.where + " ! Loeschen nicht moeglich !";
+void refuse_deletion(core::Station& st, std::string_view code_label, const UseFound& use) {
+  constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
+  if (use.readable())
+    core::WARN(st, std::string(code_label) + " in " + use.where + " ! " + std::string(kNotDeleted));
+  else
+    core::NF(st, use.read, kNotDeleted);
 }
 
 core::NumberDraw draw_code(core::Station& st, db::WorkArea& table, const CodeSpec& spec,
