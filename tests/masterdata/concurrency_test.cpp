@@ -36,19 +36,42 @@ struct RealStation {
   core::Station st;
 };
 
-TEST(OperatorInsert, TwoStationsInsertingAtOnceGetDifferentCodes) {
-  auto cs = testing::station();
-  const std::filesystem::path root = cs->st.paths.root();
-  constexpr int kEach = 30;
-  const bool finished = pelora::testing::run_in_processes(2, [&](int n) {
+// Two stations inserting `each` operators each on the master screen at once.
+bool insert_operators_at_once(const std::filesystem::path& root, int each) {
+  return pelora::testing::run_in_processes(2, [&](int n) {
     std::string script = "{Down*2}";
-    for (int i = 0; i < kEach; ++i)
+    for (int i = 0; i < each; ++i)
       script += "{Enter}" + std::string(1, static_cast<char>('A' + n)) + std::to_string(100 + i) + "{PgDn}";
     script += "{Esc}";
     RealStation s(root, script);
     VER(s.st);
     return 0;
   });
+}
+
+// Two stations capturing `each` passengers each as new customers at once:
+// the capture form opens, a town is typed, the new customer is taken.
+bool capture_customers_at_once(const std::filesystem::path& root, int each) {
+  return pelora::testing::run_in_processes(2, [&](int n) {
+    std::string script;
+    for (int i = 0; i < each; ++i) script += "{Enter*5}X{PgDn}{Enter}";
+    RealStation s(root, script);
+    for (int i = 0; i < each; ++i) {
+      CustomerQuery q;
+      q.title = "MR";
+      q.name = std::string(1, static_cast<char>('A' + n)) + std::to_string(100 + i);
+      q.vorname = "X";
+      if (!KNDADR(s.st, q).chosen) return 1;
+    }
+    return 0;
+  });
+}
+
+TEST(OperatorInsert, TwoStationsInsertingAtOnceGetDifferentCodes) {
+  auto cs = testing::station();
+  const std::filesystem::path root = cs->st.paths.root();
+  constexpr int kEach = 30;
+  const bool finished = insert_operators_at_once(root, kEach);
   EXPECT_TRUE(finished);
   const auto rows = rows_of(cs->st, "VER", {"VER_CODE"});
   EXPECT_EQ(rows.size(), 2u * kEach);
@@ -80,24 +103,10 @@ TEST(CustomerInsert, TwoStationsCapturingAtOnceGetDifferentNumbers) {
 }
 
 TEST(CustomerLookup, TwoStationsCapturingAtOnceGetDifferentNumbers) {
-  // Each passenger is new: the capture form opens, a town is typed, the
-  // new customer is taken.
   auto cs = testing::station();
   const std::filesystem::path root = cs->st.paths.root();
   constexpr int kEach = 15;
-  const bool finished = pelora::testing::run_in_processes(2, [&](int n) {
-    std::string script;
-    for (int i = 0; i < kEach; ++i) script += "{Enter*5}X{PgDn}{Enter}";
-    RealStation s(root, script);
-    for (int i = 0; i < kEach; ++i) {
-      CustomerQuery q;
-      q.title = "MR";
-      q.name = std::string(1, static_cast<char>('A' + n)) + std::to_string(100 + i);
-      q.vorname = "X";
-      if (!KNDADR(s.st, q).chosen) return 1;
-    }
-    return 0;
-  });
+  const bool finished = capture_customers_at_once(root, kEach);
   EXPECT_TRUE(finished);
   const auto rows = rows_of(cs->st, "KND", {"KND_NR"});
   EXPECT_EQ(rows.size(), 2u * kEach);
@@ -115,15 +124,7 @@ TEST(OperatorInsert, TwoStationsInsertingPast999GetDifferentFreeCodes) {
   cs->st.areas.close_all();
   const std::filesystem::path root = cs->st.paths.root();
   constexpr int kEach = 10;
-  const bool finished = pelora::testing::run_in_processes(2, [&](int n) {
-    std::string script = "{Down*2}";
-    for (int i = 0; i < kEach; ++i)
-      script += "{Enter}" + std::string(1, static_cast<char>('A' + n)) + std::to_string(100 + i) + "{PgDn}";
-    script += "{Esc}";
-    RealStation s(root, script);
-    VER(s.st);
-    return 0;
-  });
+  const bool finished = insert_operators_at_once(root, kEach);
   EXPECT_TRUE(finished);
   std::vector<std::string> codes = rows_of(cs->st, "VER", {"VER_CODE"});
   ASSERT_EQ(codes.size(), 1u + 2 * kEach);
@@ -146,19 +147,7 @@ TEST(CustomerLookup, TwoStationsCapturingPastUsedNumbersGetDifferentFreeOnes) {
   cs->st.areas.close_all();
   const std::filesystem::path root = cs->st.paths.root();
   constexpr int kEach = 15;
-  const bool finished = pelora::testing::run_in_processes(2, [&](int n) {
-    std::string script;
-    for (int i = 0; i < kEach; ++i) script += "{Enter*5}X{PgDn}{Enter}";
-    RealStation s(root, script);
-    for (int i = 0; i < kEach; ++i) {
-      CustomerQuery q;
-      q.title = "MR";
-      q.name = std::string(1, static_cast<char>('A' + n)) + std::to_string(100 + i);
-      q.vorname = "X";
-      if (!KNDADR(s.st, q).chosen) return 1;
-    }
-    return 0;
-  });
+  const bool finished = capture_customers_at_once(root, kEach);
   EXPECT_TRUE(finished);
   std::vector<int> numbers;
   for (const std::string& r : rows_of(cs->st, "KND", {"KND_NR"})) numbers.push_back(std::stoi(r));
