@@ -6,6 +6,7 @@
 //   years read to the end;
 // - an agency whose lines come first (a refused deletion): stops there;
 // - a hotel nothing uses (its price sheet sought, both codes of each line);
+// - an agency code drawn the everyday way: the highest + 1, nothing uses it;
 // - an agency code drawn past 999 (every code held or used read once).
 
 #include <benchmark/benchmark.h>
@@ -72,11 +73,13 @@ void BM_AgencyNothingUses(benchmark::State& state) { look_up(state, masterdata::
 void BM_AgencyItsLinesUse(benchmark::State& state) { look_up(state, masterdata::kAgencyUses, "A13", true); }
 void BM_HotelNothingUses(benchmark::State& state) { look_up(state, masterdata::kHotelUses, "H777", false); }
 
-void BM_AgencyCodePast999(benchmark::State& state) {
+// Peeks the next agency code over the agencies `codes` (appended to the
+// table once, on the first run).
+void draw_agency(benchmark::State& state, std::initializer_list<const char*> codes, const char* expected) {
   core::Station& st = office().station();
   db::WorkArea* agt = core::open_table(st, {.table = "AGT", .area = masterdata::kAgencyArea}, false);
   if (agt == nullptr) std::abort();
-  for (const char* code : {"001", "999"}) {
+  for (const char* code : codes) {
     if (!agt->append_blank()) std::abort();
     agt->set_text("AGT_CODE", code);
     agt->commit();
@@ -85,16 +88,42 @@ void BM_AgencyCodePast999(benchmark::State& state) {
   const masterdata::CodeSpec spec{"AGT", {"AGT_CODE", 1, 3}, masterdata::kAgencyUses};
   for (auto _ : state) {
     const core::NumberDraw n = masterdata::peek_code(st, *agt, spec);
-    if (n.code() != "002") std::abort();
+    if (n.code() != expected) std::abort();
     benchmark::DoNotOptimize(n);
   }
   st.areas.close(masterdata::kAgencyArea);
 }
 
+void BM_AgencyCodeNext(benchmark::State& state) { draw_agency(state, {"001", "002"}, "003"); }
+void BM_AgencyCodePast999(benchmark::State& state) { draw_agency(state, {"999"}, "003"); }
+
+// A customer number drawn the everyday way over lines that carry customer
+// numbers (0 to 100): every line's number is read.
+void BM_CustomerNumberNext(benchmark::State& state) {
+  core::Station& st = office().station();
+  db::WorkArea* knd = core::open_table(st, {.table = "KND", .area = masterdata::kCustomerArea}, false);
+  if (knd == nullptr) std::abort();
+  if (knd->lastrec() == 0) {
+    if (!knd->append_blank()) std::abort();
+    knd->set_num("KND_NR", 500);
+    knd->commit();
+    knd->unlock();
+  }
+  const masterdata::CodeSpec spec{"KND", {"KND_NR", 2, 0}, masterdata::kCustomerUses};
+  for (auto _ : state) {
+    const core::NumberDraw n = masterdata::peek_code(st, *knd, spec);
+    if (n.number() != 501) std::abort();
+    benchmark::DoNotOptimize(n);
+  }
+  st.areas.close(masterdata::kCustomerArea);
+}
+
 BENCHMARK(BM_AgencyNothingUses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AgencyItsLinesUse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HotelNothingUses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgencyCodeNext)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AgencyCodePast999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerNumberNext)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

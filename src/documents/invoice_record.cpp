@@ -156,14 +156,10 @@ PostedInvoice post_invoice(core::Station& st, db::WorkArea& rech, db::WorkArea& 
 }
 
 int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice, int* refused) {
-  const int order = pl.order();
   const std::uint32_t here = pl.recno();
-  pl.set_order(static_cast<int>(core::PlOrder::BookingNumber));
   // The record numbers first: a lock re-reads the record and the writes
   // must not move the walk.
-  std::vector<std::uint32_t> lines;
-  for (pl.seek(expr::Value(bch_nr), db::SeekMode::Exact); !pl.eof() && pl.get(core::pl::BCH_NR) == bch_nr; pl.skip())
-    lines.push_back(pl.recno());
+  const std::vector<std::uint32_t> lines = booking_line_recnos(pl, bch_nr);
   const bool paid = invoice != nullptr && invoice_paid(invoice->RESTBETRAG, invoice->ANZAHLNG_G);
   int written = 0;
   for (std::uint32_t recno : lines) {
@@ -177,7 +173,6 @@ int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* in
     if (pl.get(core::pl::ABR_A_NR) == 0) pl.set(core::pl::BEZ_KND, paid ? core::kPaid : core::kUnpaid);
     ++written;
   }
-  pl.set_order(order);
   if (here != 0) pl.go_to(here);
   return written;
 }

@@ -177,13 +177,6 @@ void fill_record(DocumentRun& run) {
   r.WAEHRUNG = run.head.WAEHRUNG;
 }
 
-// Writes the invoice record under its record lock (a new record is this
-// station's until its commit), together with the stamps of the booking's
-// lines, as one posting. Silent mode appends only when the booking has no
-// record yet: a commit finished again after a station stopped must not
-// give one booking two invoices; an existing record then only takes the
-// amount of the lines now stored, its issue counter unchanged. False when
-// the lock was refused (nothing written).
 // The record the run writes over `stored` (as read under its lock; none: a
 // new one): `read_before` says whether the run started from that record.
 const InvoiceRecord& over_stored(DocumentRun& run, bool read_before, const std::optional<InvoiceRecord>& stored) {
@@ -204,6 +197,13 @@ const InvoiceRecord& over_stored(DocumentRun& run, bool read_before, const std::
   return r;
 }
 
+// Writes the invoice record under its record lock (a new record is this
+// station's until its commit), together with the stamps of the booking's
+// lines, as one posting. Silent mode appends only when the booking has no
+// record yet: a commit finished again after a station stopped must not
+// give one booking two invoices; an existing record then only takes the
+// amount of the lines now stored, its issue counter unchanged. False when
+// the lock was refused (nothing written; an interactive run says so).
 bool write_record(DocumentRun& run, db::WorkArea& rech, db::WorkArea& pl) {
   const bool read_before = run.rec_recno.has_value();
   fill_record(run);

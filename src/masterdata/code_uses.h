@@ -96,9 +96,11 @@ struct UseFound {
 // code names nothing. A place whose file is missing uses nothing.
 std::optional<UseFound> find_use(core::Station& st, std::span<const CodeUse> uses, std::string_view code);
 
-// The refusal of a deletion: "<label> in <where> ! Loeschen nicht moeglich !",
-// or for a place that cannot be read the open-error message naming its file.
-std::string deletion_refusal(const core::Station& st, std::string_view code_label, const UseFound& use);
+// Refuses a deletion: "<label> in <where> ! Loeschen nicht moeglich !", or
+// for a place that cannot be read the open-error message naming its file,
+// with "Loeschen nicht moeglich !" under it (the reason logged as for any
+// failed open).
+void refuse_deletion(core::Station& st, std::string_view code_label, const UseFound& use);
 
 // What a new record's code is drawn from: the master table (catalogue
 // name), its code field and the order of the codes as for core::draw_next,

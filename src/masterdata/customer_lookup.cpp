@@ -230,7 +230,15 @@ void Lookup::capture() {
   // two stations capturing at once never share a number (and an empty
   // table takes its first customer, which no record lock could cover).
   core::NumberDraw n = draw_code(st_, knd_, spec, db::WaitPolicy::retries(50));
-  if (!n || !knd_.append_blank()) return;
+  if (n.status() == core::DrawStatus::Exhausted) {
+    core::WARN(st_, st_.say(core::kNumbersExhausted));
+    return;
+  }
+  if (!n || !knd_.append_blank()) {
+    // Another station holds the table: nothing stored, and said so.
+    core::NF(st_, core::held_elsewhere(knd_));
+    return;
+  }
   knd_.set(core::knd::KND_NR, static_cast<double>(n.number()));
   const bool the_passenger = trimmed(values.text(0)) == trimmed(salutation_) &&
                              trimmed(values.text(1)) == trimmed(core::SZ(st_, q_.name)) &&

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -737,7 +737,7 @@ bool MasterScreen::remove() {
   if (!has_records() || !chosen_ || !permitted()) return true;
   if (!core::ask_yes_no(st_, kConfirm)) return true;
   db::WorkArea& a = area();
-  std::string refusal;
+  std::optional<UseFound> use;
   {
     // Without the record's lock nothing is marked and nothing packed.
     db::RecordLock lock(a);
@@ -748,16 +748,14 @@ bool MasterScreen::remove() {
     lock.go();  // read afresh: the mark is written with the record
     // A record whose code other records use stays: the next record given
     // its code would take over its lines, account book and settlements.
-    if (!def_.uses.empty())
-      if (const std::optional<UseFound> use = find_use(st_, def_.uses, record_code(a, def_.code_field)))
-        refusal = deletion_refusal(st_, def_.code_label, *use);
-    if (refusal.empty()) {
+    if (!def_.uses.empty()) use = find_use(st_, def_.uses, record_code(a, def_.code_field));
+    if (!use) {
       a.delete_record();
       make_durable(st_);
     }
   }
-  if (!refusal.empty()) {
-    core::WARN(st_, refusal);  // the record's lock given up first
+  if (use) {
+    refuse_deletion(st_, def_.code_label, *use);  // the record's lock given up first
     return true;
   }
 
@@ -1017,17 +1015,13 @@ std::string code_text(std::int64_t n, int digits) {
   return s;
 }
 
-// Whether a new record may take the code `n`: no place uses it (one that
-// cannot be read is passed over). With `read_whole`, the places read
-// record by record are not read again: their codes are in it.
-bool unused_code(core::Station& st, const CodeSpec& spec, std::int64_t n,
-                 const std::set<std::int64_t>* read_whole) {
+// Whether no place looked up one code at a time (an account book, a price
+// sheet sought in its index) uses the code `n`; one that cannot be read is
+// passed over.
+bool unused_where_sought(core::Station& st, const CodeSpec& spec, std::int64_t n) {
   const std::string code = code_text(n, spec.number.digits);
   for (const CodeUse& u : spec.uses) {
-    if (read_whole != nullptr && !u.book && !u.seek) {
-      if (read_whole->contains(n)) return false;
-      continue;
-    }
+    if (!u.book && !u.seek) continue;
     for (int year : years_of(st, u)) {
       const std::optional<UseFound> f = use_in(st, u, year, code);
       if (f && f->readable()) return false;
@@ -1046,15 +1040,9 @@ core::NumberDraw next_code(core::Station& st, db::WorkArea& table, const CodeSpe
   const auto drawn = [&](std::int64_t n) {
     return core::NumberDraw(core::DrawStatus::Drawn, n, code_text(n, ns.digits), std::move(lock));
   };
-  // Every day's rule: the highest + 1.
-  if (highest + 1 < limit && unused_code(st, spec, highest + 1, nullptr)) return drawn(highest + 1);
-
-  // Past the last code, or the next one used (the lines of a record deleted
-  // before uses were looked at, lines taken in from elsewhere): the codes
-  // records hold (marked ones too, until the pack) and those the places
-  // use are read once, and the first free code above the highest is taken,
-  // else the first from 1 up.
-  std::set<std::int64_t> taken;
+  // The codes the places read record by record use (lines, settlements,
+  // allotments), each table of each year read once for the whole draw.
+  std::unordered_set<std::int64_t> taken;
   const auto collect = [&](const CodeUse& u, int year, bool with_deleted) {
     read_codes(
         st, u, year,
@@ -1064,13 +1052,18 @@ core::NumberDraw next_code(core::Station& st, db::WorkArea& table, const CodeSpe
         },
         with_deleted);
   };
-  collect(CodeUse{.table = spec.table, .field = ns.field}, 0, true);
   for (const CodeUse& u : spec.uses)
     if (!u.book && !u.seek)
       for (int year : years_of(st, u)) collect(u, year, false);
-  const auto free = [&](std::int64_t n) { return !taken.contains(n) && unused_code(st, spec, n, &taken); };
+  const auto free = [&](std::int64_t n) { return !taken.contains(n) && unused_where_sought(st, spec, n); };
+  // Every day's rule: the highest + 1; when that is used (the lines of a
+  // record deleted before uses were looked at, lines taken in from
+  // elsewhere), the first free code above it.
   for (std::int64_t n = highest + 1; n < limit; ++n)
     if (free(n)) return drawn(n);
+  // Past the last code: the first free one from 1 up, passing over the
+  // codes records hold (marked ones too, until the pack).
+  collect(CodeUse{.table = spec.table, .field = ns.field}, 0, true);
   for (std::int64_t n = 1; n < std::min(highest, limit); ++n)
     if (free(n)) return drawn(n);
   return core::NumberDraw(core::DrawStatus::Exhausted, 0, {}, std::nullopt);
@@ -1092,9 +1085,12 @@ std::optional<UseFound> find_use(core::Station& st, std::span<const CodeUse> use
   return std::nullopt;
 }
 
-std::string deletion_refusal(const core::Station& st, std::string_view code_label, const UseFound& use) {
-  if (!use.readable()) return core::open_error_text(st, use.read);
-  return std::string(code_label) + " in " + use.where + " ! Loeschen nicht moeglich !";
+void refuse_deletion(core::Station& st, std::string_view code_label, const UseFound& use) {
+  constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
+  if (use.readable())
+    core::WARN(st, std::string(code_label) + " in " + use.where + " ! " + std::string(kNotDeleted));
+  else
+    core::NF(st, use.read, kNotDeleted);
 }
 
 core::NumberDraw draw_code(core::Station& st, db::WorkArea& table, const CodeSpec& spec,

@@ -136,6 +136,7 @@ TEST(DeleteInUse, APlaceAnotherStationHoldsIsNamedAndNothingIsDeleted) {
   ASSERT_TRUE(other.areas.use(1, "PL_2025", db::OpenMode::Exclusive));
   EXPECT_THROW(AGT(cs->st), console::ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs->hs, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (PL_2025.DBF)");
+  EXPECT_SCREEN_CONTAINS(cs->hs, "Loeschen nicht moeglich !") << "what was not done";
   cs->st.areas.close_all();
   EXPECT_EQ(rows_of(cs->st, "AGT", {"AGT_CODE"}), (std::vector<std::string>{"001", "004"}));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,25 @@ TEST(CustomerLookup, RightAfterTheCaptureTheListShowsTheNewCustomerWithoutTheNot
   EXPECT_EQ(s.text_at(4, 3, 35), "NAME ..:" + std::string(27, ' ')) << s.dump();
   EXPECT_EQ(s.text_at(6, 40, 29), "KND-NR.   :1         <<<<<<<<") << s.dump();
   EXPECT_EQ(s.text_at(8, 40, 17), "NAME      :MÜLLER") << s.dump();
+}
+
+// The capture while another station holds the customer table (its own
+// capture or insertion under way): the refusal names the table, nothing is
+// stored and no customer is handed back.
+TEST(CustomerLookup, CapturedWhileAnotherStationHoldsTheTableNothingIsStoredAndTheTableIsNamed) {
+  auto cs = testing::station("{Enter*5}Köln{PgDn}{F10}{Enter}{Esc}");
+  add_records(cs->st, "KND", {{{"KND_NR", "7"}, {"NAME", "ZANDER"}, {"VORNAME", "OLE"}}});
+  core::testing::OtherStation other(cs->st.data_dir());
+  ASSERT_TRUE(other.areas.use(1, "KND", db::OpenMode::Shared));
+  ASSERT_TRUE(other.areas.area(1).flock());
+  std::optional<pelora::testing::ScreenText> shot;
+  cs->hs.console.bind_hot_key(console::key::kF10, [&] { shot.emplace(cs->hs.screen()); });
+  const CustomerAddress a = KNDADR(cs->st, passenger());
+  ASSERT_TRUE(shot);
+  EXPECT_SCREEN_CONTAINS(*shot, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (KND.DBF)");
+  EXPECT_FALSE(a.chosen);
+  other.areas.close_all();
+  EXPECT_EQ(rows_of(cs->st, "KND", {"KND_NR", "NAME"}), (std::vector<std::string>{"7|ZANDER"}));
 }
 
 TEST(CustomerLookup, CapturedWithOtherNamesTheAddressIsTheSecondOneAndIsHandedBack) {
