@@ -462,6 +462,43 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
   (void)root;
 }
 
+// Two stations of the receiving office receive the same package at once,
+// each from its own start (marks cleared, present lines marked): every
+// booking of the sender comes in once, whole, under one number of its own,
+// and the two together count each of them once.
+TEST_F(Exchange, TwoStationsReceiveThePackageAtOnce) {
+  constexpr int kBookings = 24;
+  day_of_bookings(kBookings);
+  const fs::path counts = shared_ / "counts";
+  fs::create_directories(counts);
+  const bool ok = pelora::testing::run_in_processes(2, [&](int i) {
+    auto cs = receiving_station();
+    core::Station& st = cs->st;
+    int bookings = 0;
+    for (int tries = 0; tries < 1000; ++tries) {
+      // A package line the other station holds stops this receive at a
+      // booking's edge; the screen's next Shift+F8 goes on from there.
+      if (!open_package(st, kDay)) continue;
+      SFT_F8(st);
+      const ReceiveResult r = receive_package(st, kDay);
+      st.areas.close_all();
+      bookings += r.bookings;
+      if (r.status == ReceiveStatus::Received) {
+        std::ofstream(counts / std::to_string(i)) << bookings;
+        return 0;
+      }
+      if (r.status != ReceiveStatus::LockRefused) return 4;
+    }
+    return 5;
+  });
+  ASSERT_TRUE(ok);
+  int together = 0;
+  for (int i = 0; i < 2; ++i) together += std::stoi(file_bytes(counts / std::to_string(i)));
+  EXPECT_EQ(together, kBookings);
+  EXPECT_EQ(whole_bookings(list_rows(receiver(), {"BCH_NR", "AMS_BEM"})), kBookings);
+  expect_sound_indexes(receiver());
+}
+
 // A receiver reading the package while the sender sends the day again and
 // again (with one line, then with many) reads a whole package every time.
 TEST_F(Exchange, AReaderNeverSeesHalfAPackage) {
