@@ -616,6 +616,57 @@ TEST_F(Exchange, ScreenReceivesTheUnmarkedLines) {
             (std::vector<std::string>{"50|CARL|", "51|ANNA|B_261215 10", "51|BEN|B_261215 10"}));
 }
 
+// Shift+F8 while another station holds the passenger list or a line of the
+// package (taken once the review shows): the refusal names the table held
+// and says how many bookings came in; nothing is appended, and the next
+// Shift+F8, once it is free, brings the package.
+TEST_F(Exchange, ScreenReceiveRefusedByAHoldElsewhereNamesTheTable) {
+  sender_day();
+  send_day();
+  const struct {
+    std::string_view what;
+    std::function<fs::path(core::Station&)> table;
+    std::string_view message;
+  } cases[] = {
+      {"the passenger list", [](core::Station& st) { return st.data_dir() / ("PL_" + st.g.P_JAHR + ".DBF"); },
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (PL_2026.DBF)"},
+      {"a line of the package", [this](core::Station&) { return package(); },
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (B_261215.DBF)"},
+  };
+  add_line(receiver(), 50, {{"NAME", "HIESIG"}});
+  const std::function<void()> put_back = receiver_as_now();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_back();
+    auto other = receiving_station();
+    db::WorkArea& held = other->st.areas.area(40);
+    std::optional<db::RecordLock> line;
+    std::optional<db::FileLock> list;
+    std::size_t while_held = 0;
+    receiver_->hs.console.bind_hot_key(console::key::kF10, [&] {
+      ASSERT_TRUE(held.open(c.table(other->st), db::OpenMode::Shared, "HELD"));
+      if (c.table(other->st) == package()) line.emplace(held, 1);
+      else list.emplace(held);
+    });
+    receiver_->hs.console.bind_hot_key(console::key::kF9, [&] {
+      while_held = list_rows(receiving_station()->st, {"NAME"}).size();
+      line.reset();
+      list.reset();
+    });
+    Snapshots seen(*receiver_);
+    EXPECT_TRUE(run_screen(*receiver_, kReceiveDay + "{F10}{Shift+F8}{Enter}J{Enter}{F11}{Enter}{F12}{Enter}" +
+                                           "{F9}{Shift+F8}{Enter}J{Enter}{Enter}{Esc}"));
+    ASSERT_TRUE(seen.f11.has_value());
+    EXPECT_SCREEN_CONTAINS(*seen.f11, std::string(c.message));
+    ASSERT_TRUE(seen.f12.has_value());
+    EXPECT_SCREEN_CONTAINS(*seen.f12, "Datenuebertragung abgebrochen. Anzahl der empfangenen Buchungen: 0");
+    EXPECT_EQ(while_held, 1u) << "nothing appended while held";
+    EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME"}),
+              (std::vector<std::string>{"50|", "51|ANNA", "51|BEN", "52|CARL"}));
+    held.close();
+  }
+}
+
 // A full disk at the receiver, with more or less room left: the message
 // says that the disk is full and names the file, as other writes do, then
 // how many bookings came in; the list holds whole bookings only and no
