@@ -101,17 +101,6 @@ void write(const fs::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The bytes of a table file past its last record and the end mark.
-std::size_t tail_beyond_records(const fs::path& table) {
-  const std::string b = file_bytes(table);
-  const auto u16 = [&](std::size_t at) {
-    return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
-  };
-  const std::size_t count = u16(4) | u16(6) << 16;
-  const std::size_t end = u16(8) + count * u16(10) + 1;
-  return b.size() > end ? b.size() - end : 0;
-}
-
 class Exchange : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -688,7 +677,7 @@ TEST_F(Exchange, AFullDiskAtTheReceiverLeavesWholeBookingsAndIsToldAsSuch) {
     const std::optional<int> code = pelora::testing::on_full_disk(data, room << 10, [&] {
       std::ofstream out(said);
       const auto list_state = [&](core::Station& st) {
-        out << tail_beyond_records(data / "PL_2026.DBF") << '\n';
+        out << pelora::testing::bytes_past_records(data / "PL_2026.DBF") << '\n';
         for (const std::string& row : list_rows(st, {"BCH_NR", "AMS_BEM"})) out << row << '\n';
         out << "--\n";
       };
