@@ -280,6 +280,16 @@ void show_priced_line(core::Station& st, double number, std::uint32_t recno, std
   st.console.write(10, 16, std::string(ticket));
 }
 
+// AMS_PRS's repricing of a line, the current record under its lock or a
+// posting's draft of it: the price formula over its fields and the results
+// written back; false when one is too wide for its field (none written).
+template <class Line>
+bool reprice(Line& line, const PriceRules& rules) {
+  PriceSet x = load_price_set(line);
+  BCH_PRSX(x, rules);
+  return !write_price_set(line, x).has_value();
+}
+
 }  // namespace
 
 bool AMS_PRS(core::Station& st) {
@@ -288,9 +298,7 @@ bool AMS_PRS(core::Station& st) {
   db::RecordLock lock(a, a.recno(), db::WaitPolicy::retries(5));
   if (!lock) return false;
   lock.go();
-  PriceSet x = load_price_set(a);
-  BCH_PRSX(x, price_rules(st));
-  const bool written = !write_price_set(a, x).has_value();
+  const bool written = reprice(a, price_rules(st));
   a.commit();
   return written;
 }
@@ -323,11 +331,8 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
         line.set(core::pl::ZUSCHLAG_3, line.get(core::pl::ZUSCHLAG_3) + amount);
         line.set(core::pl::AMS_BEM, std::string(text::rtrim(line.get(core::pl::AMS_BEM))) + " /" + trimmed_amount(amount));
         show_priced_line(st, line.get(core::pl::BCH_NR), pl.recno(), line.get(core::pl::E_TIX_NR));
-        // The prices as AMS_PRS computes them; a result too wide for its
-        // field leaves them as they were.
-        PriceSet x = load_price_set(line);
-        BCH_PRSX(x, rules);
-        write_price_set(line, x);
+        // A result too wide for its field leaves the prices as they were.
+        reprice(line, rules);
         ++applied;
       }
     }

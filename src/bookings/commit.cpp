@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/batch.h"
+#include "core/booking_number.h"
 #include "core/fields.h"
 #include "core/numbering.h"
 #include "core/passenger_line.h"
@@ -255,7 +256,7 @@ CommitResult post_booking(core::Station& st, db::WorkArea& pl, db::WorkArea& wor
     if (state.in_list > 0) return false;
     lines = work_lines(work);
     if (lines.empty()) return false;
-    number = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
+    number = core::highest_number(pl, core::kBookingNumber) + 1;
     b.set_what("Buchung " + std::to_string(number) + " (" + std::to_string(lines.size()) + " Zeilen)");
     return true;
   }, kStoppedBefore);
@@ -303,7 +304,7 @@ CommitResult commit_work_table(db::WorkArea& pl, db::WorkArea& work, const db::W
     return result;
   }
   const std::int64_t number =
-      state.in_list > 0 ? state.number : core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
+      state.in_list > 0 ? state.number : core::highest_number(pl, core::kBookingNumber) + 1;
   const std::vector<std::uint32_t> lines = work_lines(work);
 
   db::FileLock work_lock(work, db::WaitPolicy::retries(5));
@@ -416,7 +417,7 @@ CommitResult transfer_work_lines(db::WorkArea& pl, db::WorkArea& work, const db:
   const db::FieldDesc& ver_bch_nr = work.field_desc(work.field(core::pl::VER_BCH_NR));
   if (nr.type != db::FieldType::Numeric)
     throw db::DbError(work.table_name() + ": field BCH_NR is not a numeric field");
-  std::int64_t next = core::highest_number(pl, {"BCH_NR", 1, 0}) + 1;
+  std::int64_t next = core::highest_number(pl, core::kBookingNumber) + 1;
   std::int64_t kept = 0;
   std::int64_t current = 0;
   std::string last_ver;

@@ -465,6 +465,7 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
     }
     if (batch.refused() == kReceiveNothingToCome) continue;
     result.status = ReceiveStatus::LockRefused;
+    result.held_area = batch.refused() == kReceiveListLocked ? kPackageListArea : kPackageArea;
     break;
   }
   pl.set_order(0);
@@ -568,11 +569,12 @@ core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
         } else if (r.status == ReceiveStatus::OpenRefused) {
           // NF was shown by the open.
         } else {
-          // Stopped at a booking: told as any refused write or lock is,
-          // then how many bookings are in. The package stays, the lines
-          // in marked, for the next receive.
+          // Stopped at a booking: told as any refused write or lock is
+          // (the table held elsewhere named), then how many bookings are
+          // in. The package stays, the lines in marked, for the next
+          // receive.
           if (r.status == ReceiveStatus::WriteRefused) tell_refused_write(st, r.write_error);
-          else core::NF(st);
+          else core::NF(st, core::held_elsewhere(st.areas.area(r.held_area)));
           core::WARN(st, std::string(kStopped) + std::to_string(r.bookings));
         }
       }

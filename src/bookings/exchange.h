@@ -72,6 +72,7 @@ struct ReceiveResult {
   int bookings = 0;  // bookings of the sender that came in
   exchange::Check check;  // why it was refused
   std::string write_error;
+  int held_area = 0;  // LockRefused: the area whose table (list or package) another station holds
 };
 
 // Reads the package B_<yymmdd> of the exchange folder whole and checks it

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <type_traits>
 
 #include "core/business_variant.h"
 #include "core/fields.h"
@@ -140,6 +141,34 @@ void look_up(db::WorkArea& line, const Slot<T, C> (&slots)[N], std::vector<db::F
   for (const Slot<T, C>& s : slots) refs.push_back(line.field(s.field.name, s.field.index));
 }
 
+// The price set from a line, whatever holds it (a record of a work area, a
+// posting's draft): `read(field)` gives a field's value, called in the
+// order of the slot tables above.
+template <class Read>
+PriceSet load_slots(Read&& read) {
+  PriceSet x;
+  for (const Slot<Money, 'N'>& s : kFormulaAmounts) x.*s.member = Money::units(read(s.field));
+  for (const Slot<Rate, 'N'>& s : kRates) x.*s.member = Rate::percent(read(s.field));
+  for (const Slot<bool, 'C'>& s : kFlags) x.*s.member = yes(read(s.field));
+  for (const Slot<char, 'C'>& s : kLetters) x.*s.member = first_letter(read(s.field));
+  return x;
+}
+
+// The results written back through `put(i, value)`, `desc(i)` being the
+// field of kResults[i]. Checks all before writing any: a line must not be
+// left half repriced.
+template <class Desc, class Put>
+std::optional<TooWide> write_slots(const PriceSet& x, PriceWrite what, Desc&& desc, Put&& put) {
+  const std::size_t n = what == PriceWrite::All ? std::size(kResults) : std::size(kResults) - 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    const db::FieldDesc& d = desc(i);
+    const double v = (x.*kResults[i].member).stored();
+    if (!db::fits_number(v, d.width, d.decimals)) return TooWide{std::string(kResults[i].field.name), v};
+  }
+  for (std::size_t i = 0; i < n; ++i) put(i, (x.*kResults[i].member).stored());
+  return std::nullopt;
+}
+
 }  // namespace
 
 PriceFields::PriceFields(db::WorkArea& line) : table_id_(line.table_id()) {
@@ -155,13 +184,11 @@ PriceFields::PriceFields(db::WorkArea& line) : table_id_(line.table_id()) {
 PriceSet load_price_set(db::WorkArea& line) { return load_price_set(line, PriceFields(line)); }
 
 PriceSet load_price_set(db::WorkArea& line, const PriceFields& fields) {
-  PriceSet x;
   const db::FieldRef* ref = fields.refs_.data();
-  for (const Slot<Money, 'N'>& s : kFormulaAmounts) x.*s.member = Money::units(line.num(*ref++));
-  for (const Slot<Rate, 'N'>& s : kRates) x.*s.member = Rate::percent(line.num(*ref++));
-  for (const Slot<bool, 'C'>& s : kFlags) x.*s.member = yes(line.text(*ref++));
-  for (const Slot<char, 'C'>& s : kLetters) x.*s.member = first_letter(line.text(*ref++));
-  return x;
+  return load_slots([&](const auto& field) {
+    if constexpr (std::decay_t<decltype(field)>::type == 'N') return line.num(*ref++);
+    else return line.text(*ref++);
+  });
 }
 
 std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x, PriceWrite what) {
@@ -170,36 +197,23 @@ std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceSet& x, Pr
 
 std::optional<TooWide> write_price_set(db::WorkArea& line, const PriceFields& fields, const PriceSet& x,
                                        PriceWrite what) {
-  const std::size_t n = what == PriceWrite::All ? std::size(kResults) : std::size(kResults) - 2;
   const db::FieldRef* out = fields.refs_.data() + (fields.refs_.size() - std::size(kResults));
-  // Check all before writing any: a line must not be left half repriced.
-  for (std::size_t i = 0; i < n; ++i) {
-    const db::FieldDesc& d = line.field_desc(out[i]);
-    const double v = (x.*kResults[i].member).stored();
-    if (!db::fits_number(v, d.width, d.decimals)) return TooWide{std::string(kResults[i].field.name), v};
-  }
-  for (std::size_t i = 0; i < n; ++i) line.set_num(out[i], (x.*kResults[i].member).stored());
-  return std::nullopt;
+  return write_slots(
+      x, what, [&](std::size_t i) -> const db::FieldDesc& { return line.field_desc(out[i]); },
+      [&](std::size_t i, double v) { line.set_num(out[i], v); });
 }
 
 PriceSet load_price_set(const db::Draft& line) {
-  PriceSet x;
-  for (const Slot<Money, 'N'>& s : kFormulaAmounts) x.*s.member = Money::units(line.get(s.field));
-  for (const Slot<Rate, 'N'>& s : kRates) x.*s.member = Rate::percent(line.get(s.field));
-  for (const Slot<bool, 'C'>& s : kFlags) x.*s.member = yes(line.get(s.field));
-  for (const Slot<char, 'C'>& s : kLetters) x.*s.member = first_letter(line.get(s.field));
-  return x;
+  return load_slots([&](const auto& field) { return line.get(field); });
 }
 
 std::optional<TooWide> write_price_set(db::Draft& line, const PriceSet& x, PriceWrite what) {
-  const std::size_t n = what == PriceWrite::All ? std::size(kResults) : std::size(kResults) - 2;
-  for (std::size_t i = 0; i < n; ++i) {
-    const db::FieldDesc& d = line.desc(line.index_of(kResults[i].field.name, kResults[i].field.index));
-    const double v = (x.*kResults[i].member).stored();
-    if (!db::fits_number(v, d.width, d.decimals)) return TooWide{std::string(kResults[i].field.name), v};
-  }
-  for (std::size_t i = 0; i < n; ++i) line.set(kResults[i].field, (x.*kResults[i].member).stored());
-  return std::nullopt;
+  return write_slots(
+      x, what,
+      [&](std::size_t i) -> const db::FieldDesc& {
+        return line.desc(line.index_of(kResults[i].field.name, kResults[i].field.index));
+      },
+      [&](std::size_t i, double v) { line.set(kResults[i].field, v); });
 }
 
 bool LineRepricer::operator()(core::Station& st, db::WorkArea& line) {

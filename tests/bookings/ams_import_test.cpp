@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@
 #include "support/headless_station.h"
 #include "core/batch.h"
 #include "core/program_log.h"
+#include "core/boundary.h"
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "support/index_check.h"
 #include "support/kill_points.h"
 #include "support/processes.h"
@@ -730,6 +733,104 @@ TEST(AmsImport, KilledAtAnyWriteOfTheFinishing) {
   EXPECT_GT(points, 10);
   std::printf("finishing a stopped import: %d kill points; as stopped %d bookings whole, %d absent\n", points, whole,
               absent);
+}
+
+// The data folder's disk full at the transfer, with more or less room
+// left: the message names the file and the disk; the list holds every
+// booking whole or not at all and no part of a record past its end; once
+// there is room again, the user's next login finishes the transfer under
+// the same numbers, the extra charge applied once, the indexes sound.
+TEST(AmsImport, AFullDiskAtTheTransferLeavesWholeBookingsForTheNextLogin) {
+  const FamilyImport imp{kFamilies.families, true};
+  std::set<std::string> stops;
+  for (const std::size_t room : {0, 8, 16, 24, 32, 48}) {
+    SCOPED_TRACE("room " + std::to_string(room) + " KB");
+    auto s = family_office(imp);
+    const fs::path data = s->st().data_dir();
+    const fs::path said = s->st().paths.root() / "said.txt";
+    const std::optional<int> code = pelora::testing::on_full_disk(data, room << 10, [&] {
+      std::ofstream out(said);
+      const auto list_state = [&] {
+        out << pelora::testing::bytes_past_records(data / "PL_2026.DBF") << '\n';
+        for (const std::string& row : s->list(kFamilyFields)) out << row << '\n';
+        out << "--\n";
+      };
+      {
+        auto cs = masterdata::testing::station_on(*s->cs, "{F12}{Enter}");
+        std::optional<pelora::testing::ScreenText> seen;
+        cs->hs.console.bind_hot_key(console::key::kF12, [&] { seen.emplace(cs->hs.screen()); });
+        core::Station& st = cs->st;
+        st.apply_directories();
+        // As the review's Ctrl+F8 runs it: within the error boundary.
+        const bool ended = core::guarded(st, "BCH_AMS", [&] {
+          if (!core::open_tables(st, {{"AGT"}, {"VER"}}, false) || core::open_table(st, {"PL_"}, false) == nullptr ||
+              open_work_table(st, WorkTableStart::Keep) == nullptr)
+            throw db::DbError("tables not opened");
+          st.areas.area(1).set_order(0);
+          transfer_import(st, imp.source(), db::WaitPolicy::once(), kFamilyBatch);
+        });
+        st.areas.close_all();
+        out << (ended ? "ended" : "caught") << '\n' << (seen ? seen->dump() : "no message\n") << "--\n";
+      }
+      list_state();
+      // Room again, and the user's next login.
+      fs::remove(data / "FILLER");
+      {
+        auto login = masterdata::testing::station_on(*s->cs, "{Enter}{Enter}");
+        core::finish_stopped_postings(login->st);
+        finish_stopped_commits(login->st);
+      }
+      list_state();
+      db::WorkArea* pl = core::open_table(s->st(), {"PL_"});
+      out << (pl != nullptr ? pelora::testing::index_disagreement(*pl) : "no list") << "\n--\n";
+      s->st().areas.close_all();
+      return 0;
+    });
+    if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+    ASSERT_EQ(*code, 0);
+    std::istringstream in(pelora::testing::file_bytes(said));
+    std::string line;
+    const auto section = [&] {
+      std::vector<std::string> lines;
+      while (std::getline(in, line) && line != "--") lines.push_back(line);
+      return lines;
+    };
+    std::vector<std::string> told = section();
+    ASSERT_FALSE(told.empty());
+    std::string screen;
+    for (std::size_t i = 1; i < told.size(); ++i) screen += told[i] + '\n';
+    if (told[0] == "caught") {
+      EXPECT_NE(screen.find(" nicht zugaenglich (Datentraeger voll) !"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("Datenfehler"), std::string::npos) << screen;
+    }
+    // As the full disk left it: whole bookings only.
+    std::vector<std::string> stopped = section();
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_EQ(stopped.front(), "0") << "bytes past the last record";
+    std::map<std::string, int> in_list;
+    for (std::size_t i = 2; i < stopped.size(); ++i) {
+      const std::string& row = stopped[i];
+      const auto a = row.find('|'), b = row.find('|', a + 1), c = row.find('|', b + 1);
+      ++in_list[row.substr(b + 1, c - b - 1)];
+    }
+    std::string stop;
+    for (const Family& f : imp.families) {
+      EXPECT_TRUE(in_list[f.ver] == 0 || in_list[f.ver] == f.size)
+          << "booking " << f.ver << ": " << in_list[f.ver] << " of " << f.size;
+      stop += in_list[f.ver] > 0 ? f.ver : "";
+    }
+    stops.insert(told[0] + " " + stop);
+    // After the login with room.
+    std::vector<std::string> finished = section();
+    ASSERT_FALSE(finished.empty());
+    EXPECT_EQ(finished.front(), "0") << "bytes past the last record";
+    EXPECT_EQ(std::vector<std::string>(finished.begin() + 1, finished.end()), imp.transferred());
+    EXPECT_EQ(section(), std::vector<std::string>{""}) << "the indexes agree with the list";
+  }
+  std::string seen;
+  for (const std::string& st : stops) seen += st + "; ";
+  std::printf("import transfer on a full disk, as stopped: %s\n", seen.c_str());
+  EXPECT_GT(stops.size(), 2u) << "the disk filled up at more than two places: " << seen;
 }
 
 // Other stations commit bookings while the import transfers: every number

@@ -101,17 +101,6 @@ void write(const fs::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The bytes of a table file past its last record and the end mark.
-std::size_t tail_beyond_records(const fs::path& table) {
-  const std::string b = file_bytes(table);
-  const auto u16 = [&](std::size_t at) {
-    return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
-  };
-  const std::size_t count = u16(4) | u16(6) << 16;
-  const std::size_t end = u16(8) + count * u16(10) + 1;
-  return b.size() > end ? b.size() - end : 0;
-}
-
 class Exchange : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -462,6 +451,43 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
   (void)root;
 }
 
+// Two stations of the receiving office receive the same package at once,
+// each from its own start (marks cleared, present lines marked): every
+// booking of the sender comes in once, whole, under one number of its own,
+// and the two together count each of them once.
+TEST_F(Exchange, TwoStationsReceiveThePackageAtOnce) {
+  constexpr int kBookings = 24;
+  day_of_bookings(kBookings);
+  const fs::path counts = shared_ / "counts";
+  fs::create_directories(counts);
+  const bool ok = pelora::testing::run_in_processes(2, [&](int i) {
+    auto cs = receiving_station();
+    core::Station& st = cs->st;
+    int bookings = 0;
+    for (int tries = 0; tries < 1000; ++tries) {
+      // A package line the other station holds stops this receive at a
+      // booking's edge; the screen's next Shift+F8 goes on from there.
+      if (!open_package(st, kDay)) continue;
+      SFT_F8(st);
+      const ReceiveResult r = receive_package(st, kDay);
+      st.areas.close_all();
+      bookings += r.bookings;
+      if (r.status == ReceiveStatus::Received) {
+        std::ofstream(counts / std::to_string(i)) << bookings;
+        return 0;
+      }
+      if (r.status != ReceiveStatus::LockRefused) return 4;
+    }
+    return 5;
+  });
+  ASSERT_TRUE(ok);
+  int together = 0;
+  for (int i = 0; i < 2; ++i) together += std::stoi(file_bytes(counts / std::to_string(i)));
+  EXPECT_EQ(together, kBookings);
+  EXPECT_EQ(whole_bookings(list_rows(receiver(), {"BCH_NR", "AMS_BEM"})), kBookings);
+  expect_sound_indexes(receiver());
+}
+
 // A receiver reading the package while the sender sends the day again and
 // again (with one line, then with many) reads a whole package every time.
 TEST_F(Exchange, AReaderNeverSeesHalfAPackage) {
@@ -579,6 +605,57 @@ TEST_F(Exchange, ScreenReceivesTheUnmarkedLines) {
             (std::vector<std::string>{"50|CARL|", "51|ANNA|B_261215 10", "51|BEN|B_261215 10"}));
 }
 
+// Shift+F8 while another station holds the passenger list or a line of the
+// package (taken once the review shows): the refusal names the table held
+// and says how many bookings came in; nothing is appended, and the next
+// Shift+F8, once it is free, brings the package.
+TEST_F(Exchange, ScreenReceiveRefusedByAHoldElsewhereNamesTheTable) {
+  sender_day();
+  send_day();
+  const struct {
+    std::string_view what;
+    std::function<fs::path(core::Station&)> table;
+    std::string_view message;
+  } cases[] = {
+      {"the passenger list", [](core::Station& st) { return st.data_dir() / ("PL_" + st.g.P_JAHR + ".DBF"); },
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (PL_2026.DBF)"},
+      {"a line of the package", [this](core::Station&) { return package(); },
+       "Offene Datei, Zugriff zur Zeit nicht moeglich ! (B_261215.DBF)"},
+  };
+  add_line(receiver(), 50, {{"NAME", "HIESIG"}});
+  const std::function<void()> put_back = receiver_as_now();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_back();
+    auto other = receiving_station();
+    db::WorkArea& held = other->st.areas.area(40);
+    std::optional<db::RecordLock> line;
+    std::optional<db::FileLock> list;
+    std::size_t while_held = 0;
+    receiver_->hs.console.bind_hot_key(console::key::kF10, [&] {
+      ASSERT_TRUE(held.open(c.table(other->st), db::OpenMode::Shared, "HELD"));
+      if (c.table(other->st) == package()) line.emplace(held, 1);
+      else list.emplace(held);
+    });
+    receiver_->hs.console.bind_hot_key(console::key::kF9, [&] {
+      while_held = list_rows(receiving_station()->st, {"NAME"}).size();
+      line.reset();
+      list.reset();
+    });
+    Snapshots seen(*receiver_);
+    EXPECT_TRUE(run_screen(*receiver_, kReceiveDay + "{F10}{Shift+F8}{Enter}J{Enter}{F11}{Enter}{F12}{Enter}" +
+                                           "{F9}{Shift+F8}{Enter}J{Enter}{Enter}{Esc}"));
+    ASSERT_TRUE(seen.f11.has_value());
+    EXPECT_SCREEN_CONTAINS(*seen.f11, std::string(c.message));
+    ASSERT_TRUE(seen.f12.has_value());
+    EXPECT_SCREEN_CONTAINS(*seen.f12, "Datenuebertragung abgebrochen. Anzahl der empfangenen Buchungen: 0");
+    EXPECT_EQ(while_held, 1u) << "nothing appended while held";
+    EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME"}),
+              (std::vector<std::string>{"50|", "51|ANNA", "51|BEN", "52|CARL"}));
+    held.close();
+  }
+}
+
 // A full disk at the receiver, with more or less room left: the message
 // says that the disk is full and names the file, as other writes do, then
 // how many bookings came in; the list holds whole bookings only and no
@@ -600,7 +677,7 @@ TEST_F(Exchange, AFullDiskAtTheReceiverLeavesWholeBookingsAndIsToldAsSuch) {
     const std::optional<int> code = pelora::testing::on_full_disk(data, room << 10, [&] {
       std::ofstream out(said);
       const auto list_state = [&](core::Station& st) {
-        out << tail_beyond_records(data / "PL_2026.DBF") << '\n';
+        out << pelora::testing::bytes_past_records(data / "PL_2026.DBF") << '\n';
         for (const std::string& row : list_rows(st, {"BCH_NR", "AMS_BEM"})) out << row << '\n';
         out << "--\n";
       };
