@@ -111,7 +111,8 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
   }
   // A write the system refused is no data error: the file (a table, or a
   // posting's journal by its place under the program root, or by its whole
-  // path where the data folder lies elsewhere) and the cause.
+  // path where the data folder lies elsewhere) and the cause, also when
+  // the account's quota is used up.
   struct Refused {
     std::function<std::string(const fs::path& root)> technical;
     std::string message;
@@ -128,6 +129,8 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
          return "cannot write the journal /mnt/t/PLRDAT/JOURNAL/1.JNL: No space left on device";
        },
        "Datei /MNT/T/PLRDAT/JOURNAL/1.JNL nicht zugaenglich (Datentraeger voll) !"},
+      {[](const fs::path&) { return "PL_2026.DBF: cannot write: Disk quota exceeded"; },
+       "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !"},
   };
   for (const Refused& c : refused) {
     SCOPED_TRACE(c.message);
