@@ -26,30 +26,30 @@ std::string leading_file(std::string_view what) {
   return std::filesystem::path(std::string(head)).filename().string();
 }
 
-// A file of the office that a message names by its whole path ("cannot
-// write the journal /srv/pelora/PLRDAT/JOURNAL/2.JNL: No space left on
-// device"), as the clerk finds it under the program root
-// ("PLRDAT/JOURNAL/2.JNL"); "" when the message names none.
-std::string office_file_in(std::string_view what, const std::filesystem::path& root) {
-  const std::string base = root.lexically_normal().string();
-  if (base.empty()) return {};
-  const std::size_t at = what.find(base);
+// A file a message names by its whole path ("cannot write the journal
+// /srv/pelora/PLRDAT/JOURNAL/2.JNL: No space left on device"): as the clerk
+// finds it under the program root ("PLRDAT/JOURNAL/2.JNL"), or whole where
+// it lies elsewhere (the data folder of another drive); "" when the message
+// names none.
+std::string path_named_in(std::string_view what, const std::filesystem::path& root) {
+  std::size_t at = what.starts_with('/') ? 0 : what.find(" /");
   if (at == std::string_view::npos) return {};
-  std::string_view rest = what.substr(at + base.size());
-  const std::size_t end = rest.find(": ");
-  if (end != std::string_view::npos) rest = rest.substr(0, end);
-  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-  return std::string(rest);
+  if (at > 0) ++at;
+  std::string_view named = what.substr(at);
+  named = named.substr(0, named.find(": "));
+  const std::filesystem::path path = std::filesystem::path(std::string(named)).lexically_normal();
+  const std::filesystem::path inside = path.lexically_relative(root.lexically_normal());
+  return !inside.empty() && *inside.begin() != ".." ? inside.string() : path.string();
 }
 
 // The file a write the system refused was for: the one the message leads
-// with, or one of the office it names by its path.
+// with, or the one it names by its path.
 std::string refused_file(const std::exception& e, Station& st) {
   if (const auto* fe = dynamic_cast<const std::filesystem::filesystem_error*>(&e))
     return fe->path1().filename().string();
   if (dynamic_cast<const db::DbError*>(&e) == nullptr) return {};
   std::string file = leading_file(e.what());
-  if (file.empty()) file = office_file_in(e.what(), st.paths.root());
+  if (file.empty()) file = path_named_in(e.what(), st.paths.root());
   return file;
 }
 
@@ -66,24 +66,17 @@ void close_everything(Station& st) {
 }
 
 void report(Station& st, std::string_view what, const std::exception& e, bool not_built) {
+  const bool in_use = dynamic_cast<const db::TableInUse*>(&e) != nullptr;
+  const std::string file = not_built ? std::string() : file_named_by(e, st);
+  close_everything(st);
   // A write the system refused (a full disk, no right) is no fault of the
   // data: said as what it is, so that nobody throws away what was typed
   // believing it damaged.
-  if (!not_built && dynamic_cast<const db::TableInUse*>(&e) == nullptr && is_system_reason(e.what())) {
-    const std::string refused = refused_file(e, st);
-    if (!refused.empty()) {
-      close_everything(st);
-      report_failure(st, std::string(st.say(kFileWord)) + text::upper(refused) + std::string(st.say(kFileRefused)),
-                     e.what());
-      return;
-    }
-  }
-  const std::string file = not_built ? std::string() : file_named_by(e, st);
-  close_everything(st);
+  if (!not_built && !in_use && report_refused_write(st, e)) return;
   log_failure(st, std::string(what) + ": " + e.what());
   if (not_built) {
     not_available(st);
-  } else if (dynamic_cast<const db::TableInUse*>(&e) != nullptr) {
+  } else if (in_use) {
     // Held by another station, or by a posting still to be finished: no
     // fault of the data, to be tried again later.
     db::OpenResult held(db::OpenStatus::InUse, e.what());

@@ -110,24 +110,34 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
     EXPECT_SCREEN_CONTAINS(cs.hs, c.message);
   }
   // A write the system refused is no data error: the file (a table, or a
-  // posting's journal by its place under the program root) and the cause.
-  {
+  // posting's journal by its place under the program root, or by its whole
+  // path where the data folder lies elsewhere) and the cause, also when
+  // the account's quota is used up.
+  struct Refused {
+    std::function<std::string(const fs::path& root)> technical;
+    std::string message;
+  };
+  const Refused refused[] = {
+      {[](const fs::path&) { return "PL_2026.DBF: cannot write to disk: No space left on device"; },
+       "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !"},
+      {[](const fs::path& root) {
+         return "cannot write the journal " + (root / "PLRDAT" / "JOURNAL" / "3.JNL").string() +
+                ": No space left on device";
+       },
+       "Datei PLRDAT/JOURNAL/3.JNL nicht zugaenglich (Datentraeger voll) !"},
+      {[](const fs::path&) {
+         return "cannot write the journal /mnt/t/PLRDAT/JOURNAL/1.JNL: No space left on device";
+       },
+       "Datei /MNT/T/PLRDAT/JOURNAL/1.JNL nicht zugaenglich (Datentraeger voll) !"},
+      {[](const fs::path&) { return "PL_2026.DBF: cannot write: Disk quota exceeded"; },
+       "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.message);
     CoreStation cs("");
-    EXPECT_THROW(core::guarded(cs.st, "X",
-                               [] { throw db::DbError("PL_2026.DBF: cannot write to disk: No space left on device"); }),
-                 console::ScriptExhausted);
-    EXPECT_SCREEN_CONTAINS(cs.hs, "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !");
-  }
-  {
-    CoreStation cs("");
-    const std::string journal = (cs.st.paths.root() / "PLRDAT" / "JOURNAL" / "3.JNL").string();
-    EXPECT_THROW(core::guarded(cs.st, "X",
-                               [&] {
-                                 throw db::DbError("cannot write the journal " + journal +
-                                                   ": No space left on device");
-                               }),
-                 console::ScriptExhausted);
-    EXPECT_SCREEN_CONTAINS(cs.hs, "Datei PLRDAT/JOURNAL/3.JNL nicht zugaenglich (Datentraeger voll) !");
+    const std::string technical = c.technical(cs.st.paths.root());
+    EXPECT_THROW(core::guarded(cs.st, "X", [&] { throw db::DbError(technical); }), console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(cs.hs, c.message);
     EXPECT_SCREEN_LACKS(cs.hs, "Datenfehler");
   }
   CoreStation cs("{Enter}");

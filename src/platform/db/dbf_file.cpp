@@ -495,27 +495,21 @@ std::uint32_t DbfFile::stage_append(const char* buf) {
 
 void DbfFile::flush_appends() {
   if (staged_ == 0) return;
-  // Dropped whatever happens: a failed write leaves the old count, and the
-  // caller treats the records as not appended.
-  struct Drop {
-    DbfFile& f;
-    ~Drop() {
-      f.stage_.clear();
-      f.staged_ = 0;
-    }
-  } drop{*this};
   stage_.push_back(static_cast<char>(kEndOfFile));
   const std::uint64_t at = header_.header_length + std::uint64_t(count_) * header_.record_length;
   unsynced_ = true;
   try {
     pwrite_all(stage_.data(), stage_.size(), at);
   } catch (...) {
+    // The old count stays; the records stay staged for the caller.
+    stage_.pop_back();
     cut_back(count_);
     throw;
   }
   if (append_pause_hook_) append_pause_hook_();
   write_count(count_ + staged_);
   count_ += staged_;
+  discard_staged();
 }
 
 void DbfFile::zap() {

@@ -177,11 +177,15 @@ class DbfFile {
   // before the count leaves the old count and whole old records, as a
   // single append does. Staged records are not readable (record_at(),
   // read_record()) before the flush. Throws DbError when neither lock is
-  // held or the table would overflow.
+  // held or the table would overflow. A flush whose write fails keeps the
+  // records staged (the count unchanged, nothing of them in the file): the
+  // caller undoes what it did for them (staged_record()) and discards them.
   std::uint32_t stage_append(const char* buf);
   void flush_appends();
   std::uint32_t staged_count() const { return staged_; }
   std::size_t staged_bytes() const { return stage_.size(); }
+  // The i-th staged record (0 first), which gets number record_count() + 1 + i.
+  const char* staged_record(std::uint32_t i) const { return stage_.data() + std::size_t(i) * header_.record_length; }
   // Forgets the staged records without writing them.
   void discard_staged() {
     stage_.clear();

@@ -436,9 +436,10 @@ void Journal::post(const Intent& in) {
       } catch (...) {
       }
     }
-    // Not made: nothing to finish. Else the journal stays, and finishing
-    // it makes the posting whole.
-    if (!reached) (void)::ftruncate(fd_, 0);
+    // Not made: nothing to finish, also after a power cut (unlike a
+    // posting made, finishing this one again would make it after all).
+    // Else the journal stays, and finishing it makes the posting whole.
+    if (!reached && ::ftruncate(fd_, 0) == 0) (void)::fdatasync(fd_);
     throw;
   }
   // 3. The commit point.

@@ -118,13 +118,15 @@ class Journal {
   // Writes the intent durably, writes it to the tables through its areas,
   // passes the durable commit point and empties the journal. Throws
   // DbError when the journal cannot be written (nothing of the posting is
-  // written then) or a table write fails. The appends of a posting to one
-  // table it holds the file lock of go in with one write, all or none; a
+  // written then) or a table write fails. A run of appends to one table
+  // (one after another in the intent, nothing between them) that the
+  // posting holds the file lock of goes in with one write, all or none; a
   // failed write that left nothing of the posting in any table (its first
-  // writes were such appends) empties the journal: the posting is not
-  // made. Otherwise the journal stays, and the station's next posting or
-  // table open, or another station once this one is gone, finishes it. An
-  // area of the posting keeps nothing unwritten after a failure.
+  // write was such a run, or a single append) empties the journal: the
+  // posting is not made. Otherwise the journal stays, and the station's
+  // next posting or table open, or another station once this one is gone,
+  // finishes it. An area of the posting keeps nothing unwritten after a
+  // failure.
   // REQUIRES: placed(); every lock of the intent is held.
   void post(const Intent& intent);
 

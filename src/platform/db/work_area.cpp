@@ -1143,9 +1143,8 @@ void WorkArea::write_appends() {
   try {
     file_->flush_appends();
   } catch (...) {
-    // The records did not reach the count but their keys are in: every
-    // index stays marked and is rebuilt by whoever uses it next.
-    for (auto& ix : indexes_) ix->ntx->abandon_update();
+    // The records did not reach the count but their keys are in.
+    take_back_batch(broken);
     l.unlock_write();
     throw;
   }
@@ -1160,11 +1159,27 @@ void WorkArea::write_appends() {
   for (Index* ix : broken) rebuild_damaged(*ix, batch_why_);
 }
 
+void WorkArea::take_back_batch(const std::vector<Index*>& broken) {
+  const std::uint32_t first = file_->record_count() + 1;
+  for (auto& ix : indexes_) {
+    bool whole = std::find(broken.begin(), broken.end(), ix.get()) == broken.end();
+    for (std::uint32_t i = 0; whole && i < file_->staged_count(); ++i) {
+      ix->key->compute(file_->staged_record(i), ix->new_key);
+      const NtxStatus st = ix->ntx->erase(ix->new_key, first + i);
+      // A key a unique index kept for an older record was never in.
+      whole = st || st.code() == NtxCode::NotFound;
+    }
+    if (whole) ix->ntx->end_update();
+    else ix->ntx->abandon_update();
+    ix->synced = false;
+  }
+  file_->discard_staged();
+}
+
 void WorkArea::drop_unwritten() {
   if (!file_) return;
   if (batch_open_) {
-    for (auto& ix : indexes_) ix->ntx->abandon_update();
-    file_->discard_staged();
+    take_back_batch(batch_broken_);
     file_->locks().unlock_write();
     batch_open_ = false;
   }

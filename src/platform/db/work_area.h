@@ -293,7 +293,9 @@ class WorkArea {
   // header count once, and one hold of the table's write lock for all
   // index updates of the batch. Each index stays marked half-written for
   // its batch, so a station killed inside one leaves the old count and
-  // indexes that the next open rebuilds from the table.
+  // indexes that the next open rebuilds from the table. A batch whose
+  // write fails (a full disk) leaves the old count and its keys taken out
+  // again: the indexes stay usable.
   //
   // commit() adds the record to the batch; anything else done with this
   // area (a move, a change of a written record, a lock or its release, an
@@ -317,10 +319,10 @@ class WorkArea {
 
   // Forgets whatever this area holds that is not written yet: a new record
   // not committed, a change not committed, records collected by bulk
-  // appends (their keys are in the indexes already, which stay marked and
-  // are rebuilt by their next user); bulk appends end. For a posting whose
-  // write failed: nothing of it may reach the table later by the way, at a
-  // move, a lock's release or the close. The area is left at the end.
+  // appends (their keys are taken out of the indexes again); bulk appends
+  // end. For a posting whose write failed: nothing of it may reach the
+  // table later by the way, at a move, a lock's release or the close. The
+  // area is left at the end.
   void drop_unwritten();
 
   // ---- Locks -------------------------------------------------------------
@@ -514,6 +516,11 @@ class WorkArea {
   bool commit_record(bool then_unlock);
   // The commit of an appended record while bulk appends are on.
   void commit_to_batch();
+  // For a batch that is not written: takes the keys of its records out of
+  // the indexes and ends their updates (an index in `broken`, or one that
+  // refuses a key's removal, stays marked and is rebuilt by its next
+  // user), and forgets the records. The write lock stays to the caller.
+  void take_back_batch(const std::vector<Index*>& broken);
   // commit(), and the batch written: before anything but the next append.
   void settle();
   // Marks every attached index half-written before the table changes under

@@ -17,6 +17,7 @@
 #include "db_fixture.h"
 #include "platform/db/scoped_lock.h"
 #include "support/full_disk.h"
+#include "support/index_check.h"
 #include "support/kill_points.h"
 #include "support/processes.h"
 
@@ -297,6 +298,63 @@ TEST_F(JournalTest, APostingTheDiskRefusesIsNotMadeOrFinishedWithRoom) {
                                             ? "journal 1 rows 0 tail 1 finished 1 rows 400 amount 99.500000"
                                             : "journal 0 rows 0 tail 1 finished 0 rows 0 amount 20.000000");
   }
+}
+
+// A run of appends the disk refuses takes its keys out of the indexes
+// again: while the disk stays full, the table still opens with its index,
+// which agrees with it (a key left in would have the index rebuilt by every
+// open, which the full disk refuses).
+TEST_F(JournalTest, ARunTheDiskRefusesLeavesTheIndexesUsable) {
+  {
+    Station s(dir.path());
+    open(s);
+    WorkArea& b = s.areas.area(2);
+    FileLock book(b);
+    for (int n = 1; n <= 300; ++n) {
+      ASSERT_TRUE(b.append_blank());
+      b.set_text("NAME", "OLD");
+      b.set_num("NR", 1000 + n);
+    }
+    b.commit();
+  }
+  pelora::testing::TempDir journals;
+  const fs::path said = journals / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(dir.path(), 0, [&] {
+    std::string out;
+    {
+      Station s(dir.path());
+      open(s);
+      s.areas.journal().place(journals.path(), dir.path());
+      WorkArea& b = s.areas.area(2);
+      FileLock book(b);
+      Intent in("full disk");
+      in.lock_file(b);
+      for (int n = 1; n <= 150; ++n) in.append(b).set_text("NAME", "NEW").set_num("NR", n);
+      try {
+        s.areas.journal().post(in);
+        out += "posted";
+      } catch (const DbError& e) {
+        out += std::string(e.what()).starts_with("B.DBF: ") ? "table refused" : e.what();
+      }
+    }
+    Station s(dir.path());
+    try {
+      s.areas.journal().place(journals.path(), dir.path());
+      if (s.areas.use(2, "B", OpenMode::Shared) && s.areas.set_index(2, {"B_NR"})) {
+        WorkArea& b = s.areas.area(2);
+        out += " rows " + std::to_string(b.lastrec()) + " index \"" + pelora::testing::index_disagreement(b) + "\"";
+      } else {
+        out += " not opened";
+      }
+    } catch (const std::exception& e) {
+      out += std::string(" ") + e.what();
+    }
+    testing::write_file(said, out);
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  EXPECT_EQ(testing::read_file(said), "table refused rows 300 index \"\"");
 }
 
 }  // namespace
