@@ -261,18 +261,25 @@ CommitResult post_booking(core::Station& st, db::WorkArea& pl, db::WorkArea& wor
     return true;
   }, kStoppedBefore);
   b.plan([&](db::Intent& in) {
-    const BookingInvoice inv = invoice(in, number, work, lines);
+    // The lines first, one run of appends: a disk that refuses them
+    // refuses the posting's first write, and the booking is not made at
+    // all (nothing in the list, still offered in the work table).
+    std::vector<db::Draft*> drafts;
     for (std::uint32_t r : lines) {
       work.go_to(r);
       db::Draft& line = in.append(pl, pl.record_from(work));
       line.recall();  // the deletion mark is the work table's bookkeeping, never the line's
       line.set(core::pl::BCH_NR, static_cast<double>(number));
-      // The invoice number only once the record exists.
-      line.set(core::pl::RECH_NR, inv.recorded ? static_cast<double>(number) : 0.0);
-      if (line.get(core::pl::ABR_A_NR) == 0) line.set(core::pl::BEZ_KND, inv.paid ? core::kPaid : core::kUnpaid);
-      // The work table's own bookkeeping: in the list.
-      in.change(work, r).delete_record();
+      drafts.push_back(&line);
     }
+    const BookingInvoice inv = invoice(in, number, work, lines);
+    for (db::Draft* line : drafts) {
+      // The invoice number only once the record exists.
+      line->set(core::pl::RECH_NR, inv.recorded ? static_cast<double>(number) : 0.0);
+      if (line->get(core::pl::ABR_A_NR) == 0) line->set(core::pl::BEZ_KND, inv.paid ? core::kPaid : core::kUnpaid);
+    }
+    // The work table's own bookkeeping: in the list.
+    for (std::uint32_t r : lines) in.change(work, r).delete_record();
   });
   const core::BatchResult r = b.run();
   pl.set_order(0);

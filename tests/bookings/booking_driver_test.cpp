@@ -177,6 +177,55 @@ TEST(BookingEntry, AFullDiskAtTheCommitIsToldAsSuchAndTheBookingStays) {
   EXPECT_EQ(work_names(st), (std::vector<std::string>{"MEIER", "MEIER"})) << "offered again at the next entry";
 }
 
+// The same with some room left: whichever write the disk refuses (the
+// journal, or the lines after it), the booking is in the list whole or not
+// at all, nothing of a record lies past the list's end, and a booking not
+// made is offered again with nothing left to finish.
+TEST(BookingEntry, AFullDiskWithSomeRoomStoresTheWholeBookingOrNothing) {
+  int refused_at_the_list = 0;
+  for (const std::size_t room : {4096u, 12288u, 24576u, 65536u, 262144u}) {
+    SCOPED_TRACE(room);
+    auto cs = booking_station(std::string("{Enter}J{Enter}") + std::string(kParties) +
+                              "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}{F12}{Enter}N{Enter}");
+    core::Station& st = cs->st;
+    const pelora::testing::TempDir out;
+    const std::filesystem::path said = out.path() / "said.txt";
+    const std::optional<int> code = pelora::testing::on_full_disk(st.data_dir(), room, [&] {
+      Shot shot(*cs);
+      core::guarded(st, "BCH", [&] { run_bch(st, 'C', 'S'); });
+      st.areas.close_all();
+      std::size_t journal = 0;
+      for (const auto& f : std::filesystem::directory_iterator(st.data_dir() / "JOURNAL"))
+        journal += std::filesystem::file_size(f.path());
+      std::ofstream o(said);
+      o << rows_of(st, "PL_2026", {"NAME"}).size() << "\n"
+        << pelora::testing::bytes_past_records(st.data_dir() / "PL_2026.DBF") << "\n"
+        << journal << "\n"
+        << (shot.seen ? shot.seen->dump() : std::string("no F12"));
+      return 0;
+    });
+    if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+    ASSERT_EQ(*code, 0);
+    std::istringstream in(pelora::testing::file_bytes(said));
+    std::string stored, past, journal;
+    std::getline(in, stored);
+    std::getline(in, past);
+    std::getline(in, journal);
+    const std::string screen = in.str().substr(static_cast<std::size_t>(in.tellg()));
+    EXPECT_EQ(past, "0") << "nothing of a record past the list's end";
+    if (stored == "0") {
+      EXPECT_EQ(journal, "0") << "not made: nothing left to finish";
+      EXPECT_NE(screen.find(" nicht zugaenglich (Datentraeger voll) !"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("Datenfehler"), std::string::npos) << screen;
+      EXPECT_EQ(work_names(st), (std::vector<std::string>{"MEIER", "MEIER"})) << "offered again";
+      if (screen.find("Datei PL_") != std::string::npos) ++refused_at_the_list;
+    } else {
+      EXPECT_EQ(stored, "2") << "the whole booking\n" << screen;
+    }
+  }
+  EXPECT_GT(refused_at_the_list, 0) << "a room where the journal fits and the lines do not";
+}
+
 // The extended screen (camping), the hotel screen and a rail booking from
 // start to the list: the same parties, the lines under the kind's letter. On the hotel
 // screen the agency step leads to "Hotel", and the hotel chosen there lets
