@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "../masterdata/masterdata_fixture.h"
 #include "../support/processes.h"
@@ -179,6 +181,16 @@ class Exchange : public ::testing::Test {
       EXPECT_TRUE(ours.insert(*nrs.begin()).second) << "number " << *nrs.begin() << " twice";
     }
     return static_cast<int>(numbers.size());
+  }
+
+  // The stations' clocks are virtual, so their lock waits pass at once. A
+  // station refused by another tries again a moment later, as a clerk would,
+  // for up to a minute of real time: a count of tries alone is used up in a
+  // blink on a busy machine while the other station is not even scheduled.
+  static bool again_later(std::chrono::steady_clock::time_point since) {
+    if (std::chrono::steady_clock::now() - since > std::chrono::minutes(1)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
   }
 
   // Another station of the receiving office, set up for the exchange.
@@ -403,12 +415,13 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
       // A refused lock stops the receive at a booking's edge; the next
       // one goes on from there.
       int appended = 0;
-      for (int tries = 0; tries < 1000; ++tries) {
+      const auto since = std::chrono::steady_clock::now();
+      do {
         const ReceiveResult r = receive_package(st, kDay);
         appended += r.appended;
         if (r.status == ReceiveStatus::Received) return appended == 2 * kSent ? 0 : 3;
         if (r.status != ReceiveStatus::LockRefused) return 4;
-      }
+      } while (again_later(since));
       return 5;
     }
     // Bookings committed as the booking commit does: a number drawn under
@@ -464,7 +477,8 @@ TEST_F(Exchange, TwoStationsReceiveThePackageAtOnce) {
     auto cs = receiving_station();
     core::Station& st = cs->st;
     int bookings = 0;
-    for (int tries = 0; tries < 1000; ++tries) {
+    const auto since = std::chrono::steady_clock::now();
+    do {
       // A package line the other station holds stops this receive at a
       // booking's edge; the screen's next Shift+F8 goes on from there.
       if (!open_package(st, kDay)) continue;
@@ -476,8 +490,12 @@ TEST_F(Exchange, TwoStationsReceiveThePackageAtOnce) {
         std::ofstream(counts / std::to_string(i)) << bookings;
         return 0;
       }
-      if (r.status != ReceiveStatus::LockRefused) return 4;
-    }
+      if (r.status != ReceiveStatus::LockRefused) {
+        std::fprintf(stderr, "station %d: the receive ended with status %d\n", i, static_cast<int>(r.status));
+        return 4;
+      }
+    } while (again_later(since));
+    std::fprintf(stderr, "station %d: refused for a minute\n", i);
     return 5;
   });
   ASSERT_TRUE(ok);
