@@ -754,9 +754,9 @@ TEST(MessageWalk, Settlements) {
     abra->unlock();
     w.st.areas.close_all();
   }
-  const auto agency_item = [](int item, std::string keys, bool menu_ends = false) {
+  const auto agency_item = [](int item, std::string then, bool menu_ends = false) {
     return std::vector<Hop>{main_entry(5), sub_item(5), {down(1), true, "{Enter}", menu_ends},
-                            {down(item), false, "{Enter}" + std::move(keys)}};
+                            {down(item), false, "{Enter}" + std::move(then)}};
   };
   visits.push_back({"agency 101, direct collection, nothing to settle",
                     agency_item(1, "101" + repeat("{Enter}", 8) + "J{PgDn}{Enter}"),

@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "../masterdata/masterdata_fixture.h"
 #include "../support/processes.h"
@@ -181,16 +179,6 @@ class Exchange : public ::testing::Test {
       EXPECT_TRUE(ours.insert(*nrs.begin()).second) << "number " << *nrs.begin() << " twice";
     }
     return static_cast<int>(numbers.size());
-  }
-
-  // The stations' clocks are virtual, so their lock waits pass at once. A
-  // station refused by another tries again a moment later, as a clerk would,
-  // for up to a minute of real time: a count of tries alone is used up in a
-  // blink on a busy machine while the other station is not even scheduled.
-  static bool again_later(std::chrono::steady_clock::time_point since) {
-    if (std::chrono::steady_clock::now() - since > std::chrono::minutes(1)) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return true;
   }
 
   // Another station of the receiving office, set up for the exchange.
@@ -415,13 +403,13 @@ TEST_F(Exchange, ReceiveWhileAnotherProcessCommitsBookings) {
       // A refused lock stops the receive at a booking's edge; the next
       // one goes on from there.
       int appended = 0;
-      const auto since = std::chrono::steady_clock::now();
+      const pelora::testing::Patience patience;
       do {
         const ReceiveResult r = receive_package(st, kDay);
         appended += r.appended;
         if (r.status == ReceiveStatus::Received) return appended == 2 * kSent ? 0 : 3;
         if (r.status != ReceiveStatus::LockRefused) return 4;
-      } while (again_later(since));
+      } while (patience.again());
       return 5;
     }
     // Bookings committed as the booking commit does: a number drawn under
@@ -477,7 +465,7 @@ TEST_F(Exchange, TwoStationsReceiveThePackageAtOnce) {
     auto cs = receiving_station();
     core::Station& st = cs->st;
     int bookings = 0;
-    const auto since = std::chrono::steady_clock::now();
+    const pelora::testing::Patience patience;
     do {
       // A package line the other station holds stops this receive at a
       // booking's edge; the screen's next Shift+F8 goes on from there.
@@ -494,7 +482,7 @@ TEST_F(Exchange, TwoStationsReceiveThePackageAtOnce) {
         std::fprintf(stderr, "station %d: the receive ended with status %d\n", i, static_cast<int>(r.status));
         return 4;
       }
-    } while (again_later(since));
+    } while (patience.again());
     std::fprintf(stderr, "station %d: refused for a minute\n", i);
     return 5;
   });

@@ -463,13 +463,13 @@ TEST(InvoiceDeletion, WhileAnotherProcessPostsPayments) {
     core::set_user_names(st.g);
     // The first payment is in the books before the deletion starts.
     const std::filesystem::path first = st.data_dir() / "S_U_2026.DBF";
-    for (int i = 0; i < 2000 && !std::filesystem::exists(first); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!std::filesystem::exists(first)) return 2;
-    for (int i = 0; i < 400; ++i) {
+    const pelora::testing::Patience waiting;
+    while (!std::filesystem::exists(first))
+      if (!waiting.again()) return 2;
+    const pelora::testing::Patience patience;
+    do {
       if (delete_invoice(st, 10).done) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    } while (patience.again());
     return 1;
   });
   ASSERT_TRUE(ok);

@@ -210,7 +210,8 @@ TEST(BookingCopy, CopiesAppendedWhileOtherStationsCommit) {
       // is made again, as the user would.
       for (int c = 0; c < kCopies; ++c) {
         bool added = false;
-        for (int attempt = 0; attempt < 500 && !added; ++attempt) {
+        const pelora::testing::Patience patience;
+        for (bool first = true; !added && (first || patience.again()); first = false) {
           e.pl().go_to(1);
           e.cs->hs.type(std::to_string(9000 + c) + "{Enter}{Enter}{Enter}MR{Enter}COPY" + std::to_string(c) +
                         "{Enter}{Enter}J{Enter}");

@@ -440,7 +440,8 @@ TEST(SettlementPayment, TwoStationsSettlingAtOnceGetTheirOwnNumbersAndLines) {
     g = s.cs.st.g;
     cs.st.apply_directories();
     auto settle = [&](std::string_view party) -> int {
-      for (int attempt = 0; attempt < 2000; ++attempt) {
+      const pelora::testing::Patience patience;
+      do {
         PostStatus status;
         {
           ScreenRun run(cs.st, party, false);
@@ -449,8 +450,7 @@ TEST(SettlementPayment, TwoStationsSettlingAtOnceGetTheirOwnNumbersAndLines) {
         }
         if (status == PostStatus::Posted) return 0;
         if (status == PostStatus::LinesChanged || status == PostStatus::LineLocked) return party == "023" ? 0 : 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      } while (patience.again());
       return 2;
     };
     if (settle(i == 0 ? "021" : "022") != 0) return 1;

@@ -11,7 +11,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace pelora::testing {
 
@@ -49,5 +51,30 @@ int exit_code(pid_t pid);
 // `work` gets the process number 0..n-1 and returns its exit code.
 // False when a fork failed or any process did not exit with 0.
 bool run_in_processes(int n, const std::function<int(int)>& work);
+
+// How long a station refused by another goes on trying, as a clerk would:
+// a moment's pause between tries, for up to `limit` of real time. The test
+// stations' clocks are virtual, so their own lock waits pass at once; a
+// count of tries alone is used up in a blink on a busy machine while the
+// other station is not even scheduled.
+//
+//   Patience patience;
+//   do { if (try_it()) return 0; } while (patience.again());
+class Patience {
+ public:
+  explicit Patience(std::chrono::milliseconds limit = std::chrono::minutes(1),
+                    std::chrono::milliseconds pause = std::chrono::milliseconds(2))
+      : until_(std::chrono::steady_clock::now() + limit), pause_(pause) {}
+  // Pauses; false (without pausing) once the limit has passed.
+  bool again() const {
+    if (std::chrono::steady_clock::now() >= until_) return false;
+    std::this_thread::sleep_for(pause_);
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point until_;
+  std::chrono::milliseconds pause_;
+};
 
 }  // namespace pelora::testing
