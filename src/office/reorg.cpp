@@ -17,10 +17,10 @@
 #include "core/texts.h"
 #include "core/toolkit.h"
 #include "platform/db/durable.h"
-#include "settlements/settlements.h"
 #include "platform/db/table_ops.h"
 #include "platform/db/work_area.h"
 #include "platform/text/strings.h"
+#include "settlements/settlements.h"
 
 namespace pelora::office {
 
