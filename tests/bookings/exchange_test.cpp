@@ -761,6 +761,25 @@ TEST_F(Exchange, ABookingPartlyInTheListIsCompletedUnderItsNumber) {
             (std::vector<std::string>{"6|ANNA|B_261215 10", "6|BEN|B_261215 10", "7|CARL|B_261215 11"}));
 }
 
+// A booking of the receiver's own (entered here, invoiced) that has a
+// passenger of the package: that line is marked present, and the rest of
+// the sender's booking comes in under a new number, never into the
+// receiver's booking, whose lines and invoice stay as they were.
+TEST_F(Exchange, AnOwnBookingWithAPassengerOfThePackageTakesNoneOfItsLines) {
+  sender_day();
+  send_day();
+  add_line(receiver(), 6, {{"NAME", "ADLER"}, {"VORNAME", "ANNA"}, {"VER_BCH_NR", "V10"}, {"VK_PRS", "300"},
+                           {"RECH_NR", "6"}, {"BEZ_KND", "+"}});
+  ASSERT_TRUE(open_package(receiver(), kDay));
+  EXPECT_EQ(SFT_F8(receiver()), 1);
+  const ReceiveResult r = receive_package(receiver(), kDay);
+  EXPECT_EQ(r.appended, 2);
+  EXPECT_EQ(r.bookings, 2);
+  receiver().areas.close_all();
+  EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME", "RECH_NR", "AMS_BEM"}),
+            (std::vector<std::string>{"6|ANNA|6|", "7|BEN|0|B_261215 10", "8|CARL|0|B_261215 11"}));
+}
+
 // The receive of six bookings of one to three passengers, the station
 // stopped at each of its writes in turn: after the next login every
 // booking is in whole or not at all, the indexes agree with the list, no
