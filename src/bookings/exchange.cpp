@@ -113,8 +113,8 @@ void no_entry(core::Station& st) {
 }
 
 // A write the system refused (a full disk), told as such: the file the
-// reason names, else the passenger list (the posting's journal could not
-// be written, which is the list's posting all the same).
+// reason names (a table, or the posting's journal by its path), else the
+// passenger list, which every posting of the receive writes.
 void tell_refused_write(core::Station& st, const std::string& why) {
   if (core::report_refused_write(st, db::DbError(why))) return;
   db::WorkArea& pl = st.areas.area(kPackageListArea);
