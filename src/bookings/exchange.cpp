@@ -113,8 +113,8 @@ void no_entry(core::Station& st) {
 }
 
 // A write the system refused (a full disk), told as such: the file the
-// reason names, else the passenger list (the posting's journal could not
-// be written, which is the list's posting all the same).
+// reason names (a table, or the posting's journal by its path), else the
+// passenger list, which every posting of the receive writes.
 void tell_refused_write(core::Station& st, const std::string& why) {
   if (core::report_refused_write(st, db::DbError(why))) return;
   db::WorkArea& pl = st.areas.area(kPackageListArea);
@@ -296,14 +296,17 @@ bool open_package(core::Station& st, text::Date date) {
 namespace {
 
 // The passenger-list line that holds a package line's passenger already:
-// same name and first name, operator booking number and sales price; 0
-// when there is none. Leaves the list in name order.
+// same name and first name, operator booking number and sales price (and,
+// with `received_as`, that AMS_BEM); 0 when there is none. Leaves the list
+// in name order.
 std::uint32_t line_present(db::WorkArea& pl, std::string_view name, std::string_view first,
-                           std::string_view operator_booking, double price) {
+                           std::string_view operator_booking, double price, std::string_view received_as = {}) {
   pl.set_order(static_cast<int>(core::PlOrder::Name));
   if (!pl.seek(std::string(name) + std::string(first), db::SeekMode::Exact)) return 0;
   for (; !pl.eof() && pl.get(core::pl::NAME) == name; pl.skip())
-    if (pl.get(core::pl::VER_BCH_NR) == operator_booking && pl.get(core::pl::VK_PRS) == price) return pl.recno();
+    if (pl.get(core::pl::VER_BCH_NR) == operator_booking && pl.get(core::pl::VK_PRS) == price &&
+        (received_as.empty() || text::rtrim(pl.get(core::pl::AMS_BEM)) == received_as))
+      return pl.recno();
   return 0;
 }
 
@@ -403,9 +406,12 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
     for (std::uint32_t r : b.to_come) batch.lock_record(pkg, r, {db::WaitPolicy::retries(5), kReceiveLineLocked});
     // Looked at under the locks. A line already in the list (another
     // station received it meanwhile, or the list had it) is only marked;
-    // the rest joins the booking of ours that holds a line of this sender
-    // booking already (a booking is never split over two numbers), or
-    // gets the next new number.
+    // the rest joins the booking of ours that holds a line received from
+    // this sender booking already (a booking is never split over two
+    // numbers), or gets the next new number. A booking of our own that
+    // has the passenger takes no lines of the sender's: it may be
+    // invoiced and settled already.
+    const std::string received_as = stem + " " + std::to_string(static_cast<std::int64_t>(b.number));
     batch.check([&] {
       lines.clear();
       marks.clear();
@@ -414,8 +420,12 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
         const db::Draft line(pl, std::string(package.record(r)));
         const std::uint32_t there = line_present(pl, line.get(core::pl::NAME), line.get(core::pl::VORNAME),
                                                  line.get(core::pl::VER_BCH_NR), line.get(core::pl::VK_PRS));
-        if (there != 0) {
-          pl.go_to(there);
+        const std::uint32_t received =
+            there == 0 ? 0
+                       : line_present(pl, line.get(core::pl::NAME), line.get(core::pl::VORNAME),
+                                      line.get(core::pl::VER_BCH_NR), line.get(core::pl::VK_PRS), received_as);
+        if (received != 0) {
+          pl.go_to(received);
           const auto held = static_cast<std::int64_t>(pl.get(core::pl::BCH_NR));
           if (joined == 0 || held < joined) joined = held;
         }
@@ -436,7 +446,7 @@ ReceiveResult receive_package(core::Station& st, text::Date date) {
       for (std::uint32_t r : lines) {
         db::Draft& line = in.append(pl, std::string(package.record(r)));
         line.set(core::pl::BCH_NR, static_cast<double>(number));
-        line.set(core::pl::AMS_BEM, stem + " " + std::to_string(static_cast<std::int64_t>(b.number)));
+        line.set(core::pl::AMS_BEM, received_as);
         for (std::string_view f : kZeroedNumbers) line.set_num(f, 0);
         line.set(core::pl::ABR_A_MARK, "");
         line.set(core::pl::ABR_V_MARK, "");

@@ -96,8 +96,8 @@ int SFT_F8(core::Station& st);
 // unmarked lines go into the passenger list booking by booking of the
 // sender, each booking one posting (core::Batch) under the list's file
 // lock: its lines under one booking number of ours (a new one, or the one
-// that holds a line of that sender booking already, so that no booking is
-// split), the sender's number kept in AMS_BEM after the package name,
+// that holds a line received from that sender booking already, so that no
+// booking is split; never a booking of our own that has the passenger), the sender's number kept in AMS_BEM after the package name,
 // invoice, settlement, refund and price-difference numbers 0, settlement
 // marks blank, both paid flags "-", customer number 0, and its package
 // lines marked "X". A booking is in whole or not at all, also when the

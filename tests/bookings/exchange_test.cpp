@@ -743,22 +743,37 @@ TEST_F(Exchange, AFullDiskAtTheReceiverLeavesWholeBookingsAndIsToldAsSuch) {
   EXPECT_TRUE(counts.contains(0));
 }
 
-// A booking of the sender that is in the list in part (left so by an
-// earlier version of the receive) gets the rest of its lines under its
-// number, not a number of their own.
+// A passenger of a sender booking already in the list. A line received
+// from that booking (left so by an earlier version of the receive): the
+// rest of its lines comes in under its number, not a number of their own.
+// A booking of the receiver's own (entered here, invoiced): the line is
+// marked present and the rest comes in under a new number, never into
+// that booking, whose line and invoice stay as they were.
 TEST_F(Exchange, ABookingPartlyInTheListIsCompletedUnderItsNumber) {
   sender_day();
   send_day();
-  add_line(receiver(), 6, {{"NAME", "ADLER"}, {"VORNAME", "ANNA"}, {"VER_BCH_NR", "V10"}, {"VK_PRS", "300"},
-                           {"AMS_BEM", "B_261215 10"}});
-  ASSERT_TRUE(open_package(receiver(), kDay));
-  EXPECT_EQ(SFT_F8(receiver()), 1);
-  const ReceiveResult r = receive_package(receiver(), kDay);
-  EXPECT_EQ(r.appended, 2);
-  EXPECT_EQ(r.bookings, 2);
-  receiver().areas.close_all();
-  EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME", "AMS_BEM"}),
-            (std::vector<std::string>{"6|ANNA|B_261215 10", "6|BEN|B_261215 10", "7|CARL|B_261215 11"}));
+  const struct {
+    std::string_view what;
+    std::string_view rech_nr, ams_bem;
+    std::vector<std::string> rows;  // BCH_NR|VORNAME|RECH_NR|AMS_BEM
+  } cases[] = {
+      {"received from it", "0", "B_261215 10", {"6|ANNA|0|B_261215 10", "6|BEN|0|B_261215 10", "7|CARL|0|B_261215 11"}},
+      {"an own booking", "6", "", {"6|ANNA|6|", "7|BEN|0|B_261215 10", "8|CARL|0|B_261215 11"}},
+  };
+  const std::function<void()> put_back = receiver_as_now();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_back();
+    add_line(receiver(), 6, {{"NAME", "ADLER"}, {"VORNAME", "ANNA"}, {"VER_BCH_NR", "V10"}, {"VK_PRS", "300"},
+                             {"RECH_NR", std::string(c.rech_nr)}, {"AMS_BEM", std::string(c.ams_bem)}});
+    ASSERT_TRUE(open_package(receiver(), kDay));
+    EXPECT_EQ(SFT_F8(receiver()), 1);
+    const ReceiveResult r = receive_package(receiver(), kDay);
+    EXPECT_EQ(r.appended, 2);
+    EXPECT_EQ(r.bookings, 2);
+    receiver().areas.close_all();
+    EXPECT_EQ(list_rows(receiver(), {"BCH_NR", "VORNAME", "RECH_NR", "AMS_BEM"}), c.rows);
+  }
 }
 
 // The receive of six bookings of one to three passengers, the station
