@@ -215,7 +215,7 @@ void Lookup::capture() {
   core::TON(st_, core::Tone::Dialog);
   std::optional<core::ScreenNote> note;
   not_found_note(note);
-  const CodeSpec spec{"KND", {"KND_NR", kCustomerNumberOrder, 0}, kCustomerUses};
+  const CodeSpec spec = code_spec(customer_def());
   AddressValues values(knd_);
   values.set(0, salutation_);
   values.set(1, q_.name);

@@ -19,6 +19,7 @@
 #include "masterdata/address_list.h"
 #include "masterdata/code_uses.h"
 #include "masterdata/masterdata.h"
+#include "masterdata/masterdata_defs.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_read.h"
@@ -50,10 +51,6 @@ bool open_table(core::Station& st, const MasterDef& def, int area, db::OpenMode 
       core::open_table(st, {.table = def.table, .area = area, .mode = mode, .alias = alias}, false);
   if (a != nullptr) a->set_order(0);
   return a != nullptr;
-}
-
-CodeSpec code_spec(const MasterDef& def) {
-  return {def.table, {def.code_field, def.code_order, def.code_digits}, def.uses};
 }
 
 // The code of the area's current record as the places that use it hold it
@@ -1104,11 +1101,12 @@ core::NumberDraw peek_code(core::Station& st, db::WorkArea& table, const CodeSpe
   return next_code(st, table, spec, std::nullopt);
 }
 
-namespace {
-CodeSpec party_spec(Party party) {
-  if (party == Party::Operator) return {"VER", {"VER_CODE", 1, 3}, kOperatorUses};
-  return {"AGT", {"AGT_CODE", 1, 3}, kAgencyUses};
+CodeSpec code_spec(const MasterDef& def) {
+  return {def.table, {def.code_field, def.code_order, def.code_digits}, def.uses};
 }
+
+namespace {
+CodeSpec party_spec(Party party) { return code_spec(party == Party::Operator ? operator_def() : agency_def()); }
 }  // namespace
 
 core::NumberDraw peek_party_code(core::Station& st, db::WorkArea& table, Party party) {
