@@ -40,6 +40,9 @@ constexpr std::string_view kCount = "Anzahl der Eintraege: ";
 constexpr std::string_view kConfirm = "Bestaetigung (J/N):";
 constexpr std::string_view kCodeTaken = " schon vergeben ! Bitte korrigieren !";
 constexpr std::string_view kCodeDigits = ": nur Ziffern ! Bitte korrigieren !";
+// What a refusal says was not done, under the reason.
+constexpr std::string_view kNotChanged = "Aenderung nicht moeglich !";
+constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
 
 // ---- Table access ---------------------------------------------------------------
 
@@ -356,7 +359,10 @@ void MasterScreen::change() {
   // Each edit takes the record's lock afresh, and gives it up.
   const auto edit_current = [&](bool first) {
     db::RecordLock lock(a);
-    if (!lock) return false;
+    if (!lock) {
+      core::NF(st_, core::held_elsewhere(a), kNotChanged);
+      return false;
+    }
     lock.go();
     if (first) help(def_.edit_help);
     edit_form(lock);
@@ -579,7 +585,7 @@ void MasterScreen::insert() {
   else
     lock.emplace(a, policy);
   if ((code && code->status() == core::DrawStatus::LockRefused) || (lock && !*lock)) {
-    core::NF(st_);
+    core::NF(st_, core::held_elsewhere(a));
     clear_values();
     return;
   }
@@ -666,7 +672,7 @@ void MasterScreen::insert_typed_code() {
   // never store the same code.
   db::FileLock lock(a, db::WaitPolicy::retries(kLockRetries));
   if (!lock) {
-    core::NF(st_);
+    core::NF(st_, core::held_elsewhere(a));
     clear_values();
     return;
   }
@@ -739,7 +745,7 @@ bool MasterScreen::remove() {
     // Without the record's lock nothing is marked and nothing packed.
     db::RecordLock lock(a);
     if (!lock) {
-      core::NF(st_);
+      core::NF(st_, core::held_elsewhere(a), kNotDeleted);
       return true;
     }
     lock.go();  // read afresh: the mark is written with the record
@@ -1083,7 +1089,6 @@ std::optional<UseFound> find_use(core::Station& st, std::span<const CodeUse> use
 }
 
 void refuse_deletion(core::Station& st, std::string_view code_label, const UseFound& use) {
-  constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
   if (use.readable())
     core::WARN(st, std::string(code_label) + " in " + use.where + " ! " + std::string(kNotDeleted));
   else
