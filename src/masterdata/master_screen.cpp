@@ -40,8 +40,7 @@ constexpr std::string_view kCount = "Anzahl der Eintraege: ";
 constexpr std::string_view kConfirm = "Bestaetigung (J/N):";
 constexpr std::string_view kCodeTaken = " schon vergeben ! Bitte korrigieren !";
 constexpr std::string_view kCodeDigits = ": nur Ziffern ! Bitte korrigieren !";
-// What a refusal says was not done, under the reason.
-constexpr std::string_view kNotChanged = "Aenderung nicht moeglich !";
+// What a deletion refused says was not done, under the reason.
 constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
 
 // ---- Table access ---------------------------------------------------------------
