@@ -125,4 +125,9 @@ core::NumberDraw draw_code(core::Station& st, db::WorkArea& table, const CodeSpe
 // record is stored).
 core::NumberDraw peek_code(core::Station& st, db::WorkArea& table, const CodeSpec& spec);
 
+// The code rule of a master screen's table (master_def.h): its table, code
+// field, order and digits, and the places that use its codes.
+struct MasterDef;
+CodeSpec code_spec(const MasterDef& def);
+
 }  // namespace pelora::masterdata

@@ -215,7 +215,7 @@ void Lookup::capture() {
   core::TON(st_, core::Tone::Dialog);
   std::optional<core::ScreenNote> note;
   not_found_note(note);
-  const CodeSpec spec{"KND", {"KND_NR", kCustomerNumberOrder, 0}, kCustomerUses};
+  const CodeSpec spec = code_spec(customer_def());
   AddressValues values(knd_);
   values.set(0, salutation_);
   values.set(1, q_.name);
@@ -260,7 +260,10 @@ void Lookup::capture() {
 void Lookup::edit() {
   if (knd_.eof()) return;
   db::RecordLock lock(knd_);
-  if (!lock) return;
+  if (!lock) {
+    core::NF(st_, core::held_elsewhere(knd_), kNotChanged);
+    return;
+  }
   core::TON(st_, core::Tone::Saved);
   AddressValues values(knd_);
   values.load(knd_, "");
@@ -291,8 +294,13 @@ void Lookup::second() {
   found_ = true;
   if (!typed) return;
   fold_names(values);
+  if (!values.complete()) return;
   db::RecordLock lock(knd_, recno);
-  if (!lock || !values.complete()) return;
+  if (!lock) {
+    // The address typed is not stored: said so, naming the table held.
+    core::NF(st_, core::held_elsewhere(knd_), kNotChanged);
+    return;
+  }
   lock.go();
   // Only the second address is written: the customer keeps its own name
   // and salutation, whichever customer was highlighted.

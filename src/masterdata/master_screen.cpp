@@ -19,6 +19,7 @@
 #include "masterdata/address_list.h"
 #include "masterdata/code_uses.h"
 #include "masterdata/masterdata.h"
+#include "masterdata/masterdata_defs.h"
 #include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/table_read.h"
@@ -39,6 +40,8 @@ constexpr std::string_view kCount = "Anzahl der Eintraege: ";
 constexpr std::string_view kConfirm = "Bestaetigung (J/N):";
 constexpr std::string_view kCodeTaken = " schon vergeben ! Bitte korrigieren !";
 constexpr std::string_view kCodeDigits = ": nur Ziffern ! Bitte korrigieren !";
+// What a deletion refused says was not done, under the reason.
+constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
 
 // ---- Table access ---------------------------------------------------------------
 
@@ -50,10 +53,6 @@ bool open_table(core::Station& st, const MasterDef& def, int area, db::OpenMode 
       core::open_table(st, {.table = def.table, .area = area, .mode = mode, .alias = alias}, false);
   if (a != nullptr) a->set_order(0);
   return a != nullptr;
-}
-
-CodeSpec code_spec(const MasterDef& def) {
-  return {def.table, {def.code_field, def.code_order, def.code_digits}, def.uses};
 }
 
 // The code of the area's current record as the places that use it hold it
@@ -359,7 +358,10 @@ void MasterScreen::change() {
   // Each edit takes the record's lock afresh, and gives it up.
   const auto edit_current = [&](bool first) {
     db::RecordLock lock(a);
-    if (!lock) return false;
+    if (!lock) {
+      core::NF(st_, core::held_elsewhere(a), kNotChanged);
+      return false;
+    }
     lock.go();
     if (first) help(def_.edit_help);
     edit_form(lock);
@@ -582,7 +584,7 @@ void MasterScreen::insert() {
   else
     lock.emplace(a, policy);
   if ((code && code->status() == core::DrawStatus::LockRefused) || (lock && !*lock)) {
-    core::NF(st_);
+    core::NF(st_, core::held_elsewhere(a));
     clear_values();
     return;
   }
@@ -669,7 +671,7 @@ void MasterScreen::insert_typed_code() {
   // never store the same code.
   db::FileLock lock(a, db::WaitPolicy::retries(kLockRetries));
   if (!lock) {
-    core::NF(st_);
+    core::NF(st_, core::held_elsewhere(a));
     clear_values();
     return;
   }
@@ -742,7 +744,7 @@ bool MasterScreen::remove() {
     // Without the record's lock nothing is marked and nothing packed.
     db::RecordLock lock(a);
     if (!lock) {
-      core::NF(st_);
+      core::NF(st_, core::held_elsewhere(a), kNotDeleted);
       return true;
     }
     lock.go();  // read afresh: the mark is written with the record
@@ -1086,7 +1088,6 @@ std::optional<UseFound> find_use(core::Station& st, std::span<const CodeUse> use
 }
 
 void refuse_deletion(core::Station& st, std::string_view code_label, const UseFound& use) {
-  constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
   if (use.readable())
     core::WARN(st, std::string(code_label) + " in " + use.where + " ! " + std::string(kNotDeleted));
   else
@@ -1104,11 +1105,12 @@ core::NumberDraw peek_code(core::Station& st, db::WorkArea& table, const CodeSpe
   return next_code(st, table, spec, std::nullopt);
 }
 
-namespace {
-CodeSpec party_spec(Party party) {
-  if (party == Party::Operator) return {"VER", {"VER_CODE", 1, 3}, kOperatorUses};
-  return {"AGT", {"AGT_CODE", 1, 3}, kAgencyUses};
+CodeSpec code_spec(const MasterDef& def) {
+  return {def.table, {def.code_field, def.code_order, def.code_digits}, def.uses};
 }
+
+namespace {
+CodeSpec party_spec(Party party) { return code_spec(party == Party::Operator ? operator_def() : agency_def()); }
 }  // namespace
 
 core::NumberDraw peek_party_code(core::Station& st, db::WorkArea& table, Party party) {

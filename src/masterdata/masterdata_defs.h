@@ -29,6 +29,10 @@ const MasterDef& address_def();
 const MasterDef& airline_def();
 const MasterDef& airport_def();
 
+// What a change refused (a record another station holds) says was not
+// done, under the reason.
+inline constexpr std::string_view kNotChanged = "Aenderung nicht moeglich !";
+
 // The customers' orders: name order (NAME+VORNAME) and number order.
 inline constexpr int kCustomerNameOrder = 1;
 inline constexpr int kCustomerNumberOrder = 2;

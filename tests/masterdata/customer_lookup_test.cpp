@@ -94,6 +94,34 @@ TEST(CustomerLookup, CapturedWhileAnotherStationHoldsTheTableNothingIsStoredAndT
   EXPECT_EQ(rows_of(cs->st, "KND", {"KND_NR", "NAME"}), (std::vector<std::string>{"7|ZANDER"}));
 }
 
+// F7 (the address) and F8 (the second address, typed before the record's
+// lock is asked for) on a customer another station holds: the refusal
+// names the table and says that nothing was changed, and nothing is.
+TEST(CustomerLookup, ChangesOfACustomerHeldElsewhereAreRefusedNamingTheTable) {
+  struct Case {
+    const char* what;
+    const char* keys;
+  };
+  for (const Case& c : {Case{"F7", "{F7}{F10}{Enter}{Esc}"}, Case{"F8", "{F8}{Enter*5}Köln{PgDn}{F10}{Enter}{Esc}"}}) {
+    SCOPED_TRACE(c.what);
+    auto cs = testing::station(c.keys);
+    add_records(cs->st, "KND", {{{"KND_NR", "7"}, {"NAME", cp850("MÜLLER")}, {"VORNAME", "JOERG"}, {"ORT", "BONN"}}});
+    core::testing::OtherStation other(cs->st.data_dir());
+    ASSERT_TRUE(other.areas.use(1, "KND", db::OpenMode::Shared));
+    other.areas.area(1).go_to(1);
+    ASSERT_TRUE(other.areas.area(1).rlock());
+    std::optional<pelora::testing::ScreenText> shot;
+    cs->hs.console.bind_hot_key(console::key::kF10, [&] { shot.emplace(cs->hs.screen()); });
+    const CustomerAddress a = KNDADR(cs->st, passenger());
+    ASSERT_TRUE(shot);
+    EXPECT_SCREEN_CONTAINS(*shot, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (KND.DBF)");
+    EXPECT_SCREEN_CONTAINS(*shot, "Aenderung nicht moeglich !");
+    EXPECT_FALSE(a.chosen);
+    other.areas.close_all();
+    EXPECT_EQ(rows_of(cs->st, "KND", {"KND_NR", "ORT", "RNAME", "RORT"}), (std::vector<std::string>{"7|BONN||"}));
+  }
+}
+
 TEST(CustomerLookup, CapturedWithOtherNamesTheAddressIsTheSecondOneAndIsHandedBack) {
   auto cs = testing::station(
       "{Enter}{Ctrl+Y}schulz{Enter}{Ctrl+Y}eva{Enter}Ring 1{Enter}{Enter}Bonn{Enter}0228 1{Enter}0228 2{PgDn}"

@@ -223,6 +223,46 @@ TEST(OperatorScreen, DeleteWithoutTheRecordLockMarksNothingAndSaysSo) {
             (std::vector<std::string>{"001", "002", "003", "004"}));
 }
 
+// Each refusal for a lock another station holds names the table and, for
+// a record held, what was not done; nothing changes. Aendern used to
+// return to the side menu without a word.
+TEST(OperatorScreen, LockRefusalsNameTheTableHeldElsewhere) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool whole_file;       // the other station's file lock, else record 2's
+    const char* not_done;  // the line under the reason, or nullptr
+  };
+  const Case cases[] = {
+      {"Aendern", std::string(kTakeSecond) + "{Down}{Enter}", false, "Aenderung nicht moeglich !"},
+      {"Loeschen", std::string(kTakeSecond) + "{Down*3}{Enter}J{Enter}", false, "Loeschen nicht moeglich !"},
+      {"Eingeben", "{Down*2}{Enter}NEU{PgDn}", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cs = testing::station(c.keys);
+    add_records(cs->st, "VER", kOperators);
+    core::testing::OtherStation other(cs->st.data_dir());
+    ASSERT_TRUE(other.areas.use(1, "VER", db::OpenMode::Shared));
+    if (c.whole_file) {
+      ASSERT_TRUE(other.areas.area(1).flock());
+    } else {
+      other.areas.area(1).go_to(2);
+      ASSERT_TRUE(other.areas.area(1).rlock());
+    }
+    EXPECT_THROW(VER(cs->st), console::ScriptExhausted);
+    EXPECT_SCREEN_CONTAINS(cs->hs, "Offene Datei, Zugriff zur Zeit nicht moeglich ! (VER.DBF)");
+    if (c.not_done != nullptr) {
+      EXPECT_SCREEN_CONTAINS(cs->hs, c.not_done);
+    }
+    EXPECT_SCREEN_LACKS(cs->hs, "[Enter]:OK");
+    other.areas.close_all();
+    cs->st.areas.close_all();
+    EXPECT_EQ(rows_of(cs->st, "VER", {"VER_CODE", "VERANST"}),
+              (std::vector<std::string>{"001|ALPHA REISEN", "002|BETA TOURS", "003|GAMMA TRAVEL", "004|ALPHA BETA"}));
+  }
+}
+
 // Whether the name index of the operators finds `name`.
 bool name_indexed(core::Station& st, std::string_view name) {
   core::testing::OtherStation o(st.data_dir());
