@@ -800,7 +800,10 @@ void MasterScreen::reindex() {
   if (!has_records()) return;
   db::WorkArea& a = area();
   db::FileLock lock(a);
-  if (!lock) return;
+  if (!lock) {
+    core::NF(st_, core::held_elsewhere(a));
+    return;
+  }
   help(def_.reindex_message);
   con_.flush();
   // Each index is built beside the old one and renamed over it, so other

@@ -237,6 +237,7 @@ TEST(OperatorScreen, LockRefusalsNameTheTableHeldElsewhere) {
       {"Aendern", std::string(kTakeSecond) + "{Down}{Enter}", false, "Aenderung nicht moeglich !"},
       {"Loeschen", std::string(kTakeSecond) + "{Down*3}{Enter}J{Enter}", false, "Loeschen nicht moeglich !"},
       {"Eingeben", "{Down*2}{Enter}NEU{PgDn}", true, nullptr},
+      {"Reindex", "{Down*4}{Enter}", false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -273,7 +274,8 @@ bool name_indexed(core::Station& st, std::string_view name) {
 }
 
 TEST(OperatorScreen, ReindexRebuildsBothIndexesOnlyWithTheFileLock) {
-  auto cs = testing::station("{Down*4}{Enter}{Esc}");
+  // The refused reindex's message, then the side menu left.
+  auto cs = testing::station("{Down*4}{Enter}{Esc}{Esc}");
   add_records(cs->st, "VER", kOperators);
   // A record the indexes do not know.
   {
