@@ -225,7 +225,29 @@ int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<
 
 // ---- Present lines, prices, extra charges ---------------------------------------------
 
-int mark_present(db::WorkArea& pl, db::WorkArea& work) {
+namespace {
+
+// The sales price a list line had as the import wrote it: repriced without
+// the extra charges an import added to its ZUSCHLAG_3 (each noted in its
+// AMS_BEM as " /<amount>"); its sales price when it has none.
+double price_as_imported(db::WorkArea& pl, const PriceRules& rules) {
+  const double price = pl.get(core::pl::VK_PRS);
+  const std::string note(text::rtrim(pl.get(core::pl::AMS_BEM)));
+  text::Money charged;
+  for (std::size_t at = note.find(" /"); at != std::string::npos; at = note.find(" /", at + 2)) {
+    const std::size_t from = at + 2, to = note.find(' ', from);
+    charged += text::Money::units(db::parse_number(std::string_view(note).substr(from, to - from)));
+  }
+  if (charged.zero()) return price;
+  PriceSet x = load_price_set(pl);
+  x.X_ZUSCHL_3 -= charged;
+  BCH_PRSX(x, rules);
+  return x.X_VK_PRS.stored();
+}
+
+}  // namespace
+
+int mark_present(db::WorkArea& pl, db::WorkArea& work, const PriceRules& rules) {
   const int order = pl.order();
   pl.set_order(static_cast<int>(core::PlOrder::Name));
   int left = 0;
@@ -238,7 +260,10 @@ int mark_present(db::WorkArea& pl, db::WorkArea& work) {
     bool present = false;
     if (pl.seek(name + std::string(work.get(core::pl::VORNAME)), db::SeekMode::Exact)) {
       for (; !pl.eof() && pl.get(core::pl::NAME) == name; pl.skip()) {
-        if (text::rtrim(pl.get(core::pl::VER_BCH_NR)) == ver && pl.get(core::pl::VK_PRS) == price) {
+        // A line an extra charge of the import repriced is present with the
+        // price it came with: a file delivered again never brings it twice.
+        if (text::rtrim(pl.get(core::pl::VER_BCH_NR)) == ver &&
+            (pl.get(core::pl::VK_PRS) == price || price_as_imported(pl, rules) == price)) {
           present = true;
           break;
         }
@@ -263,7 +288,7 @@ int XALT_F8(core::Station& st) {
   const int caller = st.areas.selected();
   db::WorkArea& work = st.areas.area(kWorkArea);
   const std::uint32_t recno = work.recno();
-  const int left = mark_present(st.areas.area(core::area::kPassengerList), work);
+  const int left = mark_present(st.areas.area(core::area::kPassengerList), work, price_rules(st));
   if (recno >= 1 && recno <= work.lastrec()) work.go_to(recno);
   st.areas.select(caller);
   core::WARN(st, std::string(say(st, kRemaining)) + std::to_string(left));

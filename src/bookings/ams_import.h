@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bookings/ams_reader.h"
+#include "bookings/bookings.h"
 #include "bookings/commit.h"
 #include "core/settings.h"
 #include "core/station.h"
@@ -55,9 +56,11 @@ int write_import_lines(core::Station& st, db::WorkArea& work, const std::vector<
 
 // Marks "X" every line of `work` whose passenger (name and first name) is
 // in `pl` (the passenger list with its name index as order 2) with the same
-// operator booking number and sales price. Returns the lines left to
-// transfer (unmarked, of kind "C" or "S").
-int mark_present(db::WorkArea& pl, db::WorkArea& work);
+// operator booking number and sales price (for a line an extra charge of
+// the import repriced, the price it had without the charge, priced with
+// `rules`). Returns the lines left to transfer (unmarked, of kind "C" or
+// "S").
+int mark_present(db::WorkArea& pl, db::WorkArea& work, const PriceRules& rules);
 // XALT_F8: mark_present on area::kPassengerList and area::kBookingLines, then the count shown.
 int XALT_F8(core::Station& st);
 

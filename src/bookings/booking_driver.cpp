@@ -622,7 +622,7 @@ void finish_stopped_commits(core::Station& st) {
     // The transfer of an import that a stopped station of this user began:
     // finished at this user's login, with the import's message (another
     // user's waits for its user, who was told nothing yet).
-    if (path.filename() == own && import_left(work).lines) {
+    if (path.filename() == own && holds_import_lines(work)) {
       finish_import_at_login(st);
       st.areas.close(kWorkArea);
       continue;

@@ -548,16 +548,15 @@ std::string log_text(core::Station& st) {
 // anything; the next login of the user finishes the transfer under the
 // same numbers, renames the file and says so, and applies an extra charge
 // once; a re-run of the import (the file delivered again) adds nothing and
-// splits nothing. (Not with the charge: a charged line's sales price is
-// no longer the file's, so a re-run does not find it present.)
+// splits nothing, a charged line found present by its price without the
+// charge (and charged no second time).
 TEST(AmsImport, KilledAtAnyWriteOfTheTransferLeavesEveryBookingWholeOrAbsent) {
   const struct {
     const char* what;
     FamilyImport imp;
-    bool rerun;
   } cases[] = {
-      {"bookings of one to three", kFamilies, true},
-      {"an extra charge", {{{"B", 3}}, true}, false},
+      {"bookings of one to three", kFamilies},
+      {"an extra charge", {{{"B", 3}}, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -613,7 +612,6 @@ TEST(AmsImport, KilledAtAnyWriteOfTheTransferLeavesEveryBookingWholeOrAbsent) {
           ASSERT_NE(pl, nullptr);
           EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
           s->st().areas.close_all();
-          if (!c.rerun) return;
           // The file delivered again, imported and transferred again.
           if (!fs::exists(file)) fs::copy_file(renamed, file);
           EXPECT_TRUE(s->run(imp.to_review() + "{Ctrl+F8}{Enter}{Enter}{Esc}{Enter}"));
