@@ -69,11 +69,11 @@ void report(Station& st, std::string_view what, const std::exception& e, bool no
   const bool in_use = dynamic_cast<const db::TableInUse*>(&e) != nullptr;
   const std::string file = not_built ? std::string() : file_named_by(e, st);
   close_everything(st);
-  // A write the system refused (a full disk, no right) is no fault of the
-  // data: said as what it is, so that nobody throws away what was typed
-  // believing it damaged.
-  if (!not_built && !in_use && report_refused_write(st, e)) return;
+  // The log says where it failed. A write the system refused (a full disk,
+  // no right) is no fault of the data: said as what it is, so that nobody
+  // throws away what was typed believing it damaged.
   log_failure(st, std::string(what) + ": " + e.what());
+  if (!not_built && !in_use && report_refused_write(st, e)) return;
   if (not_built) {
     not_available(st);
   } else if (in_use) {
@@ -112,7 +112,10 @@ std::string file_named_by(const std::exception& e, Station& st) {
 bool report_refused_write(Station& st, const std::exception& e) {
   const std::string file = refused_file(e, st);
   if (file.empty() || !is_system_reason(e.what())) return false;
-  report_failure(st, std::string(st.say(kFileWord)) + text::upper(file) + std::string(st.say(kFileRefused)), e.what());
+  // A name under the program root as the program spells its files; a
+  // path outside it as it is on the disk.
+  const std::string shown = file.starts_with('/') ? file : text::upper(file);
+  report_failure(st, std::string(st.say(kFileWord)) + shown + std::string(st.say(kFileRefused)), e.what());
   return true;
 }
 

@@ -128,7 +128,7 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
       {[](const fs::path&) {
          return "cannot write the journal /mnt/t/PLRDAT/JOURNAL/1.JNL: No space left on device";
        },
-       "Datei /MNT/T/PLRDAT/JOURNAL/1.JNL nicht zugaenglich (Datentraeger voll) !"},
+       "Datei /mnt/t/PLRDAT/JOURNAL/1.JNL nicht zugaenglich (Datentraeger voll) !"},
       {[](const fs::path&) { return "PL_2026.DBF: cannot write: Disk quota exceeded"; },
        "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !"},
   };
@@ -136,9 +136,14 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
     SCOPED_TRACE(c.message);
     CoreStation cs("");
     const std::string technical = c.technical(cs.st.paths.root());
+    fs::create_directories(core::program_log_path(cs.st).parent_path());
     EXPECT_THROW(core::guarded(cs.st, "X", [&] { throw db::DbError(technical); }), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(cs.hs, c.message);
     EXPECT_SCREEN_LACKS(cs.hs, "Datenfehler");
+    // The log says where it failed.
+    std::ifstream log(core::program_log_path(cs.st));
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("X: " + technical), std::string::npos) << logged;
   }
   CoreStation cs("{Enter}");
   EXPECT_FALSE(core::guarded(cs.st, "X", [] { throw core::NotBuilt("GEFX"); }));
