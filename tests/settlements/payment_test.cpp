@@ -976,6 +976,30 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
   }
 }
 
+// Del on 6 declined, then Del again: the supervisor code is not asked a
+// second time, "J" deletes it whole, and the list shows it as deleted
+// without its amounts when opened again.
+TEST(SettlementDeletion, DeclinedThenDeletedByTheNextDel) {
+  using Rows = std::vector<std::string>;
+  SettlementStation s("");
+  settle_a01(s);
+  s.cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+  s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024N{Enter}");
+  std::optional<pelora::testing::ScreenText> declined;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { declined.emplace(s.cs.hs.screen()); });
+  s.cs.hs.type("{F12}{Del}J{Enter} ");
+  EXPECT_NO_THROW(ABR_MENU(s.cs.st, Side::Agency));
+  s.cs.hs.console.unbind_hot_key(console::key::kF12);
+  s.cs.st.areas.close_all();
+  ASSERT_TRUE(declined);
+  EXPECT_SCREEN_CONTAINS(*declined, "200.70") << "still listed after N";
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), (Rows{"5|011|23.80", "*6||0"}));
+  EXPECT_TRUE(s.rows("A0112026", {"ART"}).empty());
+  EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), 0);
+  const pelora::testing::ScreenText list = open_old_list(s.cs);
+  EXPECT_SCREEN_LACKS(list, "200.70");
+}
+
 // Agency 012's settlement (it draws number 7; 77.00 in cash) posted at
 // another station, which is stopped at its n-th write.
 void stop_posting_of_7(SettlementStation& s, int n) {
