@@ -976,6 +976,29 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
   }
 }
 
+// The list after a refused Del and its key: as it was before Del, with no
+// text of the message left over and its frame whole.
+TEST(SettlementDeletion, TheListIsWholeAgainAfterARefusedDel) {
+  SettlementStation s("");
+  settle_a01(s);
+  s.cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+  auto other = station_beside(s, "");
+  ASSERT_NE(core::open_table(other->st, {"ABRA"}), nullptr);
+  ASSERT_TRUE(other->st.areas.area(11).flock());
+  std::optional<pelora::testing::ScreenText> before, refused, after;
+  s.cs.hs.console.bind_hot_key(console::key::kF10, [&] { refused.emplace(s.cs.hs.screen()); });
+  s.cs.hs.console.bind_hot_key(console::key::kF11, [&] { before.emplace(s.cs.hs.screen()); });
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { after.emplace(s.cs.hs.screen()); });
+  s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{F11}{Del}{F10} {F12}");
+  EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+  for (int k : {console::key::kF10, console::key::kF11, console::key::kF12}) s.cs.hs.console.unbind_hot_key(k);
+  ASSERT_TRUE(before && refused && after);
+  EXPECT_SCREEN_CONTAINS(*refused, "Abrechnung nicht geloescht !");
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(after->line(row), before->line(row)) << "row " << row;
+  s.cs.st.areas.close_all();
+  other->st.areas.close_all();
+}
+
 // Del on 6 declined, then Del again: the supervisor code is not asked a
 // second time, "J" deletes it whole, and the list shows it as deleted
 // without its amounts when opened again.
