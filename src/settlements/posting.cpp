@@ -588,7 +588,7 @@ bool open_book_for_pack(core::Station& st, const std::string& name, int area) {
 // a later look that the books still wait. Each table packed is whole or as
 // it was after a stop, and a book packed twice loses nothing. False, with
 // the settlement table left as it was, when another station has one of
-// them open or a posting of a stopped station still names one (its record
+// them open or a posting still to be finished names one (its record
 // numbers must stay). REQUIRES: the settlement table is open exclusively in its area; the
 // areas of the books are free.
 bool pack_books_and_rows(core::Station& st, Side side, const std::set<std::string>& parties) {

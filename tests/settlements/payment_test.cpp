@@ -32,6 +32,9 @@
 #include "settlements/screen.h"
 #include "settlements/settings.h"
 #include "core/batch.h"
+#include "core/boundary.h"
+#include "support/files.h"
+#include "support/full_disk.h"
 #include "support/kill_points.h"
 #include "support/processes.h"
 
@@ -973,6 +976,53 @@ TEST(SettlementDeletion, RefusedDelSaysWhyAndChangesNothing) {
   }
 }
 
+// The list after a refused Del and its key: as it was before Del, with no
+// text of the message left over and its frame whole.
+TEST(SettlementDeletion, TheListIsWholeAgainAfterARefusedDel) {
+  SettlementStation s("");
+  settle_a01(s);
+  s.cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+  auto other = station_beside(s, "");
+  ASSERT_NE(core::open_table(other->st, {"ABRA"}), nullptr);
+  ASSERT_TRUE(other->st.areas.area(11).flock());
+  std::optional<pelora::testing::ScreenText> before, refused, after;
+  s.cs.hs.console.bind_hot_key(console::key::kF10, [&] { refused.emplace(s.cs.hs.screen()); });
+  s.cs.hs.console.bind_hot_key(console::key::kF11, [&] { before.emplace(s.cs.hs.screen()); });
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { after.emplace(s.cs.hs.screen()); });
+  s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{F11}{Del}{F10} {F12}");
+  EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
+  for (int k : {console::key::kF10, console::key::kF11, console::key::kF12}) s.cs.hs.console.unbind_hot_key(k);
+  ASSERT_TRUE(before && refused && after);
+  EXPECT_SCREEN_CONTAINS(*refused, "Abrechnung nicht geloescht !");
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(after->line(row), before->line(row)) << "row " << row;
+  s.cs.st.areas.close_all();
+  other->st.areas.close_all();
+}
+
+// Del on 6 declined, then Del again: the supervisor code is not asked a
+// second time, "J" deletes it whole, and the list shows it as deleted
+// without its amounts when opened again.
+TEST(SettlementDeletion, DeclinedThenDeletedByTheNextDel) {
+  using Rows = std::vector<std::string>;
+  SettlementStation s("");
+  settle_a01(s);
+  s.cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+  s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024N{Enter}");
+  std::optional<pelora::testing::ScreenText> declined;
+  s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { declined.emplace(s.cs.hs.screen()); });
+  s.cs.hs.type("{F12}{Del}J{Enter} ");
+  EXPECT_NO_THROW(ABR_MENU(s.cs.st, Side::Agency));
+  s.cs.hs.console.unbind_hot_key(console::key::kF12);
+  s.cs.st.areas.close_all();
+  ASSERT_TRUE(declined);
+  EXPECT_SCREEN_CONTAINS(*declined, "200.70") << "still listed after N";
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), (Rows{"5|011|23.80", "*6||0"}));
+  EXPECT_TRUE(s.rows("A0112026", {"ART"}).empty());
+  EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), 0);
+  const pelora::testing::ScreenText list = open_old_list(s.cs);
+  EXPECT_SCREEN_LACKS(list, "200.70");
+}
+
 // Agency 012's settlement (it draws number 7; 77.00 in cash) posted at
 // another station, which is stopped at its n-th write.
 void stop_posting_of_7(SettlementStation& s, int n) {
@@ -1085,6 +1135,99 @@ TEST(SettlementDeletion, RefusedWhileThePostingOfThatSettlementWaits) {
     EXPECT_EQ(s.field_of("FREMD", "BEZ_KND"), "-");
     return;
   }
+}
+
+
+// Settlement 6 of 011 deleted through the list on a data folder with little
+// room left, then the next open of the list once there is room. With no
+// room for the posting the refusal names the disk and nothing changes;
+// with room for the posting but not for the packs the deletion is made and
+// says nothing, and its packs follow at the next open. Never a live row of
+// 6 with its books gone, nor its books with the row gone.
+TEST(SettlementDeletion, OnAFullDiskMadeWholeOrNotAtAll) {
+  const std::string untouched = "5|011|23.80 6|011|200.70 / 1 1 6", waiting = "5|011|23.80 *6|011|0 / 0 0 0",
+                    packed = "5|011|23.80 / 0 0 0";
+  std::set<std::string> seen;
+  for (const std::size_t room : {0, 4, 8, 16, 32, 64}) {
+    SCOPED_TRACE("room " + std::to_string(room) + " KB");
+    SettlementStation s("");
+    settle_a01(s);
+    s.cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+    {
+      // Later settlements of agency 099: a settlement table whose packed
+      // copy needs more room than the posting.
+      ASSERT_NE(core::open_table(s.cs.st, {"ABRA"}), nullptr);
+      db::WorkArea& abra = s.cs.st.areas.area(11);
+      db::FileLock lock(abra);
+      for (int n = 1; n <= 300; ++n) {
+        ASSERT_TRUE(abra.append_blank());
+        abra.set_num("ABR_A_NR", 7 + n % 4);
+        abra.set_text("AGT_CODE", "099");
+        abra.set_num("BETRAG", 10);
+      }
+      abra.commit();
+    }
+    s.cs.st.areas.close_all();
+    const std::filesystem::path data = s.cs.st.data_dir();
+    pelora::testing::TempDir out_dir;
+    const std::filesystem::path said = out_dir / "said.txt";
+    const std::optional<int> code = pelora::testing::on_full_disk(data, room << 10, [&] {
+      std::ofstream out(said);
+      // Settlements 5 and 6, the rows of 6 in the account and cheque books,
+      // MEIER's settlement number.
+      auto state = [&] {
+        std::string rows;
+        for (const auto& r : s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}))
+          if (!r.ends_with("|099|10")) rows += r + " ";
+        out << rows << "/ " << s.rows("A0112026", {"ART"}).size() << ' ' << s.rows("S_U_2026", {"ART"}).size() << ' '
+            << std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()) << '\n';
+      };
+      {
+        // Del on 6 (the second row), the supervisor code, "J"; the screen
+        // at the next key wait.
+        auto cs = station_beside(s, "{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024J{Enter} {F12}");
+        std::optional<pelora::testing::ScreenText> shown;
+        cs->hs.console.bind_hot_key(console::key::kF12, [&] { shown.emplace(cs->hs.screen()); });
+        try {
+          // As the main menu runs it: within the error boundary.
+          core::guarded(cs->st, "ABR", [&] { ABR_MENU(cs->st, Side::Agency); });
+        } catch (const console::ScriptExhausted&) {
+        }
+        cs->st.areas.close_all();
+        const pelora::testing::ScreenText screen = shown ? *shown : pelora::testing::ScreenText(cs->hs.screen());
+        out << (screen.contains("nicht zugaenglich (Datentraeger voll) !") ? "refused"
+                : screen.contains("Datenfehler") || screen.contains("abgebrochen") || screen.contains("Offene Datei")
+                    ? "wrong message"
+                    : "quiet")
+            << '\n';
+      }
+      state();
+      std::filesystem::remove(data / "FILLER");
+      auto next = station_beside(s, "");
+      core::finish_stopped_postings(next->st);
+      open_old_list(*next);
+      state();
+      return 0;
+    });
+    if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+    ASSERT_EQ(*code, 0);
+    std::istringstream in(pelora::testing::file_bytes(said));
+    std::string shown, before, after;
+    std::getline(in, shown);
+    std::getline(in, before);
+    std::getline(in, after);
+    if (shown == "refused") {
+      EXPECT_EQ(before, untouched);
+      EXPECT_EQ(after, untouched);
+      seen.insert("not made");
+    } else {
+      EXPECT_EQ(shown, "quiet");
+      if (before == waiting) seen.insert("made, packs waiting");
+      else EXPECT_EQ(before, packed);
+      EXPECT_EQ(after, packed);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"made, packs waiting", "not made"}));
 }
 
 }  // namespace

@@ -490,11 +490,11 @@ bool Journal::waits_on(const fs::path& table, const std::function<bool(std::stri
     const bool own = n == number_ && fd_ >= 0;
     const int fd = own ? fd_ : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
-    // A live station's posting holds its tables' locks: nobody else can
-    // have them exclusively meanwhile.
-    const bool left = own || take_owner_lock(fd);
-    std::optional<std::string> text;
-    if (left) text = read_all(fd);
+    // A running station's journal too: besides a posting under way (whose
+    // tables it holds open anyway) it keeps one whose table write failed
+    // until its next table open finishes it, by record number. One being
+    // written reads as no posting (its checksum).
+    const std::optional<std::string> text = read_all(fd);
     if (!own) ::close(fd);
     if (!text) continue;
     const std::optional<Parsed> p = Parsed::from(*text, base_);

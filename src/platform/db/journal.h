@@ -139,7 +139,8 @@ class Journal {
   int finish_left(const WaitPolicy& wait = WaitPolicy::once());
 
   // Whether a posting that names `table` waits to be finished: this
-  // station's own, or one of a station that is gone. With `appends`, only
+  // station's own, one of a station that is gone, or one a running station
+  // keeps after a failed table write. With `appends`, only
   // one that appends to `table` a record (raw, deletion byte first) for
   // which it holds.
   bool waits_on(const std::filesystem::path& table,

@@ -16,6 +16,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/text/strings.h"
 #include "support/full_disk.h"
 #include "support/index_check.h"
 #include "support/kill_points.h"
@@ -298,6 +299,64 @@ TEST_F(JournalTest, APostingTheDiskRefusesIsNotMadeOrFinishedWithRoom) {
                                             ? "journal 1 rows 0 tail 1 finished 1 rows 400 amount 99.500000"
                                             : "journal 0 rows 0 tail 1 finished 0 rows 0 amount 20.000000");
   }
+}
+
+// A posting whose table write the disk refused after its first change
+// was written waits in the journal of a station that is still running
+// (it finishes it at its next table open). Meanwhile no other station
+// packs a table it names: finished afterwards by record number, the
+// posting would mark another row deleted.
+TEST_F(JournalTest, ATableTheFailedPostingOfARunningStationNamesIsNotPacked) {
+  pelora::testing::TempDir journals;
+  const fs::path said = journals / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(dir.path(), 0, [&] {
+    std::string out;
+    Station a(dir.path());
+    open(a);
+    a.areas.journal().place(journals.path(), dir.path());
+    {
+      WorkArea& t = a.areas.area(1);
+      WorkArea& b = a.areas.area(2);
+      RecordLock r1(t, 1);
+      FileLock book(b);
+      Intent in("full disk");
+      in.lock_record(t, 1);
+      in.lock_file(b);
+      in.change(t, 1).delete_record();
+      for (int n = 1; n <= 400; ++n) in.append(b).set_text("NAME", "ROW").set_num("NR", n);
+      try {
+        a.areas.journal().post(in);
+        out += "posted";
+      } catch (const DbError&) {
+        out += "refused";
+      }
+    }
+    a.areas.close_all();
+    fs::remove(dir / "FILLER");
+    {
+      Station p(dir.path());
+      p.areas.journal().place(journals.path(), dir.path());
+      if (p.areas.use(1, "T", OpenMode::Exclusive)) {
+        try {
+          p.areas.area(1).pack();
+          out += " packed";
+        } catch (const DbError&) {
+          out += " not packed";
+        }
+      }
+    }
+    out += " finished " + std::to_string(a.areas.journal().finish_left());
+    Station s(dir.path());
+    open(s);
+    WorkArea& t = s.areas.area(1);
+    for (t.go_top(); !t.eof(); t.skip()) out += std::string(" ") + (t.deleted() ? "*" : "") + std::string(text::rtrim(t.text("NAME")));
+    out += " rows " + std::to_string(s.areas.area(2).lastrec());
+    testing::write_file(said, out);
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  EXPECT_EQ(testing::read_file(said), "refused not packed finished 1 *A B C rows 400");
 }
 
 // A run of appends the disk refuses takes its keys out of the indexes
