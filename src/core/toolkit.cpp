@@ -266,6 +266,11 @@ std::string open_error_text(const Station& st, const db::OpenResult& r) {
     case db::OpenStatus::IoError:
       return named + std::string(st.say(kFileRefused)) + " (" + short_reason(st, r.message) + ") !";
     case db::OpenStatus::InUse:
+      if (!r.pending.empty()) {
+        const std::string said(st.say(kStillBeingBooked));
+        return file.empty() ? said : said + " (" + file + ")";
+      }
+      break;
     case db::OpenStatus::AliasInUse:
     case db::OpenStatus::Ok: break;
   }
@@ -273,6 +278,12 @@ std::string open_error_text(const Station& st, const db::OpenResult& r) {
 }
 
 db::OpenResult held_elsewhere(const db::WorkArea& area) {
+  if (!area.lock_pending().empty()) {
+    db::OpenResult r(db::OpenStatus::InUse, area.table_name() + ": still being booked: " + area.lock_pending());
+    r.file = area.table_name();
+    r.pending = area.lock_pending();
+    return r;
+  }
   db::OpenResult r(db::OpenStatus::InUse, area.table_name() + ": locked by another station");
   r.file = area.table_name();
   return r;
@@ -288,6 +299,7 @@ void NF(Station& st, const db::OpenResult& r, std::string_view not_done) {
   // Another station's open is no fault; anything else the administrator
   // looks up in the log.
   if (r.status != db::OpenStatus::InUse) log_failure(st, "Datei nicht geoeffnet: " + r.message);
+  else if (!r.pending.empty()) log_failure(st, r.message);
   WARN(st, open_error_text(st, r) + tail);
 }
 

@@ -111,7 +111,9 @@ std::string open_error_text(const Station& st, const db::OpenResult& r);
 // A lock on the table open in `area` that another station holds (its file
 // or a record), as the refused open of that table reads: NF(st, r) then
 // names the file ("Offene Datei, Zugriff zur Zeit nicht moeglich !
-// (RECH2026.DBF)"). REQUIRES: a table is open in `area`.
+// (RECH2026.DBF)"). A lock refused because a posting still to be finished
+// writes that record (area.lock_pending()) reads "Wird noch gebucht, ...".
+// REQUIRES: a table is open in `area`.
 db::OpenResult held_elsewhere(const db::WorkArea& area);
 
 // Why this account cannot write `file` (no right, read-only file system),
@@ -119,6 +121,11 @@ db::OpenResult held_elsewhere(const db::WorkArea& area);
 // when the file is missing. The text fits the message box.
 std::optional<std::string> unwritable_reason(const std::filesystem::path& file);
 inline constexpr std::string_view kOpenErrorText = "Offene Datei, Zugriff zur Zeit nicht moeglich !";
+// A record a posting still to be finished writes (a stopped station's, or
+// one the disk refused in part).
+inline constexpr Text3 kStillBeingBooked{"Wird noch gebucht, Zugriff zur Zeit nicht moeglich !",
+                                         "Wordt nog geboekt, toegang op dit moment niet mogelijk !",
+                                         "Kayit hala isleniyor, su an erisilemiyor !"};
 // The two parts around the file's name.
 inline constexpr Text3 kFileWord{"Datei ", "Bestand ", "Dosya "};
 inline constexpr Text3 kFileMissing{" fehlt !", " ontbreekt !", " eksik !"};

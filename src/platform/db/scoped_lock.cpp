@@ -25,6 +25,9 @@ void commit_quietly(WorkArea& a) {
 bool try_under(WorkArea& area, const WaitPolicy& policy, const std::function<bool()>& attempt) {
   for (int i = 1;; ++i) {
     if (attempt()) return true;
+    // A posting still to be finished holds it: waiting longer does not
+    // finish it (the attempt has tried).
+    if (!area.lock_pending().empty()) return false;
     if (policy.tries != WaitPolicy::kForever && i >= policy.tries) return false;
     if (policy.pause) {
       if (!policy.pause(policy.pause_ms)) return false;
