@@ -127,15 +127,31 @@ CommitResult commit_booking(core::Station& st) {
     return BookingInvoice{p.recorded, p.paid};
   };
   auto commit = [&](const db::WaitPolicy& policy) { return post_booking(st, pl, work, *rech, policy, invoice); };
+  // A table a posting still to be finished holds (a stopped station's that
+  // cannot be finished yet, one the disk refused): waiting does not help,
+  // and the clerk is told so.
+  const auto pending = [&]() -> db::WorkArea* {
+    for (db::WorkArea* a : {&pl, &work, rech})
+      if (!a->lock_pending().empty()) return a;
+    return nullptr;
+  };
   for (;;) {
     CommitResult r = commit(db::WaitPolicy::once());
     if (r.status != CommitStatus::LockRefused) return r;
+    if (db::WorkArea* held = pending()) {
+      core::NF(st, core::held_elsewhere(*held), kKeptMessage);
+      return r;
+    }
     {
       // The waiting message stays only as long as the wait.
       const core::WaitBox message(st, kWaitingForList);
       r = commit(core::key_cuts_pause(st, 10, 1000));
     }
     if (r.status != CommitStatus::LockRefused) return r;
+    if (db::WorkArea* held = pending()) {
+      core::NF(st, core::held_elsewhere(*held), kKeptMessage);
+      return r;
+    }
     if (!core::ask_yes_no(st, kRetryQuestion, true)) {
       core::WARN(st, kKeptMessage);
       return r;
