@@ -225,6 +225,7 @@ TEST_F(MenuTest, HelpShowsTheHelpTextAndPutsTheScreenBack) {
   EXPECT_EQ(s.text_at(7, 9, 1), "┌");
 
   auto cs2 = station(kAnswerOption + "{F1}{F1}{Esc}");
+  std::ofstream(cs2->st.paths.dir(sys::Dir::Texts) / "HILFE.TXT") << "F3 Agenturen\n";
   const ScreenText before = [&] {
     auto probe = station(kAnswerOption);
     return run_until_keys_run_out(*probe, std::make_shared<Entries>(standard_entries()));
