@@ -3,10 +3,11 @@
 // from the code typed at "Benutzer-Code ?" to the user found, for the user
 // stored last ("LastUser") and for a code nobody holds ("WrongCode").
 // Both should take one hash, whatever the number of users: the counter
-// "hashes" is the hashes checked per login. "LastUserNotTaggedYet" is the
-// login of the last of 33 users in an office set up before the look-up
-// tags (the tags emptied before each login): it checks every user's hash,
-// as every login did before them, and stores the tag.
+// "hashes" is the hashes checked per login, and "OneHashCheck" the time of
+// one such check alone. "LastUserNotTaggedYet" is the login of the last of
+// 33 users in an office set up before the look-up tags (the tags emptied
+// before each login): it checks every user's hash, as every login did
+// before them, and stores the tag.
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,7 @@ class LoginOffice {
     if (!st.use(core::area::kCodeTags, "BC_TAG", db::OpenMode::Exclusive)) std::abort();
     core::area::kCodeTags.in(st).zap();
     st.areas.close_all();
+    st.areas.select(core::area::kMain);
   }
 
  private:
@@ -102,6 +104,12 @@ LoginOffice& office_of(int users) {
   auto& o = offices[users];
   if (!o) o = std::make_unique<LoginOffice>(users);
   return *o;
+}
+
+void OneHashCheck(benchmark::State& state) {
+  static const std::string hash = core::hash_code(core::code_bytes(code_of(1)), core::HashCost{}).value();
+  const std::string bytes = core::code_bytes(code_of(1));
+  for (auto _ : state) benchmark::DoNotOptimize(core::verify_hash(hash, bytes));
 }
 
 // Logs in with `code` once per iteration; `expect` is the record the login
@@ -135,7 +143,8 @@ void LastUser(benchmark::State& state) {
   login(state, code_of(users), static_cast<std::uint32_t>(users), false);
 }
 
-void WrongCode(benchmark::State& state) { login(state, "falsch99", 0, false); }
+// Seven keys and Enter: an eighth key would end the code itself.
+void WrongCode(benchmark::State& state) { login(state, "falsch9", 0, false); }
 
 void LastUserNotTaggedYet(benchmark::State& state) {
   const int users = static_cast<int>(state.range(0));
@@ -144,6 +153,7 @@ void LastUserNotTaggedYet(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(OneHashCheck)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LastUser)->Arg(1)->Arg(33)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(WrongCode)->Arg(1)->Arg(33)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LastUserNotTaggedYet)->Arg(33)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,11 +76,15 @@ constexpr char kCodeDomain = 'C', kHashDomain = 'H';
 constexpr int kTagLockRetries = 10;
 
 // BC_TAG open in its slot for one routine: closed on every way out, the
-// area selected before selected again.
+// area selected before selected again. A slot that holds another table
+// (the user table itself, opened where the login happened to be) is left
+// alone: without the tags the users are found the slow way.
 class TagTable {
  public:
-  explicit TagTable(Station& st) : st_(st), selected_(st.areas.selected()), slot_(st, area::kCodeTags) {
-    open_ = open_table(st, {.table = "BC_TAG", .area = slot_.slot(), .indexes = false}, false) != nullptr;
+  explicit TagTable(Station& st) : st_(st), selected_(st.areas.selected()) {
+    if (area::kCodeTags.in(st).used()) return;
+    slot_.emplace(st, area::kCodeTags);
+    open_ = open_table(st, {.table = "BC_TAG", .area = area::kCodeTags, .indexes = false}, false) != nullptr;
     st_.areas.select(selected_);
   }
   ~TagTable() { st_.areas.select(selected_); }
@@ -87,12 +92,12 @@ class TagTable {
   TagTable& operator=(const TagTable&) = delete;
 
   explicit operator bool() const { return open_; }
-  db::WorkArea& area() { return slot_.table(); }
+  db::WorkArea& area() { return area::kCodeTags.in(st_); }
 
  private:
   Station& st_;
   int selected_;
-  ScratchArea slot_;
+  std::optional<ScratchArea> slot_;
   bool open_ = false;
 };
 
