@@ -41,6 +41,16 @@ ui::MaskedEntry read_code(Station& st, int row, int col) {
 
 namespace {
 
+// The name of the tags' use of the office key (exactly 8 characters).
+constexpr std::string_view kTagKeyUse = "BC_TAG01";
+constexpr std::size_t kTagBytes = 16;  // 32 hexadecimal digits, the width of both fields
+// Different first bytes keep a code's tag and a hash's tag apart even where
+// their bytes are the same.
+constexpr char kCodeDomain = 'C', kHashDomain = 'H';
+// A few tries a tenth of a second apart: another station holds the lock
+// only while it writes one row.
+constexpr int kTagLockRetries = 10;
+
 // The office's key for the tags, read (the key file made when missing) when
 // constructed. Without it (the key file can be neither read nor made) no tag
 // is made: every user is then found the slow way.
@@ -63,17 +73,6 @@ class TagKey {
   OfficeKey key_{};
   bool usable_ = false;
 };
-
-
-// The name of the tags' use of the office key (exactly 8 characters).
-constexpr std::string_view kTagKeyUse = "BC_TAG01";
-constexpr std::size_t kTagBytes = 16;  // 32 hexadecimal digits, the width of both fields
-// Different first bytes keep a code's tag and a hash's tag apart even where
-// their bytes are the same.
-constexpr char kCodeDomain = 'C', kHashDomain = 'H';
-// A few tries a tenth of a second apart: another station holds the lock
-// only while it writes one row.
-constexpr int kTagLockRetries = 10;
 
 // BC_TAG open in its slot for one routine: closed on every way out, the
 // area selected before selected again. A slot that holds another table
@@ -114,7 +113,6 @@ std::string keyed_tag(const OfficeKey& key, char domain, std::string_view bytes)
   hex.pop_back();
   return hex;
 }
-
 
 TagKey::TagKey(const Station& st) {
   std::string error;
