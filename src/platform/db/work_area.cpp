@@ -376,7 +376,7 @@ bool WorkArea::natural_forward(std::uint32_t from) {
     }
     // A filter tests record after record: its fields are asked for ahead.
     if (filter_)
-      if (const char* ahead = file_->record_at(r + 3)) filter_->prefetch(ahead);
+      if (const char* ahead = file_->record_at(r + kPrefetchAhead)) filter_->prefetch(ahead);
     set_position(r);
     if (visible_now()) return true;
   }
