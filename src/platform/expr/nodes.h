@@ -276,8 +276,8 @@ class MixedCompare final : public Node {
   void value(Value& out) const override;
 
  private:
-  // The typed operand compared with `other` (which has its type); `typed_left`
-  // says which side it stands on.
+  // The typed operand as read, compared with `other` (a value of its type),
+  // each on its own side.
   bool compare_typed(const Value& other) const;
   Op op_;
   NodePtr l_, r_;
