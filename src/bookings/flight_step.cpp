@@ -4,6 +4,7 @@
 #include "bookings/flight_step.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -136,7 +137,7 @@ bool agency_allotment_on(db::WorkArea& allotments, std::string_view agt, text::D
 
 // The extra flight typed on the row for the date of the search. True when
 // the leg is chosen.
-bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool marked) {
+bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool marked, std::string_view agt) {
   products::FlightSearch x;
   x.X_G_DAT = day;
   x.X_FLG_CODE = l.X_FLG_CODE;
@@ -162,8 +163,8 @@ bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool m
   l.X_ABFLUG = x.X_ABFLUG;
   l.X_ANKUNFT = x.X_ANKUNFT;
   l.X_KONT_G = x.X_KONT_G;
-  // No seats are counted on an extra flight in the booking: only the mark
-  // keeps it from the request check.
+  // A flight the dated flights do not hold has no seats to count: only the
+  // mark keeps it from the request check and the NONAME count.
   l.X_KONT_R = 0;
   l.X_ZF = marked ? "J" : "N";
   l.X_WAHL = true;
@@ -175,6 +176,12 @@ bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool m
     const products::ExtraFlightOutcome r = products::add_extra_flight(
         flights, x, core::key_cuts_pause(st, kLockTries), /*via_required=*/false);
     if (r == products::ExtraFlightOutcome::Refused) core::NF(st);
+    // Held by the dated flights now (stored here, or under its key before),
+    // it is a flight like any other: the leg shows the seats it has, and
+    // the lines take them, go on request and refuse a count as on any
+    // flight (the seats taken from it would otherwise go below 0 unasked).
+    const bool held = r == products::ExtraFlightOutcome::Added || r == products::ExtraFlightOutcome::Exists;
+    if (held && read_leg_seats(st, l, agt)) l.X_ZF = "N";
   }
   show_leg(st, row, l);
   return true;
@@ -270,10 +277,31 @@ void dated_leg(core::Station& st, int row, LegVars& l, const LegStepInput& in,
     drop_leg(st, row, l);
     return;
   }
-  extra_flight(st, row, l, typed.X_G_DAT, marked);
+  extra_flight(st, row, l, typed.X_G_DAT, marked, in.X_AGT_CODE);
 }
 
 }  // namespace
+
+bool read_leg_seats(core::Station& st, LegVars& l, std::string_view agt) {
+  const products::FlightId id{l.X_FLG_CODE, l.X_FLG_NR, l.X_VON, l.X_NACH, l.X_VIA};
+  const auto look = [&](int area, const std::string& key) {
+    db::WorkArea& a = st.areas.area(area);
+    if (!a.used()) return false;
+    const std::uint32_t rec = a.recno();
+    const int order = a.order();
+    a.set_order(1);
+    const bool hit = a.seek(key, db::SeekMode::Exact);
+    if (hit) {
+      l.X_KONT_G = a.num("KONT_G");
+      l.X_KONT_R = a.num("KONT_R");
+    }
+    a.set_order(order);
+    if (rec >= 1 && rec <= a.lastrec()) a.go_to(rec);
+    return hit;
+  };
+  return look(products::kAreaFLGKONTA, products::allotment_key(l.X_ABFLGDAT, id, text::padr(agt, 3))) ||
+         look(products::kAreaFLGKONT, products::flight_key(l.X_ABFLGDAT, id));
+}
 
 void LegVars::clear() {
   X_FLG_CODE.assign(3, ' ');

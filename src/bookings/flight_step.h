@@ -39,7 +39,7 @@ struct LegVars {
   double X_KONT_G = 0;                       // seats of the flight chosen
   double X_KONT_R = 0;                       // and those left on it
   bool X_WAHL = false;                       // the leg is chosen
-  std::string X_ZF = "N";                    // "J": marked as an extra flight
+  std::string X_ZF = "N";                    // "J": marked as an extra flight the dated flights do not hold
 
   // Not chosen, no extra flight, blank texts, no date, zero times and seats.
   void clear();
@@ -56,5 +56,11 @@ struct LegStepInput {
 // The flight step on screen row `row` for `leg`. The outcome is in the
 // leg's variables; X_FLG_OK is set to whether the leg was chosen.
 void BCH_FLG(core::Station& st, int row, LegVars& leg, const LegStepInput& in, bool& X_FLG_OK);
+
+// The seats the leg's flight has now, into X_KONT_G and X_KONT_R: the
+// agency `agt`'s allotment on it when there is one, else the dated flight
+// (both areas as BCH_FLG needs them; each keeps its order and record).
+// False, the leg unchanged, when neither holds the flight.
+bool read_leg_seats(core::Station& st, LegVars& leg, std::string_view agt);
 
 }  // namespace pelora::bookings

@@ -46,7 +46,8 @@ bool leg_full(const RequestLeg& leg) { return leg.dated && leg.seats_left <= 0 &
 
 std::optional<std::string_view> noname_refusal(int count, const RequestLeg& outbound,
                                                const RequestLeg& ret) {
-  // Typed extra flights count no seats: they refuse nothing.
+  // An extra flight the dated flights do not hold counts no seats: it
+  // refuses nothing.
   if (outbound.dated && !outbound.extra_flight && count > outbound.seats_left)
     return "Anzahl der NONAME-Buchungen ueberschreiten das H-Kontingent !";
   if (ret.dated && !ret.extra_flight && count > ret.seats_left)
@@ -462,23 +463,7 @@ void take_seats(core::Station& st, BookingVars& x, int count) {
   // Read back what the flight now has left.
   for (LegVars* l : {&x.outbound(), &x.ret()}) {
     if (l->X_ABFLGDAT.empty() || title_of(x) == "INF") continue;
-    const products::FlightId id{l->X_FLG_CODE, l->X_FLG_NR, l->X_VON, l->X_NACH, l->X_VIA};
-    const auto look = [&](db::WorkArea& a, const std::string& k) {
-      if (!a.used()) return false;
-      const std::uint32_t rec = a.recno();
-      const int order = a.order();
-      a.set_order(1);
-      const bool hit = a.seek(k, db::SeekMode::Exact);
-      if (hit) {
-        l->X_KONT_G = a.num("KONT_G");
-        l->X_KONT_R = a.num("KONT_R");
-      }
-      a.set_order(order);
-      if (rec >= 1 && rec <= a.lastrec()) a.go_to(rec);
-      return hit;
-    };
-    if (!look(allotments, products::allotment_key(l->X_ABFLGDAT, id, line.agt)))
-      look(flights, products::flight_key(l->X_ABFLGDAT, id));
+    read_leg_seats(st, *l, line.agt);
   }
   if (x.screen == 'H') return;
   const auto show = [&](int row, const LegVars& l) {

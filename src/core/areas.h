@@ -90,6 +90,7 @@ inline constexpr Area kPackageOut{4};        // the package being written
 
 inline constexpr Area kUsers{4};        // EINSTELL: users, their settings and permissions
 inline constexpr Area kTextNames{5};    // TXT: names of the free texts
+inline constexpr Area kCodeTags{6};     // BC_TAG: look-up tags of the user codes
 inline constexpr Area kListing{7};      // DATEN: directory listings
 inline constexpr Area kPrinters{8};     // DRUCKER
 inline constexpr Area kCompany{70};     // PLR: company settings and letterhead

@@ -89,6 +89,8 @@ constexpr TableDef kTables[] = {
      "installation-specific company settings by name"},
     {"EINSTELL", "EINSTELL", K::Fixed, D::Data, "EINSTELL", area::kUsers, "", kEinstellFields, kNoIndex,
      "users, their settings and permissions, company-wide constants"},
+    {"BC_TAG", "BC_TAG", K::Fixed, D::Data, "BC_TAG", area::kCodeTags, "", kBcTagFields, kNoIndex,
+     "look-up tags of the user codes"},
     {"DRUCKER", "DRUCKER", K::Fixed, D::Data, "DRUCKER", area::kPrinters, "", kDruckerFields, kNoIndex,
      "printer types and their control codes"},
     {"TXT", "TXT", K::Fixed, D::Data, "TXT", area::kTextNames, "", kTxtFields, kNoIndex,

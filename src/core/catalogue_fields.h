@@ -81,6 +81,19 @@ inline constexpr FieldDef kEinstellFields[] = {
 };
 
 // ---------------------------------------------------------------------------
+// Look-up tags of the user codes `BC_TAG` (core/users.h): one row per
+// user code the login has met, so that the login finds the one record whose
+// hash it checks. CODE_HASH is the keyed hash of the code's keys, PRUEF_HASH
+// the keyed hash of the stored BC_HASH it was made for (a row whose
+// PRUEF_HASH no user record has any more is free for reuse). Both are
+// 16 bytes in hexadecimal. A table of its own, so that the user table keeps
+// its layout in every office, however old.
+inline constexpr FieldDef kBcTagFields[] = {
+    {"CODE_HASH", 'C', 32, 0},
+    {"PRUEF_HASH", 'C', 32, 0},
+};
+
+// ---------------------------------------------------------------------------
 // Printers `DRUCKER`: one record per printer type. The name is 30 wide, as
 // the printer list's heading; each code is an expression text, 60 wide, the
 // room of its field on the printer-code form.

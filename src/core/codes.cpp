@@ -66,6 +66,16 @@ bool verify_hash(std::string_view hash, std::string_view bytes) {
   return crypto_pwhash_str_verify(h.c_str(), bytes.data(), bytes.size()) == 0;
 }
 
+std::optional<std::string> hash_code(const Station& st, std::string_view bytes) {
+  if (st.options.on_code_hash) st.options.on_code_hash();
+  return hash_code(bytes, st.options.hash_cost);
+}
+
+bool verify_hash(const Station& st, std::string_view hash, std::string_view bytes) {
+  if (st.options.on_code_hash) st.options.on_code_hash();
+  return verify_hash(hash, bytes);
+}
+
 bool code_matches(std::string_view stored, std::span<const int> keys) {
   if (keys.empty()) return false;
   if (is_code_hash(stored)) return verify_hash(stored, code_bytes(keys));

@@ -42,6 +42,12 @@ bool is_code_hash(std::string_view stored);
 // Whether `bytes` is the code stored in `hash`. False for a blank field.
 bool verify_hash(std::string_view hash, std::string_view bytes);
 
+// hash_code and verify_hash as the login and the user administration use
+// them: with the station's cost, each call told to
+// StationOptions::on_code_hash.
+std::optional<std::string> hash_code(const Station& st, std::string_view bytes);
+bool verify_hash(const Station& st, std::string_view hash, std::string_view bytes);
+
 // Whether the keys are the code stored in `stored`, which is either a hash
 // or the per-key form (trailing blanks of the field ignored). A blank field
 // matches nothing.

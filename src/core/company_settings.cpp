@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/catalogue.h"
+#include "core/data_files.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/output.h"
@@ -27,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kTable = "PLR_OPT";
-constexpr std::string_view kFile = "PLR_OPT.DBF";
 constexpr std::size_t kValueWidth = 200;   // WERT
 // A few tries a tenth of a second apart: another station saving a setting
 // holds its lock only for a moment.
@@ -127,23 +127,7 @@ std::string company_setting_text(const Station& st, std::string_view name) {
   return st.settings.text(*st.settings.find(name));
 }
 
-bool ensure_company_settings_table(Station& st) {
-  const fs::path dir = st.data_dir();
-  if (sys::find_name_ignoring_case(dir, kFile)) return true;
-  if (!sys::directory_exists(dir)) return false;
-  const TableDef* t = find_table(kTable);
-  // Made under a marked name of this writer and renamed without replacing,
-  // so a table another station made meanwhile (and may already write) is
-  // kept.
-  sys::MarkedTemp temp(dir / kFile);
-  try {
-    db::DbfFile::create_in(temp, to_field_specs(t->fields));
-  } catch (const std::exception&) {
-    return false;
-  }
-  const std::error_code ec = temp.put_in_place(false, false);
-  return !ec || ec == std::errc::file_exists;
-}
+bool ensure_company_settings_table(Station& st) { return make_missing_table(st, kTable); }
 
 void load_company_settings(Station& st) {
   SettingsOpen open(st);

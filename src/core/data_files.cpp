@@ -33,6 +33,23 @@ std::string base_name_of(std::string_view file) {
 
 }  // namespace
 
+bool make_missing_table(Station& st, std::string_view table) {
+  const TableDef* t = find_table(table);
+  const fs::path dir = st.data_dir();
+  const auto file = t ? table_file_name(*t, name_args(st)) : std::nullopt;
+  if (!file) return false;
+  if (sys::find_name_ignoring_case(dir, *file)) return true;
+  if (!sys::directory_exists(dir)) return false;
+  sys::MarkedTemp temp(dir / *file);
+  try {
+    db::DbfFile::create_in(temp, to_field_specs(t->fields));
+  } catch (const std::exception&) {
+    return false;
+  }
+  const std::error_code ec = temp.put_in_place(false, false);
+  return !ec || ec == std::errc::file_exists;
+}
+
 TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file) {
   const std::string base = base_name_of(file);
   if (st.areas.resolve(base)) return TemplateCopy::Existed;

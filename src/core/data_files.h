@@ -23,6 +23,14 @@ namespace pelora::core {
 inline constexpr std::string_view kRolloverLockFile = "JAHRWECHSEL.LCK";
 inline constexpr std::string_view kMissingTablesFolder = "FEHLT.NEU";
 
+// Makes the fixed table `table` of the catalogue (a table of the data
+// directory) empty when its file is missing: offices set up before a table
+// joined the catalogue get it at its first use. Written under a marked name
+// of this writer and renamed without replacing, so a table another station
+// made meanwhile (and may already write) is kept. True when the table is
+// there now.
+bool make_missing_table(Station& st, std::string_view table);
+
 enum class TemplateCopy {
   Created,     // the table exists now, made by this call
   Existed,     // a file of that name was there already (or appeared meanwhile)

@@ -41,6 +41,11 @@ struct EinstellTable {
   static constexpr std::string_view name = "EINSTELL";  // catalogue name
   static constexpr std::span<const FieldDef> fields{kEinstellFields};
 };
+// Fields of a look-up tag of a user code (BC_TAG).
+struct BcTagTable {
+  static constexpr std::string_view name = "BC_TAG";  // catalogue name
+  static constexpr std::span<const FieldDef> fields{kBcTagFields};
+};
 // Fields of the cash-book row (KX and every book).
 struct KxTable {
   static constexpr std::string_view name = "KX";  // catalogue name
@@ -206,7 +211,7 @@ using AllTableTags = TableTags<
     PlTable, RechTable, EinstellTable, KxTable, PlrTable, PlrOptTable, DruckerTable, TxtTable, FussnoteTable,
     RechFnTable, DatenTable, DntTable, BhCodesTable, BhExpTable, BhExpoTable, VerTable, AgtTable, AgtITable,
     HtlTable, KndTable, AdrTable, FlggesTable, FlghafenTable, FlgprsTable, FlgtaxTable, FlgzusTable,
-    FlgkontgTable, FlgkontTable, FlgkontaTable, HtlKpTable, AbraTable, AbrvTable, AbrsTable, VersTable>;
+    FlgkontgTable, FlgkontTable, FlgkontaTable, HtlKpTable, AbraTable, AbrvTable, AbrsTable, VersTable, BcTagTable>;
 
 // A field name as a template argument.
 template <std::size_t N>
@@ -696,6 +701,12 @@ inline constexpr auto T21 = typed_field<PlrTable, "T21">;
 inline constexpr auto T22 = typed_field<PlrTable, "T22">;
 inline constexpr auto T24 = typed_field<PlrTable, "T24">;
 }  // namespace plr
+
+// ---- A look-up tag of a user code (BC_TAG)
+namespace bc_tag {
+inline constexpr auto CODE_HASH = typed_field<BcTagTable, "CODE_HASH">;
+inline constexpr auto PRUEF_HASH = typed_field<BcTagTable, "PRUEF_HASH">;
+}  // namespace bc_tag
 
 // ---- A company setting by name (PLR_OPT)
 namespace plr_opt {

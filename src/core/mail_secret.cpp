@@ -100,6 +100,21 @@ SecretResult mail_key(const std::filesystem::path& program_root) {
   return {};
 }
 
+bool derived_key(const std::filesystem::path& program_root, std::string_view use, OfficeKey& key,
+                 std::string& error) {
+  static_assert(std::tuple_size_v<OfficeKey> == crypto_kdf_KEYBYTES);
+  sodium_memzero(key.data(), key.size());
+  if (use.size() != crypto_kdf_CONTEXTBYTES) {
+    error = "the name of a key use has " + std::to_string(crypto_kdf_CONTEXTBYTES) + " characters";
+    return false;
+  }
+  Key master;
+  if (!load_key(program_root, master, error)) return false;
+  crypto_kdf_derive_from_key(key.data(), key.size(), 1, use.data(), master.data());
+  sodium_memzero(master.data(), master.size());
+  return true;
+}
+
 SecretResult seal_mail_password(const std::filesystem::path& program_root, std::string_view clear) {
   const std::string_view password = text::alltrim(clear);
   if (password.empty()) return {};

@@ -12,7 +12,12 @@
 // password from an older table: it is still used, and sealed the next time
 // it is saved. The clear password is returned only to hand it to the mailer;
 // it is never shown or logged.
+//
+// The same key file is the office's one secret: other uses take a key
+// derived from it under a name of their own (derived_key), so that no two
+// uses ever share a key.
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -49,5 +54,12 @@ SecretResult seal_mail_password(const std::filesystem::path& program_root, std::
 // key, any other value is taken as a clear password of an older table.
 // Error when a sealed value does not open (other key, damaged).
 SecretResult open_mail_password(const std::filesystem::path& program_root, std::string_view stored);
+
+// A key of the office for one use, derived from the key file (created as
+// above when missing). `use` names it in exactly 8 characters. False, with
+// `error` and `key` zeroed, when the key file cannot be read or created.
+using OfficeKey = std::array<unsigned char, 32>;
+bool derived_key(const std::filesystem::path& program_root, std::string_view use, OfficeKey& key,
+                 std::string& error);
 
 }  // namespace pelora::core

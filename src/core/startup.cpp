@@ -389,19 +389,27 @@ CodeEntry read_login_code(Station& st, std::vector<int>& keys) {
 
 std::uint32_t find_user(Station& st, std::span<const int> keys) {
   db::WorkArea& u = st.areas.current();
-  const std::uint32_t found = user_with_code(u, keys);
+  const CodeMatch found = user_with_code(st, u, keys);
+  if (found.recno == 0) return 0;
+  u.go_to(found.recno);
+  const bool has_hash = u.has(einstell::BC_HASH);
+  bool hashed = has_hash && is_code_hash(u.get(einstell::BC_HASH));
   // A code found in the per-key form gives way to the hash (a user table of
   // an older installation has no hash field and stays so). Without the
   // record lock it stays as it is until a later login.
-  if (found != 0 && u.has(einstell::BC_HASH) && !is_code_hash(u.get(einstell::BC_HASH))) {
-    if (auto hash = hash_code(code_bytes(keys), st.options.hash_cost); hash && u.rlock()) {
+  if (has_hash && !hashed) {
+    if (auto hash = hash_code(st, code_bytes(keys)); hash && u.rlock()) {
       u.set(einstell::BC_HASH, *hash);
       u.set(einstell::BC, "");
       u.commit();
       u.unlock();
+      hashed = true;
     }
   }
-  return found;
+  // A user found the slow way is found by the tag from the next login on.
+  if (hashed && !found.tagged) store_code_tag(st, u, found.recno, keys);
+  u.go_to(found.recno);
+  return found.recno;
 }
 
 void draw_status_line(Station& st) {

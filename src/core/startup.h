@@ -63,10 +63,11 @@ enum class CodeEntry { Code, Empty };
 // the program (ProgramEnd) on Esc. `keys` receives the code's keys.
 CodeEntry read_login_code(Station& st, std::vector<int>& keys);
 
-// Finds the first user record (table order, deleted records skipped) whose
-// stored code matches the keys, in the current work area holding EINSTELL.
-// Returns its record number, or 0. A record still in the per-key form gets
-// its hash written (under its record lock) when it matches.
+// Finds the active user record whose stored code matches the keys, in the
+// current work area holding EINSTELL (core/users.h: user_with_code), and
+// leaves it current. Returns its record number, or 0. A record still in the
+// per-key form gets its hash written (under its record lock) when it
+// matches, and a user found without a look-up tag gets one.
 std::uint32_t find_user(Station& st, std::span<const int> keys);
 
 // How far a session got before its main menu.

@@ -51,6 +51,10 @@ struct StationOptions {
   // How long the login prompt waits for a key before the pause screen;
   // 0: no pause screen.
   double login_idle_s = 180;
+  // Called at each slow hash of a code that the login and the user
+  // administration make or check (core/codes.h), so that a test can count
+  // them; unset in a real run.
+  std::function<void()> on_code_hash;
 };
 
 // Entry points of screens outside the core, set by the program's assembly

@@ -1,9 +1,11 @@
 // The agency table AGT as the master screen shows it. One of its records is
 // the installation's own agency (code P_AGT): it carries a "*" after its
 // code, and its identity (name, contact, address) is kept by the company
-// data, so "Aendern" shows those fields without offering them.
+// data, so "Aendern" shows those fields without offering them; the
+// letterhead and the mail sender are taken from it, so "Loeschen" keeps it.
 
 #include <algorithm>
+#include <string>
 
 #include "core/fields.h"
 #include "core/toolkit.h"
@@ -110,6 +112,9 @@ MasterDef make_agency_def() {
     return !own_agency(st, a) ||
            std::find(std::begin(kOwnIdentity), std::end(kOwnIdentity), field) ==
                std::end(kOwnIdentity);
+  };
+  d.hooks.refuse_delete = [](core::Station& st, db::WorkArea& a) {
+    return own_agency(st, a) ? std::string("Eigene Agentur ! Loeschen nicht moeglich !") : std::string();
   };
   d.hooks.edit_value = [](core::Station& st, std::string_view field, std::string_view value) {
     return field == "AGENTUR" ? core::SZ(st, value) : std::string(value);

@@ -101,6 +101,10 @@ struct MasterHooks {
   // Whether a field of the current record is offered in "Aendern" (the own
   // agency's identity fields are shown, not offered).
   std::function<bool(core::Station&, db::WorkArea&, std::string_view field)> editable;
+  // Why the current record is not deleted, whatever uses its code ("": it
+  // may be): the own agency, whose address and numbers the letterhead and
+  // the mail sender are taken from.
+  std::function<std::string(core::Station&, db::WorkArea&)> refuse_delete;
   // Turns a value typed in "Aendern" into the one stored (SZ on a name).
   std::function<std::string(core::Station&, std::string_view field, std::string_view value)>
       edit_value;

@@ -740,6 +740,7 @@ bool MasterScreen::remove() {
   if (!core::ask_yes_no(st_, kConfirm)) return true;
   db::WorkArea& a = area();
   std::optional<UseFound> use;
+  std::string kept;  // why the table keeps the record itself
   {
     // Without the record's lock nothing is marked and nothing packed.
     db::RecordLock lock(a);
@@ -748,16 +749,22 @@ bool MasterScreen::remove() {
       return true;
     }
     lock.go();  // read afresh: the mark is written with the record
+    if (def_.hooks.refuse_delete) kept = def_.hooks.refuse_delete(st_, a);
     // A record whose code other records use stays: the next record given
     // its code would take over its lines, account book and settlements.
-    if (!def_.uses.empty()) use = find_use(st_, def_.uses, record_code(a, def_.code_field));
-    if (!use) {
+    if (kept.empty() && !def_.uses.empty()) use = find_use(st_, def_.uses, record_code(a, def_.code_field));
+    if (kept.empty() && !use) {
       a.delete_record();
       make_durable(st_);
     }
   }
+  // Either refusal is shown with the record's lock given up.
+  if (!kept.empty()) {
+    core::WARN(st_, kept);
+    return true;
+  }
   if (use) {
-    refuse_deletion(st_, def_.code_label, *use);  // the record's lock given up first
+    refuse_deletion(st_, def_.code_label, *use);
     return true;
   }
 

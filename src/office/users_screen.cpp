@@ -32,6 +32,8 @@ namespace key = console::key;
 namespace ut = users_text;
 
 constexpr int kNameWidth = 18;
+// Where the notes on the codes stand under the menu.
+constexpr int kNotesRow = 14, kNotesCol = 3;
 // Tries (a tenth of a second apart) for the user table's file lock: another
 // station holds it only while it checks the codes and writes one record.
 db::WaitPolicy users_lock_wait() { return db::WaitPolicy::retries(50); }
@@ -52,7 +54,7 @@ std::optional<db::FileLock> lock_for_code(Station& st, db::WorkArea& u, bool has
     WARN(st, ut::kNotSaved);
     return std::nullopt;
   }
-  if (user_with_code(u, keys, except) != 0) {
+  if (user_with_code(st, u, keys, except).recno != 0) {
     lock.reset();
     WARN(st, ut::kDuplicateCode);
     return std::nullopt;
@@ -160,7 +162,7 @@ void new_user(Station& st, db::WorkArea& u) {
     WARN(st, ut::kNotSaved);
     return;
   }
-  const std::optional<std::string> hash = hash_code(code_bytes(code.keys), st.options.hash_cost);
+  const std::optional<std::string> hash = hash_code(st, code_bytes(code.keys));
   {
     std::optional<db::FileLock> lock = lock_for_code(st, u, hash.has_value(), code.keys);
     if (!lock) return;
@@ -177,6 +179,10 @@ void new_user(Station& st, db::WorkArea& u) {
     u.set(einstell::BC_HASH, *hash);
     for (const auto& [field, value] : company) u.put(field, value);
     write_session_settings(st.g, u);
+    u.commit();
+    // Still under the file lock: the next check for this code finds it by
+    // its tag.
+    store_code_tag(st, u, u.recno(), code.keys);
   }
   db::durable_commit(st.areas);
   WARN(st, ut::kSaved);
@@ -192,7 +198,7 @@ void change_code(Station& st, db::WorkArea& u) {
   st.console.write(15, 21, ut::kOldCode, attr);
   const ui::MaskedEntry old_code = read_code(st, 15, 43);
   if (!usable(old_code)) return;
-  const std::uint32_t recno = user_with_code(u, old_code.keys);
+  const std::uint32_t recno = user_with_code(st, u, old_code.keys).recno;
   if (recno == 0) {
     WARN(st, ut::kNotFound);
     return;
@@ -202,7 +208,7 @@ void change_code(Station& st, db::WorkArea& u) {
   st.console.write(15, 21, ut::kNewCode, attr);
   const ui::MaskedEntry new_code = read_code(st, 15, 43);
   if (!usable(new_code)) return;
-  const std::optional<std::string> hash = hash_code(code_bytes(new_code.keys), st.options.hash_cost);
+  const std::optional<std::string> hash = hash_code(st, code_bytes(new_code.keys));
   {
     std::optional<db::FileLock> lock = lock_for_code(st, u, hash.has_value(), new_code.keys, recno);
     if (!lock) return;
@@ -215,6 +221,8 @@ void change_code(Station& st, db::WorkArea& u) {
     TON(st, Tone::Saved);
     u.set(einstell::BC_HASH, *hash);
     u.set(einstell::BC, "");
+    u.commit();
+    store_code_tag(st, u, recno, new_code.keys);
   }
   db::durable_commit(st.areas);
   if (static_cast<double>(recno) == st.g.P_BC_NR) st.g.P_BC = legacy_form(new_code.keys);
@@ -234,7 +242,7 @@ void delete_user(Station& st, db::WorkArea& u) {
   st.console.write(15, 21, ut::kCode, attr);
   const ui::MaskedEntry code = read_code(st, 15, 37);
   if (!usable(code)) return;
-  const std::uint32_t recno = user_with_code(u, code.keys);
+  const std::uint32_t recno = user_with_code(st, u, code.keys).recno;
   if (recno == 0) return;
   u.go_to(recno);
   st.console.write(14, 37, user_name(u), attr);
@@ -414,6 +422,24 @@ void change_supervisor_code(Station& st, db::WorkArea& u) {
   WARN(st, ut::kSupervisorChanged);
 }
 
+// What the administrator needs to know of the codes, under the menu: each
+// code is one user's, the key file finds the users, and how many users are
+// still found the slow way.
+void show_code_notes(Station& st, db::WorkArea& u) {
+  FARBE(st, Colour::Base);
+  const console::Attr attr = st.console.colours().standard();
+  int row = kNotesRow;
+  for (std::string_view line : ut::kCodeNotes) st.console.write(row++, kNotesCol, line, attr);
+  const TagState tags = code_tag_state(st, u);
+  if (!tags.key_usable) {
+    st.console.write(kNotesRow + 6, kNotesCol, ut::kKeyUnreadable[0], attr);
+    st.console.write(kNotesRow + 7, kNotesCol, ut::kKeyUnreadable[1], attr);
+  } else if (tags.untagged > 0) {
+    st.console.write(kNotesRow + 6, kNotesCol, std::to_string(tags.untagged) + std::string(ut::kUntagged[0]), attr);
+    st.console.write(kNotesRow + 7, kNotesCol, ut::kUntagged[1], attr);
+  }
+}
+
 }  // namespace
 
 void BC(Station& st) {
@@ -424,6 +450,7 @@ void BC(Station& st) {
   std::vector<std::pair<std::string, std::string>> items;
   for (std::string_view label : ut::kMenu) items.emplace_back(std::string(label), std::string());
   ui::Menu menu = ui::vertical_menu(st.console, ui::MenuBox{5, 19, 11, 34}, items, false);
+  show_code_notes(st, u);
   const int choice = menu.run();
   FARBE(st, Colour::Base);
   st.console.clear(5, 1, 21, 78);

@@ -3,9 +3,11 @@
 // change of a user's code, deletion, the permission grid and the change of
 // the supervisor code.
 //
-// Codes are kept only as salted hashes (BC_HASH, SVC_HASH); an entry is
-// compared by verifying it against each record's hash, so a code is never
-// stored, shown or compared in the clear. Deleted users keep their record
+// Codes are kept only as salted hashes (BC_HASH, SVC_HASH), so a code is
+// never stored, shown or compared in the clear; an entry finds its user by
+// the code's look-up tag (core/users.h). No two users hold the same code: a
+// new user and a code change are refused a code another user holds, checked
+// and written under the user table's file lock. Deleted users keep their record
 // number (the record is marked and its code cleared), because per-user work
 // files are named after it; the pack is left to the reorganisation.
 
@@ -56,6 +58,24 @@ inline constexpr std::string_view kGridHelp =
     "[\x18]:Rueckwaerts  [\x19]:Vorwaerts  [Enter]:OK  [Esc]:Ende";
 inline constexpr std::string_view kGridHeader =
     "FUNKTION                        |BER.| FUNKTION                      |BER.|";
+// The notes on the codes under the menu; the last two lines only when some
+// users are still found without a tag (the count goes in front), or when
+// the key file cannot be read.
+inline constexpr std::string_view kCodeNotes[] = {
+    "Jeder Benutzer braucht einen eigenen Code: ein Code, den schon ein anderer",
+    "Benutzer hat, wird abgelehnt.",
+    "",
+    "Die Anmeldung findet den Benutzer mit der Schluesseldatei PELORA.KEY im",
+    "Programmverzeichnis: bei jeder Datensicherung mitsichern.",
+};
+inline constexpr std::string_view kUntagged[2] = {
+    " Benutzer noch nicht wieder angemeldet: ihre naechste Anmeldung dauert",
+    "einmal laenger, eine falsche Code-Eingabe bis dahin auch.",
+};
+inline constexpr std::string_view kKeyUnreadable[2] = {
+    "PELORA.KEY nicht lesbar: jede Anmeldung prueft die Codes aller Benutzer",
+    "nacheinander und dauert laenger (Rechte der Datei pruefen).",
+};
 inline constexpr std::string_view kAllFlagsQuestion =
     "Supervisor-Rechte mit 'T' markiert !  Bestaetigung (J/N) ?";
 // The prompt and the message of the supervisor code, shared with SV_CODE.

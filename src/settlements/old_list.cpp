@@ -204,11 +204,15 @@ void later_payment(ListState& l) {
   if (r != PostStatus::Posted && r != PostStatus::BookNotOpened) core::WARN(st, refusal_text(r));
 }
 
-// Ctrl+Enter: the current cell edited in place under the row's lock.
+// Ctrl+Enter: the current cell edited in place under the row's lock. The
+// number and the party are not offered: the book rows, the lines and the
+// deletion find a settlement by them, so a row typed over would take its
+// amounts to another settlement. The joined flags are no field.
 int edit_cell(ListState& l, ui::Browse& g, int col) {
   db::WorkArea& a = l.rows;
   const std::string_view e = g.column(col).expression;
   if (a.eof() || e.find('+') != std::string_view::npos) return ui::Browse::kContinue;
+  if (e == number_field(l.side) || e == old_party_field(l.side)) return ui::Browse::kContinue;
   if (!core::may(l.st, Right::SupervisorRights) || !l.supervisor()) return ui::Browse::kContinue;
   db::RecordLock lock(a);
   if (!lock) return ui::Browse::kContinue;

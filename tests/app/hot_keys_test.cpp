@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -224,12 +225,39 @@ TEST_F(MenuTest, HelpShowsTheHelpTextAndPutsTheScreenBack) {
   EXPECT_EQ(s.text_at(7, 9, 1), "┌");
 
   auto cs2 = station(kAnswerOption + "{F1}{F1}{Esc}");
+  std::ofstream(cs2->st.paths.dir(sys::Dir::Texts) / "HILFE.TXT") << "F3 Agenturen\n";
   const ScreenText before = [&] {
     auto probe = station(kAnswerOption);
     return run_until_keys_run_out(*probe, std::make_shared<Entries>(standard_entries()));
   }();
   const ScreenText after = run_until_keys_run_out(*cs2, std::make_shared<Entries>(standard_entries()));
   for (int r = 0; r < 25; ++r) EXPECT_EQ(after.line(r), before.line(r)) << "row " << r;
+}
+
+// A new office has no help file; one of blank lines is no help either. F1
+// says so and names the file on the disk, and closing the message leaves
+// the screen as it was.
+TEST_F(MenuTest, HelpWithoutAHelpTextSaysWhereTheFileGoes) {
+  const ScreenText before = [&] {
+    auto probe = station(kAnswerOption);
+    return run_until_keys_run_out(*probe, std::make_shared<Entries>(standard_entries()));
+  }();
+  for (const char* content : {static_cast<const char*>(nullptr), " \r\n\r\n\t\r\n"}) {
+    SCOPED_TRACE(content ? "blank lines" : "no file");
+    auto cs = station(kAnswerOption + "{F1}");
+    const std::filesystem::path file = cs->st.paths.dir(sys::Dir::Texts) / "HILFE.TXT";
+    if (content) std::ofstream(file) << content;
+    const ScreenText shown = run_until_keys_run_out(*cs, std::make_shared<Entries>(standard_entries()));
+    EXPECT_SCREEN_CONTAINS(shown, "Noch kein Hilfetext gespeichert !");
+    EXPECT_SCREEN_CONTAINS(shown, "Der Administrator legt ihn als Textdatei an:");
+    EXPECT_SCREEN_CONTAINS(shown, file.string());
+    EXPECT_EQ(shown.line(7), before.line(7));  // no empty help window behind it
+
+    auto closed = station(kAnswerOption + "{F1}{Esc}");
+    if (content) std::ofstream(closed->st.paths.dir(sys::Dir::Texts) / "HILFE.TXT") << content;
+    const ScreenText after = run_until_keys_run_out(*closed, std::make_shared<Entries>(standard_entries()));
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(after.line(r), before.line(r)) << "row " << r;
+  }
 }
 
 TEST_F(MenuTest, PrinterPathForTheRun) {

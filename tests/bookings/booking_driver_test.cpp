@@ -669,3 +669,40 @@ TEST(BookingEntry, DocumentsRightAfterTheBooking) {
 
 }  // namespace
 }  // namespace pelora::bookings
+
+namespace pelora::bookings {
+namespace {
+
+// An extra flight stored from the outbound leg ("Zusatzflug", 150 seats,
+// "Flug speichern" J) is a flight like any other in V1: the leg shows the
+// seats it has, a NONAME count confirmed beyond them is refused as on any
+// flight, and a count within them is stored and taken from it.
+TEST(BookingEntry, AStoredExtraFlightCountsItsSeatsAsAnyFlight) {
+  auto cs = booking_station("");
+  Shot shot(*cs);
+  std::vector<pelora::testing::ScreenText> messages;
+  cs->hs.console.bind_hot_key(console::key::kF11, [&] { messages.push_back(cs->hs.screen()); });
+  // After the name: ticket, no free baggage, the pricing form through.
+  const std::string priced = "{Enter}{Enter}{PgDn}{PgDn}{Enter}{Enter}{PgDn}{Enter}";
+  cs->hs.type(std::string("{Enter}{Enter}") + std::string(kParties) +
+              "{Enter}150127{PgDn}{Down}{Down}{Enter}x" +                       // Hinflug: "Zusatzflug"
+              "XQ{Enter}999{Enter}DUS{Enter}AYT{Enter}{Enter}{Enter}{Enter}150{Enter}" +
+              "J{Enter}{F12}" +                                                // "Flug speichern"
+              "{Enter}{PgDn}N{Enter}" +                                        // Rueckflug: none
+              "{Enter}MR{Enter}NONAME{Enter}{Enter}" + priced +                // Kundendaten
+              "25{Enter}221{Enter}{F11} {F11} " +                              // 221 confirmed: refused
+              "{Enter}{Enter}{Enter}{Enter}" + priced + "25{Enter}25{Enter}{F11}");  // 25 confirmed: stored
+  EXPECT_THROW(BCH(cs->st, 'C', 'S'), console::ScriptExhausted);  // the booking menu waits
+  ASSERT_TRUE(shot.seen);
+  EXPECT_EQ(shot.seen->text_at(7, 66, 9), " 150/ 150") << shot.seen->dump();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_SCREEN_CONTAINS(messages[0], "Anzahl der NONAME-Buchungen ueberschreiten das H-Kontingent !");
+  EXPECT_SCREEN_CONTAINS(messages[1], "NONAME-Buchung wird nicht gespeichert !");
+  EXPECT_EQ(messages[2].text_at(7, 66, 9), " 150/ 125") << messages[2].dump();
+  EXPECT_EQ(work_names(cs->st).size(), 25u);
+  EXPECT_EQ(rows_of(cs->st, "FLGKONT", {"FLG_CODE", "FLG_NR", "KONT_G", "KONT_R"}),
+            (std::vector<std::string>{"XQ|999|150|125"}));
+}
+
+}  // namespace
+}  // namespace pelora::bookings

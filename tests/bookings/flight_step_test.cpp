@@ -141,6 +141,8 @@ TEST(FlightStep, AFlightNotReleasedIsRefused) {
   EXPECT_EQ(s.cs->hs.screen().text_at(kRow, 3, 20), std::string(20, ' '));
 }
 
+// An extra flight not stored is marked (from the menu) and counts no seats;
+// once stored it is a dated flight like any other, with the seats typed.
 TEST(FlightStep, ExtraFlightsMarkedOnlyFromTheMenuAndStoredOnce) {
   const std::string typed = "XQ{Enter}555{Enter}DUS{Enter}HER{Enter}{Enter}{Enter}{Enter}120{Enter}";
   struct Case {
@@ -148,9 +150,11 @@ TEST(FlightStep, ExtraFlightsMarkedOnlyFromTheMenuAndStoredOnce) {
     std::string keys;
     bool right, chosen;
     const char* zf;
+    bool stored = true;
   } cases[] = {
-      // The menu's third entry: marked.
-      {"menu", "270726{PgDn}{Down}{Down}{Enter}" + typed + "J{Enter}", true, true, "J"},
+      // The menu's third entry: marked while the dated flights do not hold it.
+      {"menu", "270726{PgDn}{Down}{Down}{Enter}" + typed + "N{Enter}", true, true, "J", false},
+      {"menu, stored", "270726{PgDn}{Down}{Down}{Enter}" + typed + "J{Enter}", true, true, "N"},
       // Filter found nothing, "J" to the question: not marked.
       {"question", "270726{PgDn}{Down}{Enter}J{Enter}" + typed + "J{Enter}", true, true, "N"},
       // Without the right: no question, no leg.
@@ -166,18 +170,24 @@ TEST(FlightStep, ExtraFlightsMarkedOnlyFromTheMenuAndStoredOnce) {
     ASSERT_TRUE(s.run(c.keys, leg));
     EXPECT_EQ(leg.X_WAHL, c.chosen);
     EXPECT_EQ(leg.X_ZF, c.zf);
-    if (!c.chosen) {
+    if (!c.chosen || !c.stored) {
       EXPECT_EQ(s.store().flights().lastrec(), 3u);
+      if (c.chosen) EXPECT_DOUBLE_EQ(leg.X_KONT_R, 0);  // no seats counted in the booking
       continue;
     }
     EXPECT_EQ(leg.X_NACH, "HER");
     EXPECT_EQ(leg.X_FLG_TAG, "MO");
-    EXPECT_DOUBLE_EQ(leg.X_KONT_R, 0);  // no seats counted in the booking
+    EXPECT_DOUBLE_EQ(leg.X_KONT_G, 120);
+    EXPECT_DOUBLE_EQ(leg.X_KONT_R, 120);
+    EXPECT_EQ(s.cs->hs.screen().text_at(kRow, 66, 9), " 120/ 120");
     EXPECT_EQ(s.store().flight(d(2026, 7, 27), extra), (products::testing::FlightStore::Counts{120, 120}));
     // The same flight typed again is not appended a second time.
     LegVars again('H');
     ASSERT_TRUE(s.run("270726{PgDn}{Down}{Down}{Enter}" + typed + "J{Enter}", again));
     EXPECT_EQ(s.store().flights().lastrec(), 4u);
+    // It counts the seats of the flight the dated flights hold.
+    EXPECT_EQ(again.X_ZF, "N");
+    EXPECT_DOUBLE_EQ(again.X_KONT_R, 120);
   }
 }
 

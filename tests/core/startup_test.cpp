@@ -545,6 +545,74 @@ TEST_F(StartupTest, UserTableOfAnOlderInstallationWithoutHashFields) {
   });
 }
 
+// Users U2 .. U<last> with the codes "code2" .. after ANNA ("geheim1"),
+// hashed but without a look-up tag, as in an office set up before the tags.
+// `login` logs in with a code in a run of the program and says how many
+// code hashes it checked and who logged in ("" nobody).
+class LoginHashTest : public StartupTest {
+ protected:
+  void add_users(int last) {
+    edit_users([&](db::WorkArea& u) {
+      for (int n = 2; n <= last; ++n) {
+        ASSERT_TRUE(u.append_blank());
+        u.set_text("BENUTZER", "U" + std::to_string(n));
+        u.set_text("BC_HASH", *hash_code(code_bytes("code" + std::to_string(n)), kCheapestHashCost));
+        u.set_text("JAHR", "2026");
+      }
+    });
+  }
+
+  std::pair<int, std::string> login(std::string_view code) {
+    int hashes = 0;
+    StationOptions o = testing::test_options();
+    o.on_code_hash = [&hashes] { ++hashes; };
+    logins_.clear();
+    auto cs = station(std::string(code) + "{Enter}{Esc}x", o);
+    EXPECT_EQ(PELORA(cs->st), 0) << code;
+    return {hashes, logins_.empty() ? std::string() : logins_[0].user};
+  }
+  using Seen = std::pair<int, std::string>;
+};
+
+TEST_F(LoginHashTest, ALoginAndAWrongCodeCheckOneHashWhateverTheNumberOfUsers) {
+  add_users(6);
+  // Users without a tag are found by checking their hashes in turn, once:
+  // the login stores the tag that finds them from then on.
+  EXPECT_EQ(login("code6"), Seen(6, "U6"));
+  EXPECT_EQ(login("code6"), Seen(1, "U6"));
+  EXPECT_EQ(login("falsch"), Seen(5, ""));  // the five still without a tag
+  for (const char* code : {"geheim1", "code2", "code3", "code4", "code5"}) login(code);
+  struct Case {
+    std::string_view code;
+    Seen seen;
+  } cases[] = {
+      {"code6", {1, "U6"}},       // the last user
+      {"geheim1", {1, "ANNA"}},   // the first
+      {"falsch", {1, ""}},        // nobody's: one hash all the same
+      {"abcdefgh", {1, ""}},      // eight keys, nobody's
+      {"code3", {1, "U3"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(login(c.code), c.seen) << c.code;
+}
+
+TEST_F(LoginHashTest, WithoutTheKeyFileNobodyIsLockedOut) {
+  add_users(3);
+  for (const char* code : {"geheim1", "code2", "code3"}) login(code);
+  ASSERT_EQ(login("code3"), Seen(1, "U3"));
+  // Lost: a new key is made, the tags of the old one count for nothing, and
+  // each user is found the slow way once more.
+  fs::remove(root_ / "PELORA.KEY");
+  EXPECT_EQ(login("code3"), Seen(3, "U3"));
+  EXPECT_EQ(login("code3"), Seen(1, "U3"));
+  EXPECT_TRUE(fs::is_regular_file(root_ / "PELORA.KEY"));
+  // Unreadable: every login checks the users in turn, and still logs in.
+  fs::remove(root_ / "PELORA.KEY");
+  fs::create_directory(root_ / "PELORA.KEY");
+  EXPECT_EQ(login("code2"), Seen(2, "U2"));
+  EXPECT_EQ(login("code2"), Seen(2, "U2"));
+  EXPECT_EQ(login("falsch"), Seen(3, ""));
+}
+
 TEST_F(StartupTest, DeletedUserCannotLogIn) {
   edit_users([](db::WorkArea& u) {
     u.go_top();

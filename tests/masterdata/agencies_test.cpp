@@ -58,6 +58,32 @@ TEST(AgencyScreen, InsertDrawsTheNextCodeWithTheDefaults) {
             "004|NEUE AGENTUR|N|N|0.00");
 }
 
+// Loeschen of the own agency (P_AGT) is refused, though nothing uses its
+// code: the letterhead and the mail sender are taken from it. The own
+// agency is the one P_AGT names, not code 001 as such.
+TEST(AgencyScreen, TheOwnAgencyIsNotDeleted) {
+  struct Case {
+    const char* own;
+    const char* code;  // searched for, then deleted
+    const char* message;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"001", "1", "Eigene Agentur ! Loeschen nicht moeglich !", {"002", "001", "003"}},
+      {"002", "2", "Eigene Agentur ! Loeschen nicht moeglich !", {"002", "001", "003"}},
+      {"002", "1", "Eintrag geloescht ! Bitte eine Taste druecken !", {"002", "003"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("own ") + c.own + ", deleting " + c.code);
+    auto cs = testing::station(std::string("{Enter}") + c.code + "{Enter}{Esc}{Enter}{Down*3}{Enter}J{Enter}");
+    cs->st.g.P_AGT = c.own;
+    add_records(cs->st, "AGT", kAgencies);
+    EXPECT_THROW(AGT(cs->st), console::ScriptExhausted);  // the message waits for its key
+    EXPECT_SCREEN_CONTAINS(cs->hs, c.message);
+    cs->st.areas.close_all();
+    EXPECT_EQ(rows_of(cs->st, "AGT", {"AGT_CODE"}), c.left);
+  }
+}
+
 TEST(OwnAgencyScreen, EditsOnlyTheContactNumbersOfTheOwnAgency) {
   // The own agency is not the first record of the table.
   auto cs = testing::station("{Enter}{Ctrl+Y}0211 555{Enter}{Enter}{Enter}{Enter}www.sonne.de{PgDn}{Esc}");

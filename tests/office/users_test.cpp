@@ -383,6 +383,79 @@ TEST_F(UsersTest, ChangeCodeWithoutTheRecordLockIsNotSaved) {
   EXPECT_EQ(login_finds("bert2"), 0u);
 }
 
+// ---- Look-up tags -------------------------------------------------------------------------------
+
+// A code written here gets its tag at once: the next login and the next
+// check for a code another user holds find it with one hash. A changed
+// code's old row serves the new code.
+TEST_F(UsersTest, CodesWrittenHereAreFoundByTheirTagWithOneHash) {
+  int hashes = 0;
+  office_->st.options.on_code_hash = [&hashes] { ++hashes; };
+  const auto finds = [&](std::string_view code) {
+    hashes = 0;
+    const std::uint32_t recno = login_finds(code);
+    return std::pair{recno, hashes};
+  };
+  const auto tag_rows = [&] {
+    OtherStation o(data());
+    EXPECT_TRUE(o.areas.use(1, "BC_TAG", db::OpenMode::Shared));
+    db::WorkArea& t = o.areas.area(1);
+    std::size_t n = 0;
+    for (t.go_top(); !t.eof(); t.skip(1)) n += t.deleted() ? 0 : 1;
+    return n;
+  };
+  EXPECT_EQ(finds("bert1"), std::pair(2u, 2));  // untagged: ANNA's hash, then BERT's
+  EXPECT_EQ(finds("bert1"), std::pair(2u, 1));
+  ASSERT_EQ(tag_rows(), 1u);
+
+  auto add = station(2, std::string(kNeu) + "dora{Enter}dora1{Enter}");
+  EXPECT_FALSE(run(*add));
+  EXPECT_SCREEN_CONTAINS(add->hs, "Benutzerdaten gespeichert !");
+  auto change = station(1, std::string(kAendern) + "bert1{Enter}bert2{Enter}");
+  EXPECT_FALSE(run(*change));
+  EXPECT_SCREEN_CONTAINS(change->hs, "Benutzerdaten gespeichert !");
+  EXPECT_EQ(tag_rows(), 2u);
+  EXPECT_EQ(finds("dora1"), std::pair(4u, 1));
+  EXPECT_EQ(finds("bert2"), std::pair(2u, 1));
+
+  // A code another user holds is refused by its tag, for a new user and for
+  // a changed code alike.
+  struct Refusal {
+    std::string_view item, keys;
+  } refusals[] = {{kNeu, "emil{Enter}dora1{Enter}"}, {kAendern, "carl1{Enter}bert2{Enter}"}};
+  for (const Refusal& r : refusals) {
+    auto refused = station(1, std::string(r.item) + std::string(r.keys));
+    EXPECT_FALSE(run(*refused)) << r.keys;
+    EXPECT_SCREEN_CONTAINS(refused->hs, "Code bereits vergeben !") << r.keys;
+  }
+  EXPECT_EQ(users().size(), 4u);
+  EXPECT_EQ(finds("carl1").first, 3u);
+  EXPECT_EQ(finds("bert2").first, 2u);
+}
+
+// Under the menu: that codes are unique, the key file, and how many users
+// are still found the slow way (until their next login).
+TEST_F(UsersTest, TheMenuTellsTheAdministratorAboutTheCodes) {
+  const auto menu = [&] {
+    auto cs = station(1, "");
+    EXPECT_FALSE(run(*cs));
+    return cs->hs.screen();
+  };
+  auto s = menu();
+  EXPECT_EQ(s.text_at(14, 3, 74), "Jeder Benutzer braucht einen eigenen Code: ein Code, den schon ein anderer");
+  EXPECT_TRUE(s.contains("Schluesseldatei PELORA.KEY"));
+  EXPECT_EQ(s.text_at(20, 3, 40), "3 Benutzer noch nicht wieder angemeldet:");
+  login_finds("bert1");
+  login_finds("carl1");
+  EXPECT_EQ(menu().text_at(20, 3, 40), "1 Benutzer noch nicht wieder angemeldet:");
+  login_finds("geheim1");
+  EXPECT_FALSE(menu().contains("noch nicht wieder angemeldet"));
+  // A key file that cannot be read: every login checks all users.
+  fs::remove(office_->st.paths.root() / "PELORA.KEY");
+  fs::create_directory(office_->st.paths.root() / "PELORA.KEY");
+  EXPECT_TRUE(menu().contains("PELORA.KEY nicht lesbar"));
+}
+
 // ---- "Loeschen" ---------------------------------------------------------------------------------
 
 TEST_F(UsersTest, DeletionAsksAndKeepsTheOtherUsersRecordNumbers) {

@@ -6,7 +6,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/codes.h"
 #include "core/globals.h"
 #include "core/tables.h"
 #include "platform/console/frame.h"
@@ -206,6 +208,64 @@ TEST(SettlementScreens, CtrlF10EditsASettlementCellForTheRawEditUserOnly) {
     ABR_MENU(s.cs.st, Side::Agency);
     EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "BETRAG"}), (std::vector<std::string>{std::string("5|") + amount}));
     EXPECT_SCREEN_LACKS(s.screen(), "noch nicht verfuegbar");
+  }
+}
+
+// Ctrl+Enter in the old-settlements list of either side, on settlement 42
+// (607.40, paid 600.00, the rest later): the supervisor code given for the
+// remark, which is edited, the number and the party are not offered,
+// whatever is typed there, so both rows stay settlement 42 of its party
+// with nothing open.
+TEST(SettlementScreens, CtrlEnterDoesNotOfferTheNumberOrThePartyOfASettlement) {
+  struct Case {
+    Side side;
+    const char* table;
+    const char* number;
+    const char* party;
+    const char* code;
+    const char* paid;  // the amount field of a payment
+    const char* labels[2];  // of the settlement's totals: paid, rest
+  } cases[] = {
+      {Side::Agency, "ABRA", "ABR_A_NR", "AGT_CODE", "013", "EINNAHME",
+       {" Einzahlungen von AGT. :", " Restbetrag ...........:"}},
+      {Side::Operator, "ABRV", "ABR_V_NR", "VER_CODE", "030", "AUSGABE",
+       {" Auszahlungen  an VER. :", " Restbetrag ...........:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    SettlementStation s(
+        "{Down}{Down}{Enter}"                        // "Alte Abrech. (Resultat)"
+        "{Enter}{Enter}{Enter}"                      // filter form left empty
+        "{Ctrl+PgDn}{Up}"                            // the first row of 42
+        "{Right*9}{Ctrl+Enter}chef2024REST SPAETER{Enter}"  // BEMERKUNG
+        "{Ctrl+Home}{Ctrl+Enter}99{Enter}"           // ABR-NR
+        "{Right}{Ctrl+Enter}099{Enter}"              // AGT / VER
+        "{Ctrl+F7}{F12} {Esc}");                     // the settlement's totals
+    s.cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+    {
+      db::WorkArea* a = core::open_table(s.cs.st, {c.table});
+      ASSERT_NE(a, nullptr);
+      for (const auto& [amount, paid] : {std::pair{607.40, 600.00}, std::pair{0.0, 7.40}}) {
+        ASSERT_TRUE(a->append_blank());
+        a->set_num(c.number, 42);
+        a->set_text(c.party, c.code);
+        a->set_num("BETRAG", amount);
+        a->set_num(c.paid, paid);
+        a->unlock();
+      }
+      s.cs.st.areas.close_all();
+    }
+    std::optional<pelora::testing::ScreenText> totals;
+    s.cs.hs.console.bind_hot_key(console::key::kF12, [&] { totals.emplace(s.cs.hs.screen()); });
+    EXPECT_NO_THROW(ABR_MENU(s.cs.st, c.side));
+    s.cs.hs.console.unbind_hot_key(console::key::kF12);
+    std::vector<std::string> rows = s.rows(std::string(c.table) + "2026", {c.number, c.party, "BETRAG", c.paid, "BEMERKUNG"});
+    std::erase_if(rows, [](const std::string& r) { return r.starts_with("5|"); });
+    EXPECT_EQ(rows, (std::vector<std::string>{std::string("42|") + c.code + "|607.40|600|REST SPAETER",
+                                              std::string("42|") + c.code + "|0|7.40|"}));
+    ASSERT_TRUE(totals);
+    EXPECT_SCREEN_CONTAINS(*totals, std::string(c.labels[0]) + "      607.40");
+    EXPECT_SCREEN_CONTAINS(*totals, std::string(c.labels[1]) + "        0.00");
   }
 }
 

@@ -393,6 +393,8 @@ Journal::Journal(WorkAreas& areas) : areas_(areas) {}
 
 Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
+  for (const auto& [n, fd] : peek_fds_)
+    if (fd >= 0) ::close(fd);
   for (const auto& [n, fd] : handed_) ::close(fd);
   if (map_fd_ >= 0) ::close(map_fd_);
 }
@@ -405,6 +407,9 @@ void Journal::place(const fs::path& folder, const fs::path& base) {
   number_ = 0;
   if (map_fd_ >= 0) ::close(map_fd_);
   map_fd_ = -1;
+  for (const auto& [n, fd] : peek_fds_)
+    if (fd >= 0) ::close(fd);
+  peek_fds_.clear();
   folder_ = f;
   base_ = normal(base);
 }
@@ -740,13 +745,18 @@ int Journal::finish_left(const WaitPolicy& wait, bool every_file) {
 std::optional<Journal::Parsed> Journal::read_posting(const Candidate& file, bool left_only) {
   const bool own = file.number == number_ && fd_ >= 0;
   if (own && left_only) return std::nullopt;  // this station's own is never left while it runs
-  const int fd = own ? fd_ : ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = fd_;
+  if (!own) {
+    // Kept open: every lock of this station may look at it again.
+    auto [it, fresh] = peek_fds_.try_emplace(file.number, -1);
+    if (it->second < 0) it->second = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = it->second;
+  }
   if (fd < 0) return std::nullopt;
   std::optional<std::string> text;
   // A posting its station is writing now is no posting left: not even
   // read (an import's may be large).
   if (!left_only || !byte_held_elsewhere(fd, kOwnerByte)) text = read_all(fd);
-  if (!own) ::close(fd);
   // One being written reads as no posting (its checksum).
   if (!text || text->empty()) return std::nullopt;
   return Parsed::from(*text, base_);

@@ -272,6 +272,8 @@ class Journal {
   // Journal files this station handed over (it holds their second byte),
   // by number.
   std::map<int, int> handed_;
+  // Other stations' journal files, open for reading, by number.
+  std::map<int, int> peek_fds_;
   std::map<std::string, std::string> waiting_;  // journal file -> what its log line said last
   std::function<void(std::string_view)> log_;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/db/condition.h"
 #include "platform/db/field_codec.h"
 #include "platform/db/file_mode.h"
 #include "platform/db/work_areas.h"
@@ -108,9 +109,9 @@ void append_sort_key(const FieldDesc& d, const char* rec, bool descending, std::
     for (std::size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(~out[i]);
 }
 
-std::unique_ptr<expr::Expr> compile_condition(WorkArea& a, std::string_view condition) {
+std::unique_ptr<Condition> compile_condition(WorkArea& a, std::string_view condition) {
   if (text::is_blank(condition)) return nullptr;
-  return std::make_unique<expr::Expr>(a.compile(condition));
+  return std::make_unique<Condition>(a, condition);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ std::int64_t write_sorted(WorkArea& src, TempFile& out, const std::string& targe
   if (keys.empty()) throw DbError(src.table_name() + ": sort without a key");
   std::vector<const FieldDesc*> key_fields;
   for (const SortKey& k : keys) key_fields.push_back(&src.field_desc(src.field(k.field)));
-  std::unique_ptr<expr::Expr> cond = compile_condition(src, condition);
+  std::unique_ptr<Condition> cond = compile_condition(src, condition);
 
   // Collect (key, record number) of the records to write; ties keep the
   // order they were read in.
@@ -149,7 +150,7 @@ std::int64_t write_sorted(WorkArea& src, TempFile& out, const std::string& targe
       cancelled = true;
       return false;
     }
-    if (cond && !cond->eval_logical()) return true;
+    if (cond && !cond->holds(rec)) return true;
     k.clear();
     for (std::size_t i = 0; i < keys.size(); ++i)
       append_sort_key(*key_fields[i], rec, keys[i].descending, k);
@@ -234,7 +235,7 @@ std::uint64_t append_from(WorkArea& dst, const fs::path& source, std::string_vie
   WorkArea src(dst.owner(), 0);
   OpenResult r = src.open(source, OpenMode::Shared, "APPEND_SRC");
   if (!r) throw DbError(r.message);
-  std::unique_ptr<expr::Expr> cond = compile_condition(src, condition);
+  std::unique_ptr<Condition> cond = compile_condition(src, condition);
 
   // Fields matched by name; only fields of the same type are carried over.
   struct Map {
@@ -261,7 +262,7 @@ std::uint64_t append_from(WorkArea& dst, const fs::path& source, std::string_vie
   std::uint64_t n = 0;
   WorkAreas::CurrentScope cur(dst.owner(), src);
   src.scan([&](const char* s, std::uint32_t) {
-    if (cond && !cond->eval_logical()) return true;
+    if (cond && !cond->holds(s)) return true;
     std::memcpy(rec.data(), dst.file()->blank_record().data(), rec.size());
     rec[0] = s[0] == kDeletedMark ? kDeletedMark : kActiveMark;
     for (const Map& m : map) {
@@ -290,13 +291,13 @@ std::uint64_t copy_to_delimited(WorkArea& src, const fs::path& target,
   } else {
     for (const std::string& n : fields) cols.push_back(&src.field_desc(src.field(n)));
   }
-  std::unique_ptr<expr::Expr> cond = compile_condition(src, condition);
+  std::unique_ptr<Condition> cond = compile_condition(src, condition);
   TempFile out(target);
   std::string line;
   std::uint64_t n = 0;
   WorkAreas::CurrentScope cur(src.owner(), src);
   src.scan([&](const char* rec, std::uint32_t) {
-    if (cond && !cond->eval_logical()) return true;
+    if (cond && !cond->holds(rec)) return true;
     line.clear();
     for (std::size_t i = 0; i < cols.size(); ++i) {
       const FieldDesc& d = *cols[i];

@@ -16,6 +16,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/db/condition.h"
 #include "platform/db/field_codec.h"
 #include "platform/db/file_mode.h"
 #include "platform/db/key_expr.h"
@@ -314,21 +315,20 @@ void WorkArea::set_eof() {
   for (auto& ix : indexes_) ix->synced = false;
 }
 
-bool WorkArea::visible_now() {
-  if (!filter_) return true;
-  // The filter reads the record where it lies in the file; only a record
+const char* WorkArea::record_in_place() {
+  // Conditions read the record where it lies in the file; only a record
   // that is then looked at is copied into the buffer. A buffer already
   // loaded (perhaps with changes not yet written) is what the area holds.
   const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
-  return passes_filter(rec != nullptr ? rec : file_->blank_record().data());
+  return rec != nullptr ? rec : file_->blank_record().data();
 }
 
-bool WorkArea::passes_filter(const char* record) {
+bool WorkArea::visible_now() {
   if (!filter_) return true;
-  RecordOverride in_place(*this, record);
-  WorkAreas::CurrentScope cur(owner_, *this);
-  return filter_->eval_logical();
+  return filter_->holds(record_in_place());
 }
+
+bool WorkArea::passes_filter(const char* record) { return !filter_ || filter_->holds(record); }
 
 template <class F>
 void WorkArea::for_blocks(std::uint32_t count, F&& fn) {
@@ -374,6 +374,9 @@ bool WorkArea::natural_forward(std::uint32_t from) {
       refreshed = true;
       if (r > file_->record_count()) return false;
     }
+    // A filter tests record after record: its fields are asked for ahead.
+    if (filter_)
+      if (const char* ahead = file_->record_at(r + kPrefetchAhead)) filter_->prefetch(ahead);
     set_position(r);
     if (visible_now()) return true;
   }
@@ -1609,7 +1612,7 @@ void WorkArea::set_filter(std::string_view condition) {
     clear_filter();
     return;
   }
-  auto e = std::make_unique<expr::Expr>(compile(condition));
+  auto e = std::make_unique<Condition>(*this, condition);
   if (e->type() != expr::Type::Logical && e->type() != expr::Type::Nil)
     throw expr::ExprError(expr::ExprError::Kind::Type, "filter is not a condition", condition);
   filter_ = std::move(e);
@@ -1731,7 +1734,7 @@ void WorkArea::zap() {
 
 bool WorkArea::locate(std::string_view condition) {
   require_open("LOCATE");
-  locate_ = std::make_unique<expr::Expr>(compile(condition));
+  locate_ = std::make_unique<Condition>(*this, condition);
   go_top();
   return guarded([&] { return locate_from(true); });
 }
@@ -1752,7 +1755,7 @@ bool WorkArea::locate_from(bool include_current) {
     else skip_index(*indexes_[static_cast<std::size_t>(order_ - 1)], 1);
   }
   while (!eof_) {
-    if (locate_->eval_logical()) {
+    if (locate_->holds(record_in_place())) {
       found_ = true;
       return true;
     }
@@ -1856,12 +1859,11 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
 
 std::uint64_t WorkArea::count(std::string_view condition) {
   require_open("COUNT");
-  std::unique_ptr<expr::Expr> cond;
-  if (!text::is_blank(condition)) cond = std::make_unique<expr::Expr>(compile(condition));
+  std::unique_ptr<Condition> cond;
+  if (!text::is_blank(condition)) cond = std::make_unique<Condition>(*this, condition);
   std::uint64_t n = 0;
-  WorkAreas::CurrentScope cur(owner_, *this);
-  scan([&](const char*, std::uint32_t) {
-    if (!cond || cond->eval_logical()) ++n;
+  scan([&](const char* rec, std::uint32_t) {
+    if (!cond || cond->holds(rec)) ++n;
     return true;
   });
   return n;

@@ -54,6 +54,7 @@ namespace pelora::db {
 
 class WorkAreas;
 class KeyExpr;
+class Condition;
 
 // A field resolved once by name, for fast repeated access. Valid for the
 // table that was open when it was made (checked: using it on another table
@@ -482,6 +483,8 @@ class WorkArea {
   void set_eof();
   bool visible_now();                 // filter on the current record
   bool passes_filter(const char* record);
+  // The current record where it lies in the file (the buffer once loaded).
+  const char* record_in_place();
   // Calls fn(record, recno) for records 1..count, read in large blocks,
   // until it returns false (when it returns bool at all).
   template <class F>
@@ -573,8 +576,8 @@ class WorkArea {
   int order_ = 0;
 
   std::string filter_text_;
-  std::unique_ptr<expr::Expr> filter_;
-  std::unique_ptr<expr::Expr> locate_;
+  std::unique_ptr<Condition> filter_;
+  std::unique_ptr<Condition> locate_;
   std::string lock_pending_;
 };
 

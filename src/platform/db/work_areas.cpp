@@ -41,6 +41,11 @@ class FieldAccessor final : public expr::Accessor {
   double number() const override { return parse_number({record() + offset_, width_}); }
   text::Date date() const override { return parse_date({record() + offset_, width_}); }
   bool logical() const override { return parse_logical({record() + offset_, width_}); }
+  const char* stored_date() const override {
+    const char* r = record();
+    return type_ == FieldType::Date && width_ == 8 ? r + offset_ : nullptr;
+  }
+  bool stores_dates() const override { return type_ == FieldType::Date; }
   expr::NumberFormat number_format() const override {
     return {static_cast<int>(width_), decimals_};
   }
@@ -127,9 +132,11 @@ bool non_file_named(const std::vector<fs::path>& dirs, const std::string& name) 
 
 // Names of one work area for compiling: bare names are its fields,
 // alias->name the fields of the area with that alias.
+// With `reads`, notes where the fields of the home area it hands out lie.
 class WorkAreas::AreaScope final : public expr::Scope {
  public:
-  AreaScope(WorkAreas& w, WorkArea* home) : w_(w), home_(home) {}
+  AreaScope(WorkAreas& w, WorkArea* home, std::vector<int>* reads)
+      : w_(w), home_(home), reads_(reads) {}
 
   std::unique_ptr<expr::Accessor> find(std::string_view name) const override {
     return field_of(home_, name);
@@ -140,16 +147,21 @@ class WorkAreas::AreaScope final : public expr::Scope {
   }
 
  private:
-  static std::unique_ptr<expr::Accessor> field_of(WorkArea* a, std::string_view name) {
+  std::unique_ptr<expr::Accessor> field_of(WorkArea* a, std::string_view name) const {
     if (a == nullptr || !a->used()) return nullptr;
     int fi = a->field_index(name);
     if (fi < 0) return nullptr;
-    return std::make_unique<FieldAccessor>(*a, std::string(name),
-                                           a->fields()[static_cast<std::size_t>(fi)]);
+    const FieldDesc& f = a->fields()[static_cast<std::size_t>(fi)];
+    if (reads_ != nullptr && a == home_) {
+      reads_->push_back(f.offset);
+      reads_->push_back(f.offset + f.width - 1);
+    }
+    return std::make_unique<FieldAccessor>(*a, std::string(name), f);
   }
 
   WorkAreas& w_;
   WorkArea* home_;
+  std::vector<int>* reads_;
 };
 
 WorkAreas::WorkAreas(sys::Clock& clock, ExprContext context) : clock_(clock), context_(context) {
@@ -351,9 +363,10 @@ expr::Expr WorkAreas::compile(std::string_view text) const {
   return compile_for(*areas_[static_cast<std::size_t>(current_)], text);
 }
 
-expr::Expr WorkAreas::compile_for(const WorkArea& area, std::string_view text) const {
+expr::Expr WorkAreas::compile_for(const WorkArea& area, std::string_view text,
+                                  std::vector<int>* reads) const {
   auto* self = const_cast<WorkAreas*>(this);
-  AreaScope scope(*self, const_cast<WorkArea*>(&area));
+  AreaScope scope(*self, const_cast<WorkArea*>(&area), reads);
   expr::Bindings b;
   b.fields = &scope;
   b.variables = context_.variables;

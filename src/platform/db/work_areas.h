@@ -126,7 +126,10 @@ class WorkAreas {
   // Compiles over the current area's fields, other areas' aliases, the
   // memory variables and the registered functions. Throws ExprError.
   expr::Expr compile(std::string_view text) const;
-  expr::Expr compile_for(const WorkArea& area, std::string_view text) const;
+  // With `reads`, the offsets of the first and last byte of each field of
+  // `area`'s record the expression reads are added to it.
+  expr::Expr compile_for(const WorkArea& area, std::string_view text,
+                         std::vector<int>* reads = nullptr) const;
 
   // While alive, `area` is the current area (a filter or key evaluated for
   // it sees its own RECNO(), DELETED() ...).

@@ -14,8 +14,6 @@
 namespace pelora::expr::detail {
 namespace {
 
-using Args = std::span<const Value>;
-
 // A count or position from a number: whole part, NaN as 0, far-out values
 // clamped so that nothing overflows (lengths are checked separately).
 long long to_int(double x) {
@@ -25,6 +23,33 @@ long long to_int(double x) {
   if (x < -1e12) return -1'000'000'000'000LL;
   return static_cast<long long>(x);
 }
+
+}  // namespace
+
+std::string_view substr_of(std::string_view s, double from, bool has_count, double count) {
+  const long long len = static_cast<long long>(s.size());
+  long long start = to_int(from);
+  if (start < 0) start = len + start + 1;  // counted from the end
+  if (start < 1) start = 1;
+  if (start > len) return {};
+  long long n = has_count ? to_int(count) : len;
+  n = std::clamp<long long>(n, 0, len - start + 1);
+  return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n));
+}
+
+std::string_view left_of(std::string_view s, double count) {
+  long long n = std::clamp<long long>(to_int(count), 0, static_cast<long long>(s.size()));
+  return s.substr(0, static_cast<std::size_t>(n));
+}
+
+std::string_view right_of(std::string_view s, double count) {
+  long long n = std::clamp<long long>(to_int(count), 0, static_cast<long long>(s.size()));
+  return s.substr(s.size() - static_cast<std::size_t>(n));
+}
+
+namespace {
+
+using Args = std::span<const Value>;
 
 std::size_t to_length(double x) {
   long long n = to_int(x);
@@ -163,32 +188,12 @@ void f_transform(const CallEnv& env, Args a, Value& out) {
 // ---- texts ----
 
 void f_substr(const CallEnv&, Args a, Value& out) {
-  const std::string& s = a[0].text();
-  const long long len = static_cast<long long>(s.size());
-  long long start = to_int(a[1].number());
-  if (start < 0) start = len + start + 1;  // counted from the end
-  if (start < 1) start = 1;
-  if (start > len) {
-    out.set_text({});
-    return;
-  }
-  long long count = a.size() >= 3 ? to_int(a[2].number()) : len;
-  count = std::clamp<long long>(count, 0, len - start + 1);
-  out.set_text(std::string_view(s).substr(static_cast<std::size_t>(start - 1),
-                                          static_cast<std::size_t>(count)));
+  out.set_text(substr_of(a[0].text(), a[1].number(), a.size() >= 3, a.size() >= 3 ? a[2].number() : 0));
 }
 
-void f_left(const CallEnv&, Args a, Value& out) {
-  const std::string& s = a[0].text();
-  long long n = std::clamp<long long>(to_int(a[1].number()), 0, static_cast<long long>(s.size()));
-  out.set_text(std::string_view(s).substr(0, static_cast<std::size_t>(n)));
-}
+void f_left(const CallEnv&, Args a, Value& out) { out.set_text(left_of(a[0].text(), a[1].number())); }
 
-void f_right(const CallEnv&, Args a, Value& out) {
-  const std::string& s = a[0].text();
-  long long n = std::clamp<long long>(to_int(a[1].number()), 0, static_cast<long long>(s.size()));
-  out.set_text(std::string_view(s).substr(s.size() - static_cast<std::size_t>(n)));
-}
+void f_right(const CallEnv&, Args a, Value& out) { out.set_text(right_of(a[0].text(), a[1].number())); }
 
 void f_rtrim(const CallEnv&, Args a, Value& out) { out.set_text(text::rtrim(a[0].text())); }
 void f_ltrim(const CallEnv&, Args a, Value& out) { out.set_text(text::ltrim(a[0].text())); }

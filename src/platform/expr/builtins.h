@@ -25,6 +25,11 @@ struct Builtin {
   bool reads_clock = false;
 };
 
+// SUBSTR(), LEFT() and RIGHT() of a text: the part of `s` they give.
+std::string_view substr_of(std::string_view s, double from, bool has_count, double count);
+std::string_view left_of(std::string_view s, double count);
+std::string_view right_of(std::string_view s, double count);
+
 // REQUIRES: `upper_name` is upper case. Exact names only.
 const Builtin* find_builtin(std::string_view upper_name);
 std::span<const Builtin> builtins();

@@ -335,6 +335,14 @@ class Compiler {
   NodePtr binary(Op op, NodePtr l, NodePtr r, std::size_t pos) {
     const Type a = l->type(), b = r->type();
     if (a == Type::Nil || b == Type::Nil) {
+      // A comparison of a known type with a value of any type (a field
+      // with a variable the evaluator holds) reads the known side as it is.
+      const Type known = a == Type::Nil ? b : a;
+      const bool compares = op == Op::Eq || op == Op::ExactEq || op == Op::Ne || op == Op::Lt ||
+                            op == Op::Le || op == Op::Gt || op == Op::Ge ||
+                            (op == Op::Contains && known == Type::Text);
+      if (compares && known != Type::Nil)
+        return finish(std::make_unique<MixedCompare>(op, std::move(l), std::move(r)), pos);
       auto n = std::make_unique<DynamicBinary>(op, std::move(l), std::move(r));
       return finish(std::move(n), pos);
     }
@@ -389,7 +397,13 @@ class Compiler {
         switch (a) {
           case Type::Text: n = std::make_unique<Compare<Type::Text>>(op, std::move(l), std::move(r)); break;
           case Type::Number: n = std::make_unique<Compare<Type::Number>>(op, std::move(l), std::move(r)); break;
-          case Type::Date: n = std::make_unique<Compare<Type::Date>>(op, std::move(l), std::move(r)); break;
+          case Type::Date:
+            // A date field is compared as it is stored.
+            if (l->stores_dates() || r->stores_dates())
+              n = std::make_unique<DateCompare>(op, std::move(l), std::move(r));
+            else
+              n = std::make_unique<Compare<Type::Date>>(op, std::move(l), std::move(r));
+            break;
           default: n = std::make_unique<Compare<Type::Logical>>(op, std::move(l), std::move(r)); break;
         }
         break;
@@ -480,6 +494,15 @@ class Compiler {
     }
     if (bi.reads_clock && b_.clock == nullptr)
       fail(Kind::Argument, n + "() needs the station's clock, which this expression has not got", pos);
+    // A part of a text is taken where the text lies.
+    if (n == "LEFT" || n == "RIGHT" || n == "SUBSTR") {
+      const auto kind = n == "LEFT" ? TextSlice::Kind::Left
+                        : n == "RIGHT" ? TextSlice::Kind::Right
+                                       : TextSlice::Kind::Substr;
+      auto slice = std::make_unique<TextSlice>(kind, std::move(args));
+      slice->format = format;
+      return finish(std::move(slice), pos);
+    }
     auto node = std::make_unique<Call>(n, result, std::move(args), bi.body, nullptr, b_.clock);
     node->format = format;
     node->constant = all_constant && !bi.reads_clock;

@@ -1,10 +1,13 @@
 #include "platform/expr/nodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "platform/expr/builtins.h"
 #include "platform/expr/error.h"
+#include "platform/text/date.h"
 
 namespace pelora::expr {
 
@@ -28,6 +31,8 @@ int max_depth(const std::vector<NodePtr>& nodes) {
 
 // Day numbers past 31.12.9999 (or before the calendar starts) are no dates.
 constexpr std::int32_t kLastDayNumber = 5373484;
+// 1.1.0001, the first date a date field can hold.
+constexpr std::int32_t kFirstStoredDayNumber = 1721426;
 
 }  // namespace
 
@@ -282,11 +287,11 @@ Expect::Expect(NodePtr child, Type want) : Node(want), child_(std::move(child)) 
 }
 
 const Value& Expect::fetch() const {
-  child_->value(v_);
-  if (v_.type() != type_)
+  const Value& v = child_->value_ref(v_);
+  if (v.type() != type_)
     type_error("type mismatch: " + std::string(type_name(type_)) + " expected, " +
-               std::string(type_name(v_.type())) + " found");
-  return v_;
+               std::string(type_name(v.type())) + " found");
+  return v;
 }
 
 NaryNode::NaryNode(Type t, std::vector<NodePtr> parts) : Node(t), parts_(std::move(parts)) {
@@ -382,6 +387,123 @@ template class Compare<Type::Number>;
 template class Compare<Type::Date>;
 template class Compare<Type::Logical>;
 
+namespace {
+int compare_dates(text::Date a, text::Date b) { return a < b ? -1 : (a == b ? 0 : 1); }
+}  // namespace
+
+namespace {
+// Eight bytes as a number that orders as the bytes do.
+std::uint64_t byte_order(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+}  // namespace
+
+int StoredDateOrder::compare(const char* stored, text::Date d) const {
+  const std::int32_t n = d.day_number();
+  if (n >= kFirstStoredDayNumber && n <= kLastDayNumber) {
+    if (n != day_) {
+      text::write_dtos(d, bytes_);
+      key_ = byte_order(bytes_.data());
+      day_ = n;
+    }
+    const std::uint64_t k = byte_order(stored);
+    // The same bytes are that date; lower ones an earlier date or none (the
+    // empty date, earlier still); only higher ones need to be a date.
+    if (k == key_) return 0;
+    if (k < key_) return -1;
+    return text::is_dtos_date({stored, 8}) ? 1 : -1;
+  }
+  const bool real = text::is_dtos_date({stored, 8});
+  if (d.empty()) return real ? 1 : 0;
+  if (!real) return -1;
+  return n < kFirstStoredDayNumber ? 1 : -1;
+}
+
+DateCompare::DateCompare(Op op, NodePtr l, NodePtr r)
+    : Node(Type::Logical), op_(op), l_(std::move(l)), r_(std::move(r)), left_stored_(l_->stores_dates()) {
+  depth = max_depth({l_.get(), r_.get()});
+  constant = l_->constant && r_->constant;
+}
+
+bool DateCompare::logical() const {
+  // Left before right, as every comparison reads its operands.
+  if (left_stored_) {
+    if (const char* s = l_->stored_date()) return test(op_, order_.compare(s, r_->date()));
+    const text::Date a = l_->date();
+    return test(op_, compare_dates(a, r_->date()));
+  }
+  const text::Date a = l_->date();
+  if (const char* s = r_->stored_date()) return test(op_, -order_.compare(s, a));
+  return test(op_, compare_dates(a, r_->date()));
+}
+
+MixedCompare::MixedCompare(Op op, NodePtr l, NodePtr r)
+    : Node(Type::Nil), op_(op), l_(std::move(l)), r_(std::move(r)) {
+  typed_left_ = r_->type() == Type::Nil;
+  const Node& typed = typed_left_ ? *l_ : *r_;
+  known_ = typed.type();
+  stored_ = known_ == Type::Date && typed.stores_dates();
+  depth = max_depth({l_.get(), r_.get()});
+  constant = l_->constant && r_->constant;
+}
+
+void MixedCompare::value(Value& out) const {
+  const Node& typed = typed_left_ ? *l_ : *r_;
+  const Node& other = typed_left_ ? *r_ : *l_;
+  auto read_typed = [&] {
+    switch (known_) {
+      case Type::Text: text_ = typed.text(); break;
+      case Type::Number: number_ = typed.number(); break;
+      case Type::Date:
+        stored_bytes_ = stored_ ? typed.stored_date() : nullptr;
+        if (stored_bytes_ == nullptr) date_ = typed.date();
+        break;
+      case Type::Logical: logical_ = typed.logical(); break;
+      case Type::Nil: break;
+    }
+  };
+  // Left before right, as DynamicBinary reads them.
+  if (typed_left_) read_typed();
+  const Value& v = other.value_ref(scratch_);
+  if (!typed_left_) read_typed();
+  if (v.type() == known_) {
+    out.set_logical(compare_typed(v));
+    return;
+  }
+  // Values of two types: the rules on plain values say what is wrong.
+  switch (known_) {
+    case Type::Text: typed_.set_text(text_); break;
+    case Type::Number: typed_.set_number(number_); break;
+    case Type::Date: typed_.set_date(stored_bytes_ ? text::from_dtos({stored_bytes_, 8}) : date_); break;
+    case Type::Logical: typed_.set_logical(logical_); break;
+    case Type::Nil: break;
+  }
+  if (typed_left_) apply_binary(op_, typed_, v, out);
+  else apply_binary(op_, v, typed_, out);
+}
+
+bool MixedCompare::compare_typed(const Value& other) const {
+  int c = 0;
+  switch (known_) {
+    case Type::Text:
+      if (op_ == Op::Contains)
+        return typed_left_ ? text_contains(text_, other.text()) : text_contains(other.text(), text_);
+      if (op_ == Op::ExactEq) return text_ == other.text();
+      c = compare_text(text_, other.text());
+      break;
+    case Type::Number: c = compare_number(number_, other.number()); break;
+    case Type::Date:
+      c = stored_bytes_ ? order_.compare(stored_bytes_, other.date()) : compare_dates(date_, other.date());
+      break;
+    case Type::Logical: c = static_cast<int>(logical_) - static_cast<int>(other.logical()); break;
+    case Type::Nil: break;
+  }
+  return test(op_, typed_left_ ? c : -c);
+}
+
 Contains::Contains(NodePtr l, NodePtr r) : Node(Type::Logical), l_(std::move(l)), r_(std::move(r)) {
   depth = max_depth({l_.get(), r_.get()});
   constant = l_->constant && r_->constant;
@@ -406,9 +528,9 @@ DynamicBinary::DynamicBinary(Op op, NodePtr l, NodePtr r)
 }
 
 void DynamicBinary::value(Value& out) const {
-  l_->value(a_);
-  r_->value(b_);
-  apply_binary(op_, a_, b_, out);
+  const Value& a = l_->value_ref(a_);
+  const Value& b = r_->value_ref(b_);
+  apply_binary(op_, a, b, out);
 }
 
 DynamicNegate::DynamicNegate(NodePtr child) : Node(Type::Nil), child_(std::move(child)) {
@@ -466,6 +588,24 @@ const Value& Call::run() const {
     type_error(name_ + " returned a " + std::string(type_name(out_.type())) + " instead of a " +
                std::string(type_name(type_)));
   return out_;
+}
+
+TextSlice::TextSlice(Kind kind, std::vector<NodePtr> args)
+    : Node(Type::Text), kind_(kind), args_(std::move(args)) {
+  depth = max_depth(args_);
+  constant = std::all_of(args_.begin(), args_.end(), [](const NodePtr& a) { return a->constant; });
+}
+
+std::string_view TextSlice::text() const {
+  const std::string_view s = args_[0]->text();
+  const double n = args_[1]->number();
+  switch (kind_) {
+    case Kind::Left: return left_of(s, n);
+    case Kind::Right: return right_of(s, n);
+    case Kind::Substr: break;
+  }
+  const bool has_count = args_.size() >= 3;
+  return substr_of(s, n, has_count, has_count ? args_[2]->number() : 0);
 }
 
 MacroText::MacroText(std::vector<Piece> pieces) : Node(Type::Text), pieces_(std::move(pieces)) {}

@@ -39,6 +39,15 @@ class Node {
   virtual std::string_view text() const;
   // Any type; the default calls the typed reader of type().
   virtual void value(Value& out) const;
+  // value() without a copy where the node holds its Value (a literal, a
+  // variable of any type); see Accessor::value_ref.
+  virtual const Value& value_ref(Value& scratch) const {
+    value(scratch);
+    return scratch;
+  }
+  // A date field read where it is stored; see Accessor::stored_date.
+  virtual const char* stored_date() const { return nullptr; }
+  virtual bool stores_dates() const { return false; }
 
   // For numbers: how STR() without a width and printing show the value.
   NumberFormat format;
@@ -101,6 +110,7 @@ class Literal final : public Node {
   text::Date date() const override { return v_.date(); }
   std::string_view text() const override { return v_.text(); }
   void value(Value& out) const override { out = v_; }
+  const Value& value_ref(Value&) const override { return v_; }
 
  private:
   Value v_;
@@ -115,6 +125,9 @@ class Read final : public Node {
   text::Date date() const override { return a_->date(); }
   std::string_view text() const override { return a_->text(); }
   void value(Value& out) const override { a_->value(out); }
+  const Value& value_ref(Value& scratch) const override { return a_->value_ref(scratch); }
+  const char* stored_date() const override { return a_->stored_date(); }
+  bool stores_dates() const override { return a_->stores_dates(); }
 
  private:
   std::unique_ptr<Accessor> a_;
@@ -221,6 +234,66 @@ class Compare final : public Node {
   NodePtr l_, r_;
 };
 
+// A date compared with a date field as stored: the field's "yyyymmdd" bytes
+// against those of the other date (kept from one evaluation to the next
+// while the date stays the same), with the rules of dates: bytes that are
+// no date are the empty date, which sorts before every date.
+class StoredDateOrder {
+ public:
+  // -1, 0, 1 as text::from_dtos(stored) compares with `d`.
+  int compare(const char* stored, text::Date d) const;
+
+ private:
+  mutable std::int32_t day_ = 0;  // the date key_ stands for (0: none yet)
+  mutable std::uint64_t key_ = 0;  // its "yyyymmdd" as a number that orders as the bytes do
+  mutable std::string bytes_;
+};
+
+// = == != < <= > >= on two dates of which at least one is a stored date
+// field (Node::stores_dates); the same answers as Compare<Type::Date>.
+class DateCompare final : public Node {
+ public:
+  DateCompare(Op op, NodePtr l, NodePtr r);
+  bool logical() const override;
+
+ private:
+  Op op_;
+  NodePtr l_, r_;
+  bool left_stored_;
+  StoredDateOrder order_;
+};
+
+// A comparison (= == != < <= > >= $) of an operand of known type with one
+// whose type is only known at run time: when the value turns out to be of
+// the known type they are compared as the typed nodes compare (nothing
+// copied, a stored date not turned into a date); otherwise the rules on
+// plain values decide, with their message. Its own type is known only at
+// run time, as DynamicBinary's, so it compiles wherever that did.
+class MixedCompare final : public Node {
+ public:
+  // REQUIRES: exactly one of l, r has type Type::Nil; for $ the other is a text.
+  MixedCompare(Op op, NodePtr l, NodePtr r);
+  void value(Value& out) const override;
+
+ private:
+  // The typed operand as read, compared with `other` (a value of its type),
+  // each on its own side.
+  bool compare_typed(const Value& other) const;
+  Op op_;
+  NodePtr l_, r_;
+  bool typed_left_;
+  Type known_;
+  bool stored_;  // the typed operand is a stored date field
+  // The typed operand as read, before the other is evaluated.
+  mutable std::string_view text_;
+  mutable double number_ = 0;
+  mutable text::Date date_;
+  mutable const char* stored_bytes_ = nullptr;
+  mutable bool logical_ = false;
+  mutable Value scratch_, typed_;
+  StoredDateOrder order_;
+};
+
 class Contains final : public Node {
  public:
   Contains(NodePtr l, NodePtr r);
@@ -310,6 +383,21 @@ class Call final : public Node {
   const TimeSource* clock_;
   mutable std::vector<Value> values_;
   mutable Value out_;
+};
+
+// LEFT(), RIGHT() and SUBSTR() of a text: a part of the text as it is,
+// nothing copied (the first letter of a name field is read in place).
+class TextSlice final : public Node {
+ public:
+  enum class Kind { Left, Right, Substr };
+  // REQUIRES: args[0] a text, the others numbers; Left and Right take two,
+  // Substr two or three.
+  TextSlice(Kind kind, std::vector<NodePtr> args);
+  std::string_view text() const override;
+
+ private:
+  Kind kind_;
+  std::vector<NodePtr> args_;
 };
 
 // A text literal with "&name" macros replaced by current variable values.

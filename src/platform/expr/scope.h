@@ -48,6 +48,21 @@ class Accessor {
 
   // The value whatever its type; the default calls the typed reader.
   virtual void value(Value& out) const;
+  // The same without a copy where the accessor holds a Value (a variable of
+  // any type): that one, valid as long as text() would be; otherwise
+  // value(scratch), and scratch is returned.
+  virtual const Value& value_ref(Value& scratch) const {
+    value(scratch);
+    return scratch;
+  }
+
+  // A date field of a record: the eight bytes it is stored as ("yyyymmdd"),
+  // in place, so that comparing it with a date needs no date made of them
+  // on every record (date() is what they mean, text::from_dtos). nullptr
+  // when the value is not stored that way.
+  virtual const char* stored_date() const { return nullptr; }
+  // Whether stored_date() may answer at all; asked once, while compiling.
+  virtual bool stores_dates() const { return false; }
 
   // For numbers: the field's width and decimals, if it has any.
   virtual NumberFormat number_format() const { return {}; }

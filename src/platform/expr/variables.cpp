@@ -71,6 +71,13 @@ class RefAccessor final : public Accessor {
       Accessor::value(out);
     }
   }
+  const Value& value_ref(Value& scratch) const override {
+    if constexpr (std::is_same_v<T, Value>) {
+      return *get();
+    } else {
+      return Accessor::value_ref(scratch);
+    }
+  }
   NumberFormat number_format() const override {
     if constexpr (std::is_same_v<T, int>) return {-1, 0};
     return {};

@@ -1,16 +1,9 @@
 #include "platform/text/date.h"
 
+#include <cstdint>
+#include <cstring>
 
 namespace pelora::text {
-namespace {
-
-bool all_blank(std::string_view s) {
-  for (char c : s)
-    if (c != ' ') return false;
-  return true;
-}
-
-}  // namespace
 
 Ymd civil(std::int32_t jd) {
   std::int64_t a = std::int64_t{jd} + 32044;
@@ -81,19 +74,35 @@ std::string to_dtos(Date d) {
   return out;
 }
 
+namespace {
+
+// The parts of "yyyymmdd" when it is a real date (as from_ymd takes it).
+// Dates are read per record by filters: the eight digits are checked at once.
+bool dtos_parts(std::string_view s, int& year, int& month, int& day) {
+  if (s.size() != 8) return false;
+  std::uint64_t v;
+  std::memcpy(&v, s.data(), 8);
+  // Every byte 0x30-0x39: high half 3, and still 3 after adding 6.
+  constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ULL, kAllThrees = 0x3030303030303030ULL;
+  if ((v & kHighHalves) != kAllThrees || ((v + 0x0606060606060606ULL) & kHighHalves) != kAllThrees) return false;
+  auto digit = [&](std::size_t i) { return s[i] - '0'; };
+  year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+  month = digit(4) * 10 + digit(5);
+  day = digit(6) * 10 + digit(7);
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+}
+
+}  // namespace
+
 Date from_dtos(std::string_view s) {
-  if (s.size() != 8 || all_blank(s)) return Date();
-  int v[3] = {0, 0, 0};
-  const std::size_t widths[3] = {4, 2, 2};
-  std::size_t pos = 0;
-  for (int k = 0; k < 3; ++k) {
-    for (std::size_t i = 0; i < widths[k]; ++i, ++pos) {
-      const char c = s[pos];
-      if (c < '0' || c > '9') return Date();
-      v[k] = v[k] * 10 + (c - '0');
-    }
-  }
-  return Date::from_ymd(v[0], v[1], v[2]).value_or(Date());
+  int y = 0, m = 0, d = 0;
+  if (!dtos_parts(s, y, m, d)) return Date();
+  return Date::from_ymd(y, m, d).value_or(Date());
+}
+
+bool is_dtos_date(std::string_view s) {
+  int y = 0, m = 0, d = 0;
+  return dtos_parts(s, y, m, d);
 }
 
 void write_dtoc(Date d, std::string& out, bool century) {

@@ -55,6 +55,9 @@ Ymd civil(std::int32_t jd);
 std::string to_dtos(Date d);
 // Parses "yyyymmdd"; blanks (or an invalid date) give the empty date.
 Date from_dtos(std::string_view s);
+// Whether from_dtos(s) gives a real date: then "yyyymmdd" texts order as
+// their dates do, byte by byte.
+bool is_dtos_date(std::string_view s);
 
 // "dd.mm.yy" (two-digit year, epoch 1960: "59" is 2059, "60" is 1960);
 // "  .  .  " for the empty date. With century: "dd.mm.yyyy".
