@@ -68,9 +68,11 @@ db::WaitPolicy lock_wait() { return db::WaitPolicy::retries(3); }
 // A box's write refused because another station holds the line: named by
 // its booking in the passenger list, by the table in a work table (whose
 // lines may not have their number yet).
-void refuse_line(core::Station& st, db::WorkArea& a, std::string_view not_done) {
-  core::NF(st, a.number() == core::area::kPassengerList ? core::line_held_elsewhere(a, a.recno()) : core::held_elsewhere(a),
-           not_done);
+void refuse_held_line(core::Station& st, db::WorkArea& a, std::string_view not_done) {
+  if (a.number() == core::area::kPassengerList)
+    core::refuse_line(st, a, a.recno(), not_done);
+  else
+    core::NF(st, core::held_elsewhere(a), not_done);
 }
 
 bool airports_differ(db::WorkArea& a, const std::array<AirportPair, 4>& airports) {
@@ -168,7 +170,7 @@ void HR_WECH(core::Station& st) {
   ui::Form form(st.console);
   form.get(16, 12 + static_cast<int>(question.size()) + 1, answer, "!");
   form.read();
-  if (answer == "J" && !swap_legs(a)) refuse_line(st, a, "Fluege nicht getauscht !");
+  if (answer == "J" && !swap_legs(a)) refuse_held_line(st, a, "Fluege nicht getauscht !");
   legs();
   st.console.clear(16, 12, 16, 69);
   press_key(st, 16, 13);
@@ -207,7 +209,7 @@ void FLG_WECH(core::Station& st, int area) {
     const int f = from[0] - '0', t = to[0] - '0';
     // Two different slots of 1 to 4 that move nothing: the line was held.
     if (!move_leg(a, f, t) && f >= 1 && f <= 4 && t >= 1 && t <= 4 && f != t)
-      refuse_line(st, a, "Flug nicht verschoben !");
+      refuse_held_line(st, a, "Flug nicht verschoben !");
   }
   legs();
   st.console.clear(18, 12, 18, 69);
@@ -237,7 +239,7 @@ void FLG_HFN(core::Station& st) {
     form.get(row, 37, airports[i].nach, "@!");
   }
   form.read();
-  if (airports_differ(a, airports) && !set_airports(a, airports)) refuse_line(st, a, "Flughaefen nicht geaendert !");
+  if (airports_differ(a, airports) && !set_airports(a, airports)) refuse_held_line(st, a, "Flughaefen nicht geaendert !");
 }
 
 }  // namespace pelora::bookings

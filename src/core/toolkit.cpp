@@ -319,10 +319,8 @@ std::string bookings_named(db::WorkArea& lines, const std::vector<std::uint32_t>
   return out;
 }
 
-db::OpenResult line_held_elsewhere(db::WorkArea& lines, std::uint32_t recno) {
-  db::OpenResult r(db::OpenStatus::InUse, lines.table_name() + ": line locked by another station");
-  r.file = booking_named(lines, recno);
-  return r;
+void refuse_line(Station& st, db::WorkArea& lines, std::uint32_t recno, std::string_view not_done) {
+  WARN(st, refusal_text(kLineBusyText, booking_named(lines, recno), not_done));
 }
 
 std::string refusal_text(std::string_view text, std::string_view held, std::string_view not_done) {

@@ -135,9 +135,11 @@ std::string booking_named(db::WorkArea& lines, std::uint32_t recno);
 // in the order given, the first five and how many more
 // ("BCH-NR 12, 15, 17 (+4)").
 std::string bookings_named(db::WorkArea& lines, const std::vector<std::uint32_t>& recnos);
-// That line as the refused open of its booking reads: NF(st, r) then says
-// "Offene Datei, Zugriff zur Zeit nicht moeglich ! (BCH-NR 1234)".
-db::OpenResult line_held_elsewhere(db::WorkArea& lines, std::uint32_t recno);
+// The refusal of such a line in the words of the line editors: "Datensatz
+// in Bearbeitung ! Spaeter nochmal versuchen ! (BCH-NR 1234)", with what was
+// not done on a line of its own.
+inline constexpr std::string_view kLineBusyText = "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !";
+void refuse_line(Station& st, db::WorkArea& lines, std::uint32_t recno, std::string_view not_done);
 // A refusal in a message of its own (`text`, the program's wording) for
 // what another station holds: `held` in brackets after it ("BCH-NR 1234",
 // "FLGKONT.DBF"), and what the refusal left undone on a line of its own,

@@ -442,7 +442,7 @@ void TIX_PRT(core::Station& st) {
 
   db::RecordLock lock(pl, X_RECNO, db::WaitPolicy::once());
   if (!lock) {
-    core::NF(st, core::line_held_elsewhere(pl, X_RECNO), "Nichts gedruckt !");
+    core::refuse_line(st, pl, X_RECNO, "Nichts gedruckt !");
     return;
   }
   const core::OutputRequest out{.AD = std::string(text::alltrim(a.AD)), .KD = "N"};

@@ -406,7 +406,7 @@ CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q) {
         pl.set(core::pl::KND_NR, out.K_KND_NR);
         db::durable_commit(st.areas);
       } else {
-        core::NF(st, core::line_held_elsewhere(pl, pl.recno()), "Kunden-Nr. nicht eingetragen !");
+        core::refuse_line(st, pl, pl.recno(), "Kunden-Nr. nicht eingetragen !");
       }
     }
   }

@@ -23,7 +23,7 @@
 namespace pelora::passengerlist {
 namespace {
 
-constexpr std::string_view kBusy = "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !";
+constexpr std::string_view kBusy = core::kLineBusyText;
 constexpr std::string_view kLastBooking = "Letzte Buchung ! Stornierung zur Zeit nicht moeglich !";
 constexpr std::string_view kStatusNotChanged = "Status nicht geaendert !";
 
@@ -74,7 +74,7 @@ void change_line(core::Station& st, std::uint32_t recno, LineStatus from, std::s
   db::RecordLock lock(pl, recno, lock_wait());
   if (!lock) {
     core::KB(st);  // keys typed during the wait would close the message unread
-    core::WARN(st, core::refusal_text(kBusy, core::booking_named(pl, recno), kStatusNotChanged));
+    core::refuse_line(st, pl, recno, kStatusNotChanged);
     return;
   }
   lock.go();

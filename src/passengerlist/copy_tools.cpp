@@ -219,7 +219,7 @@ void P_FLG_KE(core::Station& st) {
       db::RecordLock lock(pl, pl.recno(), db::WaitPolicy::retries(5));
       if (!lock) {
         // The line stays as it is, and that is said.
-        core::NF(st, core::line_held_elsewhere(pl, pl.recno()), "Fluege nicht eingefuegt !");
+        core::refuse_line(st, pl, pl.recno(), "Fluege nicht eingefuegt !");
         return;
       }
       lock.go();

@@ -63,7 +63,7 @@ bool write_line(core::Station& st, db::WorkArea& a, std::uint32_t recno,
                 std::initializer_list<std::pair<std::string_view, expr::Value>> fields) {
   db::RecordLock lock(a, recno);
   if (!lock) {
-    core::NF(st, core::line_held_elsewhere(a, recno), core::kUndoneChange);
+    core::refuse_line(st, a, recno, core::kUndoneChange);
     return false;
   }
   lock.go();

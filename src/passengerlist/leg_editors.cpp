@@ -364,7 +364,7 @@ void recompute_flight_kind(core::Station& st) {
   db::RecordLock lock(pl, pl.recno(), lock_wait());
   if (!lock) {
     core::KB(st);
-    core::NF(st, core::line_held_elsewhere(pl, pl.recno()), "Flugart nicht neu berechnet !");
+    core::refuse_line(st, pl, pl.recno(), "Flugart nicht neu berechnet !");
     return;
   }
   lock.go();

@@ -12,12 +12,13 @@
 #include <string_view>
 
 #include "core/station.h"
+#include "core/toolkit.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 
 namespace pelora::passengerlist {
 
-inline constexpr std::string_view kLineBusy = "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !";
+inline constexpr std::string_view kLineBusy = core::kLineBusyText;
 // What the refusal of a held line left undone, under kLineBusy and the
 // line's booking.
 inline constexpr std::string_view kLineNotChanged = "Nichts geaendert !";

@@ -237,7 +237,7 @@ void P_BEZ(core::Station& st, std::string_view column) {
     db::RecordLock lock(pl, recno, lock_wait());
     if (!lock) {
       core::KB(st);  // keys typed during the wait would close the message unread
-      core::WARN(st, core::refusal_text(kLineBusy, core::booking_named(pl, recno), field + " nicht geaendert !"));
+      core::refuse_line(st, pl, recno, field + " nicht geaendert !");
       return;
     }
     lock.go();

@@ -159,7 +159,7 @@ RepResult PRS_REP(core::Station& st, LinePrices& x) {
   db::WorkArea& a = st.areas.current();
   db::RecordLock lock(a);
   if (!lock) {
-    if (!a.eof()) core::NF(st, core::line_held_elsewhere(a, a.recno()), "Preise nicht gespeichert !");
+    if (!a.eof()) core::refuse_line(st, a, a.recno(), "Preise nicht gespeichert !");
     return RepResult::LockRefused;
   }
   lock.go();

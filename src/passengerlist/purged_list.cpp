@@ -106,7 +106,7 @@ void toggle_delete(BrowseState& s) {
   }
   db::RecordLock lock(s.purged);
   if (!lock) {
-    core::NF(st, core::line_held_elsewhere(s.purged, s.purged.recno()), core::kUndoneMark);
+    core::refuse_line(st, s.purged, s.purged.recno(), core::kUndoneMark);
     return;
   }
   core::TON(st, core::Tone::Saved);
@@ -125,7 +125,7 @@ void toggle_restore_mark(BrowseState& s) {
   if (!s.st.g.P_SV || s.purged.eof()) return;
   db::RecordLock lock(s.purged);
   if (!lock) {
-    core::NF(s.st, core::line_held_elsewhere(s.purged, s.purged.recno()), "Markierung nicht geaendert !");
+    core::refuse_line(s.st, s.purged, s.purged.recno(), "Markierung nicht geaendert !");
     return;
   }
   lock.go();

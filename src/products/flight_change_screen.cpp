@@ -214,7 +214,7 @@ void mark_line(core::Station& st, Visit& v) {
   if (pl.eof()) return;
   db::RecordLock lock(pl);
   if (!lock) {
-    core::NF(st, core::line_held_elsewhere(pl, pl.recno()), "Markierung nicht gesetzt !");
+    core::refuse_line(st, pl, pl.recno(), "Markierung nicht gesetzt !");
     return;
   }
   lock.go();
@@ -227,7 +227,7 @@ void unmark_line(core::Station& st) {
   if (pl.eof()) return;
   db::RecordLock lock(pl);
   if (!lock) {
-    core::NF(st, core::line_held_elsewhere(pl, pl.recno()), "Markierung nicht entfernt !");
+    core::refuse_line(st, pl, pl.recno(), "Markierung nicht entfernt !");
     return;
   }
   lock.go();

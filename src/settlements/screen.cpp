@@ -162,8 +162,7 @@ void write_mark(SettlementScreen& s, db::WorkArea& pl, std::uint32_t recno, std:
   if (recno == 0 || recno > pl.lastrec()) return;
   db::RecordLock lock(pl, recno);
   if (!lock) {
-    core::NF(s.st, core::line_held_elsewhere(pl, recno),
-             mark.empty() ? "Markierung nicht entfernt !" : "Markierung nicht gesetzt !");
+    core::refuse_line(s.st, pl, recno, mark.empty() ? "Markierung nicht entfernt !" : "Markierung nicht gesetzt !");
     return;
   }
   lock.go();

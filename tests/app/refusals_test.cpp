@@ -24,6 +24,7 @@
 #include "products/hotel_prices.h"
 #include "products/price_screens.h"
 #include "products/series_screen.h"
+#include "settlements/screen.h"
 #include "support/box_check.h"
 
 namespace pelora {
@@ -317,6 +318,9 @@ const std::vector<Case>& cases() {
       {"flight series: Del on a series held elsewhere", [](EditorStation& s) { series(s); }, {"FLGKONTG"},
        "{Enter*6}{Del}", [](EditorStation& s) { products::FLGKONTG(s.st()); },
        {"(FLGKONTG.DBF)", "Loeschmarkierung nicht geaendert !"}},
+      {"flight series: extending a series held elsewhere", [](EditorStation& s) { series(s); }, {"FLGKONTG"},
+       "{Enter*6}{Right*10}{Enter}{Enter}140826{Enter}", [](EditorStation& s) { products::FLGKONTG(s.st()); },
+       {"(FLGKONTG.DBF)", "Flugkontingent nicht geaendert !"}},
       {"flight series: Sortieren while another station has the table open", [](EditorStation& s) { series(s); },
        {"FLGKONTG", Hold::Open}, "{Right*2}{Enter}", [](EditorStation& s) { products::FLGKONTG(s.st()); },
        {"(FLGKONTG.DBF)", "Nicht sortiert !"}},
@@ -410,6 +414,19 @@ const std::vector<Case>& cases() {
          passengerlist::P_BEZ(s.st(), "BEZ_KND");
        },
        {"(RECH2026.DBF)", "Anzahlungen nicht gespeichert !"}},
+
+      {"settlements: Tab on a line another station has open",
+       [](EditorStation& s) {
+         s.st().g.P_VERSION = "V2";
+         s.add_lines({{{"AGT_CODE", "011"}, {"NAME", "MEIER"}, {"BCH_NR", "101"}, {"VK_PRS", "100.40"},
+                       {"BEZ_KND", "-"}, {"BEZ_VER", "-"}},
+                      {{"AGT_CODE", "011"}, {"NAME", "SCHULZ"}, {"BCH_NR", "102"}, {"VK_PRS", "100.30"},
+                       {"BEZ_KND", "-"}, {"BEZ_VER", "-"}}});
+         s.st().areas.close_all();
+       },
+       {"PL_2026"}, "{Enter}011{PgDn}  {Tab}{Enter}",
+       [](EditorStation& s) { settlements::ABR_MENU(s.st(), settlements::Side::Agency); },
+       {"(BCH-NR 101)", "Markierung nicht gesetzt !"}},
 
       // ---- Documents ----------------------------------------------------------------------------
       {"the deposit editor of the invoice list while the invoice is held elsewhere",
