@@ -154,7 +154,6 @@ std::string refusal_text(std::string_view text, const db::WorkArea& held, std::s
 inline constexpr std::string_view kUndoneChange = "Aenderung nicht moeglich !";
 inline constexpr std::string_view kUndoneMark = "Loeschmarkierung nicht geaendert !";
 inline constexpr std::string_view kUndoneIndex = "Index nicht neu aufgebaut !";
-inline constexpr std::string_view kUndoneSave = "Nicht gespeichert !";
 
 // Why this account cannot write `file` (no right, read-only file system),
 // naming the file with its owner, group and rights; nullopt when it can, or
