@@ -23,9 +23,11 @@ void commit_quietly(WorkArea& a) {
 }  // namespace
 
 bool try_under(WorkArea& area, const WaitPolicy& policy, const std::function<bool()>& attempt) {
+  LongWait wait(area.owner(), policy.own_notice ? 0 : policy.longest_ms());
   for (int i = 1;; ++i) {
     if (attempt()) return true;
     if (policy.tries != WaitPolicy::kForever && i >= policy.tries) return false;
+    wait.pausing();
     if (policy.pause) {
       if (!policy.pause(policy.pause_ms)) return false;
     } else {
