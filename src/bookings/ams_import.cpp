@@ -64,6 +64,7 @@ constexpr Text3 kNothingAdded{"Daten vorher uebertragen oder fehlerhafte Datenue
                               "Foutieve datatransmissie ! Herhalen !"};
 constexpr Text3 kListLocked{"Passagierliste wird von einem anderen Arbeitsplatz benutzt ! Bitte spaeter nochmal.",
                             "Passagierslijst in gebruik op een andere werkplek ! Later opnieuw."};
+constexpr Text3 kNotTransferred{"Nichts uebertragen !", "Niets overgedragen !"};
 constexpr Text3 kNotRenamed{"AMS-Datei konnte nicht umbenannt werden: ", "AMS bestand kon niet worden hernoemd: "};
 constexpr Text3 kFinishing{"Die letzte Uebertragung dieses Arbeitsplatzes wird jetzt abgeschlossen !",
                            "De laatste overdracht van deze werkplek wordt nu afgesloten !"};
@@ -519,7 +520,8 @@ ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& poli
 bool settle_import_lines(core::Station& st) {
   if (import_left(st.areas.area(kWorkArea)).unfinished) core::WARN(st, say(st, kFinishing));
   if (finish_stopped_import(st, core::key_cuts_pause(st, 10, 1000)) == ImportFinish::ListLocked) {
-    core::WARN(st, say(st, kListLocked));
+    core::WARN(st, core::refusal_text(say(st, kListLocked), st.areas.area(core::area::kPassengerList),
+                                      say(st, kNotTransferred)));
     return false;
   }
   // Lines never transferred took no seats: nothing to give back.
@@ -577,7 +579,8 @@ void transfer(ImportRun& run) {
   XALT_F8(st);
   const TransferOutcome r = transfer_import(st, run.source, core::key_cuts_pause(st, 5, 1000));
   if (r.lock_refused) {
-    core::WARN(st, say(st, kListLocked));
+    core::WARN(st, core::refusal_text(say(st, kListLocked), st.areas.area(core::area::kPassengerList),
+                                      say(st, kNotTransferred)));
     return;
   }
   if (r.appended > 0) {

@@ -145,7 +145,9 @@ CommitResult commit_booking(core::Station& st) {
     {
       // The waiting message stays only as long as the wait.
       const core::WaitBox message(st, kWaitingForList);
-      r = commit(core::key_cuts_pause(st, 10, 1000));
+      db::WaitPolicy wait = core::key_cuts_pause(st, 10, 1000);
+      wait.own_notice = true;
+      r = commit(wait);
     }
     if (r.status != CommitStatus::LockRefused) return r;
     if (db::WorkArea* held = pending()) {
@@ -547,6 +549,8 @@ void hotel_allotment(BookingRun& run, const HotelSlot& hotel, int which) {
     if (lock) {
       lock.go();
       kp.set_num(s + "_KONT_R", kp.num(s + "_KONT_R") - rooms);
+    } else {
+      core::NF(st, core::held_elsewhere(kp), "Hotelkontingent nicht abgebucht !");
     }
   }
   st.console.clear_typeahead();

@@ -232,11 +232,15 @@ db::OpenResult open_exclusively(core::Station& st) {
 
 db::WorkArea* open_work_table(core::Station& st, WorkTableStart start) {
   const int before = st.areas.selected();
-  const auto done = [&](db::WorkArea* w, bool elsewhere = false) {
+  // `refused`: the failed open or remake of the work table, named in the
+  // message (another station of this user holds it: kBookingElsewhere).
+  const auto done = [&](db::WorkArea* w, const db::OpenResult& refused = {}) {
     if (!w) st.areas.close(kWorkArea);
     st.areas.select(before);
-    if (elsewhere) core::WARN(st, kBookingElsewhere);
-    else if (!w) core::NF(st);
+    if (refused.status == db::OpenStatus::InUse)
+      core::WARN(st, core::refusal_text(kBookingElsewhere, text::upper(refused.file)));
+    else if (!w)
+      core::NF(st, refused);
     return w;
   };
   const core::TableDef* def = core::find_table("BCHX_");
@@ -258,7 +262,7 @@ db::WorkArea* open_work_table(core::Station& st, WorkTableStart start) {
       }
     }
     const db::OpenResult r = open_exclusively(st);
-    if (!r) return done(nullptr, r.status == db::OpenStatus::InUse);
+    if (!r) return done(nullptr, r);
   }
   if (start == WorkTableStart::Keep) return done(&work);
   // Emptied in place while this station holds it, so that no other station
@@ -270,11 +274,14 @@ db::WorkArea* open_work_table(core::Station& st, WorkTableStart start) {
   st.areas.close(kWorkArea);
   try {
     db::copy_structure(pl, *path);
-  } catch (const db::DbError&) {
-    return done(nullptr);
+  } catch (const db::DbError& e) {
+    const bool in_use = dynamic_cast<const db::TableInUse*>(&e) != nullptr;
+    db::OpenResult r(in_use ? db::OpenStatus::InUse : db::OpenStatus::IoError, e.what());
+    r.file = path->filename().string();
+    return done(nullptr, r);
   }
   const db::OpenResult r = open_exclusively(st);
-  return done(r ? &work : nullptr, r.status == db::OpenStatus::InUse);
+  return done(r ? &work : nullptr, r);
 }
 
 int append_work_lines(core::Station& st, db::WorkArea& work, const BookingVars& x, int count,

@@ -156,9 +156,9 @@ int make_selection(core::Station& st, text::Date date) {
   db::WorkArea& sel = st.areas.area(kSelectionArea);
   sel.close();
   db::copy_structure(*pl, path);
-  if (!sel.open(path, db::OpenMode::Exclusive, package_stem('P', date))) {
+  if (const db::OpenResult r = sel.open(path, db::OpenMode::Exclusive, package_stem('P', date)); !r) {
     st.areas.close(kPackageListArea);
-    core::NF(st);
+    core::NF(st, r, "Keine Auswahl erstellt !");
     return -1;
   }
   for (std::uint32_t r : lines) {
@@ -197,9 +197,12 @@ SendResult send_package(core::Station& st, text::Date date) {
   // An earlier package is replaced only while no receiver has it open.
   db::WorkArea& pkg = st.areas.area(kPackageArea);
   pkg.close();
-  if (fs::exists(package) && !pkg.open(package, db::OpenMode::Exclusive, stem)) {
-    result.status = SendStatus::OpenRefused;
-    return result;
+  if (fs::exists(package)) {
+    if (db::OpenResult r = pkg.open(package, db::OpenMode::Exclusive, stem); !r) {
+      result.status = SendStatus::OpenRefused;
+      result.refused = std::move(r);
+      return result;
+    }
   }
   db::WorkArea& sel = st.areas.area(kSelectionArea);
   db::WorkArea& out = st.areas.area(core::area::kPackageOut);
@@ -275,13 +278,17 @@ Check check_received(core::Station& st, text::Date date, exchange::Package* out)
   return exchange::check_package(package.bytes, line_structure(), out);
 }
 
-bool open_package(core::Station& st, text::Date date) {
+bool open_package(core::Station& st, text::Date date, db::OpenResult* refused) {
   const std::string stem = package_stem('B', date);
   db::WorkArea& pkg = st.areas.area(kPackageArea);
   pkg.close();
-  if (!pkg.open(folder_or_throw(st) / (stem + ".DBF"), db::OpenMode::Shared, stem)) return false;
+  if (db::OpenResult r = pkg.open(folder_or_throw(st) / (stem + ".DBF"), db::OpenMode::Shared, stem); !r) {
+    if (refused) *refused = std::move(r);
+    return false;
+  }
   db::FileLock lock(pkg, db::WaitPolicy::retries(5));
   if (!lock) {
+    if (refused) *refused = core::held_elsewhere(pkg);
     pkg.close();
     return false;
   }
@@ -500,8 +507,12 @@ core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
   };
   keys.on(key::kDel, [&st, area](ui::Browse&, int) {
     db::WorkArea& a = st.areas.area(area);
+    if (a.eof()) return ui::Browse::kContinue;
     db::RecordLock lock(a, db::WaitPolicy::retries(5));
-    if (!lock) return ui::Browse::kContinue;
+    if (!lock) {
+      core::NF(st, core::held_elsewhere(a), "Markierung nicht geaendert !");
+      return ui::Browse::kRefresh;
+    }
     lock.go();
     a.set(core::pl::TIX_MARK, marked(a) ? "" : "X");
     return ui::Browse::kRefresh;
@@ -552,7 +563,7 @@ core::BrowseKeys DB_SE(core::Station& st, char mode, text::Date date) {
       if (r.status == SendStatus::NoKey) {
         core::WARN(st, "Kein Austauschschluessel eingerichtet ! Nichts gesendet.");
       } else if (r.status == SendStatus::OpenRefused) {
-        core::NF(st);
+        core::NF(st, r.refused, "Nichts gesendet !");
       } else {
         core::WARN(st, "Daten werden nach " + st.g.P_AMS + " gesendet. Bitte eine Taste druecken !");
         core::WARN(st, std::string(kDone) + std::to_string(r.lines));
@@ -648,8 +659,8 @@ void receive_mode(core::Station& st) {
     core::CLSX(st);
     return;
   }
-  if (!open_package(st, date)) {
-    core::NF(st);
+  if (db::OpenResult refused; !open_package(st, date, &refused)) {
+    core::NF(st, refused);
     core::CLSX(st);
     return;
   }

@@ -51,6 +51,7 @@ enum class SendStatus { Sent, NoKey, OpenRefused };
 struct SendResult {
   SendStatus status = SendStatus::Sent;
   int lines = 0;
+  db::OpenResult refused;  // OpenRefused: the exclusive open of the earlier package
 };
 // Alt+F8: writes the unmarked selection lines (area::kPackageSelection) as the package
 // B_<yymmdd> with AMS_BEM "B_<yymmdd>", both paid flags "-" and invoice
@@ -82,8 +83,9 @@ struct ReceiveResult {
 exchange::Check check_received(core::Station& st, text::Date date, exchange::Package* out = nullptr);
 
 // Opens the checked package shared in area::kPackage and clears its marks under
-// its file lock. False (nothing open) when it cannot be opened or locked.
-bool open_package(core::Station& st, text::Date date);
+// its file lock. False (nothing open) when it cannot be opened or locked;
+// `refused`, when given, is then the open or lock refused, for NF.
+bool open_package(core::Station& st, text::Date date, db::OpenResult* refused = nullptr);
 
 // SFT_F8: marks "X" every package line (area::kPackage) whose passenger is in the
 // passenger list already: same name and first name, operator booking

@@ -175,7 +175,8 @@ bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool m
     db::WorkArea& flights = st.areas.area(products::kAreaFLGKONT);
     const products::ExtraFlightOutcome r = products::add_extra_flight(
         flights, x, core::key_cuts_pause(st, kLockTries), /*via_required=*/false);
-    if (r == products::ExtraFlightOutcome::Refused) core::NF(st);
+    if (r == products::ExtraFlightOutcome::Refused)
+      core::NF(st, core::held_elsewhere(flights), "Zusatz-Flug nicht gespeichert !");
     // Held by the dated flights now (stored here, or under its key before),
     // it is a flight like any other: the leg shows the seats it has, and
     // the lines take them, go on request and refuse a count as on any

@@ -234,7 +234,7 @@ void HTL_B_M(core::Station& st, BookingVars& x) {
   if (!st.g.P_B12) return;
   if (!core::ask_yes_no(st, "Hotel speichern (J/N) ?")) return;
   if (!a.append_blank()) {
-    core::NF(st);
+    core::NF(st, core::held_elsewhere(a), "Hotel nicht gespeichert !");
     return;
   }
   a.set(core::htl::HOTEL, h.X_HOTEL);

@@ -37,6 +37,7 @@ constexpr int kProvCol = 47;
 constexpr int kNameShown = 18;  // the name's columns on the booking row
 constexpr int kCodeDigits = 3;
 constexpr int kInsertRetries = 20;  // about two seconds for the file lock of a new record
+constexpr std::string_view kPartyNotSaved = "Eintrag nicht gespeichert !";
 
 // What differs between the operator and the agency step.
 struct PartyDef {
@@ -201,7 +202,7 @@ bool create(core::Station& st, int row, const PartyDef& d, PartyVars& x, db::Wor
 
   core::NumberDraw code = masterdata::draw_party_code(st, a, party, db::WaitPolicy::retries(kInsertRetries));
   if (code.status() == core::DrawStatus::LockRefused) {
-    core::NF(st);
+    core::NF(st, core::held_elsewhere(a), kPartyNotSaved);
     return false;
   }
   if (!code) {
@@ -210,7 +211,7 @@ bool create(core::Station& st, int row, const PartyDef& d, PartyVars& x, db::Wor
   }
   if (!a.append_blank()) {
     code.release();
-    core::NF(st);
+    core::NF(st, core::held_elsewhere(a), kPartyNotSaved);
     return false;
   }
   a.set_text(d.code_field, code.code());

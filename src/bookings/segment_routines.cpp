@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bookings/bookings.h"
+#include "core/areas.h"
 #include "core/dialog.h"
 #include "core/toolkit.h"
 #include "platform/db/scoped_lock.h"
@@ -61,8 +62,26 @@ void show_leg(core::Station& st, db::WorkArea& a, std::string_view p, int row, i
   c.write(row, next + 6, time_text(a.num(field(p, "ANKUNFT"))));
 }
 
-// The line's lock; a refused lock leaves the line as it is, without a word.
+// The line's lock; a refused lock leaves the line as it is.
 db::WaitPolicy lock_wait() { return db::WaitPolicy::retries(3); }
+
+// A box's write refused because another station holds the line: named by
+// its booking in the passenger list, by the table in a work table (whose
+// lines may not have their number yet).
+void refuse_held_line(core::Station& st, db::WorkArea& a, std::string_view not_done) {
+  if (a.number() == core::area::kPassengerList)
+    core::refuse_line(st, a, a.recno(), not_done);
+  else
+    core::NF(st, core::held_elsewhere(a), not_done);
+}
+
+bool airports_differ(db::WorkArea& a, const std::array<AirportPair, 4>& airports) {
+  bool changed = false;
+  for (std::size_t i = 0; i < kSlots.size(); ++i)
+    changed = changed || text::rtrim(a.text(field(kSlots[i], "VON"))) != text::rtrim(airports[i].von) ||
+              text::rtrim(a.text(field(kSlots[i], "NACH"))) != text::rtrim(airports[i].nach);
+  return changed;
+}
 
 void press_key(core::Station& st, int row, int col) {
   st.console.write(row, col, dutch(st) ? kPressKeyNl : kPressKey);
@@ -120,11 +139,7 @@ bool move_leg(db::WorkArea& a, int from, int to) {
 }
 
 bool set_airports(db::WorkArea& a, const std::array<AirportPair, 4>& airports) {
-  bool changed = false;
-  for (std::size_t i = 0; i < kSlots.size(); ++i)
-    changed = changed || text::rtrim(a.text(field(kSlots[i], "VON"))) != text::rtrim(airports[i].von) ||
-              text::rtrim(a.text(field(kSlots[i], "NACH"))) != text::rtrim(airports[i].nach);
-  if (!changed) return false;
+  if (!airports_differ(a, airports)) return false;
   db::RecordLock lock(a, a.recno(), lock_wait());
   if (!lock) return false;
   lock.go();
@@ -155,7 +170,7 @@ void HR_WECH(core::Station& st) {
   ui::Form form(st.console);
   form.get(16, 12 + static_cast<int>(question.size()) + 1, answer, "!");
   form.read();
-  if (answer == "J") swap_legs(a);
+  if (answer == "J" && !swap_legs(a)) refuse_held_line(st, a, "Fluege nicht getauscht !");
   legs();
   st.console.clear(16, 12, 16, 69);
   press_key(st, 16, 13);
@@ -190,7 +205,12 @@ void FLG_WECH(core::Station& st, int area) {
   form.get(18, 41, from, "9");
   form.get(18, 51, to, "9");
   const bool escaped = form.read().escaped;
-  if (!escaped && !text::is_blank(from) && !text::is_blank(to)) move_leg(a, from[0] - '0', to[0] - '0');
+  if (!escaped && !text::is_blank(from) && !text::is_blank(to)) {
+    const int f = from[0] - '0', t = to[0] - '0';
+    // Two different slots of 1 to 4 that move nothing: the line was held.
+    if (!move_leg(a, f, t) && f >= 1 && f <= 4 && t >= 1 && t <= 4 && f != t)
+      refuse_held_line(st, a, "Flug nicht verschoben !");
+  }
   legs();
   st.console.clear(18, 12, 18, 69);
   press_key(st, 18, 13);
@@ -219,7 +239,7 @@ void FLG_HFN(core::Station& st) {
     form.get(row, 37, airports[i].nach, "@!");
   }
   form.read();
-  set_airports(a, airports);
+  if (airports_differ(a, airports) && !set_airports(a, airports)) refuse_held_line(st, a, "Flughaefen nicht geaendert !");
 }
 
 }  // namespace pelora::bookings

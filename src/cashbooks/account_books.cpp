@@ -512,18 +512,25 @@ int AccountBook::new_row() {
   int copy_year = 0;
   if (X_MENU_ == 5 || X_MENU_ == 6) copy_year = ask_cash_year(st, x.X_DATUM);
   // A book that could not be opened was reported by its open.
-  if (post_account_row(st, s_.book, x, copy_year) == Posted::Refused) core::NF(st);
+  db::OpenResult held;
+  if (post_account_row(st, s_.book, x, copy_year, &held) == Posted::Refused)
+    core::NF(st, held, st.say(book_text::kRowNotSaved));
   if (!KASSE_OP(st, s_.book.KASSE, s_.book.X_JAHR, s_.book.area)) return Browse::kAbort;
   return s_.reopen_at(recno);
 }
 
 }  // namespace
 
-Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x, int copy_year) {
+Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x, int copy_year,
+                        db::OpenResult* held) {
   db::WorkArea& a = st.areas.area(book.area);
   if (!a.used()) return Posted::NotOpened;
   st.areas.select(book.area);
-  if (copy_year == 0) return KASSE_REP(st, x) ? Posted::Saved : Posted::Refused;
+  if (copy_year == 0) {
+    if (KASSE_REP(st, x)) return Posted::Saved;
+    if (held) *held = core::held_elsewhere(a);
+    return Posted::Refused;
+  }
   // The agency or operator entry and its copy in the cash book are one
   // posting: both locks first, then both rows through the posting journal,
   // both or none even when the station is killed in between.
@@ -535,12 +542,14 @@ Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x,
   db::WorkArea& cash = st.areas.area(cash_area);
   row_vat(x);
   core::Batch b(st, "Buchung " + a.alias() + " mit Kopie in " + cash.alias());
-  b.lock_file(a).lock_file(cash);
+  constexpr int kBookHeld = 1, kCashHeld = 2;
+  b.lock_file(a, {{}, kBookHeld}).lock_file(cash, {{}, kCashHeld});
   b.plan([&](db::Intent& in) {
     plan_row(st, in, a, x);
     plan_row(st, in, cash, x);
   });
   const bool saved = b.run(db::WaitPolicy::retries(50, 100)) == core::BatchResult::Saved;
+  if (!saved && held) *held = core::held_elsewhere(b.refused() == kCashHeld ? cash : a);
   st.areas.close(cash_area);
   st.areas.select(book.area);
   return saved ? Posted::Saved : Posted::Refused;

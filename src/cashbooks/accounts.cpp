@@ -115,7 +115,10 @@ class ChartScreen {
     core::KB(st_);
     art = core::SZ(st_, art);
     if (::pelora::text::is_blank(code) || ::pelora::text::is_blank(art)) return ui::Browse::kRefresh;
-    if (!a.append_blank()) return ui::Browse::kRefresh;
+    if (!a.append_blank()) {
+      core::NF(st_, core::held_elsewhere(a), "Konto nicht gespeichert !");
+      return ui::Browse::kRefresh;
+    }
     a.set(core::bh_codes::CODE, code);
     a.set(core::bh_codes::ART, art);
     a.commit();
@@ -127,7 +130,10 @@ class ChartScreen {
   int edit_cell(db::WorkArea& a, ui::Browse& grid, int column) {
     if (a.eof()) return ui::Browse::kContinue;
     db::RecordLock lock(a);
-    if (!lock) return ui::Browse::kContinue;
+    if (!lock) {
+      core::NF(st_, core::held_elsewhere(a), core::kUndoneChange);
+      return ui::Browse::kRefresh;
+    }
     const db::FieldRef f = a.field(grid.column(column).expression);
     const std::uint32_t recno = lock.recno();
     ui::FieldBinding b;
@@ -155,20 +161,26 @@ class ChartScreen {
     if (!core::ask_yes_no(st_, st_.say(book_text::kDeleteQuestion))) return ui::Browse::kRefresh;
     {
       db::RecordLock lock(a);
-      if (!lock) return ui::Browse::kRefresh;
+      if (!lock) {
+        core::NF(st_, core::held_elsewhere(a), "Konto nicht geloescht !");
+        return ui::Browse::kRefresh;
+      }
       lock.go();
       a.delete_record();
     }
     a.skip();
     restart_code_ = a.eof() ? std::string() : std::string(a.get(core::bh_codes::CODE));
     st_.areas.close(kAccountsArea);
-    db::WorkArea* ex = core::open_table(st_, {.table = "BH_CODES", .mode = db::OpenMode::Exclusive}, false);
+    db::OpenResult opened = core::try_open_table(st_, {.table = "BH_CODES", .mode = db::OpenMode::Exclusive});
     bool packed = false;
-    if (ex) {
-      db::FileLock lock(*ex);
+    if (opened) {
+      db::WorkArea& ex = st_.areas.current();
+      db::FileLock lock(ex);
       if (lock) {
-        ex->pack();
+        ex.pack();
         packed = true;
+      } else {
+        opened = core::held_elsewhere(ex);
       }
     }
     // The packed file on disk while the table is still open, so the commit
@@ -178,7 +190,8 @@ class ChartScreen {
     if (packed) {
       core::WARN(st_, st_.say(book_text::kDeleted));
     } else {
-      core::NF(st_);
+      // The account stays marked until a later deletion or reorganisation.
+      core::NF(st_, opened, "Konto nur zum Loeschen markiert !");
     }
     restart_ = true;
     return ui::Browse::kAbort;
@@ -200,7 +213,7 @@ class ChartScreen {
     restart_code_ = a.eof() ? std::string() : std::string(a.get(core::bh_codes::CODE));
     db::FileLock lock(a, kChartLockWait);
     if (!lock) {
-      core::NF(st_);
+      core::NF(st_, core::held_elsewhere(a), core::kUndoneIndex);
       return ui::Browse::kRefresh;
     }
     a.clear_indexes();

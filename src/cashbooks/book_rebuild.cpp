@@ -152,9 +152,10 @@ bool BCH_K_REORG(Station& st) {
   // Nobody writes the list while it is read.
   db::FileLock lock(pl, db::WaitPolicy::retries(50, 100));
   if (!lock) {
+    const db::OpenResult held = held_elsewhere(pl);
     st.areas.close(core::area::kPassengerList);
     st.areas.close(kBookArea);
-    NF(st);
+    NF(st, held, "Buchungskasse nicht neu aufgebaut !");
     return false;
   }
   std::vector<RebuiltRow> rows;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "cashbooks/texts.h"
 #include "core/screens.h"
 #include "core/core.h"
 #include "core/fields.h"
@@ -150,8 +151,12 @@ int BookScreen::delete_row(bool ask_code, std::string_view deleted_text) {
   if (a.eof()) return ui::Browse::kContinue;
   const std::uint32_t recno = a.recno();
   {
+    if (!core::may(st, core::Right::SupervisorRights)) return ui::Browse::kContinue;
     db::RecordLock lock(a, recno, db::WaitPolicy::once());
-    if (!lock || !core::may(st, core::Right::SupervisorRights)) return ui::Browse::kContinue;
+    if (!lock) {
+      core::NF(st, core::held_elsewhere(a), st.say(book_text::kRowNotDeleted));
+      return ui::Browse::kRefresh;
+    }
     if (ask_code && !supervisor_once()) return ui::Browse::kContinue;
     if (!core::ask_yes_no(st, st.say(bt::kDeleteQuestion))) return ui::Browse::kRefresh;
     lock.go();
@@ -171,7 +176,10 @@ bool BookScreen::edit_cell(ui::Browse& grid, int column) {
   const std::string name = text::upper(grid.column(column).expression);
   if (a.field_index(name) < 0) return false;
   db::RecordLock lock(a, a.recno(), db::WaitPolicy::once());
-  if (!lock) return false;
+  if (!lock) {
+    core::NF(st, core::held_elsewhere(a), core::kUndoneChange);
+    return false;
+  }
   const db::FieldRef fld = a.field(name);
   const db::FieldDesc& d = a.field_desc(fld);
   const std::uint32_t recno = lock.recno();

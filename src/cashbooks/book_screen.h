@@ -242,6 +242,9 @@ void row_vat(BookRow& x);
 // NotOpened: a book could not be opened (its open said so); Refused: a
 // lock was refused and nothing was written.
 enum class Posted { Saved, NotOpened, Refused };
-Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x, int copy_year);
+// `held`, when given, is set for Refused to the book another station holds
+// (for NF).
+Posted post_account_row(core::Station& st, const OpenBook& book, PaymentVars& x, int copy_year,
+                        db::OpenResult* held = nullptr);
 
 }  // namespace pelora::cashbooks

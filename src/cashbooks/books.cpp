@@ -135,15 +135,16 @@ bool build_missing_index(core::Station& st, db::WorkArea& a, const std::string& 
 }
 
 // Opens the existing book `name` in `area` with `mode`, its index attached
-// (built when missing). False after the message, the area closed.
+// (built when missing). False after the message (`not_done` under it), the
+// area closed.
 bool open_book(core::Station& st, const std::string& name, int area, db::OpenMode mode,
-               bool texts_after_build) {
+               bool texts_after_build, std::string_view not_done = {}) {
   st.areas.close(area);
   st.areas.select(area);
   db::WorkArea& a = st.areas.area(area);
   const db::OpenResult r = st.use(area, name, mode, name);
   if (!r) {
-    core::NF(st, r);
+    core::NF(st, r, not_done);
     return false;
   }
   if (!has_book_structure(a)) {
@@ -152,15 +153,18 @@ bool open_book(core::Station& st, const std::string& name, int area, db::OpenMod
     return false;
   }
   if (const auto ntx = st.areas.resolve(name, ".NTX")) {
-    if (!a.add_index(*ntx)) {
+    if (const db::OpenResult ix = a.add_index(*ntx); !ix) {
       st.areas.close(area);
-      core::NF(st);
+      core::NF(st, ix, not_done);
       return false;
     }
     a.set_order(1);
   } else if (!build_missing_index(st, a, name, texts_after_build)) {
+    // The index is built under the book's file lock, which another station
+    // held to the end of the wait.
+    const db::OpenResult held = core::held_elsewhere(a);
     st.areas.close(area);
-    core::NF(st);
+    core::NF(st, held, not_done);
     return false;
   }
   a.go_top();
@@ -243,14 +247,14 @@ bool ENTF(core::Station& st, std::string_view prefix, std::string_view year, int
   const auto name = existing_book(st, prefix, year, area);
   if (!name) return false;
   bool packed = false;
-  if (open_book(st, *name, area, db::OpenMode::Exclusive, true)) {
+  if (open_book(st, *name, area, db::OpenMode::Exclusive, true, st.say(book_text::kRowOnlyMarked))) {
     db::WorkArea& a = st.areas.area(area);
     db::FileLock lock(a);
     if (lock) {
       a.pack();
       packed = true;
     } else {
-      core::NF(st);
+      core::NF(st, core::held_elsewhere(a), st.say(book_text::kRowOnlyMarked));
     }
   }
   st.areas.close(area);
@@ -276,7 +280,7 @@ bool KASSE_NTX(core::Station& st, std::string_view prefix, std::string_view year
   db::WorkArea& a = st.areas.area(area);
   if (!build_index(st, a, std::string(prefix) + std::string(year), true)) {
     // The book stays open with the index it had.
-    core::NF(st);
+    core::NF(st, core::held_elsewhere(a), core::kUndoneIndex);
     return false;
   }
   a.go_top();

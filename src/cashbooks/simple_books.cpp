@@ -7,6 +7,7 @@
 
 #include "cashbooks/book_screen.h"
 #include "cashbooks/settings.h"
+#include "cashbooks/texts.h"
 #include "cashbooks/transfers.h"
 #include "core/batch.h"
 #include "core/screens.h"
@@ -204,7 +205,8 @@ class SimpleBook {
     if (r.DATUM.empty() || text::is_blank(r.CODE)) return;
     s_.X_FILTER.clear();
     s_.set_filter();
-    if (!append_simple_row(st, s_.area(), r)) core::NF(st);
+    if (!append_simple_row(st, s_.area(), r))
+      core::NF(st, core::held_elsewhere(s_.area()), st.say(book_text::kRowNotSaved));
   }
 
   // F8 in the entry form: the chart of accounts to choose from.

@@ -31,6 +31,12 @@ inline constexpr Text3 kDeleteQuestion{"Konto loeschen (J/N) ?"};
 // A code typed above the last account of the chart is kept.
 inline constexpr Text3 kNoSuchAccount{"Konto nicht im Kontenplan ! Bitte eine Taste druecken !"};
 
+// What a refusal for a book or row another station holds left undone,
+// under the table's name.
+inline constexpr Text3 kRowNotSaved{"Buchung nicht gespeichert !"};
+inline constexpr Text3 kRowNotDeleted{"Buchung nicht geloescht !"};
+inline constexpr Text3 kRowOnlyMarked{"Buchung nur zum Loeschen markiert !"};
+
 // Information boxes.
 inline constexpr Text3 kNoInfo{"Keine Info gefunden !"};
 

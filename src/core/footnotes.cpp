@@ -21,6 +21,7 @@ namespace key = console::key;
 namespace fnt = footnote_text;
 
 constexpr int kStoredWidth = 74;  // Z1-Z8
+constexpr std::string_view kFootnoteNotSaved = "Fussnote nicht gespeichert !";
 using Lines = FootnoteLines;
 
 std::string line_field(int i) { return "Z" + std::to_string(i + 1); }
@@ -77,7 +78,12 @@ void enter_footnote(Station& st, db::WorkArea& a, int top, int col, int width, i
   Lines l;
   edit_lines(st, l, top, col, width, shown);
   if (!any_filled(l)) return;
-  if (!a.append_blank()) return;  // another station holds the file lock: dropped
+  if (!a.append_blank()) {
+    // Another station holds the file lock: what was typed is not stored,
+    // and that is said.
+    NF(st, held_elsewhere(a), kFootnoteNotSaved);
+    return;
+  }
   write_lines(a, l);
   a.commit();
   db::durable_commit(st.areas);
@@ -86,7 +92,10 @@ void enter_footnote(Station& st, db::WorkArea& a, int top, int col, int width, i
 
 void change_footnote(Station& st, db::WorkArea& a, std::uint32_t rec, int top, int col, int width, int shown) {
   db::RecordLock lock(a, rec, footnote_lock_wait());
-  if (!lock) return;
+  if (!lock) {
+    NF(st, held_elsewhere(a), kUndoneChange);
+    return;
+  }
   lock.go();
   Lines l = read_footnote(a);
   edit_lines(st, l, top, col, width, shown);

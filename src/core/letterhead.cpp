@@ -61,9 +61,10 @@ void KOPF(Station& st, print::PrintJob& job) {
       }
     }
   }
-  db::WorkArea* agt = detail::open_agency(st);
+  db::OpenResult refused;
+  db::WorkArea* agt = detail::open_agency(st, &refused);
   if (agt == nullptr) {
-    NF(st);
+    NF(st, refused);
     st.areas.select(selected);
     return;
   }

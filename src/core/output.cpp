@@ -371,8 +371,11 @@ void to_mail(Station& st, const fs::path& spool, const OutputRequest& req) {
 
 namespace detail {
 
-db::WorkArea* open_agency(Station& st) {
-  if (!st.use(kLetterheadAgencyArea, "AGT", db::OpenMode::Shared, "AGT")) return nullptr;
+db::WorkArea* open_agency(Station& st, db::OpenResult* refused) {
+  if (db::OpenResult r = st.use(kLetterheadAgencyArea, "AGT", db::OpenMode::Shared, "AGT"); !r) {
+    if (refused) *refused = std::move(r);
+    return nullptr;
+  }
   (void)st.areas.set_index(kLetterheadAgencyArea, {"AGT"});  // without it: a scan
   return &st.areas.area(kLetterheadAgencyArea);
 }
@@ -505,9 +508,10 @@ std::string kept_or_asked(Station& st, std::string& kept, std::string_view promp
 bool PLR_EML(Station& st, print::PrintJob& job, OutputRequest& req) {
   bool flag = false;
   const int selected = st.areas.selected();
-  db::WorkArea* agt = detail::open_agency(st);
+  db::OpenResult refused;
+  db::WorkArea* agt = detail::open_agency(st, &refused);
   if (agt == nullptr) {
-    NF(st);
+    NF(st, refused);
     st.areas.select(selected);
     return false;
   }

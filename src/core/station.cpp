@@ -35,6 +35,7 @@ Station::Station(console::Console& con, sys::Clock& clk, std::filesystem::path p
   set_directories(g);
   apply_directories();
   areas.journal().set_log([this](std::string_view line) { log_failure(*this, line); });
+  show_long_waits(*this);
 }
 
 Station::~Station() { areas.close_all(); }

@@ -4,6 +4,7 @@
 
 #include "core/catalogue.h"
 #include "core/tables.h"
+#include "core/toolkit.h"
 #include "platform/db/durable.h"
 
 namespace pelora::core {
@@ -20,8 +21,9 @@ MaintenanceResult sort_table(Station& st, std::string_view table, const std::vec
   if (!def->indexes.empty()) return failed(std::string(table) + ": a table with indexes is not sorted in place");
   const int n = def->work_area != 0 ? def->work_area : st.areas.free_area();
   st.areas.close(n);
-  db::WorkArea* a = open_table(st, {table, n, db::OpenMode::Exclusive, false}, false);
-  if (a == nullptr) return {MaintenanceOutcome::InUse, {}};
+  const db::OpenResult opened = try_open_table(st, {table, n, db::OpenMode::Exclusive, false});
+  if (!opened) return {MaintenanceOutcome::InUse, {}, opened};
+  db::WorkArea* a = &st.areas.area(n);
   MaintenanceResult result;
   try {
     db::sort_in_place(*a, keys);
@@ -33,11 +35,15 @@ MaintenanceResult sort_table(Station& st, std::string_view table, const std::vec
   return result;
 }
 
-PackResult pack_table(Station& st, std::string_view table) {
+PackResult pack_table(Station& st, std::string_view table, std::string_view not_done) {
   // An exclusive open needs this station's own opens of the table gone too.
   st.areas.close_all();
-  db::WorkArea* ex = open_table(st, {.table = table, .mode = db::OpenMode::Exclusive});
-  if (ex == nullptr) return PackResult::InUse;
+  const db::OpenResult opened = try_open_table(st, {.table = table, .mode = db::OpenMode::Exclusive});
+  if (!opened) {
+    NF(st, opened, not_done);
+    return PackResult::InUse;
+  }
+  db::WorkArea* ex = &st.areas.current();
   const int n = ex->number();
   ex->pack();
   db::durable_commit(st.areas);

@@ -28,6 +28,7 @@ enum class MaintenanceOutcome {
 struct MaintenanceResult {
   MaintenanceOutcome outcome = MaintenanceOutcome::Done;
   std::string error;  // for Failed: what went wrong, naming the file
+  db::OpenResult refused;  // for InUse: the refused open, for NF
   bool ok() const { return outcome == MaintenanceOutcome::Done; }
 };
 
@@ -45,9 +46,11 @@ enum class PackResult { Packed, InUse };
 // exclusively with its indexes, packs it (the indexes are rebuilt), makes
 // it durable and opens it shared again in its fixed area with its indexes,
 // order 1. InUse, after the open-error message, when another station has
-// the table open (the marked records stay until a later pack) or the
-// shared reopen fails; the table is then closed.
-PackResult pack_table(Station& st, std::string_view table);
+// the table open (the marked records stay until a later pack; the message
+// says so with `not_done` under the file's name) or the shared reopen
+// fails; the table is then closed.
+inline constexpr std::string_view kMarkedStay = "Markierte Eintraege nicht entfernt !";
+PackResult pack_table(Station& st, std::string_view table, std::string_view not_done = kMarkedStay);
 
 // Rebuilds every index attached to `area` under the file lock of its shared
 // open (taken under `policy`, released afterwards, so no other station

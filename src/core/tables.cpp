@@ -165,13 +165,13 @@ db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error) {
   return &st.areas.current();
 }
 
-bool open_tables(Station& st, std::initializer_list<TableOpen> tables, bool show_error) {
+bool open_tables(Station& st, std::initializer_list<TableOpen> tables, bool show_error, std::string_view not_done) {
   std::vector<int> opened;
   for (const TableOpen& t : tables) {
     const db::OpenResult r = try_open_table(st, t);
     if (!r) {
       for (int n : opened) st.areas.close(n);
-      if (show_error) NF(st, r);
+      if (show_error) NF(st, r, not_done);
       return false;
     }
     opened.push_back(st.areas.selected());

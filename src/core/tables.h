@@ -49,8 +49,10 @@ db::WorkArea* open_table(Station& st, const TableOpen& t, bool show_error = true
 db::OpenResult try_open_table(Station& st, const TableOpen& t);
 
 // Opens a set of tables, all or none: when one fails, those this call
-// opened are closed again, NF is shown once for it and the result is false. The
-// last table opened stays selected.
-bool open_tables(Station& st, std::initializer_list<TableOpen> tables, bool show_error = true);
+// opened are closed again, NF is shown once for it (with `not_done`, what
+// the refusal left undone, under it) and the result is false. The last
+// table opened stays selected.
+bool open_tables(Station& st, std::initializer_list<TableOpen> tables, bool show_error = true,
+                 std::string_view not_done = {});
 
 }  // namespace pelora::core

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/program_log.h"
@@ -176,11 +177,11 @@ void WARNX(Station& st, std::string_view text) {
   st.console.flush();
 }
 
-WaitBox::WaitBox(Station& st, std::string_view text)
+WaitBox::WaitBox(Station& st, std::string_view text, bool tone)
     : console_(st.console), colours_(st.console.colours()), cursor_(st.console.cursor()) {
   box_opening(console_, text);
   console_.set_cursor_shape(console::CursorShape::hidden);
-  TON(st, Tone::Attention);
+  if (tone) TON(st, Tone::Attention);
   under_ = draw_message(st, text);
   console_.flush();
   box_shown(console_);
@@ -191,6 +192,23 @@ WaitBox::~WaitBox() {
   console_.restore(under_);
   console_.set_cursor(cursor_);
   box_closed(console_);
+}
+
+void show_long_waits(Station& st) {
+  // One box for waits inside waits (a posting's locks one after another
+  // stay one wait to the user).
+  struct Shown {
+    std::optional<WaitBox> box;
+    int depth = 0;
+  };
+  auto shown = std::make_shared<Shown>();
+  st.areas.set_wait_notice([&st, shown](bool waiting) {
+    if (waiting) {
+      if (shown->depth++ == 0) shown->box.emplace(st, st.say(kLockWaitText), false);
+    } else if (shown->depth > 0 && --shown->depth == 0) {
+      shown->box.reset();
+    }
+  });
 }
 
 ScreenNote::ScreenNote(Station& st, int row, int col, std::string_view text)
@@ -289,18 +307,59 @@ db::OpenResult held_elsewhere(const db::WorkArea& area) {
   return r;
 }
 
-void NF(Station& st, const db::OpenResult& r, std::string_view not_done) {
+std::string booking_named(db::WorkArea& lines, std::uint32_t recno) {
+  const std::uint32_t here = lines.eof() ? 0 : lines.recno();
+  if (recno != here) lines.go_to(recno);
+  const std::string named =
+      "BCH-NR " + std::to_string(static_cast<long long>(std::llround(lines.num("BCH_NR"))));
+  if (recno != here) lines.go_to(here);  // 0: at the end again
+  return named;
+}
+
+std::string bookings_named(db::WorkArea& lines, const std::vector<std::uint32_t>& recnos) {
+  constexpr std::size_t kShown = 5;
+  std::vector<std::string> numbers;
+  for (std::uint32_t recno : recnos) {
+    std::string n = booking_named(lines, recno).substr(7);  // after "BCH-NR "
+    if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(std::move(n));
+  }
+  if (numbers.empty()) return {};
+  std::string out = "BCH-NR ";
+  for (std::size_t i = 0; i < numbers.size() && i < kShown; ++i) out += (i ? ", " : "") + numbers[i];
+  if (numbers.size() > kShown) out += " (+" + std::to_string(numbers.size() - kShown) + ")";
+  return out;
+}
+
+void refuse_line(Station& st, db::WorkArea& lines, std::uint32_t recno, std::string_view not_done) {
+  const std::string_view text = lines.lock_pending().empty() ? kLineBusyText : st.say(kStillBeingBooked);
+  WARN(st, refusal_text(text, booking_named(lines, recno), not_done));
+}
+
+std::string refusal_text(std::string_view text, std::string_view held, std::string_view not_done) {
+  std::string out(text);
+  if (!held.empty()) out += " (" + std::string(held) + ")";
   // What was not done on a line of its own, under what is held.
-  const std::string tail = not_done.empty() ? std::string() : "\n" + std::string(not_done);
+  if (!not_done.empty()) out += "\n" + std::string(not_done);
+  return out;
+}
+
+std::string refusal_text(std::string_view text, const db::WorkArea& held, std::string_view not_done) {
+  // Refused because a posting still to be finished writes it: said as
+  // that, whatever the screen's own words for a record in use.
+  if (!held.lock_pending().empty()) text = kStillBeingBooked.de;
+  return refusal_text(text, text::upper(held.table_name()), not_done);
+}
+
+void NF(Station& st, const db::OpenResult& r, std::string_view not_done) {
   if (r) {
-    WARN(st, std::string(kOpenErrorText) + tail);
+    WARN(st, refusal_text(kOpenErrorText, {}, not_done));
     return;
   }
   // Another station's open is no fault; anything else the administrator
   // looks up in the log.
   if (r.status != db::OpenStatus::InUse) log_failure(st, "Datei nicht geoeffnet: " + r.message);
   else if (!r.pending.empty()) log_failure(st, r.message);
-  WARN(st, open_error_text(st, r) + tail);
+  WARN(st, refusal_text(open_error_text(st, r), {}, not_done));
 }
 
 void NF(Station& st, const std::filesystem::path& path, const db::DbError& e, std::string_view not_done) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/output_request.h"
 #include "core/screen_roles.h"
@@ -50,7 +51,8 @@ void WARNX(Station& st, std::string_view text);
 // colours and the cursor are as they were.
 class WaitBox {
  public:
-  WaitBox(Station& st, std::string_view text);
+  // `tone`: the Attention tone as the box appears.
+  WaitBox(Station& st, std::string_view text, bool tone = true);
   ~WaitBox();
   WaitBox(const WaitBox&) = delete;
   WaitBox& operator=(const WaitBox&) = delete;
@@ -61,6 +63,16 @@ class WaitBox {
   console::CursorState cursor_;
   console::SavedRegion under_;
 };
+
+// What a lock wait longer than a second shows while it lasts.
+inline constexpr Text3 kLockWaitText{"Bitte warten !", "Even geduld a.u.b. !"};
+// Every lock wait of the station that may last longer than a second (the
+// retries of a record or file lock another station holds) shows
+// kLockWaitText in a WaitBox, without a tone, for as long as it waits
+// (db::WorkAreas::set_wait_notice). A wait whose policy shows its own
+// message (db::WaitPolicy::own_notice) is left to it. The station's
+// constructor calls this.
+void show_long_waits(Station& st);
 
 // A line of text written over what the screen shows for as long as a step
 // lasts (a wait message on the edge of a grid's box, a note beside a
@@ -115,6 +127,37 @@ std::string open_error_text(const Station& st, const db::OpenResult& r);
 // writes that record (area.lock_pending()) reads "Wird noch gebucht, ...".
 // REQUIRES: a table is open in `area`.
 db::OpenResult held_elsewhere(const db::WorkArea& area);
+
+// A line of the passenger list (or of a table of its layout: a booking's
+// work table, the purged list) that another station holds, as a refusal
+// names it: by its booking, "BCH-NR 1234". The area is left on the record
+// it stood on. REQUIRES: a table with the field BCH_NR is open in `lines`.
+std::string booking_named(db::WorkArea& lines, std::uint32_t recno);
+// Several such lines as one refusal names them: their bookings, each once,
+// in the order given, the first five and how many more
+// ("BCH-NR 12, 15, 17 (+4)").
+std::string bookings_named(db::WorkArea& lines, const std::vector<std::uint32_t>& recnos);
+// The refusal of such a line in the words of the line editors: "Datensatz
+// in Bearbeitung ! Spaeter nochmal versuchen ! (BCH-NR 1234)", with what was
+// not done on a line of its own.
+inline constexpr std::string_view kLineBusyText = "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !";
+void refuse_line(Station& st, db::WorkArea& lines, std::uint32_t recno, std::string_view not_done);
+// A refusal in a message of its own (`text`, the program's wording) for
+// what another station holds: `held` in brackets after it ("BCH-NR 1234",
+// "FLGKONT.DBF"), and what the refusal left undone on a line of its own,
+// as NF words a refused open.
+std::string refusal_text(std::string_view text, std::string_view held, std::string_view not_done = {});
+// The same for the table open in `held` another station holds, named by its
+// file as NF names it ("... (EINSTELL.DBF)"). A lock refused because a
+// posting still to be finished writes it (held.lock_pending()) is said as
+// that: "Wird noch gebucht, ..." in place of `text`; refuse_line() the same.
+std::string refusal_text(std::string_view text, const db::WorkArea& held, std::string_view not_done = {});
+
+// What a refusal for something another station holds left undone, in the
+// words the screens share (the line under the reason).
+inline constexpr std::string_view kUndoneChange = "Aenderung nicht moeglich !";
+inline constexpr std::string_view kUndoneMark = "Loeschmarkierung nicht geaendert !";
+inline constexpr std::string_view kUndoneIndex = "Index nicht neu aufgebaut !";
 
 // Why this account cannot write `file` (no right, read-only file system),
 // naming the file with its owner, group and rights; nullopt when it can, or

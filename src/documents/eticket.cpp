@@ -441,7 +441,10 @@ void TIX_PRT(core::Station& st) {
   pl.go_to(X_RECNO);
 
   db::RecordLock lock(pl, X_RECNO, db::WaitPolicy::once());
-  if (!lock) return;
+  if (!lock) {
+    core::refuse_line(st, pl, X_RECNO, "Nichts gedruckt !");
+    return;
+  }
   const core::OutputRequest out{.AD = std::string(text::alltrim(a.AD)), .KD = "N"};
   const bool serial = a.X_SD == "J";
   if (!serial && (req.X_EG == 'E' || req.X_EG == 'G')) {

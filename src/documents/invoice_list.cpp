@@ -232,7 +232,7 @@ void deposit_editor(ListState& l, SlotEdit which) {
     stamp_booking_lines(pl, stored.BCH_NR, &stored, &refused);
     db::durable_commit(st.areas);
   }
-  if (refused > 0) core::WARN(st, kLineBusy);
+  report_deposit_refusals(st, rech, posted, typed.BCH_NR, refused, kLineBusy);
   st.areas.select(core::area::kInvoices);
   rech.go_to(recno);
 }
@@ -268,7 +268,10 @@ int delete_key(ListState& l) {
   if (rech.eof() || !core::may(st, Right::InvoicePayments)) return ui::Browse::kContinue;
   {
     db::RecordLock probe(rech, db::WaitPolicy::once());
-    if (!probe) return ui::Browse::kContinue;
+    if (!probe) {
+      core::NF(st, core::held_elsewhere(rech), "Rechnung nicht geloescht !");
+      return ui::Browse::kRefresh;
+    }
   }
   if (!l.supervisor()) return ui::Browse::kContinue;
   core::WARN(st, kDeleteWarning);

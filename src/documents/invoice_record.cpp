@@ -1,9 +1,11 @@
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "core/batch.h"
 #include "core/passenger_line.h"
+#include "core/toolkit.h"
 #include "core/typed_row.h"
 #include "documents/documents.h"
 #include "platform/db/scoped_lock.h"
@@ -153,6 +155,15 @@ PostedInvoice post_invoice(core::Station& st, db::WorkArea& rech, db::WorkArea& 
   lines.clear();
   if (out.written && !out.recno) out.recno = find_invoice(rech, bch_nr);
   return out;
+}
+
+void report_deposit_refusals(core::Station& st, db::WorkArea& rech, const PostedInvoice& posted, double bch_nr,
+                             int lines_refused, std::string_view busy) {
+  if (!posted.written) core::NF(st, core::held_elsewhere(rech), "Anzahlungen nicht gespeichert !");
+  if (lines_refused > 0)
+    core::WARN(st, core::refusal_text(busy, "BCH-NR " + std::to_string(static_cast<long long>(std::llround(bch_nr))),
+                                      std::to_string(lines_refused) +
+                                          " Passagier(e) gesperrt, Bezahlt-Kennzeichen dort nicht geaendert !"));
 }
 
 int stamp_booking_lines(db::WorkArea& pl, double bch_nr, const InvoiceRecord* invoice, int* refused) {

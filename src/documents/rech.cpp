@@ -696,8 +696,12 @@ InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_e
 
 void RECH(core::Station& st, RechMode mode, double bch_nr) {
   if (mode == RechMode::Silent) {
-    if (core::open_table(st, {"PL_"}) != nullptr && write_booking_invoice(st, bch_nr, false) == InvoiceWrite::Failed)
-      core::NF(st);
+    if (core::open_table(st, {"PL_"}) != nullptr && write_booking_invoice(st, bch_nr, false) == InvoiceWrite::Failed) {
+      // The invoice table could not be opened or locked: the open tells
+      // which, naming the table.
+      const db::OpenResult again = core::try_open_table(st, {"RECH"});
+      core::NF(st, again ? core::held_elsewhere(st.areas.current()) : again, "Rechnung nicht gespeichert !");
+    }
     return st.areas.close_all();
   }
   DocumentRun run(st);

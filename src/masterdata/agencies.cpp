@@ -73,8 +73,8 @@ constexpr OwnItem kOwnItems[] = {
 
 // The own agency's record: the one with the code P_AGT, else (a table
 // seeded before the code was kept) the first record.
-bool open_own_agency(core::Station& st) {
-  if (core::open_table(st, {.table = "AGT", .area = kAgencyArea}, false) == nullptr) return false;
+db::OpenResult open_own_agency(core::Station& st) {
+  if (const db::OpenResult r = core::try_open_table(st, {.table = "AGT", .area = kAgencyArea}); !r) return r;
   st.areas.area(kAgencyArea).set_order(0);
   db::WorkArea& a = st.areas.area(kAgencyArea);
   const std::string_view own = text::alltrim(st.g.P_AGT);
@@ -82,10 +82,10 @@ bool open_own_agency(core::Station& st) {
     a.set_order(1);
     const bool found = a.seek(own, db::SeekMode::Exact);
     a.set_order(0);
-    if (found) return true;
+    if (found) return {};
   }
   a.go_top();
-  return true;
+  return {};
 }
 
 bool own_agency_blank(db::WorkArea& a) {
@@ -99,14 +99,14 @@ bool hide_blocked_agencies(const core::Station& st) { return st.settings.get(kHi
 void AGT(core::Station& st) { run_master(st, agency_def()); }
 
 void AGT_E(core::Station& st) {
-  if (!open_own_agency(st)) {
-    core::NF(st);
+  if (const db::OpenResult r = open_own_agency(st); !r) {
+    core::NF(st, r);
     return;
   }
   if (own_agency_blank(st.areas.area(kAgencyArea))) {
     core::AGT_NRX(st);
-    if (!open_own_agency(st)) {
-      core::NF(st);
+    if (const db::OpenResult r = open_own_agency(st); !r) {
+      core::NF(st, r);
       return;
     }
   }
@@ -151,7 +151,10 @@ void AGT_E(core::Station& st) {
     if (k != key::kEnter || a.eof()) continue;
     if (a.recno() != recno) a.go_to(recno);
     db::RecordLock lock(a, recno);
-    if (!lock) continue;
+    if (!lock) {
+      core::NF(st, core::held_elsewhere(a), core::kUndoneChange);
+      continue;
+    }
     lock.go();
     form(true);
     db::durable_commit(st.areas);

@@ -405,6 +405,8 @@ CustomerAddress KNDADR(core::Station& st, const CustomerQuery& q) {
         lock.go();
         pl.set(core::pl::KND_NR, out.K_KND_NR);
         db::durable_commit(st.areas);
+      } else {
+        core::refuse_line(st, pl, pl.recno(), "Kunden-Nr. nicht eingetragen !");
       }
     }
   }

@@ -42,17 +42,21 @@ constexpr std::string_view kCodeTaken = " schon vergeben ! Bitte korrigieren !";
 constexpr std::string_view kCodeDigits = ": nur Ziffern ! Bitte korrigieren !";
 // What a deletion refused says was not done, under the reason.
 constexpr std::string_view kNotDeleted = "Loeschen nicht moeglich !";
+constexpr std::string_view kOnlyMarked = "Eintrag nur zum Loeschen markiert !";
+constexpr std::string_view kNotStored = "Eintrag nicht gespeichert !";
+constexpr std::string_view kCodeNotChanged = "Code nicht geaendert !";
 
 // ---- Table access ---------------------------------------------------------------
 
 // Opens the screen's table in `area` with its indexes, in record order (no
 // index controls the order until a step selects one). No message.
-bool open_table(core::Station& st, const MasterDef& def, int area, db::OpenMode mode,
-                std::string_view alias = {}) {
-  db::WorkArea* a =
-      core::open_table(st, {.table = def.table, .area = area, .mode = mode, .alias = alias}, false);
-  if (a != nullptr) a->set_order(0);
-  return a != nullptr;
+// The table of `def` opened in `area`, in natural order; a failure is
+// the refused open, for NF.
+db::OpenResult open_table(core::Station& st, const MasterDef& def, int area, db::OpenMode mode,
+                          std::string_view alias = {}) {
+  const db::OpenResult r = core::try_open_table(st, {.table = def.table, .area = area, .mode = mode, .alias = alias});
+  if (r) st.areas.area(area).set_order(0);
+  return r;
 }
 
 // The code of the area's current record as the places that use it hold it
@@ -471,7 +475,7 @@ std::vector<std::string> MasterScreen::edit_copies(std::optional<db::FileLock>& 
       std::string why;
       code_lock.emplace(a, db::WaitPolicy::retries(kLockRetries));
       if (!*code_lock)
-        why = core::kOpenErrorText;
+        why = core::refusal_text(core::open_error_text(st_, core::held_elsewhere(a)), {}, kCodeNotChanged);
       else if (key_taken(st_, def_, def_.code_order, code, recno))
         why = def_.duplicate_code;
       if (!why.empty()) {
@@ -584,7 +588,7 @@ void MasterScreen::insert() {
   else
     lock.emplace(a, policy);
   if ((code && code->status() == core::DrawStatus::LockRefused) || (lock && !*lock)) {
-    core::NF(st_, core::held_elsewhere(a));
+    core::NF(st_, core::held_elsewhere(a), kNotStored);
     clear_values();
     return;
   }
@@ -594,7 +598,7 @@ void MasterScreen::insert() {
   else if (!accept && !text::is_blank(key) && duplicate())
     refusal = def_.duplicate_name;
   else if (!a.append_blank())
-    refusal = core::kOpenErrorText;
+    refusal = core::refusal_text(core::open_error_text(st_, core::held_elsewhere(a)), {}, kNotStored);
   if (!refusal.empty()) {
     if (code) code->release();
     lock.reset();
@@ -671,15 +675,15 @@ void MasterScreen::insert_typed_code() {
   // never store the same code.
   db::FileLock lock(a, db::WaitPolicy::retries(kLockRetries));
   if (!lock) {
-    core::NF(st_, core::held_elsewhere(a));
+    core::NF(st_, core::held_elsewhere(a), kNotStored);
     clear_values();
     return;
   }
-  std::string_view refusal;
+  std::string refusal;
   if (taken())
     refusal = def_.duplicate_code;
   else if (!a.append_blank())
-    refusal = core::kOpenErrorText;
+    refusal = core::refusal_text(core::open_error_text(st_, core::held_elsewhere(a)), {}, kNotStored);
   if (!refusal.empty()) {
     lock.release();
     a.set_order(0);
@@ -722,7 +726,7 @@ void MasterScreen::insert_typed() {
     return;
   }
   if (!a.append_blank()) {
-    core::WARN(st_, core::kOpenErrorText);
+    core::NF(st_, core::held_elsewhere(a), kNotStored);
     clear_values();
     return;
   }
@@ -777,9 +781,10 @@ bool MasterScreen::remove() {
   };
   close();
   // Packing needs the table to itself: while another station has it open
-  // the record stays marked (and shown) until a later pack.
-  if (!open_table(st_, def_, pack_area, db::OpenMode::Exclusive)) {
-    core::NF(st_);
+  // the record stays marked (and shown) until a later pack, and the
+  // message says so.
+  if (const db::OpenResult r = open_table(st_, def_, pack_area, db::OpenMode::Exclusive); !r) {
+    core::NF(st_, r, kOnlyMarked);
     return false;
   }
   {
@@ -792,8 +797,8 @@ bool MasterScreen::remove() {
   clear_values();
   core::WARN(st_, def_.deleted_message);
   close();
-  if (!open_table(st_, def_, def_.area, db::OpenMode::Shared)) {
-    core::NF(st_);
+  if (const db::OpenResult r = open_table(st_, def_, def_.area, db::OpenMode::Shared); !r) {
+    core::NF(st_, r);
     return false;
   }
   area().set_order(def_.start_order);
@@ -874,8 +879,8 @@ std::string_view remark_picture(std::string_view picture, std::string_view value
 }
 
 void run_master(core::Station& st, const MasterDef& def) {
-  if (!open_table(st, def, def.area, db::OpenMode::Shared)) {
-    core::NF(st);
+  if (const db::OpenResult r = open_table(st, def, def.area, db::OpenMode::Shared); !r) {
+    core::NF(st, r);
     return;
   }
   st.areas.area(def.area).set_order(def.start_order);

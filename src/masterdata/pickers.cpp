@@ -264,7 +264,10 @@ std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def) 
     }
     if (k == key::kCtrlBackSpace && !def.quick.empty() && !a.eof()) {
       db::RecordLock lock(a);
-      if (!lock) return Browse::kContinue;
+      if (!lock) {
+        core::NF(st, core::held_elsewhere(a), core::kUndoneChange);
+        return Browse::kRefresh;
+      }
       core::TON(st, core::Tone::Saved);
       const console::SavedRegion under = con.save(def.info_top, 18, def.info_bottom, 72);
       info_box(st, def, {});

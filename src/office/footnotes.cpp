@@ -59,14 +59,17 @@ bool delete_footnote(Station& st, std::uint32_t& chosen) {
   {
     db::WorkArea& a = st.areas.area(kFootnoteArea);
     db::RecordLock lock(a, chosen, footnote_lock_wait());
-    if (!lock) return true;
+    if (!lock) {
+      NF(st, held_elsewhere(a), "Fussnote nicht geloescht !");
+      return true;
+    }
     lock.go();
     a.delete_record();
   }
   chosen = 0;
   // The pack opens the table exclusively in its own area and reopens it
   // shared there.
-  if (pack_table(st, "FUSSNOTE") != PackResult::Packed) return false;
+  if (pack_table(st, "FUSSNOTE", "Fussnote nur zum Loeschen markiert !") != PackResult::Packed) return false;
   WARN(st, st.say(fnt::kDeleted));
   clear_window(st);
   return true;
@@ -121,7 +124,10 @@ void invoice_texts(Station& st, const InvoiceTexts& t) {
       }
     }
   }
-  if (saved) WARN(st, st.say(fnt::kSaved));
+  if (saved)
+    WARN(st, st.say(fnt::kSaved));
+  else
+    NF(st, held_elsewhere(*a), "Texte nicht gespeichert !");
   con.clear(5, 1, 15, 78);
   st.areas.close(a->number());
 }

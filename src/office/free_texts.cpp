@@ -124,12 +124,12 @@ TextSaveResult save_text(Station& st, std::string_view name, std::string_view in
 TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
   using Outcome = TextReorgResult::Outcome;
   TextReorgResult r;
-  db::WorkArea* listing =
-      open_table(st, {.table = "DATEN", .area = core::area::kListing, .mode = db::OpenMode::Exclusive}, false);
-  if (listing == nullptr) {
+  r.refused = try_open_table(st, {.table = "DATEN", .area = core::area::kListing, .mode = db::OpenMode::Exclusive});
+  if (!r.refused) {
     r.outcome = Outcome::InUse;
     return r;
   }
+  db::WorkArea* listing = &st.areas.area(core::area::kListing);
   listing->zap();
   std::vector<sys::FileInfo> files;
   if (const std::optional<fs::path> dir = st.path_of(st.g.P_TXT)) files = sys::list_directory(*dir);
@@ -169,6 +169,7 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
     db::FileLock lock(a, wait);
     if (!lock) {
       r.outcome = Outcome::InUse;
+      r.refused = held_elsewhere(a);
       return r;
     }
     for (const std::string& n : names) {
@@ -195,9 +196,13 @@ TextReorgResult reorganise_texts(Station& st, const db::WaitPolicy& wait) {
     r.error = sorted.error;
   } else if (sorted.outcome == MaintenanceOutcome::InUse) {
     r.outcome = Outcome::InUse;
+    r.refused = sorted.refused;
   }
   // Open again either way: a refused sort left the table as it was.
-  if (open_table(st, {"TXT"}, false) == nullptr && r.outcome == Outcome::Done) r.outcome = Outcome::InUse;
+  if (const db::OpenResult again = try_open_table(st, {"TXT"}); !again && r.outcome == Outcome::Done) {
+    r.outcome = Outcome::InUse;
+    r.refused = again;
+  }
   return r;
 }
 
@@ -409,7 +414,9 @@ void store_text(Station& st, TextSession& s) {
       WARN(st, st.say(ft::kBadName));
       break;
     case TextSaveOutcome::LockRefused:
-      break;  // as every refused lock: nothing written, the text stays in the editor
+      // Nothing written; the text stays in the editor to be saved again.
+      NF(st, held_elsewhere(st.areas.area(kTextArea)), st.say(ft::kNotSaved));
+      break;
     case TextSaveOutcome::WriteFailed:
       WARN(st, std::string(st.say(ft::kNotSaved)) + " " + r.error);
       break;
@@ -428,13 +435,16 @@ bool delete_text(Station& st) {
   // the file is never looked for under it.
   {
     db::RecordLock lock(a, rec, db::WaitPolicy::retries(20));
-    if (!lock) return true;
+    if (!lock) {
+      NF(st, held_elsewhere(a), "Text nicht geloescht !");
+      return true;
+    }
     lock.go();
     a.delete_record();
   }
   TON(st, Tone::Saved);
   // The file goes only once its record is gone: a refused pack leaves both.
-  if (pack_table(st, "TXT") != PackResult::Packed) return false;
+  if (pack_table(st, "TXT", "Text nur zum Loeschen markiert !") != PackResult::Packed) return false;
   if (valid_text_name(n)) {
     const fs::path p = text_file_path(st, n);
     if (!p.empty() && sys::file_exists(p)) sys::delete_file(p);
@@ -448,7 +458,7 @@ bool reorganise(Station& st) {
   using Outcome = TextReorgResult::Outcome;
   switch (r.outcome) {
     case Outcome::InUse:
-      NF(st);
+      NF(st, r.refused, "Texte nicht reorganisiert !");
       return false;
     case Outcome::DirectoryEmpty:
       WARN(st, st.say(ft::kDirectoryEmpty));

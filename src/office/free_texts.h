@@ -75,6 +75,7 @@ struct TextReorgResult {
   int added = 0;                      // records appended for files without one
   std::vector<std::string> skipped;   // files whose name fails the rule, in name order
   std::string error;                  // Failed: why
+  db::OpenResult refused;             // InUse: the open or lock refused, for NF
 };
 
 // "Reorg." without its messages: every file of the text directory whose

@@ -48,8 +48,9 @@ bool open_for_list(Station& st, std::unique_ptr<db::FileLock>& lock) {
   lock = std::make_unique<db::FileLock>(st.areas.area(core::area::kPassengerList), db::WaitPolicy::retries(50, 100));
   if (!*lock) {
     lock.reset();
+    const db::OpenResult held = held_elsewhere(st.areas.area(core::area::kPassengerList));
     st.areas.close_all();
-    NF(st);
+    NF(st, held, "Liste nicht erstellt !");
     return false;
   }
   st.areas.area(core::area::kDuplicates).zap();

@@ -108,7 +108,8 @@ bool reorg_flights(Station& st) {
     return true;
   });
   if (refused > 0)
-    WARN(st, std::to_string(refused) + " Serie(n) gesperrt und nicht bearbeitet ! Bitte spaeter wiederholen !");
+    WARN(st, refusal_text(std::to_string(refused) + " Serie(n) gesperrt und nicht bearbeitet ! Bitte spaeter wiederholen !",
+                          flights));
   end_item(st);
   // The invoices' paid flags follow at once.
   return reorg_invoice_flags(st);

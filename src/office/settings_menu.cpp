@@ -148,7 +148,7 @@ bool write_own(SettingsRun& r, const std::function<void(db::WorkArea&)>& write) 
   {
     db::RecordLock lock(r.users, r.recno, user_lock_wait());
     if (!lock) {
-      WARN(r.st, tx::kNotSaved);
+      WARN(r.st, refusal_text(tx::kNotSaved, r.users));
       return false;
     }
     lock.go();
@@ -165,7 +165,7 @@ bool write_every_user(SettingsRun& r, const std::function<void(db::WorkArea&)>& 
   {
     db::FileLock lock(r.users, user_lock_wait());
     if (!lock) {
-      WARN(r.st, tx::kNotSaved);
+      WARN(r.st, refusal_text(tx::kNotSaved, r.users));
       return false;
     }
     TON(r.st, Tone::Saved);
@@ -358,7 +358,7 @@ void store_printer_settings(SettingsRun& r) {
     return true;
   }();
   if (!stored) {
-    WARN(r.st, tx::kNotSaved);
+    WARN(r.st, refusal_text(tx::kNotSaved, r.users));
     return;
   }
   db::durable_commit(r.st.areas);
@@ -562,7 +562,7 @@ void PRT_CODE(Station& st) {
   {
     db::RecordLock lock(p, recno, user_lock_wait());
     if (!lock) {
-      WARN(st, tx::kNotSaved);
+      WARN(st, refusal_text(tx::kNotSaved, p));
       return;
     }
     lock.go();

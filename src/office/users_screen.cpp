@@ -50,8 +50,9 @@ std::optional<db::FileLock> lock_for_code(Station& st, db::WorkArea& u, bool has
   std::optional<db::FileLock> lock;
   if (hashed) lock.emplace(u, users_lock_wait());
   if (!lock || !*lock) {
+    const bool held = lock.has_value();
     lock.reset();
-    WARN(st, ut::kNotSaved);
+    WARN(st, held ? refusal_text(ut::kNotSaved, u) : std::string(ut::kNotSaved));
     return std::nullopt;
   }
   if (user_with_code(st, u, keys, except).recno != 0) {
@@ -171,7 +172,7 @@ void new_user(Station& st, db::WorkArea& u) {
     // lock never leaves an empty user behind.
     if (!u.append_blank()) {
       lock.reset();
-      WARN(st, ut::kNotSaved);
+      WARN(st, refusal_text(ut::kNotSaved, u));
       return;
     }
     TON(st, Tone::Saved);
@@ -251,8 +252,9 @@ void delete_user(Station& st, db::WorkArea& u) {
     db::RecordLock lock(u, recno);
     if (lock) lock.go();
     if (!lock || u.deleted()) {
+      const bool held = !lock;
       lock.release();
-      WARN(st, ut::kNotDeleted);
+      WARN(st, held ? refusal_text(ut::kNotDeleted, u) : std::string(ut::kNotDeleted));
       return;
     }
     u.set(einstell::BC, "");
@@ -369,6 +371,8 @@ void permission_grid(Station& st, db::WorkArea& u) {
       if (lock) {
         lock.go();
         if (!u.deleted()) edit_flags(st, u, variant_a);
+      } else {
+        WARN(st, refusal_text(ut::kNotSaved, u));
       }
     }
   }

@@ -23,8 +23,9 @@
 namespace pelora::passengerlist {
 namespace {
 
-constexpr std::string_view kBusy = "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !";
+constexpr std::string_view kBusy = core::kLineBusyText;
 constexpr std::string_view kLastBooking = "Letzte Buchung ! Stornierung zur Zeit nicht moeglich !";
+constexpr std::string_view kStatusNotChanged = "Status nicht geaendert !";
 
 using core::LineStatus;
 
@@ -72,7 +73,8 @@ void change_line(core::Station& st, std::uint32_t recno, LineStatus from, std::s
   db::WorkArea& pl = st.areas.area(kLineArea);
   db::RecordLock lock(pl, recno, lock_wait());
   if (!lock) {
-    core::WARN(st, kBusy);
+    core::KB(st);  // keys typed during the wait would close the message unread
+    core::refuse_line(st, pl, recno, kStatusNotChanged);
     return;
   }
   lock.go();
@@ -157,10 +159,12 @@ bool P_STOR_X(core::Station& st, bool release) {
   // and its seats apart.
   for (const int leg : products::seat_legs(step, line)) {
     std::vector<db::RecordLock> more;
-    if (!products::lock_leg_counters(t, line, leg, nullptr, lock_wait(), more, step)) {
+    if (const products::CountersLocked c = products::lock_leg_counters(t, line, leg, nullptr, lock_wait(), more, step);
+        !c) {
       held.clear();
       st.areas.select(kLineArea);
-      core::WARN(st, kBusy);
+      core::KB(st);
+      core::WARN(st, core::refusal_text(kBusy, text::upper(c.refused_in->table_name()), kStatusNotChanged));
       return false;
     }
     for (db::RecordLock& l : more) held.push_back(std::move(l));
@@ -168,7 +172,10 @@ bool P_STOR_X(core::Station& st, bool release) {
   if (!move_line_seats(t, line, release)) {
     held.clear();
     st.areas.select(kLineArea);
-    core::WARN(st, kBusy);
+    core::WARN(st, core::refusal_text(kBusy,
+                                      text::upper(seats.flights().table_name()) + "/" +
+                                          text::upper(seats.allotments().table_name()),
+                                      kStatusNotChanged));
     return false;
   }
   st.areas.select(kLineArea);

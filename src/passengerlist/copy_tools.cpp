@@ -23,6 +23,7 @@ namespace {
 constexpr std::string_view kAddQuestion = "Buchung hinzufuegen (J/N) ?";
 constexpr std::string_view kAdded = "Buchung hinzugefuegt ! Reorganisation nicht vergessen !";
 constexpr std::string_view kNotAdded = "Buchung konnte nicht hinzugefuegt werden !";
+constexpr std::string_view kNotCopied = "Fluege nicht kopiert !";
 // A line that is not active is not copied: the append would find an empty
 // work table and still report the booking as added.
 constexpr std::string_view kOnlyActive = "Nur aktive Buchungen koennen kopiert werden ! Bitte eine Taste druecken !";
@@ -157,7 +158,8 @@ void P_BCH_UB(core::Station& st) {
   st.areas.select(core::area::kPassengerList);
   pl.go_to(source);
   if (added) core::WARN(st, kAdded);
-  if (refused) core::WARN(st, kNotAdded);
+  // Another station held the passenger list to the end of the wait.
+  if (refused) core::WARN(st, core::refusal_text(kNotAdded, text::upper(pl.table_name())));
 }
 
 void P_FLG_KE(core::Station& st) {
@@ -178,22 +180,26 @@ void P_FLG_KE(core::Station& st) {
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
     db::copy_structure(pl, *path);
-    if (!st.areas.use_file(core::area::kFlightClipboard, *path, db::OpenMode::Exclusive)) {
+    if (const db::OpenResult r = st.areas.use_file(core::area::kFlightClipboard, *path, db::OpenMode::Exclusive);
+        !r) {
       st.areas.select(core::area::kPassengerList);
-      core::NF(st);
+      core::NF(st, r, kNotCopied);
       return;
     }
     db::WorkArea& clip = st.areas.area(core::area::kFlightClipboard);
     bool copied = false;
     {
       db::FileLock lock(clip, db::WaitPolicy::retries(5));
-      if (lock) {
-        clip.zap();
-        if (active(pl)) {
-          if (!clip.append_from_record(pl)) throw db::DbError("append refused: " + clip.table_name());
-          clip.commit();
-          copied = true;
-        }
+      if (!lock) {
+        st.areas.select(core::area::kPassengerList);
+        core::NF(st, core::held_elsewhere(clip), kNotCopied);
+        return;
+      }
+      clip.zap();
+      if (active(pl)) {
+        if (!clip.append_from_record(pl)) throw db::DbError("append refused: " + clip.table_name());
+        clip.commit();
+        copied = true;
       }
     }
     st.areas.select(core::area::kPassengerList);
@@ -211,7 +217,11 @@ void P_FLG_KE(core::Station& st) {
     clip.go_to(1);
     {
       db::RecordLock lock(pl, pl.recno(), db::WaitPolicy::retries(5));
-      if (!lock) return;  // the line stays as it is
+      if (!lock) {
+        // The line stays as it is, and that is said.
+        core::refuse_line(st, pl, pl.recno(), "Fluege nicht eingefuegt !");
+        return;
+      }
       lock.go();
       for (std::string_view p : core::kLegPrefixes)
         for (std::string_view f : kLegFields) {

@@ -58,11 +58,14 @@ std::string trimmed(db::WorkArea& a, std::string_view f) { return std::string(te
 
 // Writes `fields` into record `recno` of `a` under its lock (one attempt;
 // inside an editor's hold_line the line is held already); false, with
-// nothing written, when the lock is refused.
+// nothing written and the refusal said, when the lock is refused.
 bool write_line(core::Station& st, db::WorkArea& a, std::uint32_t recno,
                 std::initializer_list<std::pair<std::string_view, expr::Value>> fields) {
   db::RecordLock lock(a, recno);
-  if (!lock) return false;
+  if (!lock) {
+    core::refuse_line(st, a, recno, core::kUndoneChange);
+    return false;
+  }
   lock.go();
   for (const auto& [name, value] : fields) a.put(name, value);
   lock.release();

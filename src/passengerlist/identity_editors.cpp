@@ -74,6 +74,10 @@ void update_customer(core::Station& st, double knd_nr, const Identity& x) {
       knd.set(core::knd::NAME, x.NAME);
       knd.set(core::knd::VORNAME, x.VORNAME);
       knd.set(core::knd::GEB_DAT, x.GEB_DAT);
+    } else {
+      // The line has its new name; the customer keeps the old one, and
+      // that is said.
+      core::NF(st, core::held_elsewhere(knd), "Kunde nicht angepasst !");
     }
   }
   if (was_open)

@@ -74,14 +74,11 @@ std::string prefix(const LegName& l) { return std::string(core::kLegPrefixes[l.i
 // was waited for are dropped first: they would close the message unread.
 void refuse_held(core::Station& st, std::string_view held) {
   core::KB(st);
-  core::WARN(st, std::string(kInUse) + " (" + std::string(held) + ")");
+  core::WARN(st, core::refusal_text(kInUse, held));
 }
 
 // The line at `recno` as its refusal names it: its booking.
-std::string booking_of(db::WorkArea& pl, std::uint32_t recno) {
-  pl.go_to(recno);
-  return "BCH-NR " + std::to_string(static_cast<long long>(pl.get(core::pl::BCH_NR)));
-}
+std::string booking_of(db::WorkArea& pl, std::uint32_t recno) { return core::booking_named(pl, recno); }
 
 // The line's lock first, then the counters of the old leg and of `to`;
 // then the seat step and the line's write. False (nothing changed, the user
@@ -363,8 +360,13 @@ LegStateNow state_of(db::WorkArea& pl, const LegName& leg) {
 
 void recompute_flight_kind(core::Station& st) {
   db::WorkArea& pl = st.areas.area(kLineArea);
+  if (pl.eof()) return;
   db::RecordLock lock(pl, pl.recno(), lock_wait());
-  if (!lock) return;
+  if (!lock) {
+    core::KB(st);
+    core::refuse_line(st, pl, pl.recno(), "Flugart nicht neu berechnet !");
+    return;
+  }
   lock.go();
   auto state = [&](std::string_view p) {
     const std::string s(p);

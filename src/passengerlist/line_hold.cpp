@@ -10,7 +10,7 @@ std::optional<db::RecordLock> hold_line(core::Station& st, db::WorkArea& line) {
   if (!line.used() || line.eof()) return std::nullopt;
   db::RecordLock lock(line, db::WaitPolicy::once());
   if (!lock) {
-    core::WARN(st, kLineBusy);
+    core::refuse_line(st, line, line.recno(), kLineNotChanged);
     return std::nullopt;
   }
   lock.go();

@@ -12,17 +12,21 @@
 #include <string_view>
 
 #include "core/station.h"
+#include "core/toolkit.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/db/work_area.h"
 
 namespace pelora::passengerlist {
 
-inline constexpr std::string_view kLineBusy = "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !";
+inline constexpr std::string_view kLineBusy = core::kLineBusyText;
+// What the refusal of a held line left undone, under kLineBusy and the
+// line's booking.
+inline constexpr std::string_view kLineNotChanged = "Nichts geaendert !";
 
 // The current record of `line` held for an editor and read afresh under
 // its lock. One attempt: the holder is at the keys, waiting is no use.
 // nullopt at the end of the table (silently) or while another station
-// holds the record (the user is told kLineBusy). A record this station
+// holds the record (the user is told kLineBusy, naming the line's booking). A record this station
 // holds already (an editor started from another) is held again; the
 // outer holder keeps it.
 std::optional<db::RecordLock> hold_line(core::Station& st, db::WorkArea& line);

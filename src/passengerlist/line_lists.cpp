@@ -17,6 +17,10 @@ namespace pelora::passengerlist {
 
 namespace key = console::key;
 
+namespace {
+constexpr std::string_view kListNotMade = "Liste nicht erstellt !";
+}  // namespace
+
 bool open_work_list(core::Station& st) {
   db::WorkArea* pl = core::open_table(st, {"PL_", core::area::kPassengerList});
   db::WorkArea* work = nullptr;
@@ -25,13 +29,19 @@ bool open_work_list(core::Station& st) {
     st.areas.close(kWorkListArea);
     try {
       db::copy_structure(*pl, *path);
-      work = core::open_table(st, {"TMPB_", kWorkListArea, db::OpenMode::Shared, false}, false);
-    } catch (const db::DbError&) {
+      const db::OpenResult r = core::try_open_table(st, {"TMPB_", kWorkListArea, db::OpenMode::Shared, false});
+      if (r)
+        work = &st.areas.area(kWorkListArea);
+      else
+        core::NF(st, r, kListNotMade);
+    } catch (const db::DbError& e) {
+      // The user's work table, held by a run of the same user elsewhere.
+      core::NF(st, *path, e, kListNotMade);
       work = nullptr;
     }
   }
   if (pl == nullptr || work == nullptr) {
-    if (pl != nullptr) core::NF(st);
+    if (pl != nullptr && !path) core::NF(st);
     st.areas.close_all();
     return false;
   }

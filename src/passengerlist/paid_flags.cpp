@@ -16,6 +16,7 @@
 #include "core/passenger_line.h"
 #include "documents/documents.h"
 #include "passengerlist/editor_settings.h"
+#include "passengerlist/line_hold.h"
 #include "passengerlist/passengerlist.h"
 #include "passengerlist/seat_areas.h"
 #include "platform/console/keys.h"
@@ -201,12 +202,15 @@ void BEZ_RECH(core::Station& st, double bch_nr) {
         return w;
       },
       lock_wait());
+  int refused = posted.refused;
   if (!posted.written) {
     // What is stored decides, also when the write was refused.
     rech.go_to(*recno);
     const documents::InvoiceRecord stored = documents::read_invoice(rech);
-    documents::stamp_booking_lines(pl, bch_nr, &stored);
+    refused = 0;
+    documents::stamp_booking_lines(pl, bch_nr, &stored, &refused);
   }
+  documents::report_deposit_refusals(st, rech, posted, bch_nr, refused, kLineBusy);
   st.areas.select(kLineArea);
 }
 
@@ -232,7 +236,8 @@ void P_BEZ(core::Station& st, std::string_view column) {
   {
     db::RecordLock lock(pl, recno, lock_wait());
     if (!lock) {
-      core::WARN(st, "Datensatz in Bearbeitung ! Spaeter nochmal versuchen !");
+      core::KB(st);  // keys typed during the wait would close the message unread
+      core::refuse_line(st, pl, recno, field + " nicht geaendert !");
       return;
     }
     lock.go();

@@ -158,7 +158,10 @@ RepResult PRS_REP(core::Station& st, LinePrices& x) {
   bookings::BCH_PRSX(x, bookings::price_rules(st));
   db::WorkArea& a = st.areas.current();
   db::RecordLock lock(a);
-  if (!lock) return RepResult::LockRefused;
+  if (!lock) {
+    if (!a.eof()) core::refuse_line(st, a, a.recno(), "Preise nicht gespeichert !");
+    return RepResult::LockRefused;
+  }
   lock.go();
   if (const std::optional<bookings::TooWide> wide = store_prices(a, x)) {
     lock.release();

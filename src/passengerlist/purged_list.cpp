@@ -11,6 +11,7 @@
 #include "core/fields.h"
 #include "core/passenger_line.h"
 #include "core/permissions.h"
+#include "core/table_maintenance.h"
 #include "core/users.h"
 #include "documents/documents.h"
 #include "passengerlist/passengerlist.h"
@@ -32,6 +33,7 @@ constexpr std::string_view kKeyHelp =
 constexpr std::string_view kTitle = "[ GELOESCHTE BUCHUNGEN ]";
 constexpr std::string_view kCloseQuestion = "Markierte Eintraege loeschen (J/N) ?";
 constexpr std::string_view kWait = "Bitte warten !";
+constexpr std::string_view kNothingRestored = "Nichts zurueckgeholt !";
 constexpr std::string_view kRestoreQuestion =
     "Geloeschte Buchungen werden zurueckgeholt !  Bestaetigung (J/N):";
 constexpr std::string_view kRestored = "Markierte Buchungen werden zurueckgeholt !";
@@ -78,6 +80,8 @@ void restore(core::Station& st) {
         core::WARN(st, kRestored);
       else if (r.refused.empty())
         core::WARN(st, kNothingMarked);
+    } else {
+      core::NF(st, core::held_elsewhere(st.areas.area(core::area::kPassengerList)), kNothingRestored);
     }
   }
   purged->set_order(static_cast<int>(core::PlOrder::BookingNumber));
@@ -101,7 +105,10 @@ void toggle_delete(BrowseState& s) {
     if (!s.code_given) return;
   }
   db::RecordLock lock(s.purged);
-  if (!lock) return;
+  if (!lock) {
+    core::refuse_line(st, s.purged, s.purged.recno(), core::kUndoneMark);
+    return;
+  }
   core::TON(st, core::Tone::Saved);
   lock.go();
   if (s.purged.deleted())
@@ -117,7 +124,10 @@ void toggle_delete(BrowseState& s) {
 void toggle_restore_mark(BrowseState& s) {
   if (!s.st.g.P_SV || s.purged.eof()) return;
   db::RecordLock lock(s.purged);
-  if (!lock) return;
+  if (!lock) {
+    core::refuse_line(s.st, s.purged, s.purged.recno(), "Markierung nicht geaendert !");
+    return;
+  }
   lock.go();
   const db::FieldRef remark = s.purged.field(core::pl::BEMERKUNG);
   if (!text::is_blank(s.purged.text(remark))) {
@@ -201,11 +211,16 @@ core::BrowseKeys purged_keys(BrowseState& s) {
 void close_with_pack(core::Station& st) {
   if (!st.g.B(20)) return;
   if (!core::ask_yes_no(st, kCloseQuestion)) return;
-  db::WorkArea* purged = core::open_table(st, {.table = "ST_", .area = kPurgedArea, .mode = db::OpenMode::Exclusive});
-  if (purged == nullptr) return;  // NF shown
+  const db::OpenResult opened =
+      core::try_open_table(st, {.table = "ST_", .area = kPurgedArea, .mode = db::OpenMode::Exclusive});
+  if (!opened) {
+    core::NF(st, opened, core::kMarkedStay);
+    return;
+  }
+  db::WorkArea* purged = &st.areas.area(kPurgedArea);
   db::FileLock lock(*purged, db::WaitPolicy::once());
   if (!lock) {
-    core::NF(st);
+    core::NF(st, core::held_elsewhere(*purged), core::kMarkedStay);
     return;
   }
   st.console.clear(23, 1, 23, 78);
@@ -268,7 +283,7 @@ void STOR_LST(core::Station& st) {
   bool locked = true;
   finish_restore(st, pl, purged, core::key_cuts_pause(st), locked);
   if (!locked) {
-    core::NF(st);
+    core::NF(st, core::held_elsewhere(pl), "Geloeschte Buchungen nicht angezeigt !");
     st.areas.close_all();
     return;
   }

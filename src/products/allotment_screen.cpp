@@ -37,6 +37,9 @@ constexpr std::string_view kKeyHelp =
 constexpr std::string_view kIndexing = "Datei <AGENTUR-KONTINGENTE> wird indiziert !";
 constexpr std::string_view kDeleteQuestion = "Eintrag loeschen (J/N) ?";
 constexpr std::string_view kDeleted = "Geloescht ! Bitte eine Taste druecken !";
+constexpr std::string_view kSeatsNotChanged = "Platzzahl nicht geaendert !";
+constexpr std::string_view kNotDeleted = "Kontingent nicht geloescht !";
+constexpr std::string_view kOnlyMarked = "Kontingent nur zum Loeschen markiert !";
 constexpr std::string_view kPickerEmpty = "Liste: [Flugkontingente] leer ! Bitte eine Taste druecken !";
 constexpr std::string_view kPickerHelp = "[Strg+Enter]:Suchen      [Enter]:OK";
 constexpr std::string_view kAgencyMissing = "Agentur nicht gefunden ! Bitte eine Taste druecken !";
@@ -105,8 +108,12 @@ std::string dates_text(const std::vector<text::Date>& days) {
 
 void change_seats(core::Station& st, ui::Browse& grid) {
   db::WorkArea& allotments = allotments_of(st);
+  if (allotments.eof()) return;
   db::RecordLock lock(allotments);
-  if (!lock) return;
+  if (!lock) {
+    core::NF(st, core::held_elsewhere(allotments), kSeatsNotChanged);
+    return;
+  }
   core::TON(st, core::Tone::Dialog);
   const double old_total = allotments.get(core::flgkonta::KONT_G);
   double new_total = old_total;
@@ -116,8 +123,12 @@ void change_seats(core::Station& st, ui::Browse& grid) {
   if (new_total == old_total) return;
   // Allotment and flight move together or not at all; a refusal leaves
   // both as they were, as a refused lock does everywhere in the screen.
-  change_allotment_seats(flights_of(st), allotments, lock.recno(),
-                         static_cast<int>(std::lround(new_total)), lock_wait());
+  // The allotment's own lock is held here: a refusal is the flight's.
+  if (change_allotment_seats(flights_of(st), allotments, lock.recno(), static_cast<int>(std::lround(new_total)),
+                             lock_wait()) == SeatChangeOutcome::Refused) {
+    lock.release();
+    core::NF(st, core::held_elsewhere(flights_of(st)), kSeatsNotChanged);
+  }
 }
 
 // ---- Deletion ----------------------------------------------------------------------------
@@ -130,7 +141,7 @@ void change_seats(core::Station& st, ui::Browse& grid) {
 bool pack_allotments(core::Station& st, std::uint32_t recno) {
   db::WorkArea& allotments = allotments_of(st);
   const std::string filter = allotments.filter_text();
-  const bool packed = core::pack_table(st, "FLGKONTA") == core::PackResult::Packed;
+  const bool packed = core::pack_table(st, "FLGKONTA", kOnlyMarked) == core::PackResult::Packed;
   if (!open_all(st)) return false;
   if (!filter.empty()) allotments.set_filter(filter);
   if (packed) core::WARN(st, kDeleted);
@@ -147,8 +158,12 @@ int delete_allotment(core::Station& st, AllotmentVisit& visit) {
   db::WorkArea& allotments = allotments_of(st);
   std::uint32_t recno = 0;
   {
+    if (allotments.eof() || !core::may(st, core::Right::SupervisorRights)) return ui::Browse::kContinue;
     db::RecordLock lock(allotments);
-    if (!lock || !core::may(st, core::Right::SupervisorRights)) return ui::Browse::kContinue;
+    if (!lock) {
+      core::NF(st, core::held_elsewhere(allotments), kNotDeleted);
+      return ui::Browse::kRefresh;
+    }
     if (!visit.supervisor_code_given) {
       if (!core::SV_CODE(st)) return ui::Browse::kRefresh;
       visit.supervisor_code_given = true;
@@ -300,8 +315,11 @@ void FKONTA_E(core::Station& st) {
   std::vector<text::Date> skipped = r.missing;
   skipped.insert(skipped.end(), r.in_use.begin(), r.in_use.end());
   std::sort(skipped.begin(), skipped.end());
+  // A week refused for a lock names the tables one of which another
+  // station holds (the flight's record or the allotments' file).
   if (!skipped.empty())
-    core::WARN(st, "Kein Kontingent (Flug fehlt/gesperrt):" + dates_text(skipped) + " !");
+    core::WARN(st, core::refusal_text("Kein Kontingent (Flug fehlt/gesperrt):" + dates_text(skipped) + " !",
+                                      r.in_use.empty() ? "" : "FLGKONT.DBF/FLGKONTA.DBF"));
 }
 
 namespace {
@@ -363,8 +381,9 @@ bool reindex(core::Station& st) {
   if (allotments.lastrec() == 0) return true;
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, kIndexing);
-  core::reindex_locked(allotments);
+  const bool rebuilt = core::reindex_locked(allotments);
   st.console.clear(23, 1, 23, 78);
+  if (!rebuilt) core::NF(st, core::held_elsewhere(allotments), core::kUndoneIndex);
   return true;
 }
 

@@ -13,7 +13,10 @@
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/db/scoped_lock.h"
+#include "platform/text/strings.h"
 #include "platform/ui/form.h"
+#include "products/dated_flights.h"
 #include "products/flight_keys.h"
 #include "products/list_printout.h"
 #include "products/product_screen.h"
@@ -45,6 +48,9 @@ constexpr std::string_view kRecallAllQuestion =
 constexpr std::string_view kRecalledAll =
     "Die zum Loeschen markierten Eintraege wurden zurueckgeholt !";
 constexpr std::string_view kWait = "Bitte warten !";
+constexpr std::string_view kTimesNotChanged = "Flugzeiten nicht geaendert !";
+constexpr std::string_view kAllotmentTimesNotChanged = "Flugzeiten im Agenturkontingent nicht geaendert !";
+constexpr std::string_view kTotalNotChanged = "Platzzahl nicht geaendert !";
 
 enum FlightCol {
   kFlightColCode = 1,
@@ -103,35 +109,52 @@ void change_times(core::Station& st) {
   }
   if (abflug == old_abflug && ankunft == old_ankunft) return;
 
+  // The flight's own lock first, held to the end: a flight another station
+  // holds is said before any passenger gets the new times.
+  db::RecordLock flight_lock(flights, recno);
+  if (!flight_lock) {
+    core::NF(st, core::held_elsewhere(flights), kTimesNotChanged);
+    return;
+  }
   db::WorkArea* pl = core::open_table(st, {.table = "PL_", .area = core::area::kPassengerList});
   if (pl == nullptr) return;  // open-error message shown; nothing changed
   // The allotment table is opened before anything changes; when it cannot
   // be, the passengers and the flight still get the new times and the
   // open-error message says the allotment was left.
-  db::WorkArea* allotments = core::open_table(st, {"FLGKONTA"}, false);
+  const db::OpenResult allotments_open = core::try_open_table(st, {"FLGKONTA"});
+  db::WorkArea* allotments = allotments_open ? &st.areas.area(kAreaFLGKONTA) : nullptr;
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, kTimesWait);
   const TimeChangeResult r =
       change_flight_times(flights, recno, *pl, allotments, abflug, ankunft, line_wait());
   st.console.clear(23, 1, 23, 78);
+  const db::OpenResult lines_held = core::held_elsewhere(*pl);
   st.areas.close(core::area::kPassengerList);
-  if (allotments != nullptr)
+  flight_lock.release();
+  db::OpenResult allotment_refusal = allotments_open;
+  if (allotments != nullptr) {
+    if (r.allotment_refused) allotment_refusal = core::held_elsewhere(*allotments);
     st.areas.close(kAreaFLGKONTA);
-  else
-    core::NF(st);
+  }
   st.areas.select(kAreaFLGKONT);
   flights.go_to(recno);
+  if (!allotment_refusal) core::NF(st, allotment_refusal, kAllotmentTimesNotChanged);
   if (r.lines_refused > 0)
-    core::WARN(st, std::to_string(r.lines_refused) +
-                       " Passagier(e) gesperrt, Flugzeiten dort nicht geaendert !");
+    core::WARN(st, core::refusal_text(std::to_string(r.lines_refused) +
+                                          " Passagier(e) gesperrt, Flugzeiten dort nicht geaendert !",
+                                      text::upper(lines_held.file)));
 }
 
 // ---- Seat total ------------------------------------------------------------------------
 
 void change_total(core::Station& st, ui::Browse& grid) {
   db::WorkArea& flights = dated_flights_of(st);
+  if (flights.eof()) return;
   db::RecordLock lock(flights);
-  if (!lock) return;
+  if (!lock) {
+    core::NF(st, core::held_elsewhere(flights), kTotalNotChanged);
+    return;
+  }
   core::TON(st, core::Tone::Dialog);
   const std::string key = flight_key_of(flights);
   const double old_total = flights.get(core::flgkont::KONT_G);
@@ -149,11 +172,15 @@ void change_total(core::Station& st, ui::Browse& grid) {
 
 void mark_all(core::Station& st, bool mark) {
   if (!core::ask_yes_no(st, mark ? kMarkAllQuestion : kRecallAllQuestion)) return;
+  MarkAllResult r;
   {
     // On the grid box's bottom line while the flights are marked.
     const core::ScreenNote wait(st, 21, 2, kWait);
-    mark_all_shown(dated_flights_of(st), mark);
+    r = mark_all_shown(dated_flights_of(st), mark);
   }
+  if (r.refused > 0)
+    core::NF(st, core::held_elsewhere(dated_flights_of(st)),
+             std::to_string(r.refused) + " Flug/Fluege gesperrt, dort Loeschmarkierung nicht geaendert !");
   core::WARN(st, mark ? kMarkedAll : kRecalledAll);
 }
 
@@ -161,8 +188,12 @@ void mark_all(core::Station& st, bool mark) {
 // Without a flight only F9 acts.
 void add_flight_keys(ProductKeys& keys, core::Station& st) {
   keys.on(key::kDel, [&st](ui::Browse&, int) {
-    if (toggle_flight_mark(dated_flights_of(st), st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
+    db::WorkArea& flights = dated_flights_of(st);
+    if (flights.eof()) return ui::Browse::kContinue;
+    if (toggle_flight_mark(flights, st.settings.get(kSoldOutOnly)) != MarkOutcome::Refused)
       core::TON(st, core::Tone::Saved);
+    else
+      core::NF(st, core::held_elsewhere(flights), core::kUndoneMark);
     return ui::Browse::kRefresh;
   });
   keys.on(key::kEnter, [&st](ui::Browse& grid, int column) {
@@ -232,8 +263,9 @@ bool reindex_flights(core::Station& st, ScreenState& s) {
   if (!s.open || !flights.used() || flights.lastrec() == 0) return true;
   st.console.clear(23, 1, 23, 78);
   st.console.write(23, 2, kFlightIndexing);
-  core::reindex_locked(flights);
+  const bool rebuilt = core::reindex_locked(flights);
   st.console.clear(23, 1, 23, 78);
+  if (!rebuilt) core::NF(st, core::held_elsewhere(flights), core::kUndoneIndex);
   return true;
 }
 

@@ -139,6 +139,8 @@ TimeChangeResult change_flight_times(db::WorkArea& flights, std::uint32_t flight
         allotments->set(core::flgkonta::ABFLUG, abflug);
         allotments->set(core::flgkonta::ANKUNFT, ankunft);
         r.allotment = true;
+      } else {
+        r.allotment_refused = true;
       }
     }
   }

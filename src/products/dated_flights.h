@@ -67,6 +67,7 @@ struct TimeChangeResult {
   int lines_refused = 0;  // lines whose lock could not be had: old times kept
   bool flight = false;    // the dated flight was written
   bool allotment = false;  // an allotment was written
+  bool allotment_refused = false;  // the flight has one, but another station holds it
 };
 TimeChangeResult change_flight_times(db::WorkArea& flights, std::uint32_t flight_recno,
                                      db::WorkArea& pl, db::WorkArea* allotments, double abflug,

@@ -100,9 +100,10 @@ db::WaitPolicy until_key(core::Station& st) {
 void report(core::Station& st, const MassChangeResult& r) {
   core::WARN(st, kDone);
   if (!r.not_moved.empty())
-    core::WARN(st, std::to_string(r.moved) + " Passagier(e) geaendert, " +
-                       std::to_string(r.not_moved.size()) +
-                       " nicht geaendert (gesperrt/abgebrochen) !");
+    core::WARN(st, core::refusal_text(std::to_string(r.moved) + " Passagier(e) geaendert, " +
+                                          std::to_string(r.not_moved.size()) +
+                                          " nicht geaendert (gesperrt/abgebrochen) !",
+                                      core::bookings_named(lines_of(st), r.not_moved)));
 }
 
 // Whether the form holds what a change needs.
@@ -210,8 +211,12 @@ void mark_line(core::Station& st, Visit& v) {
   }
   if (v.mark.empty()) return;
   db::WorkArea& pl = lines_of(st);
+  if (pl.eof()) return;
   db::RecordLock lock(pl);
-  if (!lock) return;
+  if (!lock) {
+    core::refuse_line(st, pl, pl.recno(), "Markierung nicht gesetzt !");
+    return;
+  }
   lock.go();
   pl.set(core::pl::BCH_MARK, v.mark);
 }
@@ -219,8 +224,12 @@ void mark_line(core::Station& st, Visit& v) {
 void unmark_line(core::Station& st) {
   core::TON(st, core::Tone::Saved);
   db::WorkArea& pl = lines_of(st);
+  if (pl.eof()) return;
   db::RecordLock lock(pl);
-  if (!lock) return;
+  if (!lock) {
+    core::refuse_line(st, pl, pl.recno(), "Markierung nicht entfernt !");
+    return;
+  }
   lock.go();
   if (!text::is_blank(pl.get(core::pl::BCH_MARK))) pl.set(core::pl::BCH_MARK, "");
 }
@@ -232,7 +241,10 @@ void clear_marks(core::Station& st, Visit& v) {
   if (!core::ask_yes_no(st, "Markierungen (" + v.mark + ") entfernen (J/N) ?")) return;
   db::WorkArea& pl = lines_of(st);
   db::FileLock lock(pl);
-  if (!lock) return;
+  if (!lock) {
+    core::NF(st, core::held_elsewhere(pl), "Markierungen nicht entfernt !");
+    return;
+  }
   // On the grid box's bottom line, which is whole again once the marks
   // are gone.
   const core::ScreenNote wait(st, 21, 2, "Markierungen (" + v.mark + ") werden entfernt !   Bitte warten !");

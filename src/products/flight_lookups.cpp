@@ -30,6 +30,7 @@ constexpr std::string_view kSplitHeading =
     " ABFLUGDATUM  FLUG-NR.  VON NACH  VIA  ABFLG ANKNF  KONT(G/R) KL. BEMERKUNG ";
 constexpr std::string_view kExtraQuestion = "Flug nicht gefunden !  Als Zusatzflug eingeben (J/N) ?";
 constexpr std::string_view kExtraExists = "Flug schon vorhanden ! Bitte eine Taste druecken !";
+constexpr std::string_view kExtraNotSaved = "Zusatz-Flug nicht gespeichert !";
 constexpr std::string_view kAgencyQuestion = "Agentur-Code ?:";
 constexpr std::string_view kDateQuestion = "Flugdatum:";
 constexpr std::string_view kAgenciesHeading =
@@ -71,7 +72,8 @@ class WindowTable {
       keep_.emplace(st.areas);
       a_ = &a;
     } else {
-      a_ = core::open_table(st, {table, number}, false);
+      opened_result_ = core::try_open_table(st, {table, number});
+      if (opened_result_) a_ = &st.areas.area(number);
       opened_ = a_ != nullptr;
     }
     if (a_ != nullptr) {
@@ -87,10 +89,13 @@ class WindowTable {
   WindowTable& operator=(const WindowTable&) = delete;
 
   db::WorkArea* get() const { return a_; }
+  // Why get() is null: the refused open.
+  const db::OpenResult& refused() const { return opened_result_; }
 
  private:
   core::Station& st_;
   int number_;
+  db::OpenResult opened_result_;
   db::WorkArea* a_ = nullptr;
   bool opened_ = false;
   std::optional<core::SelectionGuard> keep_;
@@ -153,7 +158,7 @@ bool extra_flight(core::Station& st, db::WorkArea& a, FlightSearch& x, core::Fil
     case ExtraFlightOutcome::Incomplete:
       return false;
     case ExtraFlightOutcome::Refused:
-      core::NF(st);
+      core::NF(st, core::held_elsewhere(a), kExtraNotSaved);
       return false;
     case ExtraFlightOutcome::Exists:
       core::WARN(st, kExtraExists);
@@ -177,7 +182,11 @@ void search_window(core::Station& st, int number, std::string_view table, bool a
   }
   WindowTable t(st, number, table);
   db::WorkArea* a = t.get();
-  if (a == nullptr || a->lastrec() == 0) return;
+  if (a == nullptr) {
+    core::NF(st, t.refused());
+    return;
+  }
+  if (a->lastrec() == 0) return;
 
   core::VarList vars = core::vars_of(x);
   core::FilterScope filter(*a, st.vars, vars);
@@ -270,7 +279,7 @@ void FLGKONTZ(core::Station& st) {
   WindowTable flights(st, kAreaFLGKONT, "FLGKONT");
   db::WorkArea* f = flights.get();
   if (f == nullptr) {
-    core::NF(st);
+    core::NF(st, flights.refused());
     return;
   }
   const expr::Value day = core::FRAGE(st, kDateQuestion, st.today(), "@D");
@@ -283,7 +292,11 @@ void FLGKONTZ(core::Station& st) {
 
   WindowTable allotments(st, kAreaFLGKONTA, "FLGKONTA");
   db::WorkArea* a = allotments.get();
-  if (a == nullptr || a->lastrec() == 0) return;
+  if (a == nullptr) {
+    core::NF(st, allotments.refused());
+    return;
+  }
+  if (a->lastrec() == 0) return;
   f->go_to(chosen);
 
   core::ScreenGuard guard(st, kBoxTop, kBoxLeft, kGridBoxBottom, kBoxRight);

@@ -27,6 +27,8 @@ namespace key = console::key;
 constexpr int kHelpRow = 23;
 
 constexpr std::string_view kEmpty = "Liste leer ! Bitte eine Taste druecken !";
+// What a refusal for a sheet another station holds left undone.
+constexpr std::string_view kPricesNotSaved = "Preise nicht gespeichert ! Die Eingaben bleiben fuer diese Saison stehen.";
 
 // ---- The record --------------------------------------------------------------------
 
@@ -265,6 +267,8 @@ void view_sheets(core::Station& st, bool listing) {
               a.recall();
             else
               a.delete_record();
+          } else {
+            core::NF(st, core::held_elsewhere(a), core::kUndoneMark);
           }
         }
         break;
@@ -292,28 +296,29 @@ std::uint32_t find_sheet(db::WorkArea& a, std::string_view code) {
 }
 
 // Writes the hotel and the season into its sheet, appending the sheet when
-// the hotel has none yet. Without the lock nothing is written.
-void save_season(core::Station& st, const SheetHotel& h, const SheetValues& v, char season) {
+// the hotel has none yet. Without the lock nothing is written: false.
+bool save_season(core::Station& st, const SheetHotel& h, const SheetValues& v, char season) {
   db::WorkArea& a = st.areas.area(kSheetArea);
   std::uint32_t recno = find_sheet(a, h.code);
   if (recno == 0) {
     // Under the file lock, so that two stations never give one hotel two sheets.
     db::FileLock file(a, db::WaitPolicy::retries(20, 100));
-    if (!file) return;
+    if (!file) return false;
     recno = find_sheet(a, h.code);
     if (recno == 0) {
-      if (!a.append_blank()) return;
+      if (!a.append_blank()) return false;
       recno = a.recno();
       a.set(core::htl_kp::HTL_CODE, h.code);
     }
   }
   db::RecordLock lock(a, recno, db::WaitPolicy::once());
-  if (!lock) return;
+  if (!lock) return false;
   lock.go();
   a.set(core::htl_kp::HTL_CODE, h.code);
   a.set(core::htl_kp::HOTEL, h.name);
   a.set(core::htl_kp::HTL_KAT, h.category);
   v.store(a, season);
+  return true;
 }
 
 }  // namespace
@@ -364,6 +369,10 @@ void HTL_KP_E(core::Station& st) {
 
   draw_frame(st);
   SheetValues v;
+  // The season whose typed values a refused save kept: chosen again, its
+  // form shows them instead of the stored ones, to be saved once the sheet
+  // is free.
+  char kept = ' ';
   for (;;) {
     show_hotel(st, h);
     const std::uint32_t recno = find_sheet(a, h.code);
@@ -371,7 +380,8 @@ void HTL_KP_E(core::Station& st) {
     con.write(7, 75, recno != 0 && a.deleted() ? "J" : "N", con.colours().standard());
     const char season = ask_season(st);
     if (season == ' ') break;
-    if (recno != 0) v.load(a, season);
+    if (recno != 0 && season != kept) v.load(a, season);
+    kept = ' ';
     core::FARBE(st, core::Colour::SearchBox);
     {
       ui::Form f(con);
@@ -382,7 +392,13 @@ void HTL_KP_E(core::Station& st) {
     }
     const expr::Value answer =
         core::FRAGE(st, "Speichern und (W)eiter / Speichern und (E)nde ?:", expr::Value("W"), "!");
-    save_season(st, h, v, season);
+    if (!save_season(st, h, v, season)) {
+      // Said, and the typed values kept: the clerk saves again once the
+      // other station has let the sheet go (an "E" does not end the editor).
+      core::NF(st, core::held_elsewhere(a), kPricesNotSaved);
+      kept = season;
+      continue;
+    }
     db::durable_commit(st.areas);
     if (answer.is_text() && text::alltrim(answer.text()) == "E") break;
   }
@@ -508,7 +524,7 @@ void HTL_KP(core::Station& st) {
          db::WorkArea& a = area();
          db::FileLock lock(a);
          if (!lock) {
-           core::NF(st);
+           core::NF(st, core::held_elsewhere(a), core::kUndoneIndex);
            return false;
          }
          core::FARBE(st, core::Colour::Base);

@@ -32,6 +32,9 @@ constexpr std::string_view kKeyHelp =
 constexpr std::string_view kCopied = "Daten des aktuellen Satzes wurden uebernommen !";
 constexpr std::string_view kPackQuestion = "Markierte Datensaetze werden geloescht !  Bestaetigung (J/N):";
 constexpr std::string_view kPacked = "Geloescht ! Bitte eine Taste druecken !";
+// What a refusal for a record or the table another station holds left undone.
+constexpr std::string_view kNewNotSaved = "Eintrag nicht gespeichert ! [F6] zeigt die Eingaben wieder.";
+constexpr std::string_view kNotSorted = "Nicht sortiert !";
 
 // ---- Layout ---------------------------------------------------------------------
 
@@ -276,6 +279,9 @@ struct PriceRun {
   const PriceScreenDef& def;
   PriceValues values;
   text::Date filter_from, filter_to;
+  // The form values are what a refused new record held: the next F6 starts
+  // from them, whatever record the grid stands on.
+  bool values_kept = false;
 
   db::WorkArea& area() { return st.areas.area(def.area); }
 
@@ -319,8 +325,12 @@ struct PriceRun {
   // ---- Keys of the grid ----
 
   int toggle_mark(ui::Browse&) {
+    if (area().eof()) return ui::Browse::kContinue;
     db::RecordLock lock(area());
-    if (!lock) return ui::Browse::kContinue;
+    if (!lock) {
+      core::NF(st, core::held_elsewhere(area()), core::kUndoneMark);
+      return ui::Browse::kRefresh;
+    }
     core::TON(st, core::Tone::Dialog);
     if (area().deleted())
       area().recall();
@@ -332,8 +342,12 @@ struct PriceRun {
   int edit_cell(ui::Browse& grid, int column) {
     if (!st.g.P_B5) return ui::Browse::kContinue;
     db::WorkArea& a = area();
+    if (a.eof()) return ui::Browse::kContinue;
     db::RecordLock lock(a);
-    if (!lock) return ui::Browse::kContinue;
+    if (!lock) {
+      core::NF(st, core::held_elsewhere(a), core::kUndoneChange);
+      return ui::Browse::kRefresh;
+    }
     core::TON(st, core::Tone::Saved);
     const db::FieldRef f = a.field(grid.column(column).expression);
     const std::uint32_t recno = lock.recno();
@@ -357,20 +371,25 @@ struct PriceRun {
   int edit_record(ui::Browse&) {
     db::WorkArea& a = area();
     if (!st.g.P_B5 || a.eof()) return ui::Browse::kContinue;
+    // The record's lock before the form opens, held until it is written
+    // back: a record another station holds is said at once, and nothing
+    // typed is lost to a refusal at the end.
+    db::RecordLock lock(a, a.recno());
+    if (!lock) {
+      core::NF(st, core::held_elsewhere(a), core::kUndoneChange);
+      return ui::Browse::kRefresh;
+    }
+    lock.go();
     core::TON(st, core::Tone::Dialog);
-    const std::uint32_t recno = a.recno();
     PriceValues v(core::find_table(def.table)->fields);
     v.load(a);
     edit_form(v, false);
     core::KB(st);
     // What was typed before an Esc is written too, as in every form.
-    db::RecordLock lock(a, recno);
-    if (lock) {
-      lock.go();
-      v.store(a);
-      lock.release();
-      db::durable_commit(st.areas);
-    }
+    lock.go();
+    v.store(a);
+    lock.release();
+    db::durable_commit(st.areas);
     return ui::Browse::kRefresh;
   }
 
@@ -378,20 +397,27 @@ struct PriceRun {
     if (!st.g.P_B5) return ui::Browse::kContinue;
     core::TON(st, core::Tone::Dialog);
     db::WorkArea& a = area();
-    if (def.new_from_record && !a.eof()) values.load(a);
+    if (def.new_from_record && !a.eof() && !values_kept) values.load(a);
     const ui::ReadResult r = edit_form(values, true);
     const bool filled = !text::is_blank(values.text("VON")) && !text::is_blank(values.text("NACH")) &&
                         !values.date("G_DAT_V").empty() && !values.date("G_DAT_B").empty();
-    if (filled && !r.escaped && r.updated) {
+    // A record typed again after a refusal counts as changed.
+    if (filled && !r.escaped && (r.updated || values_kept)) {
       core::TON(st, core::Tone::Saved);
-      if (a.append_blank()) {
-        values.store(a);
-        a.commit();
-        a.unlock_record(a.recno());
-        db::durable_commit(st.areas);
+      if (!a.append_blank()) {
+        // Another station holds the table: said, and the form values kept
+        // for the next F6.
+        values_kept = true;
+        core::NF(st, core::held_elsewhere(a), kNewNotSaved);
+        return ui::Browse::kRefresh;
       }
+      values.store(a);
+      a.commit();
+      a.unlock_record(a.recno());
+      db::durable_commit(st.areas);
     }
     values.clear();
+    values_kept = false;
     return ui::Browse::kRefresh;
   }
 
@@ -479,14 +505,15 @@ struct PriceRun {
 
   // "Sortieren": the table in the order the price step's first match
   // relies on. The sort swaps in a complete, checked file or changes
-  // nothing; while another station has the table open it is refused, as a
-  // refused file lock was, without a message.
+  // nothing; while another station has the table open it is refused and
+  // says so, naming the table.
   bool sort() {
     const console::Attr attr = st.console.colours().standard();
     st.console.write(kPriceHelpRow, 1, def.sort_message, attr);
     const core::MaintenanceResult r = core::sort_table(st, def.table, {{"VER_CODE"}, {"VON"}, {"G_DAT_V"}});
     st.console.clear(kPriceHelpRow, 1, kPriceHelpRow, 78);
     if (r.outcome == core::MaintenanceOutcome::Failed) core::WARN(st, r.error);
+    if (r.outcome == core::MaintenanceOutcome::InUse) core::NF(st, r.refused, kNotSorted);
     return open_shared();
   }
 };

@@ -42,8 +42,12 @@ bool grid_has_entries(core::Station& st, db::WorkArea& area) {
 }
 
 void edit_in_place(core::Station& st, ui::Browse& grid, db::WorkArea& area, std::string_view field) {
+  if (area.eof()) return;
   db::RecordLock lock(area);
-  if (!lock) return;
+  if (!lock) {
+    core::NF(st, core::held_elsewhere(area), core::kUndoneChange);
+    return;
+  }
   core::TON(st, core::Tone::Dialog);
   grid.edit_cell(record_cell(area, field, lock.recno()));
 }

@@ -30,7 +30,8 @@ bool read_filter_box(core::Station& st, std::string_view line, const core::VarLi
 bool grid_has_entries(core::Station& st, db::WorkArea& area);
 
 // Enter on a text column of a flight grid: the cell of the area's current
-// record edited in place under its record lock (nothing when refused).
+// record edited in place under its record lock (refused, naming the table
+// another station holds, when it cannot be had).
 void edit_in_place(core::Station& st, ui::Browse& grid, db::WorkArea& area, std::string_view field);
 
 // The key map of a flight grid. Esc leaves; every key ends with the grid's

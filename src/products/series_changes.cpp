@@ -147,6 +147,7 @@ RangeResult change_range(SeriesTables& t, RangeField field, const RangeInput& in
     }
   });
   if (r.series_changed) sound(t);
+  r.series_refused = !r.series_changed;
   return r;
 }
 
@@ -161,6 +162,7 @@ ExtensionResult extend_validity(SeriesTables& t, text::Date von, text::Date bis)
     t.series.set(core::flgkontg::G_DAT_V, von);
     t.series.set(core::flgkontg::G_DAT_B, bis);
   });
+  r.refused = !r.written;
   if (!r.written) return r;
   sound(t);
   s.von = von;

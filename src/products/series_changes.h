@@ -49,6 +49,7 @@ struct RangeResult {
   // airline and number already exists there (two flights never share a key).
   std::vector<text::Date> taken;
   bool series_changed = false;  // the range was the whole validity
+  bool series_refused = false;  // the series was to change, but another station holds it
 };
 
 // The range change of the current series: the dated flights with the
@@ -67,6 +68,7 @@ RangeResult change_range(SeriesTables& t, RangeField field, const RangeInput& in
 // the series' lock cannot be had (`written` false).
 struct ExtensionResult {
   bool written = false;
+  bool refused = false;  // another station holds the series: nothing changed
   ExpansionResult expansion;
 };
 ExtensionResult extend_validity(SeriesTables& t, text::Date von, text::Date bis);

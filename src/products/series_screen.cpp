@@ -36,6 +36,8 @@ constexpr std::string_view kKeyHelp =
     "[Enter]:Aendern [F6]:Eingeben [Alt+F6]:Uebernahme [F9]:Drucken [Esc]:Ende";
 constexpr std::string_view kCopied = "Daten des aktuellen Satzes wurden uebernommen !";
 constexpr std::string_view kDuplicate = "Flugkontingent schon eingegeben !";
+constexpr std::string_view kSeriesNotChanged = "Flugkontingent nicht geaendert !";
+constexpr std::string_view kSeriesNotSaved = "Flugkontingent nicht gespeichert ! [F6] zeigt die Eingaben wieder.";
 constexpr std::string_view kDeleteQuestion =
     "Markierte Datensaetze werden geloescht! Bestaetigung (J/N):";
 constexpr std::string_view kDeleted = "Geloescht ! Bitte eine Taste druecken !";
@@ -150,6 +152,14 @@ std::string taken_days(const std::vector<text::Date>& days) {
   return s + " !";
 }
 
+// The days an expansion could not add because another station held the
+// dated flights' table.
+void report_refused_days(core::Station& st, SeriesTables& t, const ExpansionResult& e) {
+  if (e.refused > 0)
+    core::WARN(st, core::refusal_text(std::to_string(e.refused) + " Tag(e) gesperrt, Flug dort nicht angelegt !",
+                                      text::upper(t.flights.table_name())));
+}
+
 void range_change(core::Station& st, RangeField field) {
   SeriesTables t = tables_of(st);
   const FlightSeries s = series_of(t.series);
@@ -184,10 +194,17 @@ void range_change(core::Station& st, RangeField field) {
   in.seats = static_cast<int>(std::lround(seats));
   const RangeResult r = change_range(t, field, in);
   if (!r.taken.empty()) core::WARN(st, taken_days(r.taken));
-  // A seat total is a seat counter: one whose lock stayed refused is said.
-  if (field == RangeField::Seats && r.refused > 0)
-    core::WARN(st, std::to_string(r.refused) +
-                       " Flug/Fluege gesperrt, Kontingent dort nicht geaendert !");
+  // Every dated flight whose lock stayed refused is said, under the table
+  // held, and so is the series itself.
+  if (r.refused > 0) {
+    const std::string_view what = field == RangeField::Seats   ? "Kontingent"
+                                  : field == RangeField::Times ? "Flugzeiten"
+                                                               : "Flugnummer";
+    core::WARN(st, core::refusal_text(std::to_string(r.refused) + " Flug/Fluege gesperrt, " + std::string(what) +
+                                          " dort nicht geaendert !",
+                                      text::upper(t.flights.table_name())));
+  }
+  if (r.series_refused) core::NF(st, core::held_elsewhere(t.series), kSeriesNotChanged);
 }
 
 void extend(core::Station& st) {
@@ -204,7 +221,9 @@ void extend(core::Station& st) {
     if (form.read().escaped) return;
   }
   core::SelectionGuard keep(st.areas);
-  extend_validity(t, in.von, in.bis);
+  const ExtensionResult r = extend_validity(t, in.von, in.bis);
+  if (r.refused) core::NF(st, core::held_elsewhere(t.series), kSeriesNotChanged);
+  report_refused_days(st, t, r.expansion);
 }
 
 // ---- New series ----------------------------------------------------------------------
@@ -224,7 +243,8 @@ void new_series(core::Station& st, SeriesVars& x) {
     f["X_G_DAT_V"].valid([&] { return !x.X_G_DAT_V.empty(); });
     f["X_G_DAT_B"].valid([&] { return !x.X_G_DAT_B.empty() && x.X_G_DAT_B >= x.X_G_DAT_V; });
     const ui::ReadResult r = form.read();
-    changed = r.updated;
+    // Typed again after a refusal, the series counts as changed.
+    changed = r.updated || x.kept_after_refusal;
     escaped = r.escaped;
   }
   core::KB(st);
@@ -234,7 +254,13 @@ void new_series(core::Station& st, SeriesVars& x) {
     core::SelectionGuard keep(st.areas);
     const SaveResult r = save_series(t, x.series(), changed);
     if (r.outcome == SaveOutcome::Duplicate) core::WARN(st, kDuplicate);
-    if (r.outcome == SaveOutcome::Refused) core::NF(st);
+    if (r.outcome == SaveOutcome::Refused) {
+      // Said, and what was typed kept for the next F6.
+      core::NF(st, core::held_elsewhere(t.series), kSeriesNotSaved);
+      x.kept_after_refusal = true;
+      return;
+    }
+    report_refused_days(st, t, r.expansion);
   }
   x = SeriesVars{};
 }
@@ -314,7 +340,12 @@ namespace {
 void add_keys(ProductKeys& keys, core::Station& st, SeriesVars& x) {
   keys.on(key::kDel, [&st](ui::Browse&, int) {
     // The mark needs no permission; removing marked series does.
-    if (toggle_series_mark(st.areas.area(kAreaFLGKONTG))) core::TON(st, core::Tone::Attention);
+    db::WorkArea& series = st.areas.area(kAreaFLGKONTG);
+    if (series.eof()) return ui::Browse::kContinue;
+    if (toggle_series_mark(series))
+      core::TON(st, core::Tone::Attention);
+    else
+      core::NF(st, core::held_elsewhere(series), core::kUndoneMark);
     return ui::Browse::kRefresh;
   });
   keys.on(key::kEnter, [&st](ui::Browse& grid, int column) {
@@ -387,8 +418,8 @@ bool remove_marked(core::Station& st) {
   if (!core::may(st, core::Right::Flights)) return true;
   if (!core::ask_yes_no(st, kDeleteQuestion)) return true;
   st.areas.close_all();
-  if (!core::open_tables(st, {{"FLGKONTG", 0, db::OpenMode::Exclusive},
-                              {"FLGKONT", 0, db::OpenMode::Exclusive}}))
+  if (!core::open_tables(st, {{"FLGKONTG", 0, db::OpenMode::Exclusive}, {"FLGKONT", 0, db::OpenMode::Exclusive}},
+                         true, core::kMarkedStay))
     return false;
   SeriesTables t = tables_of(st);
   // Say what the pack takes away before anything is marked.
@@ -419,7 +450,7 @@ bool sort(core::Station& st) {
   const core::MaintenanceResult r = core::sort_table(
       st, "FLGKONTG", {{"FLG_CODE", false}, {"FLG_NR", true}, {"G_DAT_V", false}});
   st.console.clear(23, 1, 23, 78);
-  if (r.outcome == core::MaintenanceOutcome::InUse) core::NF(st);
+  if (r.outcome == core::MaintenanceOutcome::InUse) core::NF(st, r.refused, "Nicht sortiert !");
   if (r.outcome == core::MaintenanceOutcome::Failed) {
     core::log_failure(st, "FLGKONTG sort: " + r.error);
     core::WARN(st, kSortFailed);

@@ -32,6 +32,9 @@ struct SeriesVars {
   double X_KONT_G = 0;
   std::string X_KLASSE = std::string(1, ' ');
   std::string X_BEMERKUNG = std::string(8, ' ');
+  // The values are what a refused new series held: saved at the next F6
+  // even when nothing more is typed.
+  bool kept_after_refusal = false;
 
   void describe(core::VarList& v);
   FlightSeries series() const;

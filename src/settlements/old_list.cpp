@@ -200,8 +200,10 @@ void later_payment(ListState& l) {
     if (st.console.last_key() == key::kEsc) return;
   }
   if ((agency ? x.X_EINNAHME : x.X_AUSGABE) > 0) lp.entry.cash_year = ask_cash_year(st, x.X_ZAHL_DAT);
-  const PostStatus r = post_later_payment(st, lp);
-  if (r != PostStatus::Posted && r != PostStatus::BookNotOpened) core::WARN(st, refusal_text(r));
+  std::string held;
+  const PostStatus r = post_later_payment(st, lp, {}, &held);
+  if (r != PostStatus::Posted && r != PostStatus::BookNotOpened)
+    core::WARN(st, core::refusal_text(refusal_text(r), held));
 }
 
 // Ctrl+Enter: the current cell edited in place under the row's lock. The
@@ -215,7 +217,10 @@ int edit_cell(ListState& l, ui::Browse& g, int col) {
   if (e == number_field(l.side) || e == old_party_field(l.side)) return ui::Browse::kContinue;
   if (!core::may(l.st, Right::SupervisorRights) || !l.supervisor()) return ui::Browse::kContinue;
   db::RecordLock lock(a);
-  if (!lock) return ui::Browse::kContinue;
+  if (!lock) {
+    core::NF(l.st, core::held_elsewhere(a), core::kUndoneChange);
+    return ui::Browse::kRefresh;
+  }
   const db::FieldRef f = a.field(e);
   const db::FieldDesc& d = a.field_desc(f);
   const std::uint32_t recno = lock.recno();

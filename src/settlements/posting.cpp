@@ -125,6 +125,40 @@ void plan_settlement_row(core::Station& st, db::Intent& in, db::WorkArea& a, Sid
 
 int tag_of(PostStatus status) { return static_cast<int>(status); }
 
+// What a refused posting found held, tried again once: the booking of the
+// first of `lines` another station holds; empty when all are free by now.
+std::string held_line_of(db::WorkArea& pl, const std::vector<std::uint32_t>& lines) {
+  for (std::uint32_t r : lines) {
+    const db::RecordLock probe(pl, r, db::WaitPolicy::once());
+    if (!probe) return core::booking_named(pl, r);
+  }
+  return {};
+}
+
+// The first of the tables open in `areas` whose file lock another station
+// holds, by its file; empty when none is held by now.
+std::string held_file_of(core::Station& st, std::initializer_list<int> areas) {
+  for (int n : areas) {
+    db::WorkArea& a = st.areas.area(n);
+    if (!a.used()) continue;
+    const db::FileLock probe(a, db::WaitPolicy::once());
+    if (!probe) return text::upper(a.table_name());
+  }
+  return {};
+}
+
+// What the refusal `status` of a posting over `lines`, the books in
+// `books` and the settlement table `rows` names.
+std::string held_for(core::Station& st, PostStatus status, db::WorkArea& pl, const std::vector<std::uint32_t>& lines,
+                     std::initializer_list<int> books, db::WorkArea& rows) {
+  switch (status) {
+    case PostStatus::LineLocked: return held_line_of(pl, lines);
+    case PostStatus::BookLocked: return held_file_of(st, books);
+    case PostStatus::NumberRefused: return text::upper(rows.table_name());
+    default: return {};
+  }
+}
+
 // The book, opened with KASSE_OP at its turn among the posting's locks and
 // then held under its file lock.
 void hold_book(core::Batch& b, core::Station& st, std::string_view prefix, std::string_view year, int area) {
@@ -387,6 +421,7 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
   if (n) n->release();
   if (posted != core::BatchResult::Saved) {
     result.status = static_cast<PostStatus>(b.refused());
+    result.held = held_for(st, result.status, pl, lines, {t.account.number(), cash_area}, rows);
     result.account_written = false;
     result.lines_stamped = result.invoices_noted = 0;
     result.not_stamped.clear();
@@ -401,7 +436,7 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
 
 // ---- Later payments --------------------------------------------------------------------------
 
-PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const PostingTables& t) {
+PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const PostingTables& t, std::string* held) {
   const PaymentVars& p = lp.entry.pay;
   const bool agency = lp.side == Side::Agency;
   const int caller = st.areas.selected();
@@ -444,6 +479,9 @@ PostStatus post_later_payment(core::Station& st, const LaterPayment& lp, const P
   if (posted) {
     t.account.close(st);
     if (cash_row) st.areas.close(cash_area);
+  } else if (held) {
+    *held = held_for(st, static_cast<PostStatus>(b.refused()), t.lines.in(st), {}, {t.account.number(), cash_area},
+                     rows);
   }
   st.areas.select(caller);
   return posted ? PostStatus::Posted : static_cast<PostStatus>(b.refused());
@@ -747,7 +785,7 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     }
   });
   if (b.run() != core::BatchResult::Saved) {
-    core::WARN(st, refusal_text(PostStatus::LineLocked));
+    core::WARN(st, core::refusal_text(refusal_text(PostStatus::LineLocked), held_line_of(*pl, lines)));
     return stop(DeleteStep::Lines);
   }
 

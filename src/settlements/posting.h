@@ -110,6 +110,10 @@ struct PostResult {
   // Deducted credits and price differences that could not be stamped (a
   // line locked elsewhere, a slot another settlement took meanwhile).
   std::vector<CollectedSlot> not_stamped;
+  // A refusal for a lock: what another station held, looked at again once
+  // ("BCH-NR 1234" for a line, the file of a book or of the settlement
+  // table); empty when it was free again by then.
+  std::string held;
 };
 
 // The report of a posting that was refused (nothing written).
@@ -138,8 +142,10 @@ struct LaterPayment {
 // The settlement row (amount 0 and the new receipt or payout), the account
 // row of the working year, and, when something was received (agency) or
 // paid out (operator), the cash row; every lock first. The side's
-// settlement table of `t` is open.
-PostStatus post_later_payment(core::Station& st, const LaterPayment& p, const PostingTables& t = {});
+// settlement table of `t` is open. `held`, when given, is set for a
+// refusal for a lock as PostResult::held.
+PostStatus post_later_payment(core::Station& st, const LaterPayment& p, const PostingTables& t = {},
+                              std::string* held = nullptr);
 
 // ---- Deletion ------------------------------------------------------------------------------------
 

@@ -157,10 +157,14 @@ void ask_mark(SettlementScreen& s, const std::string& proposal) {
 }
 
 // Writes `mark` into the line `recno` under its record lock; a line that
-// cannot be locked keeps its mark.
+// cannot be locked keeps its mark, and the refusal names its booking.
 void write_mark(SettlementScreen& s, db::WorkArea& pl, std::uint32_t recno, std::string_view mark) {
+  if (recno == 0 || recno > pl.lastrec()) return;
   db::RecordLock lock(pl, recno);
-  if (!lock) return;
+  if (!lock) {
+    core::refuse_line(s.st, pl, recno, mark.empty() ? "Markierung nicht entfernt !" : "Markierung nicht gesetzt !");
+    return;
+  }
   lock.go();
   pl.set_text(s.mark_field(), mark);
 }
@@ -170,13 +174,16 @@ void mark_line(SettlementScreen& s, db::WorkArea& pl, std::uint32_t recno) {
 }
 
 // Ctrl+Backspace: clears the current mark on every line of the browse,
-// under the file lock; without it nothing happens.
+// under the file lock; without it nothing changes, and that is said.
 void clear_marks(SettlementScreen& s, db::WorkArea& pl) {
   core::Station& st = s.st;
   if (!core::ask_yes_no(st, "Markierungen entfernen (J/N) ?", false)) return;
   if (s.x.X_MARK.empty()) return;
   db::FileLock lock(pl);
-  if (!lock) return;
+  if (!lock) {
+    core::NF(st, core::held_elsewhere(pl), "Markierungen nicht entfernt !");
+    return;
+  }
   // The message stands on the grid box's bottom line while the marks go.
   const core::ScreenNote wait(st, 21, 1, 78, 2, "Markierungen werden entfernt ! Bitte warten !");
   // The record numbers first: a filter on the mark would hide the lines as

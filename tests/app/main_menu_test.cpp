@@ -382,10 +382,10 @@ TEST_F(MenuTest, EveryItemOfTheProgramTableReturnsToItsMenu) {
   auto cs = station(script, "V1");
   run(*cs, std::make_shared<Entries>(standard_entries()));
 
-  // KONTAKTE / Flugges. is built: without tables it says the table cannot be opened.
+  // KONTAKTE / Flugges. is built: without tables it says its table is missing.
   auto shown = station(std::string(kAnswerOption) + choose_main(1) + choose_sub(3));
   const ScreenText s = run_until_keys_run_out(*shown, std::make_shared<Entries>(standard_entries()));
-  EXPECT_SCREEN_CONTAINS(s, "Offene Datei, Zugriff zur Zeit nicht moeglich !");
+  EXPECT_SCREEN_CONTAINS(s, "Datei FLGGES.DBF fehlt !");
 }
 
 TEST(ProgramTest, LoginRunsTheMainMenuAndEndeGoesBackToTheLogin) {

@@ -170,7 +170,9 @@ TEST(SegmentRoutineTexts, GermanBoxesShowTheLegs) {
   EXPECT_NE(s.find(" ZWI-FLG1 :"), std::string::npos) << s;
 }
 
-TEST(SegmentRoutineLocks, ALineLockedElsewhereStaysUnchangedWithoutAMessage) {
+// The refusal itself (naming the line's booking) is walked with the others
+// in the app's refusal table; here it takes its key.
+TEST(SegmentRoutineLocks, ALineLockedElsewhereStaysUnchanged) {
   BookingStation b;
   b.open_tables(false);
   put_line(b, 1);
@@ -182,8 +184,8 @@ TEST(SegmentRoutineLocks, ALineLockedElsewhereStaysUnchangedWithoutAMessage) {
   ASSERT_TRUE(held);
   db::WorkArea& a = b.st().areas.area(1);
   const std::string before(a.raw_record());
-  ASSERT_TRUE(b.run("J{Enter}x", [&] { HR_WECH(b.st()); }));
-  ASSERT_TRUE(b.run("1{Enter}2{Enter}x", [&] { FLG_WECH(b.st(), 1); }));
+  ASSERT_TRUE(b.run("J{Enter}{Enter}x", [&] { HR_WECH(b.st()); }));
+  ASSERT_TRUE(b.run("1{Enter}2{Enter}{Enter}x", [&] { FLG_WECH(b.st(), 1); }));
   a.go_to(1);
   EXPECT_EQ(std::string(a.raw_record()), before);
 }

@@ -415,7 +415,7 @@ TEST(ETicketDialog, NothingIsPrinted) {
   } cases[] = {
       {"Esc", "{Enter}{Enter}{Esc}", 1, false},
       {"serial printing of the whole booking", "{Enter}{Enter}{Enter}J{Enter}G{PgDn}", 1, false},
-      {"the line is locked elsewhere", "{PgDn}", 1, true},
+      {"the line is locked elsewhere (the refusal takes a key)", "{PgDn}{Enter}", 1, true},
       {"a cancelled line", "", 2, false},
   };
   for (const Case& c : cases) {

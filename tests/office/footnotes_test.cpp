@@ -180,7 +180,7 @@ TEST_F(Footnotes, InvoiceTextsUnchangedWithoutTheLock) {
   ASSERT_TRUE(holder.areas.use(1, "RECH_FN", db::OpenMode::Shared));
   holder.areas.area(1).go_top();
   ASSERT_TRUE(holder.areas.area(1).rlock());
-  EXPECT_TRUE(run("Neu{Enter}{Esc}", RECH_FN));
+  EXPECT_TRUE(run("Neu{Enter}{Esc}{Enter}", RECH_FN));  // the refusal takes a key
   EXPECT_SCREEN_LACKS(cs.hs, "Gespeichert");
   holder.areas.close_all();
   EXPECT_EQ(records("RECH_FN", "DE_Z", 1), (std::vector<Lines>{{"Alt"}}));

@@ -586,7 +586,8 @@ TEST_F(UsersTest, GridWithoutTheLockOrTheCodeEditsNothing) {
   ASSERT_TRUE(other.areas.use(1, "EINSTELL", db::OpenMode::Shared));
   other.areas.area(1).go_to(3);
   ASSERT_TRUE(other.areas.area(1).rlock());
-  auto locked = station(1, std::string(kBerechtigung) + "chef2024{Down*2}{Enter}T{Enter}{Esc}");
+  // Enter on the held user: the refusal (naming the user table) takes the next key.
+  auto locked = station(1, std::string(kBerechtigung) + "chef2024{Down*2}{Enter}{Enter}{Esc}");
   EXPECT_TRUE(run(*locked));
   other.areas.close_all();
   EXPECT_EQ(users()[2].flags, std::vector<bool>(20, false));

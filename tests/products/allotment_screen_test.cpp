@@ -193,7 +193,8 @@ TEST(AllotmentScreen, SeatChangeMovesTheFlightInStepOrNothing) {
     EXPECT_EQ(s.allotment_counters(day(2026, 7, 6), xq812(), "111"), c.allotment);
     EXPECT_EQ(s.flight_counters(day(2026, 7, 6), xq812()), (Counters{100, c.flight_left}));
   }
-  // The flight held by another station: the allotment stays too.
+  // The flight held by another station: the allotment stays too (and the
+  // refusal, naming the flights' table, takes a key).
   AllotmentDesk s;
   s.flight(day(2026, 7, 6), xq812(), 100, 50);
   s.allotment(day(2026, 7, 6), xq812(), "111", 10, 4);
@@ -201,7 +202,7 @@ TEST(AllotmentScreen, SeatChangeMovesTheFlightInStepOrNothing) {
   ASSERT_TRUE(other.areas.use(1, "FLGKONT", db::OpenMode::Shared));
   other.areas.area(1).go_top();
   ASSERT_TRUE(other.areas.area(1).rlock());
-  ASSERT_TRUE(s.run(FLGKONTA, kOpenGrid + right(10) + "{Enter}15{Enter}" + kLeave));
+  ASSERT_TRUE(s.run(FLGKONTA, kOpenGrid + right(10) + "{Enter}15{Enter}{Enter}" + kLeave));
   EXPECT_EQ(s.allotment_counters(day(2026, 7, 6), xq812(), "111"), (Counters{10, 4}));
   EXPECT_EQ(s.flight_counters(day(2026, 7, 6), xq812()), (Counters{100, 50}));
 }

@@ -33,6 +33,14 @@ struct WaitPolicy {
   // cuts the pause short). Returns false to give up. Null: sleeps pause_ms
   // on the areas' clock.
   std::function<bool(int pause_ms)> pause;
+  // The caller shows a wait message of its own while it waits: the
+  // station's notice of a long wait (WorkAreas::set_wait_notice) stays away.
+  bool own_notice = false;
+
+  // The longest the attempts may wait in all; negative: no limit.
+  std::int64_t longest_ms() const {
+    return tries == kForever ? -1 : static_cast<std::int64_t>(tries > 1 ? tries - 1 : 0) * pause_ms;
+  }
 
   // One attempt, no wait.
   static WaitPolicy once() { return {}; }

@@ -1196,10 +1196,12 @@ void WorkArea::drop_unwritten() {
 // ---- Locks ------------------------------------------------------------------------
 
 bool WorkArea::try_lock(const std::function<bool()>& attempt, int retries) {
+  LongWait wait(owner_, static_cast<std::int64_t>(retries) * WorkAreas::kLockRetryMs);
   for (int i = 0;; ++i) {
     if (attempt()) return true;
     if (!lock_pending_.empty()) return false;
     if (i >= retries) return false;
+    wait.pausing();
     owner_.clock().sleep_ms(WorkAreas::kLockRetryMs);
   }
 }

@@ -186,6 +186,22 @@ WorkAreas::~WorkAreas() {
   }
 }
 
+LongWait::~LongWait() {
+  if (!told_) return;
+  try {
+    areas_.wait_notice()(false);
+  } catch (...) {
+    // Ends a wait that may be left by an exception: a notice that cannot
+    // be taken down must not end the program.
+  }
+}
+
+void LongWait::pausing() {
+  if (told_ || !long_ || !areas_.wait_notice()) return;
+  told_ = true;
+  areas_.wait_notice()(true);
+}
+
 void WorkAreas::set_search_path(std::vector<fs::path> dirs) { search_path_ = std::move(dirs); }
 
 std::optional<fs::path> WorkAreas::resolve(std::string_view name,

@@ -9,11 +9,14 @@
 // they answer for the current area (a filter or key is evaluated with its
 // own area current).
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/dbf_file.h"
@@ -160,6 +163,14 @@ class WorkAreas {
 
   sys::Clock& clock() { return clock_; }
   const ExprContext& context() const { return context_; }
+
+  // A lock wait that may last longer than kLongWaitMs: `notice` is called
+  // with true before its first pause and with false when it ends (granted
+  // or given up), so that the station can show that it waits. Unset (the
+  // default): nothing is called.
+  static constexpr int kLongWaitMs = 1000;
+  void set_wait_notice(std::function<void(bool waiting)> notice) { wait_notice_ = std::move(notice); }
+  const std::function<void(bool waiting)>& wait_notice() const { return wait_notice_; }
   // The views of tables this station closed (see TableViews).
   TableViews& views() { return views_; }
   // A fresh id for every table opened, so field handles can be checked.
@@ -185,8 +196,30 @@ class WorkAreas {
   std::vector<std::filesystem::path> unsynced_files_;    // closed before a durable commit
   std::vector<std::filesystem::path> unsynced_folders_;
   void (*crash_hook_)(CrashPoint) = nullptr;
+  std::function<void(bool)> wait_notice_;
   // Last: it is gone before the areas close.
   std::unique_ptr<Journal> journal_;
+};
+
+// One lock wait as the station's notice sees it: told that it waits before
+// the first pause of a wait that may last longer than kLongWaitMs, and that
+// the wait ended when this goes out of scope, however the wait ends.
+class LongWait {
+ public:
+  // `longest_ms`: the longest the wait may last; negative: no limit.
+  LongWait(WorkAreas& areas, std::int64_t longest_ms)
+      : areas_(areas), long_(longest_ms < 0 || longest_ms > WorkAreas::kLongWaitMs) {}
+  ~LongWait();
+  LongWait(const LongWait&) = delete;
+  LongWait& operator=(const LongWait&) = delete;
+
+  // Before each pause between two attempts.
+  void pausing();
+
+ private:
+  WorkAreas& areas_;
+  bool long_;
+  bool told_ = false;
 };
 
 }  // namespace pelora::db

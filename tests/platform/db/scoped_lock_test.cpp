@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "db_fixture.h"
 
@@ -113,6 +115,44 @@ TEST_F(ScopedLockTest, RefusedLocksFollowTheWaitPolicy) {
     return true;
   };
   EXPECT_TRUE(RecordLock(mine(), 1, until_free));
+}
+
+// The station's notice of a long wait: told once before the first pause of
+// a wait that may last longer than a second, and that it ended however it
+// ends; a short wait, a free lock and a policy with a message of its own
+// tell nothing.
+TEST_F(ScopedLockTest, AWaitLongerThanASecondIsToldOnceFromItsFirstPauseToItsEnd) {
+  std::vector<bool> told;
+  a.areas.set_wait_notice([&](bool waiting) { told.push_back(waiting); });
+  ASSERT_TRUE(theirs().lock_record(1));
+  WaitPolicy own = WaitPolicy::retries(30);
+  own.own_notice = true;
+  WaitPolicy freed;  // the other station lets go during the first pause
+  freed.tries = WaitPolicy::kForever;
+  freed.pause = [&](int) {
+    theirs().unlock();
+    return true;
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> lock;
+    std::vector<bool> told;
+  } cases[] = {
+      {"refused after three seconds", [&] { return RecordLock(mine(), 1, WaitPolicy::retries(30)).held(); },
+       {true, false}},
+      {"refused after one second", [&] { return RecordLock(mine(), 1, WaitPolicy::retries(10)).held(); }, {}},
+      {"the file lock, counted in retries", [&] { return mine().flock(20); }, {true, false}},
+      {"a message of its own", [&] { return RecordLock(mine(), 1, own).held(); }, {}},
+      {"free at the first try", [&] { return RecordLock(mine(), 2, WaitPolicy::retries(30)).held(); }, {}},
+      {"granted during the wait", [&] { return RecordLock(mine(), 1, freed).held(); }, {true, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    c.lock();
+    EXPECT_EQ(told, c.told);
+    mine().unlock();
+  }
 }
 
 }  // namespace
