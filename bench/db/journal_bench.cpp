@@ -7,6 +7,8 @@
 // stations left, which every table open makes.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -103,20 +105,89 @@ void BM_InvoicePaymentPosting(benchmark::State& state) {
 }
 BENCHMARK(BM_InvoicePaymentPosting)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-// The look for stopped stations' postings that every table open makes,
-// with the journal files of `n` stations of which one is working.
-void BM_LookForLeftPostings(benchmark::State& state) {
-  const fs::path dir = bench::passenger_table(kLines).dir / "LOOK";
+// The journal files of `n` stations as an office has them after a while:
+// every file claimed once (its byte in the map), one station posting now
+// (its journal holds an intent, its lock held by the returned descriptor).
+int office_journals(const fs::path& dir, int n) {
   fs::remove_all(dir);
   fs::create_directories(dir);
-  for (int i = 1; i <= state.range(0); ++i) std::ofstream(dir / (std::to_string(i) + ".JNL"));
+  sys::SystemClock clock;
+  expr::Variables vars;
+  db::WorkAreas areas(clock, db::ExprContext{&vars, nullptr, nullptr});
+  // A posting of nothing claims no file: the map is written as a claim
+  // writes it.
+  std::ofstream(dir / "PENDING.MAP") << std::string(static_cast<std::size_t>(n) + 1, '0');
+  for (int i = 1; i <= n; ++i) std::ofstream(dir / (std::to_string(i) + ".JNL"));
+  // The working station: its map byte set, its file holding an intent and
+  // locked by it.
+  {
+    std::fstream map(dir / "PENDING.MAP", std::ios::in | std::ios::out | std::ios::binary);
+    map.seekp(1);
+    map.put('1');
+  }
+  std::ofstream(dir / "1.JNL") << "PELORA POSTING 1\nWHAT 41\nSUM 0\n";
+  const int fd = ::open((dir / "1.JNL").c_str(), O_RDWR);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_len = 1;
+  if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0) std::abort();
+  return fd;
+}
+
+// The look for postings left in journals that every table open makes (the
+// quick look, through the map), with the journal files of `n` stations of
+// which one is posting.
+void BM_LookForLeftPostings(benchmark::State& state) {
+  const fs::path dir = bench::passenger_table(kLines).dir / "LOOK";
+  const int working = office_journals(dir, static_cast<int>(state.range(0)));
   sys::SystemClock clock;
   expr::Variables vars;
   db::WorkAreas areas(clock, db::ExprContext{&vars, nullptr, nullptr});
   areas.journal().place(dir, dir);
-  for (auto _ : state) benchmark::DoNotOptimize(areas.journal().finish_left());
+  for (auto _ : state) benchmark::DoNotOptimize(areas.journal().finish_left(db::WaitPolicy::once(), false));
+  ::close(working);
 }
 BENCHMARK(BM_LookForLeftPostings)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// The same look over every journal file of the folder, as the login makes
+// it.
+void BM_LoginLookForLeftPostings(benchmark::State& state) {
+  const fs::path dir = bench::passenger_table(kLines).dir / "LOOK";
+  const int working = office_journals(dir, static_cast<int>(state.range(0)));
+  sys::SystemClock clock;
+  expr::Variables vars;
+  db::WorkAreas areas(clock, db::ExprContext{&vars, nullptr, nullptr});
+  areas.journal().place(dir, dir);
+  for (auto _ : state) benchmark::DoNotOptimize(areas.journal().finish_left(db::WaitPolicy::once(), true));
+  ::close(working);
+}
+BENCHMARK(BM_LoginLookForLeftPostings)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// What every lock a station takes costs on top: a record lock taken and
+// given back with the look whether a posting left in a journal writes the
+// record. Arg 0: no journal file at all; 32: the journal files of 32
+// stations of which one is posting.
+void BM_LookAtALock(benchmark::State& state) {
+  PostingSession s;
+  const fs::path dir = bench::passenger_table(kLines).dir / "LOOK";
+  const int working = office_journals(dir, static_cast<int>(std::max<std::int64_t>(state.range(0), 1)));
+  if (state.range(0) == 0) {
+    ::close(working);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  s.areas.journal().place(dir, dir);
+  db::WorkArea& book = s.areas.area(2);
+  std::uint32_t r = 0;
+  for (auto _ : state) {
+    db::RecordLock lock(s.areas.area(1), 1 + (r++ % 1000));
+    if (!lock) std::abort();
+  }
+  (void)book;
+  if (state.range(0) != 0) ::close(working);
+}
+BENCHMARK(BM_LookAtALock)->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "bookings/bookings.h"
 #include "bookings/commit.h"
 #include "bookings/price_formula.h"
+#include "core/batch.h"
 #include "core/areas.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
@@ -364,7 +365,13 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
     }
     in.change(work, r).delete_record();
   }
-  if (!in.empty()) st.areas.journal().post(in);
+  if (!in.empty()) {
+    try {
+      st.areas.journal().post(in);
+    } catch (const db::PostingLeft& e) {
+      core::report_posting_left(st, e, in.what());
+    }
+  }
   pl.set_order(order);
   st.areas.select(caller);
   return applied;

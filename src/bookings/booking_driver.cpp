@@ -99,7 +99,7 @@ void give_back_work_seats(core::Station& st, db::WorkArea& work, int from) {
   }
 }
 
-void after_commit(core::Station& st, std::int64_t number);
+void after_commit(core::Station& st, std::int64_t number, bool deferred = false);
 
 // The commit with the clerk watching: a passenger list another station
 // holds is waited for (a key cuts each second short) for a while, then the
@@ -127,9 +127,21 @@ CommitResult commit_booking(core::Station& st) {
     return BookingInvoice{p.recorded, p.paid};
   };
   auto commit = [&](const db::WaitPolicy& policy) { return post_booking(st, pl, work, *rech, policy, invoice); };
+  // A table a posting still to be finished holds (a stopped station's that
+  // cannot be finished yet, one the disk refused): waiting does not help,
+  // and the clerk is told so.
+  const auto pending = [&]() -> db::WorkArea* {
+    for (db::WorkArea* a : {&pl, &work, rech})
+      if (!a->lock_pending().empty()) return a;
+    return nullptr;
+  };
   for (;;) {
     CommitResult r = commit(db::WaitPolicy::once());
     if (r.status != CommitStatus::LockRefused) return r;
+    if (db::WorkArea* held = pending()) {
+      core::NF(st, core::held_elsewhere(*held), kKeptMessage);
+      return r;
+    }
     {
       // The waiting message stays only as long as the wait.
       const core::WaitBox message(st, kWaitingForList);
@@ -138,6 +150,10 @@ CommitResult commit_booking(core::Station& st) {
       r = commit(wait);
     }
     if (r.status != CommitStatus::LockRefused) return r;
+    if (db::WorkArea* held = pending()) {
+      core::NF(st, core::held_elsewhere(*held), kKeptMessage);
+      return r;
+    }
     if (!core::ask_yes_no(st, kRetryQuestion, true)) {
       core::WARN(st, kKeptMessage);
       return r;
@@ -202,7 +218,7 @@ bool settle_booking_lines(core::Station& st) {
   const CommitResult r = store_booking(st);
   if (r.status == CommitStatus::LockRefused) return false;
   if (r.appended > 0) {
-    after_commit(st, r.number);
+    after_commit(st, r.number, r.deferred);
     return false;  // the tables are closed: start again from the menu
   }
   return true;
@@ -474,6 +490,7 @@ void run_screen(BookingRun& run) {
         const CommitResult r = store_booking(st);
         if (r.status == CommitStatus::LockRefused) break;  // the clerk gave up waiting; the lines stay
         run.appended = r.appended;
+        run.deferred = r.deferred;
         run.x.X_BCH_NR = static_cast<double>(r.number);
         return;
       }
@@ -553,10 +570,12 @@ void hotel_allotments(BookingRun& run) {
 // After a commit that appended lines (its invoice record written with it):
 // the saved message and the documents question. The work table is given up
 // first: the booking is the list's now.
-void after_commit(core::Station& st, std::int64_t number) {
+void after_commit(core::Station& st, std::int64_t number, bool deferred) {
   st.areas.close_all();
   st.console.clear_typeahead();
   core::WARN(st, std::string(kSaved) + std::to_string(number));
+  // Not whole in its tables yet: no document of it until it is.
+  if (deferred) return;
   const expr::Value answer = core::FRAGE(st, kDocumentsQuestion, expr::Value(std::string("J")), "!");
   const bool escaped = st.console.last_key() == key::kEsc;
   if (!escaped && text::rtrim(answer.text()) == "J")
@@ -747,7 +766,7 @@ void BCH(core::Station& st, char kind, char screen, const std::function<void(Boo
   run_screen(run);
   hotel_allotments(run);
   st.areas.close_all();
-  if (run.appended > 0) after_commit(st, static_cast<std::int64_t>(run.x.X_BCH_NR));
+  if (run.appended > 0) after_commit(st, static_cast<std::int64_t>(run.x.X_BCH_NR), run.deferred);
 }
 
 }  // namespace pelora::bookings

@@ -75,6 +75,7 @@ struct BookingRun {
   core::Area price_sheets = core::area::kHotelPriceSheets;
   BookingVars x;
   int appended = 0;  // lines the commit appended
+  bool deferred = false;  // made, the rest written once the file can be
   // The passenger and hotel steps: BCH_KND and BCH_HTL (a test may put its own).
   std::function<void(core::Station&, BookingVars&)> passenger_step;
   std::function<void(core::Station&, BookingVars&)> hotel_step;

@@ -239,6 +239,9 @@ struct CommitResult {
   std::int64_t number = 0;
   int appended = 0;
   bool invoice_written = false;  // the invoice record came with the lines (post_booking)
+  // Made, but a table write was refused after its journal was written: the
+  // clerk has been told, and it is finished once the file can be written.
+  bool deferred = false;
 };
 
 // How a booking's commit writes its invoice record with its lines: given

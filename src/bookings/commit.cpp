@@ -288,6 +288,7 @@ CommitResult post_booking(core::Station& st, db::WorkArea& pl, db::WorkArea& wor
     result.number = number;
     result.appended = static_cast<int>(lines.size());
     result.invoice_written = true;
+    result.deferred = b.deferred();
     return result;
   }
   if (b.refused() == kListLocked) result.status = CommitStatus::LockRefused;

@@ -3,9 +3,22 @@
 #include <utility>
 #include <variant>
 
+#include "core/boundary.h"
+#include "core/program_log.h"
+#include "core/toolkit.h"
+#include "core/texts.h"
 #include "platform/db/durable.h"
+#include "platform/text/strings.h"
 
 namespace pelora::core {
+
+namespace {
+
+inline constexpr Text3 kFinishedLater{"Gespeichert; wird fertig geschrieben, sobald die Datei zugaenglich ist !",
+                                      "Opgeslagen; wordt afgemaakt zodra het bestand toegankelijk is !",
+                                      "Kaydedildi; dosyaya erisilebilince tamamlanacak !"};
+
+}  // namespace
 
 Batch& Batch::lock_record(db::WorkArea& area, std::uint32_t recno, LockWait how) {
   steps_.push_back({Kind::Record, &area, recno, std::move(how), {}});
@@ -36,7 +49,7 @@ BatchResult Batch::run(const db::WaitPolicy& policy) {
   // What a stopped station left half posted is finished first: its locks
   // may be the ones this posting takes, and its writes may be what this
   // posting checks (an invoice paid already).
-  st_.areas.journal().finish_left();
+  st_.areas.journal().finish_left(db::WaitPolicy::once(), false);
   using Held = std::variant<db::RecordLock, db::FileLock>;
   std::vector<Held> held;
   held.reserve(steps_.size());
@@ -49,6 +62,7 @@ BatchResult Batch::run(const db::WaitPolicy& policy) {
     }
   } release{held};
   refused_ = 0;
+  deferred_ = false;
   for (const Step& s : steps_) {
     if (s.kind == Kind::Check) {
       if (s.check()) continue;
@@ -67,20 +81,36 @@ BatchResult Batch::run(const db::WaitPolicy& policy) {
   }
   if (!plans_.empty()) {
     db::Intent intent(what_);
+    intent.set_by(std::string(text::alltrim(st_.g.P_BENUTZER)));
     for (const Step& s : steps_) {
       if (s.kind == Kind::Record) intent.lock_record(*s.area, s.recno);
       else if (s.kind == Kind::File) intent.lock_file(*s.area);
     }
     for (const auto& p : plans_) p(intent);
-    st_.areas.journal().post(intent);
+    try {
+      st_.areas.journal().post(intent);
+    } catch (const db::PostingLeft& e) {
+      // Made: told as such, never as nothing changed.
+      deferred_ = true;
+      // Nobody waits for this station's locks while the clerk reads.
+      while (!held.empty()) held.pop_back();
+      report_posting_left(st_, e, what_);
+      return BatchResult::Saved;
+    }
   }
   for (const auto& w : writes_) w();
   db::durable_commit(st_.areas);
   return BatchResult::Saved;
 }
 
+void report_posting_left(Station& st, const db::PostingLeft& e, std::string_view what) {
+  if (report_refused_write(st, e, st.say(kFinishedLater))) return;
+  log_failure(st, std::string(what) + ": " + e.what());
+  WARN(st, std::string(st.say(kFinishedLater)));
+}
+
 int finish_stopped_postings(Station& st) {
-  return st.areas.journal().finish_left(db::WaitPolicy::retries(20, 100));
+  return st.areas.journal().finish_left(db::WaitPolicy::retries(20, 100), true);
 }
 
 }  // namespace pelora::core

@@ -47,6 +47,15 @@
 //
 // write() steps stay for a batch of one record: they run after the plan is
 // written, outside the journal.
+//
+// Once the intent is on disk the posting is made, whatever fails after:
+// when a table write is refused then (a full disk), the batch says so,
+// naming the file, and that the posting will be finished as soon as the
+// file can be written (the journal hands it to whoever looks next); run()
+// then reports it Saved and deferred() is true. A write refused before
+// the intent is on disk, or at the posting's first table write with
+// nothing written, throws db::PostingNotMade to the error boundary:
+// nothing is stored.
 
 #include <cstdint>
 #include <functional>
@@ -106,6 +115,9 @@ class Batch {
   BatchResult run(const db::WaitPolicy& policy = db::WaitPolicy::retries(5));
   // The tag of the lock or check that stopped the last run (0 when saved).
   int refused() const { return refused_; }
+  // Whether the last run's posting is made but not yet whole in its tables
+  // (see above): what reads it back (a printout) waits until it is.
+  bool deferred() const { return deferred_; }
 
  private:
   enum class Kind { Record, File, Check };
@@ -122,14 +134,22 @@ class Batch {
   std::vector<std::function<void(db::Intent&)>> plans_;
   std::string what_;
   int refused_ = 0;
+  bool deferred_ = false;
 };
 
 // Finishes every posting a stopped station left half written (its journal
 // with something in it whose station is gone), each under its posting's
 // locks, waiting a little for one another station holds; what still cannot
-// be had is left to the next look (every open of a table, every posting).
-// Each finished posting is a line in the program's log. Login calls it
-// before anyone works. Returns how many were finished.
+// be had is left to the next look (every open of a table, every lock, every
+// posting). Every journal file is looked at, not only those the journal's
+// map marks. Each finished posting is a line in the program's log. Login
+// calls it before anyone works. Returns how many were finished.
 int finish_stopped_postings(Station& st);
+
+// Tells the clerk that a posting is made although a table write was refused
+// after its journal was written (db::PostingLeft): the file and the cause,
+// and that it is finished as soon as the file can be written. For a
+// posting made outside a Batch; the Batch tells it itself.
+void report_posting_left(Station& st, const db::PostingLeft& e, std::string_view what = {});
 
 }  // namespace pelora::core

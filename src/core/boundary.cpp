@@ -8,11 +8,14 @@
 #include "core/registry.h"
 #include "core/toolkit.h"
 #include "platform/db/dbf_header.h"
+#include "platform/db/journal.h"
 #include "platform/expr/error.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
 namespace {
+
+inline constexpr Text3 kNothingStored{"Nichts gespeichert !", "Niets opgeslagen !", "Hicbir sey kaydedilmedi !"};
 
 // A table-store message starts with the file it is about ("PL_2026.DBF: ...",
 // "index file /.../PL_2026.NTX: ...").
@@ -73,7 +76,11 @@ void report(Station& st, std::string_view what, const std::exception& e, bool no
   // no right) is no fault of the data: said as what it is, so that nobody
   // throws away what was typed believing it damaged.
   log_failure(st, std::string(what) + ": " + e.what());
-  if (!not_built && !in_use && report_refused_write(st, e)) return;
+  // A posting the system refused before anything of it was written says
+  // so: the work is still there to be stored again.
+  const bool not_made = dynamic_cast<const db::PostingNotMade*>(&e) != nullptr;
+  if (!not_built && !in_use && report_refused_write(st, e, not_made ? st.say(kNothingStored) : std::string_view()))
+    return;
   if (not_built) {
     not_available(st);
   } else if (in_use) {
@@ -109,13 +116,13 @@ std::string file_named_by(const std::exception& e, Station& st) {
   return {};
 }
 
-bool report_refused_write(Station& st, const std::exception& e) {
+bool report_refused_write(Station& st, const std::exception& e, std::string_view then) {
   const std::string file = refused_file(e, st);
   if (file.empty() || !is_system_reason(e.what())) return false;
   // A name under the program root as the program spells its files; a
   // path outside it as it is on the disk.
   const std::string shown = file.starts_with('/') ? file : text::upper(file);
-  report_failure(st, std::string(st.say(kFileWord)) + shown + std::string(st.say(kFileRefused)), e.what());
+  report_failure(st, std::string(st.say(kFileWord)) + shown + std::string(st.say(kFileRefused)), e.what(), then);
   return true;
 }
 

@@ -43,7 +43,8 @@ std::string file_named_by(const std::exception& e, Station& st);
 // said ("Datei PL_B2026.NTX nicht zugaenglich (Datentraeger voll) !"),
 // writes the technical reason to the program's log and returns true; false,
 // with nothing shown, for any other fault. For a screen that goes on after
-// a write it could not make.
-bool report_refused_write(Station& st, const std::exception& e);
+// a write it could not make. `then`, when given, is a line of its own under
+// it: what becomes of the work.
+bool report_refused_write(Station& st, const std::exception& e, std::string_view then = {});
 
 }  // namespace pelora::core

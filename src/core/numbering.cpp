@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
+#include "platform/db/field_codec.h"
+#include "platform/db/journal.h"
+#include "platform/db/work_areas.h"
 #include "platform/text/strings.h"
 
 namespace pelora::core {
@@ -28,6 +32,18 @@ bool numbered(db::WorkArea& a, const db::FieldRef& f) {
   if (a.field_desc(f).type == db::FieldType::Numeric) return true;
   const std::string_view t = text::alltrim(a.text(f));
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value a stored field holds (raw bytes of the field's width), as
+// value_of() and numbered() read it from a record; nullopt when it is no
+// number.
+std::optional<std::int64_t> value_in(const db::FieldDesc& d, std::string_view raw) {
+  if (d.type == db::FieldType::Numeric) return std::llround(db::parse_number(raw));
+  const std::string_view t = text::alltrim(raw);
+  if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  std::int64_t v = 0;
+  for (char c : t) v = v * 10 + (c - '0');
+  return v;
 }
 
 // Puts order, filter and position of an area back however the draw ends.
@@ -94,6 +110,15 @@ std::int64_t highest_number(db::WorkArea& a, const NumberSpec& spec) {
       return true;
     });
   }
+  // A value that a posting not yet finished appends is given already (a
+  // stopped station's, one whose write the disk refused): it must not
+  // come again.
+  const db::FieldDesc& d = a.field_desc(f);
+  const auto at = static_cast<std::size_t>(d.offset), width = static_cast<std::size_t>(d.width);
+  a.owner().journal().waiting_appends(a.table_path(), [&](std::string_view record) {
+    if (record.size() < at + width) return;
+    if (const std::optional<std::int64_t> v = value_in(d, record.substr(at, width))) highest = std::max(highest, *v);
+  });
   return highest;
 }
 

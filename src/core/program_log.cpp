@@ -1,6 +1,7 @@
 #include "core/program_log.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,12 @@ constexpr Text3 kSeeLog{"siehe PLRTMP/PELORA.LOG", "zie PLRTMP/PELORA.LOG"};
 // Room for a message inside the frame, in one row of the box.
 constexpr std::size_t kMessageWidth = 76;
 
+// The name of the account this process runs under.
+std::string account_name() {
+  if (const struct passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) return pw->pw_name;
+  return std::to_string(::geteuid());
+}
+
 }  // namespace
 
 std::filesystem::path program_log_path(const Station& st) {
@@ -51,7 +58,10 @@ void log_failure(Station& st, std::string_view what) {
   std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d:%02d ", t.day, t.month, t.year, t.hour,
                 t.minute, t.second);
   std::string line = stamp;
-  line += text::cp850_to_utf8(text::alltrim(st.g.P_BENUTZER));
+  const std::string_view user = text::alltrim(st.g.P_BENUTZER);
+  // Before anybody has logged in at this station (the look for postings
+  // left at the login prompt): the account the station runs under.
+  line += user.empty() ? account_name() + " (not logged in yet)" : text::cp850_to_utf8(user);
   line += ": ";
   for (char c : what) line += (c == '\n' || c == '\r') ? ' ' : c;
   line += '\n';
@@ -74,7 +84,7 @@ bool is_system_reason(std::string_view technical) {
   return false;
 }
 
-void report_failure(Station& st, std::string_view what, std::string_view technical) {
+void report_failure(Station& st, std::string_view what, std::string_view technical, std::string_view then) {
   log_failure(st, std::string(what) + " " + std::string(technical));
   const std::string tail = " (" + short_reason(st, technical) + ") !";
   std::string head(text::rtrim(what));
@@ -87,7 +97,7 @@ void report_failure(Station& st, std::string_view what, std::string_view technic
     const std::size_t front = room / 3;
     head = head.substr(0, prefix + front) + "..." + head.substr(head.size() - (room - front));
   }
-  WARN(st, head + tail);
+  WARN(st, then.empty() ? head + tail : head + tail + "\n" + std::string(then));
 }
 
 }  // namespace pelora::core

@@ -33,7 +33,8 @@ std::string short_reason(const Station& st, std::string_view technical);
 bool is_system_reason(std::string_view technical);
 
 // Logs `technical` and shows `what` + " (" + short reason + ") !" in a
-// message box that fits inside the frame.
-void report_failure(Station& st, std::string_view what, std::string_view technical);
+// message box that fits inside the frame; `then`, when given, on a line of
+// its own under it.
+void report_failure(Station& st, std::string_view what, std::string_view technical, std::string_view then = {});
 
 }  // namespace pelora::core

@@ -61,8 +61,8 @@ void Station::apply_directories() {
 db::OpenResult Station::use(int area, std::string_view name, db::OpenMode mode,
                             std::string_view alias) {
   // A posting a stopped station left half written is finished before its
-  // tables are read.
-  areas.journal().finish_left();
+  // tables are read (the quick look: the login looked at every journal).
+  areas.journal().finish_left(db::WaitPolicy::once(), false);
   if (hooks.before_open) {
     // The hook is put aside while it runs: the opens it makes itself are
     // plain ones.

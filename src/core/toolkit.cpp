@@ -284,6 +284,11 @@ std::string open_error_text(const Station& st, const db::OpenResult& r) {
     case db::OpenStatus::IoError:
       return named + std::string(st.say(kFileRefused)) + " (" + short_reason(st, r.message) + ") !";
     case db::OpenStatus::InUse:
+      if (!r.pending.empty()) {
+        const std::string said(st.say(kStillBeingBooked));
+        return file.empty() ? said : said + " (" + file + ")";
+      }
+      break;
     case db::OpenStatus::AliasInUse:
     case db::OpenStatus::Ok: break;
   }
@@ -291,6 +296,12 @@ std::string open_error_text(const Station& st, const db::OpenResult& r) {
 }
 
 db::OpenResult held_elsewhere(const db::WorkArea& area) {
+  if (!area.lock_pending().empty()) {
+    db::OpenResult r(db::OpenStatus::InUse, area.table_name() + ": still being booked: " + area.lock_pending());
+    r.file = area.table_name();
+    r.pending = area.lock_pending();
+    return r;
+  }
   db::OpenResult r(db::OpenStatus::InUse, area.table_name() + ": locked by another station");
   r.file = area.table_name();
   return r;
@@ -320,7 +331,8 @@ std::string bookings_named(db::WorkArea& lines, const std::vector<std::uint32_t>
 }
 
 void refuse_line(Station& st, db::WorkArea& lines, std::uint32_t recno, std::string_view not_done) {
-  WARN(st, refusal_text(kLineBusyText, booking_named(lines, recno), not_done));
+  const std::string_view text = lines.lock_pending().empty() ? kLineBusyText : st.say(kStillBeingBooked);
+  WARN(st, refusal_text(text, booking_named(lines, recno), not_done));
 }
 
 std::string refusal_text(std::string_view text, std::string_view held, std::string_view not_done) {
@@ -332,6 +344,9 @@ std::string refusal_text(std::string_view text, std::string_view held, std::stri
 }
 
 std::string refusal_text(std::string_view text, const db::WorkArea& held, std::string_view not_done) {
+  // Refused because a posting still to be finished writes it: said as
+  // that, whatever the screen's own words for a record in use.
+  if (!held.lock_pending().empty()) text = kStillBeingBooked.de;
   return refusal_text(text, text::upper(held.table_name()), not_done);
 }
 
@@ -343,6 +358,7 @@ void NF(Station& st, const db::OpenResult& r, std::string_view not_done) {
   // Another station's open is no fault; anything else the administrator
   // looks up in the log.
   if (r.status != db::OpenStatus::InUse) log_failure(st, "Datei nicht geoeffnet: " + r.message);
+  else if (!r.pending.empty()) log_failure(st, r.message);
   WARN(st, refusal_text(open_error_text(st, r), {}, not_done));
 }
 

@@ -123,7 +123,9 @@ std::string open_error_text(const Station& st, const db::OpenResult& r);
 // A lock on the table open in `area` that another station holds (its file
 // or a record), as the refused open of that table reads: NF(st, r) then
 // names the file ("Offene Datei, Zugriff zur Zeit nicht moeglich !
-// (RECH2026.DBF)"). REQUIRES: a table is open in `area`.
+// (RECH2026.DBF)"). A lock refused because a posting still to be finished
+// writes that record (area.lock_pending()) reads "Wird noch gebucht, ...".
+// REQUIRES: a table is open in `area`.
 db::OpenResult held_elsewhere(const db::WorkArea& area);
 
 // A line of the passenger list (or of a table of its layout: a booking's
@@ -146,7 +148,9 @@ void refuse_line(Station& st, db::WorkArea& lines, std::uint32_t recno, std::str
 // as NF words a refused open.
 std::string refusal_text(std::string_view text, std::string_view held, std::string_view not_done = {});
 // The same for the table open in `held` another station holds, named by its
-// file as NF names it ("... (EINSTELL.DBF)").
+// file as NF names it ("... (EINSTELL.DBF)"). A lock refused because a
+// posting still to be finished writes it (held.lock_pending()) is said as
+// that: "Wird noch gebucht, ..." in place of `text`; refuse_line() the same.
 std::string refusal_text(std::string_view text, const db::WorkArea& held, std::string_view not_done = {});
 
 // What a refusal for something another station holds left undone, in the
@@ -160,6 +164,11 @@ inline constexpr std::string_view kUndoneIndex = "Index nicht neu aufgebaut !";
 // when the file is missing. The text fits the message box.
 std::optional<std::string> unwritable_reason(const std::filesystem::path& file);
 inline constexpr std::string_view kOpenErrorText = "Offene Datei, Zugriff zur Zeit nicht moeglich !";
+// A record a posting still to be finished writes (a stopped station's, or
+// one the disk refused in part).
+inline constexpr Text3 kStillBeingBooked{"Wird noch gebucht, Zugriff zur Zeit nicht moeglich !",
+                                         "Wordt nog geboekt, toegang op dit moment niet mogelijk !",
+                                         "Kayit hala isleniyor, su an erisilemiyor !"};
 // The two parts around the file's name.
 inline constexpr Text3 kFileWord{"Datei ", "Bestand ", "Dosya "};
 inline constexpr Text3 kFileMissing{" fehlt !", " ontbreekt !", " eksik !"};

@@ -196,7 +196,7 @@ TEST(BookingEntry, AFullDiskWithSomeRoomStoresTheWholeBookingOrNothing) {
       st.areas.close_all();
       std::size_t journal = 0;
       for (const auto& f : std::filesystem::directory_iterator(st.data_dir() / "JOURNAL"))
-        journal += std::filesystem::file_size(f.path());
+        if (f.path().extension() == ".JNL") journal += std::filesystem::file_size(f.path());
       std::ofstream o(said);
       o << rows_of(st, "PL_2026", {"NAME"}).size() << "\n"
         << pelora::testing::bytes_past_records(st.data_dir() / "PL_2026.DBF") << "\n"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <sstream>
 #include <functional>
 
+#include "core/batch.h"
 #include "core/catalogue.h"
 #include "core/codes.h"
 #include "core/first_run.h"
@@ -19,6 +22,8 @@
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 #include "support/files.h"
+#include "support/kill_points.h"
+#include "support/processes.h"
 
 namespace pelora::core {
 namespace {
@@ -157,6 +162,37 @@ TEST_F(StartupTest, TwoStationsLoggedInAtTheSameTime) {
   EXPECT_EQ(logins_[1].bc_nr, 2);
   EXPECT_EQ(a->st.g.P_TMPA, "\\PELORA\\PLRTMP\\TMPA_1.DBF");
   EXPECT_EQ(b->st.g.P_TMPA, "\\PELORA\\PLRTMP\\TMPA_2.DBF");
+}
+
+// A posting a stopped station left in its journal is finished at the next
+// login, before anyone works; the log says whose it was and, as nobody is
+// logged in at the prompt yet, the account of the station that finished
+// it.
+TEST_F(StartupTest, APostingOfAStoppedStationIsFinishedAtTheLoginAndLoggedWithWhoseItWas) {
+  const pid_t pid = pelora::testing::spawn([&] {
+    CoreStation cs(*keep_, "");
+    cs.st.g.P_BENUTZER = "BERT";
+    db::WorkArea* users = open_table(cs.st, {.table = "EINSTELL", .area = 1});
+    if (users == nullptr) return 2;
+    Batch b(cs.st, "Probe");
+    b.lock_record(*users, 1);
+    b.plan([&](db::Intent& in) { in.change(*users, 1).set_text("BENUTZER", "ANNE"); });
+    pelora::testing::KillSwitch kill(2);  // once its intent is on disk
+    kill.arm(cs.st.areas);
+    b.run();
+    return 0;
+  });
+  ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+  auto cs = station("geheim1{Enter}{Esc}x");
+  EXPECT_EQ(PELORA(cs->st), 0);
+  std::ifstream in(program_log_path(cs->st));
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find(" (not logged in yet): posting of a stopped station finished from journal 1.JNL: Probe (BERT)"),
+            std::string::npos)
+      << log.str();
+  ASSERT_EQ(logins_.size(), 1u);
+  EXPECT_EQ(logins_[0].user, "ANNE") << "finished before the login read the user";
 }
 
 TEST_F(StartupTest, WrongCodeShowsNoMessageAndTheMaskIsEmptyAgain) {

@@ -27,6 +27,8 @@
 #include "platform/console/keys.h"
 #include "settlement_station.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/db/work_areas.h"
+#include "platform/sys/clock.h"
 #include "settlements/line_reader.h"
 #include "settlements/posting.h"
 #include "settlements/screen.h"
@@ -1037,11 +1039,19 @@ void stop_posting_of_7(SettlementStation& s, int n) {
   ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
 }
 
-// FREMD, the line of 012, held by the name editor of `editor` (opened bare:
-// an open through a station would finish a waiting posting first).
-void hold_fremd(SettlementStation& s, CoreStation& editor) {
-  ASSERT_TRUE(editor.st.areas.use_file(1, s.cs.st.data_dir() / "PL_2026.DBF", db::OpenMode::Shared));
-  db::WorkArea& line = editor.st.areas.area(1);
+// A holder of a line that knows nothing of the journals (a table store
+// without one). A station of the program finishes a waiting posting before
+// it gets a lock the posting names, or opens a table; this one takes the
+// lock first, so that the posting waits.
+struct LineHolder {
+  sys::VirtualClock clock;
+  db::WorkAreas areas{clock};
+};
+
+// FREMD, the line of 012, held by `editor`.
+void hold_fremd(SettlementStation& s, LineHolder& editor) {
+  ASSERT_TRUE(editor.areas.use_file(1, s.cs.st.data_dir() / "PL_2026.DBF", db::OpenMode::Shared));
+  db::WorkArea& line = editor.areas.area(1);
   for (line.go_top(); !line.eof() && !std::string(line.text("NAME")).starts_with("FREMD"); line.skip()) {
   }
   ASSERT_TRUE(line.lock_record(line.recno()));
@@ -1067,7 +1077,7 @@ TEST(SettlementDeletion, MadeWhileAStoppedPostingWaitsAndPackedAtTheNextOpen) {
     waits = s.cs.st.areas.journal().waits_on(pl_file);
   }
   ASSERT_TRUE(waits);
-  CoreStation editor(s.cs, "");
+  LineHolder editor;
   ASSERT_NO_FATAL_FAILURE(hold_fremd(s, editor));
 
   s.cs.hs.type("{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024J{Enter} ");
@@ -1085,7 +1095,7 @@ TEST(SettlementDeletion, MadeWhileAStoppedPostingWaitsAndPackedAtTheNextOpen) {
   for (const char* table : {"ABRA2026.DBF", "BAR_2026.DBF", "S_U_2026.DBF", "PL_2026.DBF"})
     EXPECT_EQ(log.str().find(std::string(table) + ": " + table), std::string::npos) << log.str();
 
-  editor.st.areas.close_all();
+  editor.areas.close_all();
   open_old_list(s.cs);
   EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), (std::vector<std::string>{"5|011|23.80", "7|012|77"}));
   EXPECT_EQ(s.field_of("FREMD", "ABR_A_NR"), "     7");
@@ -1114,7 +1124,7 @@ TEST(SettlementDeletion, RefusedWhileThePostingOfThatSettlementWaits) {
       continue;
     SCOPED_TRACE("stopped at write " + std::to_string(n));
     {
-      CoreStation editor(s.cs, "");
+      LineHolder editor;
       ASSERT_NO_FATAL_FAILURE(hold_fremd(s, editor));
       EXPECT_EQ(delete_settlement(s.cs.st, Side::Agency, "012", 7), DeleteStep::Settlements);
       EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), before);

@@ -24,13 +24,15 @@ namespace pelora::testing {
 // Handed to the child: arms the countdown on a station's areas.
 class KillSwitch {
  public:
-  explicit KillSwitch(int n) : n_(n) {}
+  explicit KillSwitch(int n, bool stop = false) : n_(n), stop_(stop) {}
   // Counts the crash points of `areas` (areas with a hook of their own
-  // excepted) from now on; the n-th kills the process.
+  // excepted) from now on; the n-th kills the process (or, for
+  // stop_at_each_point(), stops it there until the test kills it).
   void arm(db::WorkAreas& areas);
 
  private:
   int n_;
+  bool stop_;
 };
 
 // Returns the number of crash points of a whole run (the runs killed).
@@ -38,6 +40,16 @@ class KillSwitch {
 // kill or with exit code 0, or when the runs do not come to an end within
 // `limit` points.
 int kill_at_each_point(const std::function<void(int n)>& setup, const std::function<int(KillSwitch&)>& child,
+                       const std::function<void(int n, bool killed)>& check, int limit = 400);
+
+// The same, but the n-th crash point stops the station in its tracks (it
+// holds what it holds, as a station does while the system writes for it)
+// and `meanwhile` runs in the test: it sets another station waiting on the
+// stopped one's locks and then calls `kill`, which kills the stopped
+// station. A run that gets to its end without stopping ends the runs
+// (meanwhile is not called for it).
+int stop_at_each_point(const std::function<void(int n)>& setup, const std::function<int(KillSwitch&)>& child,
+                       const std::function<void(int n, const std::function<void()>& kill)>& meanwhile,
                        const std::function<void(int n, bool killed)>& check, int limit = 400);
 
 }  // namespace pelora::testing

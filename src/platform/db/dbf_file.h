@@ -60,6 +60,9 @@ struct OpenResult {
   // On failure: the name of the file it is about ("PL_2026.DBF",
   // "PL_B2026.NTX"), for messages that name it; empty where unknown.
   std::string file;
+  // On InUse: the posting still to be finished that holds it (as the log
+  // names it; see journal.h), when it is that and not another station.
+  std::string pending;
   // On success: what the open found wrong and put right (an exclusive open
   // repairing a header count larger than the file holds); else empty.
   std::string notice;

@@ -26,6 +26,9 @@ bool try_under(WorkArea& area, const WaitPolicy& policy, const std::function<boo
   LongWait wait(area.owner(), policy.own_notice ? 0 : policy.longest_ms());
   for (int i = 1;; ++i) {
     if (attempt()) return true;
+    // A posting still to be finished holds it: waiting longer does not
+    // finish it (the attempt has tried).
+    if (!area.lock_pending().empty()) return false;
     if (policy.tries != WaitPolicy::kForever && i >= policy.tries) return false;
     wait.pausing();
     if (policy.pause) {

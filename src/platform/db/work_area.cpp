@@ -1199,16 +1199,34 @@ bool WorkArea::try_lock(const std::function<bool()>& attempt, int retries) {
   LongWait wait(owner_, static_cast<std::int64_t>(retries) * WorkAreas::kLockRetryMs);
   for (int i = 0;; ++i) {
     if (attempt()) return true;
+    if (!lock_pending_.empty()) return false;
     if (i >= retries) return false;
     wait.pausing();
     owner_.clock().sleep_ms(WorkAreas::kLockRetryMs);
   }
 }
 
+bool WorkArea::clear_of_left_postings(std::uint32_t recno, const std::function<void()>& give_back,
+                                      const std::function<bool()>& take_again) {
+  Journal& journal = owner_.journal();
+  const fs::path table = file_->path();
+  if (journal.left_posting_at(table, recno).empty()) return true;
+  give_back();
+  // Its own locks may be the ones just given back.
+  journal.finish_left(WaitPolicy::retries(5), false);
+  if (!take_again()) return false;
+  std::string left = journal.left_posting_at(table, recno);
+  if (left.empty()) return true;
+  give_back();
+  lock_pending_ = std::move(left);
+  return false;
+}
+
 bool WorkArea::rlock(int retries) {
   require_open("RLOCK");
   if (eof_) return false;
   settle();
+  lock_pending_.clear();
   TableLocks& l = file_->locks();
   if (!l.file_locked()) {
     std::vector<std::uint32_t> others;
@@ -1217,7 +1235,10 @@ bool WorkArea::rlock(int retries) {
     for (std::uint32_t r : others) l.unlock_record(r);
   }
   std::uint32_t r = recno_;
+  const bool had = l.exclusive() || l.file_locked() || l.record_locked(r);
   if (!try_lock([&] { return l.lock_record(r); }, retries)) return false;
+  if (!had && !clear_of_left_postings(r, [&] { l.unlock_record(r); }, [&] { return l.lock_record(r); }))
+    return false;
   loaded_ = false;  // read what the last holder wrote
   return true;
 }
@@ -1225,8 +1246,13 @@ bool WorkArea::rlock(int retries) {
 bool WorkArea::lock_record(std::uint32_t recno, int retries) {
   require_open("RLOCK");
   settle();
+  lock_pending_.clear();
   TableLocks& l = file_->locks();
+  const bool had = l.exclusive() || l.file_locked() || l.record_locked(recno);
   if (!try_lock([&] { return l.lock_record(recno); }, retries)) return false;
+  if (!had && !clear_of_left_postings(recno, [&] { l.unlock_record(recno); },
+                                      [&] { return l.lock_record(recno); }))
+    return false;
   if (recno == recno_ && !eof_) loaded_ = false;
   return true;
 }
@@ -1234,8 +1260,20 @@ bool WorkArea::lock_record(std::uint32_t recno, int retries) {
 bool WorkArea::flock(int retries) {
   require_open("FLOCK");
   settle();
+  lock_pending_.clear();
   TableLocks& l = file_->locks();
+  const bool had = l.exclusive() || l.file_locked();
   if (!try_lock([&] { return l.lock_file(); }, retries)) return false;
+  if (!had) {
+    // The record locks this open held before stay held: the file lock
+    // covered them while it was held, and giving it back gives them back.
+    const std::set<std::uint32_t> records = l.locked_records();
+    auto give_back = [&] {
+      l.unlock_all();
+      for (std::uint32_t r : records) l.lock_record(r);
+    };
+    if (!clear_of_left_postings(0, give_back, [&] { return l.lock_file(); })) return false;
+  }
   if (!eof_) loaded_ = false;
   return true;
 }

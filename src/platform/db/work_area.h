@@ -336,6 +336,11 @@ class WorkArea {
   // Locks one more record, keeping the others.
   bool lock_record(std::uint32_t recno, int retries = 0);
   bool flock(int retries = 0);
+  // After a lock refused because a posting left in a journal (journal.h)
+  // writes that record or names that table and could not be finished yet:
+  // that posting, as the log names it ("still being booked"). Empty after
+  // a lock granted, or refused because another open holds it.
+  const std::string& lock_pending() const { return lock_pending_; }
   bool file_locked() const;
   bool record_locked(std::uint32_t recno) const;
   void unlock_record(std::uint32_t recno);
@@ -485,6 +490,14 @@ class WorkArea {
   template <class F>
   void for_blocks(std::uint32_t count, F&& fn);
   bool try_lock(const std::function<bool()>& attempt, int retries);
+  // Once this open has taken a lock on record `recno` (0: the file lock):
+  // a posting left in a journal that the lock would come between is
+  // finished first, the lock given back meanwhile (`give_back`) and taken
+  // again (`take_again`). False, with the lock given back, when someone
+  // else took it meanwhile, or when the posting cannot be finished yet
+  // (then lock_pending() names it).
+  bool clear_of_left_postings(std::uint32_t recno, const std::function<void()>& give_back,
+                              const std::function<bool()>& take_again);
   // Turns a failed index operation into action: a replaced file is
   // reopened, a damaged one rebuilt, and the move is started again
   // (through guarded()); anything else throws DbError.
@@ -565,6 +578,7 @@ class WorkArea {
   std::string filter_text_;
   std::unique_ptr<Condition> filter_;
   std::unique_ptr<Condition> locate_;
+  std::string lock_pending_;
 };
 
 // Bulk appends on an area for a scope (see WorkArea::begin_bulk_appends).

@@ -11,10 +11,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db_fixture.h"
+#include "platform/db/field_codec.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "support/full_disk.h"
@@ -137,6 +143,11 @@ TEST_F(JournalTest, APostingKilledAtEachStepIsThereWholeOrNotAtAllAfterTheNextLo
   EXPECT_NE(logged.front().find("test posting"), std::string::npos) << logged.front();
 }
 
+// A journal brought back by a power cut after its posting was finished
+// (its emptying had not reached the disk), whose notes of the writes made
+// were lost with it, after other stations changed what the posting wrote:
+// finished again, it changes nothing, and appends nothing twice even where
+// the first row of its run of appends reads otherwise now.
 TEST_F(JournalTest, FinishingChangesNoFieldChangedSinceAndAppendsNothingTwice) {
   // A station killed right after its intent reached the disk.
   kill_posting_at(kIntentOnDisk);
@@ -144,7 +155,14 @@ TEST_F(JournalTest, FinishingChangesNoFieldChangedSinceAndAppendsNothingTwice) {
   const std::string intent = testing::read_file(journal);
   ASSERT_FALSE(intent.empty());
   {
-    // Meanwhile another station gives record 2 another amount.
+    Station s(dir.path());
+    s.areas.journal().place(dir / "JOURNAL", dir.path());
+    EXPECT_EQ(s.areas.journal().finish_left(), 1);
+    EXPECT_EQ(fs::file_size(journal), 0u);
+  }
+  {
+    // Then another station gives record 2 another amount and renames the
+    // posting's first row.
     Station other(dir.path());
     open(other);
     WorkArea& t = other.areas.area(1);
@@ -152,15 +170,17 @@ TEST_F(JournalTest, FinishingChangesNoFieldChangedSinceAndAppendsNothingTwice) {
     ASSERT_TRUE(t.rlock());
     t.set_num("BETRAG", 5);
     t.unlock();
+    WorkArea& b = other.areas.area(2);
+    b.go_to(1);
+    ASSERT_TRUE(b.rlock());
+    b.set_text("NAME", "CHANGED");
+    b.unlock();
   }
-  for (int look = 0; look < 2; ++look) {
+  testing::write_file(journal, intent);
+  {
     Station s(dir.path());
     s.areas.journal().place(dir / "JOURNAL", dir.path());
     EXPECT_EQ(s.areas.journal().finish_left(), 1);
-    EXPECT_EQ(fs::file_size(journal), 0u);
-    // Brought back (a power cut before its emptying reached the disk):
-    // finished again, it changes nothing.
-    testing::write_file(journal, intent);
   }
   Station s(dir.path());
   open(s);
@@ -169,34 +189,50 @@ TEST_F(JournalTest, FinishingChangesNoFieldChangedSinceAndAppendsNothingTwice) {
   EXPECT_EQ(t.num("BETRAG"), 5) << "changed by another station since";
   t.go_to(3);
   EXPECT_TRUE(t.deleted());
-  EXPECT_EQ(s.areas.area(2).lastrec(), 2u);
+  WorkArea& b = s.areas.area(2);
+  ASSERT_EQ(b.lastrec(), 2u);
+  b.go_to(1);
+  EXPECT_EQ(text::rtrim(b.text("NAME")), "CHANGED");
 }
 
-TEST_F(JournalTest, ALiveStationsJournalAndACutJournalAreLeftAlone) {
+// A posting whose table write fails after a part of it is written is made:
+// its running station hands its journal over, and the next look of any
+// station finishes it, saying whose it was. A journal cut short while it
+// was written holds no posting and is emptied.
+TEST_F(JournalTest, APostingFailedPartWayIsFinishedByAnyStationAndACutJournalIsEmptied) {
   Station live(dir.path());
   open(live);
   {
-    // A posting whose table write fails after its intent is written (the
-    // record is not locked): the intent stays with its live station.
+    // The record is not locked: the table write fails after the intent.
     Intent in("unlocked");
+    in.set_by("ANNA");
     in.change(live.areas.area(1), 1).set_num("BETRAG", 11);
-    EXPECT_THROW(live.areas.journal().post(in), DbError);
+    EXPECT_THROW(live.areas.journal().post(in), PostingLeft);
   }
   // A journal cut short while it was written, by a station gone.
   testing::write_file(dir / "JOURNAL" / "7.JNL", "PELORA POSTING 1\nWHAT 41\nTABLE 0 ");
 
   Station other(dir.path());
   other.areas.journal().place(dir / "JOURNAL", dir.path());
-  EXPECT_EQ(other.areas.journal().finish_left(), 0);
+  std::vector<std::string> logged;
+  other.areas.journal().set_log([&](std::string_view line) { logged.emplace_back(line); });
+  EXPECT_EQ(other.areas.journal().finish_left(), 1);
   EXPECT_EQ(fs::file_size(dir / "JOURNAL" / "7.JNL"), 0u) << "no posting: emptied";
-  EXPECT_GT(fs::file_size(dir / "JOURNAL" / "1.JNL"), 0u) << "its station is alive";
+  EXPECT_EQ(fs::file_size(dir / "JOURNAL" / "1.JNL"), 0u);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0], "posting of a running station, whose write was refused, finished from journal 1.JNL: "
+                       "unlocked (ANNA)");
   WorkArea& t = live.areas.area(1);
   t.go_to(1);
-  EXPECT_EQ(t.num("BETRAG"), 10);
-  // Its own station finishes it at its next look.
-  EXPECT_EQ(live.areas.journal().finish_left(), 1);
-  t.go_to(1);
   EXPECT_EQ(t.num("BETRAG"), 11);
+  // Its station posts on through a journal of its own, which is never the
+  // one it handed over while that one is not emptied.
+  RecordLock r2(t, 2);
+  Intent in("next");
+  in.lock_record(t, 2);
+  in.change(t, 2).set_num("BETRAG", 22);
+  live.areas.journal().post(in);
+  EXPECT_EQ(live.areas.journal().number(), 1) << "the emptied one is free again";
 }
 
 TEST_F(JournalTest, ATableAWaitingPostingNamesIsNotPacked) {
@@ -414,6 +450,163 @@ TEST_F(JournalTest, ARunTheDiskRefusesLeavesTheIndexesUsable) {
   if (!code) GTEST_SKIP() << "no process may mount a small file system here";
   ASSERT_EQ(*code, 0);
   EXPECT_EQ(testing::read_file(said), "table refused rows 300 index \"\"");
+}
+
+// The highest NR of B, counting the rows a posting not yet finished
+// appends (as a number draw counts them).
+int highest_nr(WorkArea& b) {
+  int highest = 0;
+  for (std::uint32_t r = 1; r <= b.lastrec(); ++r) {
+    b.go_to(r);
+    highest = std::max(highest, static_cast<int>(b.num("NR")));
+  }
+  const FieldDesc& nr = b.field_desc(b.field("NR"));
+  b.owner().journal().waiting_appends(b.table_path(), [&](std::string_view record) {
+    highest = std::max(highest, static_cast<int>(parse_number(record.substr(nr.offset, nr.width))));
+  });
+  return highest;
+}
+
+// A station appends two rows numbered after the highest, under B's file
+// lock, and is stopped at each of its writes in turn while a second station
+// waits for that lock; then it is killed. The second station, once it has
+// the lock, finishes the stopped posting (its rows, its index keys) before
+// it draws its own number: every row once, under a number of its own, and
+// B's index in step with B, whatever the stopped write left half done.
+TEST_F(JournalTest, AStationThatGetsTheLockOfAStoppedOneFinishesItsPostingBeforeItDraws) {
+  int stopped_runs = 0;
+  const int points = pelora::testing::stop_at_each_point(
+      [&](int) {
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        SetUp();
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        Station s(dir.path());
+        open(s);
+        WorkArea& b = s.areas.area(2);
+        FileLock book(b);
+        kill.arm(s.areas);
+        const int next = highest_nr(b) + 1;
+        Intent in("A");
+        in.lock_file(b);
+        in.append(b).set_text("NAME", "A").set_num("NR", next);
+        in.append(b).set_text("NAME", "A").set_num("NR", next + 1);
+        s.areas.journal().post(in);
+        return 0;
+      },
+      [&](int, const std::function<void()>& kill) {
+        ++stopped_runs;
+        pelora::testing::Pipe waiting;
+        const pid_t second = pelora::testing::spawn([&] {
+          // On its way: its open waits too while the stopped station is in
+          // the middle of a write.
+          waiting.send();
+          Station s(dir.path());
+          open(s);
+          WorkArea& b = s.areas.area(2);
+          pelora::testing::Patience patience;
+          for (;;) {
+            FileLock book(b);
+            if (book) {
+              const int next = highest_nr(b) + 1;
+              Intent in("C");
+              in.lock_file(b);
+              in.append(b).set_text("NAME", "C").set_num("NR", next);
+              s.areas.journal().post(in);
+              return 0;
+            }
+            if (!patience.again()) return 2;
+          }
+        });
+        waiting.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill();
+        EXPECT_EQ(pelora::testing::exit_code(second), 0);
+      },
+      [&](int, bool killed) {
+        Station s(dir.path());
+        s.areas.journal().place(dir / "JOURNAL", dir.path());
+        s.areas.journal().finish_left();
+        open(s);
+        WorkArea& b = s.areas.area(2);
+        std::string rows;
+        std::set<int> numbers;
+        for (std::uint32_t r = 1; r <= b.lastrec(); ++r) {
+          b.go_to(r);
+          rows += std::string(text::rtrim(b.text("NAME"))) + std::to_string(static_cast<int>(b.num("NR"))) + " ";
+          numbers.insert(static_cast<int>(b.num("NR")));
+        }
+        if (killed) EXPECT_TRUE(rows == "A1 A2 C3 " || rows == "C1 ") << rows;
+        else EXPECT_EQ(rows, "A1 A2 ") << "the last run goes to its end unstopped";
+        EXPECT_EQ(numbers.size(), b.lastrec()) << rows;
+        EXPECT_EQ(pelora::testing::index_disagreement(b), "");
+      });
+  EXPECT_GT(points, 4);
+  EXPECT_EQ(stopped_runs, points);
+  std::printf("stopped while another station waits: %d points\n", points);
+}
+
+// A posting whose write the disk refused after its first change waits in
+// a journal its running station handed over. Until it is finished, a lock
+// on a record it writes, or on the file of a table it names, is refused as
+// "still being booked" (and a record it does not touch is not); a number
+// drawn from the table counts the rows it appends. Once there is room, the
+// next station to take such a lock finishes it first.
+TEST_F(JournalTest, ALockOnWhatAHandedOverPostingWritesIsRefusedUntilItIsFinished) {
+  pelora::testing::TempDir journals;
+  const fs::path said = journals / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(dir.path(), 0, [&] {
+    std::string out;
+    Station a(dir.path());
+    open(a);
+    a.areas.journal().place(journals.path(), dir.path());
+    {
+      WorkArea& t = a.areas.area(1);
+      WorkArea& b = a.areas.area(2);
+      RecordLock r1(t, 1);
+      FileLock book(b);
+      Intent in("full disk");
+      in.lock_record(t, 1);
+      in.lock_file(b);
+      in.change(t, 1).set_num("BETRAG", 77);
+      for (int n = 1; n <= 400; ++n) in.append(b).set_text("NAME", "ROW").set_num("NR", n);
+      try {
+        a.areas.journal().post(in);
+        out += "posted";
+      } catch (const PostingLeft&) {
+        out += "left";
+      }
+    }
+    Station other(dir.path());
+    open(other);
+    other.areas.journal().place(journals.path(), dir.path());
+    WorkArea& t = other.areas.area(1);
+    WorkArea& b = other.areas.area(2);
+    auto lock_record = [&](std::uint32_t r) {
+      RecordLock l(t, r);
+      return std::string(l ? " granted" : t.lock_pending().empty() ? " held" : " pending:" + t.lock_pending());
+    };
+    out += lock_record(1) + lock_record(2);
+    {
+      FileLock book(b);
+      out += book ? " book granted" : " book pending:" + b.lock_pending();
+    }
+    out += " highest " + std::to_string(highest_nr(b));
+    fs::remove(dir / "FILLER");
+    {
+      FileLock book(b);
+      out += book ? " book granted" : " book pending";
+    }
+    t.go_to(1);
+    out += " rows " + std::to_string(b.lastrec()) + " amount " + std::to_string(static_cast<int>(t.num("BETRAG")));
+    out += lock_record(1);
+    testing::write_file(said, out);
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  EXPECT_EQ(testing::read_file(said),
+            "left pending:full disk granted book pending:full disk highest 400 book granted rows 400 amount 77 granted");
 }
 
 }  // namespace
