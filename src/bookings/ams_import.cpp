@@ -484,20 +484,37 @@ ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& poli
   if (!left.to_finish()) return ImportFinish::Nothing;
   TransferOutcome r;
   r.file = file_of_lines(work);
-  if (left.unfinished) {
-    r = transfer_import(st, 0, policy);
-    if (r.lock_refused) return ImportFinish::ListLocked;
+  try {
+    if (left.unfinished) {
+      r = transfer_import(st, 0, policy);
+      if (r.lock_refused) return ImportFinish::ListLocked;
+    }
+    // The extra charges of a transfer stopped after its last line went in
+    // (the transfer applies them only after lines it appended).
+    if (import_left(work).extras) {
+      db::FileLock lock(pl, policy);
+      if (!lock) return ImportFinish::ListLocked;
+      apply_extra_charges(st, pl, work);
+    }
+  } catch (...) {
+    // A write refused part way (a full disk): what the areas still hold of
+    // it never reaches a table later by the way, at a close; the finishing
+    // is left whole for the next try.
+    for (db::WorkArea* a : {&pl, &work}) {
+      try {
+        if (a->used()) a->drop_unwritten();
+      } catch (const db::DbError&) {
+      }
+    }
+    throw;
   }
-  // The extra charges of a transfer stopped after its last line went in
-  // (the transfer applies them only after lines it appended).
-  if (import_left(work).extras) {
-    db::FileLock lock(pl, policy);
-    if (!lock) return ImportFinish::ListLocked;
-    apply_extra_charges(st, pl, work);
-  }
-  const int moved = import_left(work).in_list;
+  // The lines this finishing moved, not the file's: a posting the journal
+  // finished, or lines in the list before, were moved by the stopped
+  // transfer.
+  const int moved = r.appended;
   std::string line = "transfer of a stopped import finished from " + work.table_name() + ": " +
-                     std::to_string(moved) + " lines of " + (r.file.empty() ? "?" : r.file) + " in the list";
+                     std::to_string(import_left(work).in_list) + " lines of " + (r.file.empty() ? "?" : r.file) +
+                     " in the list, " + std::to_string(moved) + " of them moved now";
   switch (r.rename) {
     case FileRename::NotAsked: break;
     case FileRename::Renamed: line += ", the file renamed"; break;

@@ -733,6 +733,21 @@ TEST(AmsImport, KilledAtAnyWriteOfTheFinishing) {
               absent);
 }
 
+// The transfer of user 1's work table as the review's Ctrl+F8 runs it:
+// within the error boundary. False when the boundary caught a fault.
+bool transfer_in_boundary(core::Station& st, const FamilyImport& imp) {
+  st.apply_directories();
+  const bool ended = core::guarded(st, "BCH_AMS", [&] {
+    if (!core::open_tables(st, {{"AGT"}, {"VER"}}, false) || core::open_table(st, {"PL_"}, false) == nullptr ||
+        open_work_table(st, WorkTableStart::Keep) == nullptr)
+      throw db::DbError("tables not opened");
+    st.areas.area(1).set_order(0);
+    transfer_import(st, imp.source(), db::WaitPolicy::once(), kFamilyBatch);
+  });
+  st.areas.close_all();
+  return ended;
+}
+
 // The data folder's disk full at the transfer, with more or less room
 // left: the message names the file and the disk; the list holds every
 // booking whole or not at all and no part of a record past its end; once
@@ -757,17 +772,7 @@ TEST(AmsImport, AFullDiskAtTheTransferLeavesWholeBookingsForTheNextLogin) {
         auto cs = masterdata::testing::station_on(*s->cs, "{F12}{Enter}");
         std::optional<pelora::testing::ScreenText> seen;
         cs->hs.console.bind_hot_key(console::key::kF12, [&] { seen.emplace(cs->hs.screen()); });
-        core::Station& st = cs->st;
-        st.apply_directories();
-        // As the review's Ctrl+F8 runs it: within the error boundary.
-        const bool ended = core::guarded(st, "BCH_AMS", [&] {
-          if (!core::open_tables(st, {{"AGT"}, {"VER"}}, false) || core::open_table(st, {"PL_"}, false) == nullptr ||
-              open_work_table(st, WorkTableStart::Keep) == nullptr)
-            throw db::DbError("tables not opened");
-          st.areas.area(1).set_order(0);
-          transfer_import(st, imp.source(), db::WaitPolicy::once(), kFamilyBatch);
-        });
-        st.areas.close_all();
+        const bool ended = transfer_in_boundary(cs->st, imp);
         out << (ended ? "ended" : "caught") << '\n' << (seen ? seen->dump() : "no message\n") << "--\n";
       }
       list_state();
@@ -829,6 +834,87 @@ TEST(AmsImport, AFullDiskAtTheTransferLeavesWholeBookingsForTheNextLogin) {
   for (const std::string& st : stops) seen += st + "; ";
   std::printf("import transfer on a full disk, as stopped: %s\n", seen.c_str());
   EXPECT_GT(stops.size(), 2u) << "the disk filled up at more than two places: " << seen;
+}
+
+// The transfer refused by a full data disk (a list whose indexes must grow
+// for it), and the disk still full when the user logs in again: the login
+// says which file the system refuses and why, that the transfer waits, and
+// reaches the main menu. With room again, the next login finishes it.
+TEST(AmsImport, ALoginOnAFullDiskReachesTheMenuAndLeavesTheFinishing) {
+  const FamilyImport imp{kFamilies.families, true};
+  auto s = family_office(imp);
+  {
+    // Built whole, as the reorganisation builds them: every index page
+    // full, none free.
+    std::vector<documents::testing::Fields> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back({{"BCH_NR", std::to_string(1 + i % 40)}, {"NAME", "ALT"}});
+    documents::testing::add_lines(s->st(), lines);
+    db::WorkArea* pl = core::open_table(s->st(), {.table = "PL_", .mode = db::OpenMode::Exclusive});
+    ASSERT_NE(pl, nullptr);
+    pl->reindex();
+    s->st().areas.close_all();
+  }
+  const fs::path data = s->st().data_dir();
+  const fs::path said = s->st().paths.root() / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(data, 0, [&] {
+    std::ofstream out(said);
+    // The lines of the import in the list, and per booking.
+    const auto bookings = [&] {
+      const std::map<std::string, int> per = lines_per_booking(*s);
+      int total = 0;
+      for (const auto& [ver, n] : per) total += n;
+      out << total << "\n";
+      for (const auto& [ver, n] : per) out << ver << n << ' ';
+      out << "\n--\n";
+    };
+    {
+      auto cs = masterdata::testing::station_on(*s->cs, "{Enter}{Enter}");
+      transfer_in_boundary(cs->st, imp);
+    }
+    bookings();
+    // A login through the program: its messages up to the main menu's
+    // first question, "N", ENDE, and Esc at the prompt.
+    const auto login = [&](std::string_view script) {
+      core::testing::CoreStation cs(*s->cs, script);
+      cs.hs.console.bind_hot_key(console::key::kF12, [&] { out << cs.hs.screen().dump(); });
+      app::assemble(cs.st);
+      const int ended = office::PELORA(cs.st);
+      out << "ended " << ended << " keys left " << cs.hs.backend.keys_left() << "\n--\n";
+    };
+    login("geheim1{Enter}{F12}{Enter}{F12}{Enter}{F12}{Enter}{Esc}{Enter}{Esc}x");
+    bookings();
+    fs::remove(data / "FILLER");
+    login("geheim1{Enter}{F12}{Enter}{F12}{Enter}{Esc}{Enter}{Esc}x");
+    bookings();
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  std::istringstream in(pelora::testing::file_bytes(said));
+  const auto section = [&] {
+    std::string text, line;
+    while (std::getline(in, line) && line != "--") text += line + "\n";
+    return text;
+  };
+  const std::string refused = section();
+  // On the full disk: the file and the cause, the transfer left waiting,
+  // the main menu; nothing moved.
+  const std::string full = section();
+  EXPECT_NE(full.find(".NTX nicht zugaenglich (Datentraeger voll) !"), std::string::npos) << full;
+  const std::size_t waits = full.find("Die letzte Uebertragung wird spaeter abgeschlossen !");
+  EXPECT_NE(waits, std::string::npos) << full;
+  EXPECT_GT(full.find("Buchungen mit Option listen (J/N) ?"), waits) << full;
+  EXPECT_NE(full.find("ended 0 keys left 0"), std::string::npos) << full;
+  EXPECT_EQ(section(), refused);
+  // With room: the rest moved, counted, every booking whole.
+  const std::string roomy = section();
+  const int before = std::atoi(refused.c_str());
+  EXPECT_NE(roomy.find("Fertig ! " + std::to_string(imp.lines() - before) + " Buchungseintraege wurden uebertragen !"),
+            std::string::npos)
+      << roomy;
+  EXPECT_NE(roomy.find("Buchungen mit Option listen (J/N) ?"), std::string::npos) << roomy;
+  EXPECT_NE(roomy.find("ended 0 keys left 0"), std::string::npos) << roomy;
+  EXPECT_EQ(section(), std::to_string(imp.lines()) + "\nA1 B3 C1 D1 E2 \n");
 }
 
 // Other stations commit bookings while the import transfers: every number
