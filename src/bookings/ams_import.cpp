@@ -1,6 +1,7 @@
 #include "bookings/ams_import.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,7 @@
 #include "platform/db/journal.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/checked_copy.h"
+#include "platform/sys/files.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -419,21 +421,26 @@ TransferOutcome transfer_import(core::Station& st, int /*source*/, const db::Wai
 }
 
 std::optional<std::filesystem::path> rename_transferred(const std::filesystem::path& file) {
+  struct stat from {};
+  if (::stat(file.c_str(), &from) != 0) return std::nullopt;
   std::string name = file.filename().string();
   for (int i = 0; i < 64; ++i) {
     name = "_" + name;
     const std::filesystem::path to = file.parent_path() / name;
-    // link() never replaces an existing file, as rename() would.
-    if (::link(file.c_str(), to.c_str()) == 0) {
-      if (::unlink(file.c_str()) != 0) {
-        const int why = errno;
-        ::unlink(to.c_str());
-        errno = why;
-        return std::nullopt;
-      }
-      return to;
+    // One rename that never replaces an existing file (a file of the same
+    // day transferred before keeps its name).
+    const std::error_code ec = sys::rename_file(file, to, false);
+    if (!ec) return to;
+    if (ec != std::errc::file_exists) {
+      errno = ec.value();
+      return std::nullopt;
     }
-    if (errno != EEXIST) return std::nullopt;
+    // The name this very file has already: where the file system renames
+    // without replacing only by a link and an unlink, a station stopped
+    // between them left it under both names. Only the old name goes.
+    struct stat there {};
+    if (::stat(to.c_str(), &there) == 0 && there.st_dev == from.st_dev && there.st_ino == from.st_ino)
+      return ::unlink(file.c_str()) == 0 ? std::optional(to) : std::nullopt;
   }
   return std::nullopt;
 }
@@ -522,7 +529,8 @@ ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& poli
     case FileRename::Failed: line += ", the file could not be renamed: " + r.why; break;
   }
   core::log_failure(st, line);
-  core::WARN(st, "Fertig ! " + std::to_string(moved) + std::string(say(st, kTransferred)));
+  // Nothing moved (only the extra charges were left): nothing to count.
+  if (moved > 0) core::WARN(st, "Fertig ! " + std::to_string(moved) + std::string(say(st, kTransferred)));
   if (r.rename == FileRename::Failed) core::WARN(st, std::string(say(st, kNotRenamed)) + r.file);
   return ImportFinish::Finished;
 }

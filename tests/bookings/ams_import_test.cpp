@@ -372,6 +372,14 @@ TEST(AmsImport, RenameNeverOverwrites) {
   old >> text;
   EXPECT_EQ(text, "old");
   EXPECT_EQ(rename_transferred(dir / "missing.PGS"), std::nullopt);
+  // A rename stopped between its link and its unlink (file systems that
+  // rename without replacing no other way) left the file under both names:
+  // the finishing takes away the old name only, and makes no third.
+  std::ofstream(dir / "261215.PGS") << "stopped";
+  fs::create_hard_link(dir / "261215.PGS", dir / "_261215.PGS");
+  EXPECT_EQ(rename_transferred(dir / "261215.PGS"), dir / "_261215.PGS");
+  EXPECT_FALSE(fs::exists(dir / "261215.PGS"));
+  EXPECT_FALSE(fs::exists(dir / "__261215.PGS"));
   fs::remove_all(dir);
 }
 
@@ -430,7 +438,8 @@ TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
   EXPECT_FALSE(s.run(""));
   EXPECT_SCREEN_CONTAINS(s.cs->hs, "Die letzte Uebertragung dieses Arbeitsplatzes wird jetzt abgeschlossen !");
   EXPECT_FALSE(s.run("{Enter}"));
-  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Fertig ! 4 Buchungseintraege wurden uebertragen !");
+  // VIER is the one line the finishing moved: the others were in the list.
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Fertig ! 1 Buchungseintraege wurden uebertragen !");
   EXPECT_FALSE(s.run("{Enter}{Enter}"));  // finished, then the source menu
   EXPECT_SCREEN_CONTAINS(s.cs->hs, "PEGASUS");
   EXPECT_EQ(s.list({"BCH_NR", "NAME"}),
@@ -586,6 +595,8 @@ TEST(AmsImport, KilledAtAnyWriteOfTheTransferLeavesEveryBookingWholeOrAbsent) {
             std::optional<pelora::testing::ScreenText> seen;
             login->hs.console.bind_hot_key(console::key::kF12, [&] { seen.emplace(login->hs.screen()); });
             core::finish_stopped_postings(login->st);
+            int in_list = 0;
+            for (const auto& [ver, n] : lines_per_booking(*s)) in_list += n;
             finish_stopped_commits(login->st);
             const std::vector<std::string> rows = s->list(kFamilyFields);
             if (rows.size() == 1) {
@@ -598,8 +609,10 @@ TEST(AmsImport, KilledAtAnyWriteOfTheTransferLeavesEveryBookingWholeOrAbsent) {
               EXPECT_EQ(rows, imp.transferred());
               EXPECT_FALSE(fs::exists(file));
               EXPECT_TRUE(fs::exists(renamed));
+              // The count is of the lines the finishing moved (none: no count).
+              EXPECT_EQ(seen.has_value(), in_list < imp.lines());
               if (seen) {
-                EXPECT_SCREEN_CONTAINS(*seen, "Fertig ! " + std::to_string(imp.lines()) +
+                EXPECT_SCREEN_CONTAINS(*seen, "Fertig ! " + std::to_string(imp.lines() - in_list) +
                                                   " Buchungseintraege wurden uebertragen !");
                 EXPECT_NE(log_text(s->st()).find("transfer of a stopped import finished from BCHX_1.DBF: " +
                                                  std::to_string(imp.lines()) + " lines of " +
@@ -675,7 +688,8 @@ TEST(AmsImport, TheUsersNextLoginFinishesAStoppedTransfer) {
   EXPECT_EQ(office::PELORA(login.st), 0);
   EXPECT_EQ(login.hs.backend.keys_left(), 0u);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_SCREEN_CONTAINS(seen[0], "Fertig ! 8 Buchungseintraege wurden uebertragen !");
+  // C, D and E: A and B were in the list at the stop.
+  EXPECT_SCREEN_CONTAINS(seen[0], "Fertig ! 4 Buchungseintraege wurden uebertragen !");
   EXPECT_SCREEN_LACKS(seen[1], "Fertig !");
   EXPECT_SCREEN_CONTAINS(seen[1], "Buchungen mit Option listen (J/N) ?");
   EXPECT_EQ(s.list(kFamilyFields), imp.transferred());
