@@ -534,7 +534,7 @@ class WorkArea {
   // commit(), and the batch written: before anything but the next append.
   void settle();
   // Marks every attached index half-written before the table changes under
-  // it as a whole (pack, zap); the rebuild that follows clears the mark.
+  // it as a whole (a zap); the rebuild that follows clears the mark.
   void mark_indexes_for_rebuild();
   // Throws DbError unless this open may write the current record: an
   // exclusive open, this station's record or file lock, or a new record.
