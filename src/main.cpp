@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/assembly.h"
+#include "core/boundary.h"
 #include "core/first_run.h"
 #include "core/station.h"
 #include "office/session.h"
@@ -137,10 +138,17 @@ int main(int argc, char** argv) {
       return 0;
     }
     core::Station station(con, clock, root.path);
-    app::assemble(station);
-    return office::PELORA(station);
+    try {
+      app::assemble(station);
+      return office::PELORA(station);
+    } catch (const std::exception& e) {
+      // On the screen in the program's words, and in its log.
+      core::report_last_fault(station, "PELORA", e);
+      return 1;
+    }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "pelora: %s\n", e.what());
+    // Before there is a screen to say it on (the terminal refused).
+    std::fprintf(stderr, "pelora: Programm beendet: %s\n", e.what());
     return 1;
   }
 }

@@ -1,6 +1,7 @@
 #include "bookings/ams_import.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,7 @@
 #include "platform/db/journal.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/sys/checked_copy.h"
+#include "platform/sys/files.h"
 #include "platform/text/number.h"
 #include "platform/text/picture.h"
 #include "platform/text/strings.h"
@@ -426,21 +428,26 @@ TransferOutcome transfer_import(core::Station& st, int /*source*/, const db::Wai
 }
 
 std::optional<std::filesystem::path> rename_transferred(const std::filesystem::path& file) {
+  struct stat from {};
+  if (::stat(file.c_str(), &from) != 0) return std::nullopt;
   std::string name = file.filename().string();
   for (int i = 0; i < 64; ++i) {
     name = "_" + name;
     const std::filesystem::path to = file.parent_path() / name;
-    // link() never replaces an existing file, as rename() would.
-    if (::link(file.c_str(), to.c_str()) == 0) {
-      if (::unlink(file.c_str()) != 0) {
-        const int why = errno;
-        ::unlink(to.c_str());
-        errno = why;
-        return std::nullopt;
-      }
-      return to;
+    // One rename that never replaces an existing file (a file of the same
+    // day transferred before keeps its name).
+    const std::error_code ec = sys::rename_file(file, to, false);
+    if (!ec) return to;
+    if (ec != std::errc::file_exists) {
+      errno = ec.value();
+      return std::nullopt;
     }
-    if (errno != EEXIST) return std::nullopt;
+    // The name this very file has already: where the file system renames
+    // without replacing only by a link and an unlink, a station stopped
+    // between them left it under both names. Only the old name goes.
+    struct stat there {};
+    if (::stat(to.c_str(), &there) == 0 && there.st_dev == from.st_dev && there.st_ino == from.st_ino)
+      return ::unlink(file.c_str()) == 0 ? std::optional(to) : std::nullopt;
   }
   return std::nullopt;
 }
@@ -491,20 +498,37 @@ ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& poli
   if (!left.to_finish()) return ImportFinish::Nothing;
   TransferOutcome r;
   r.file = file_of_lines(work);
-  if (left.unfinished) {
-    r = transfer_import(st, 0, policy);
-    if (r.lock_refused) return ImportFinish::ListLocked;
+  try {
+    if (left.unfinished) {
+      r = transfer_import(st, 0, policy);
+      if (r.lock_refused) return ImportFinish::ListLocked;
+    }
+    // The extra charges of a transfer stopped after its last line went in
+    // (the transfer applies them only after lines it appended).
+    if (import_left(work).extras) {
+      db::FileLock lock(pl, policy);
+      if (!lock) return ImportFinish::ListLocked;
+      apply_extra_charges(st, pl, work);
+    }
+  } catch (...) {
+    // A write refused part way (a full disk): what the areas still hold of
+    // it never reaches a table later by the way, at a close; the finishing
+    // is left whole for the next try.
+    for (db::WorkArea* a : {&pl, &work}) {
+      try {
+        if (a->used()) a->drop_unwritten();
+      } catch (const db::DbError&) {
+      }
+    }
+    throw;
   }
-  // The extra charges of a transfer stopped after its last line went in
-  // (the transfer applies them only after lines it appended).
-  if (import_left(work).extras) {
-    db::FileLock lock(pl, policy);
-    if (!lock) return ImportFinish::ListLocked;
-    apply_extra_charges(st, pl, work);
-  }
-  const int moved = import_left(work).in_list;
+  // The lines this finishing moved, not the file's: a posting the journal
+  // finished, or lines in the list before, were moved by the stopped
+  // transfer.
+  const int moved = r.appended;
   std::string line = "transfer of a stopped import finished from " + work.table_name() + ": " +
-                     std::to_string(moved) + " lines of " + (r.file.empty() ? "?" : r.file) + " in the list";
+                     std::to_string(import_left(work).in_list) + " lines of " + (r.file.empty() ? "?" : r.file) +
+                     " in the list, " + std::to_string(moved) + " of them moved now";
   switch (r.rename) {
     case FileRename::NotAsked: break;
     case FileRename::Renamed: line += ", the file renamed"; break;
@@ -512,7 +536,8 @@ ImportFinish finish_stopped_import(core::Station& st, const db::WaitPolicy& poli
     case FileRename::Failed: line += ", the file could not be renamed: " + r.why; break;
   }
   core::log_failure(st, line);
-  core::WARN(st, "Fertig ! " + std::to_string(moved) + std::string(say(st, kTransferred)));
+  // Nothing moved (only the extra charges were left): nothing to count.
+  if (moved > 0) core::WARN(st, "Fertig ! " + std::to_string(moved) + std::string(say(st, kTransferred)));
   if (r.rename == FileRename::Failed) core::WARN(st, std::string(say(st, kNotRenamed)) + r.file);
   return ImportFinish::Finished;
 }

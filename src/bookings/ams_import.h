@@ -104,7 +104,9 @@ TransferOutcome transfer_import(core::Station& st, int source, const db::WaitPol
                                 std::size_t batch_lines = kTransferBatchLines);
 
 // The name a transferred file gets: "_" before its name, one more "_" for
-// as long as that name exists. nullopt when the rename failed.
+// as long as another file has that name; a file found under a "_" name
+// already (a rename stopped half way) only loses its old name. nullopt
+// when the rename failed.
 std::optional<std::filesystem::path> rename_transferred(const std::filesystem::path& file);
 
 // What an import left in the work table (area::kBookingLines), looked at in

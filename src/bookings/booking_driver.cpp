@@ -15,6 +15,7 @@
 #include "bookings/hotel_step.h"
 #include "bookings/passenger_step.h"
 #include "core/areas.h"
+#include "core/boundary.h"
 #include "core/business_variant.h"
 #include "core/catalogue.h"
 #include "core/dialog.h"
@@ -595,6 +596,9 @@ bool settle_work_table(core::Station& st) {
 
 namespace {
 
+constexpr core::Text3 kImportWaits{"Die letzte Uebertragung wird spaeter abgeschlossen !",
+                                   "De laatste overdracht wordt later afgesloten !"};
+
 // The file name of this user's work table ("BCHX_1.DBF").
 std::string own_work_table(const core::Station& st) {
   const core::TableDef* def = core::find_table("BCHX_");
@@ -603,8 +607,10 @@ std::string own_work_table(const core::Station& st) {
 }
 
 // finish_stopped_import() as the login runs it: the screen put back after
-// its message, a list held elsewhere (or a write that fails) only logged,
-// for the next login or the next "Buchung [AMS]".
+// its messages, a list held elsewhere only logged, for the next login or
+// the next "Buchung [AMS]". A write the system refuses (a full disk) is
+// said with its file and cause, and that the transfer waits; the clerk
+// goes on working.
 void finish_import_at_login(core::Station& st) {
   core::ScreenGuard guard(st);
   const std::string table = st.areas.area(kWorkArea).table_name();
@@ -614,6 +620,7 @@ void finish_import_at_login(core::Station& st) {
                                 " not finished yet: the passenger list is locked by another station");
   } catch (const db::DbError& e) {
     core::log_failure(st, "transfer of a stopped import in " + table + " not finished: " + e.what());
+    if (core::report_refused_write(st, e)) core::WARN(st, st.say(kImportWaits));
   }
 }
 

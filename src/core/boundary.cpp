@@ -116,14 +116,47 @@ std::string file_named_by(const std::exception& e, Station& st) {
   return {};
 }
 
+namespace {
+
+// "Datei <file> nicht zugaenglich (<reason>) !", `technical` logged, and
+// `then` on a line of its own under it. A name under the program root as
+// the program spells its files; a path outside it as it is on the disk.
+void say_refused(Station& st, const std::string& file, std::string_view technical, std::string_view then = {}) {
+  const std::string shown = file.starts_with('/') ? file : text::upper(file);
+  report_failure(st, std::string(st.say(kFileWord)) + shown + std::string(st.say(kFileRefused)), technical, then);
+}
+
+}  // namespace
+
 bool report_refused_write(Station& st, const std::exception& e, std::string_view then) {
   const std::string file = refused_file(e, st);
   if (file.empty() || !is_system_reason(e.what())) return false;
-  // A name under the program root as the program spells its files; a
-  // path outside it as it is on the disk.
-  const std::string shown = file.starts_with('/') ? file : text::upper(file);
-  report_failure(st, std::string(st.say(kFileWord)) + shown + std::string(st.say(kFileRefused)), e.what(), then);
+  say_refused(st, file, e.what(), then);
   return true;
+}
+
+bool report_refused_file(Station& st, const std::filesystem::path& file, std::string_view technical) {
+  if (file.empty() || !is_system_reason(technical)) return false;
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(file, ec);
+  path = (ec ? file : path).lexically_normal();
+  std::string named;
+  if (path.parent_path() == st.data_dir().lexically_normal()) named = path.filename().string();
+  else named = path_named_in(path.string(), st.paths.root());
+  say_refused(st, named, technical);
+  return true;
+}
+
+void report_last_fault(Station& st, std::string_view what, const std::exception& e) {
+  if (dynamic_cast<const db::DbError*>(&e) != nullptr || dynamic_cast<const expr::ExprError*>(&e) != nullptr ||
+      dynamic_cast<const std::filesystem::filesystem_error*>(&e) != nullptr) {
+    report(st, what, e, false);
+  } else {
+    close_everything(st);
+    log_failure(st, std::string(what) + ": " + e.what());
+    WARN(st, st.say(kProgramFault));
+  }
+  WARN(st, st.say(kProgramEnds));
 }
 
 bool guarded(Station& st, std::string_view what, const std::function<void()>& fn) {

@@ -14,6 +14,7 @@
 // pass through untouched, as does anything else (a programming error is
 // not made to look like a data problem).
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,20 @@ inline constexpr Text3 kDataError{"Datenfehler ! Bitte eine Taste druecken !",
 // when the boundary caught a fault and dealt with it as above.
 bool guarded(Station& st, std::string_view what, const std::function<void()>& fn);
 
+inline constexpr Text3 kProgramEnds{"Programm wird beendet ! Bitte eine Taste druecken !",
+                                    "Programma wordt beeindigd ! Druk op een toets !",
+                                    "Program sonlandiriliyor ! Bir tusa basin !"};
+inline constexpr Text3 kProgramFault{"Programmfehler (siehe PLRTMP/PELORA.LOG) !",
+                                     "Programmafout (zie PLRTMP/PELORA.LOG) !",
+                                     "Program hatasi (bkz. PLRTMP/PELORA.LOG) !"};
+
+// The last resort for a fault that no boundary caught (outside every menu
+// entry): it is logged with `what` and said as the boundary says faults (a
+// refused write with its file and cause, a damaged file by its name, any
+// other fault as a fault of the program), then that the program ends. The
+// caller ends it; nothing of it ever reaches the terminal as a raw line.
+void report_last_fault(Station& st, std::string_view what, const std::exception& e);
+
 // The file a fault names ("PL_2026.NTX"), or "" when it names none. Exposed
 // for the tests.
 std::string file_named_by(const std::exception& e, Station& st);
@@ -46,5 +61,13 @@ std::string file_named_by(const std::exception& e, Station& st);
 // a write it could not make. `then`, when given, is a line of its own under
 // it: what becomes of the work.
 bool report_refused_write(Station& st, const std::exception& e, std::string_view then = {});
+
+// The same for a writer that knows the file it was refused and the
+// system's reason (`technical`, as strerror words it): a file of the data
+// folder named as tables are ("A1012026.DBF"), another under the program
+// root by its place there ("PLRPDF/P_1_0512.PDF"), one elsewhere by its
+// whole path. Logs `technical`; false, with nothing shown or logged, when
+// it is none of the system's reasons.
+bool report_refused_file(Station& st, const std::filesystem::path& file, std::string_view technical);
 
 }  // namespace pelora::core

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/areas.h"
+#include "core/boundary.h"
 #include "core/fields.h"
 #include "core/letterhead.h"
 #include "core/mail_secret.h"
@@ -201,14 +202,15 @@ bool exists(const std::optional<fs::path>& p) {
   return p && fs::exists(*p, ec);
 }
 
-// Creates `p` empty if no such file exists yet; false when it exists.
-bool reserve(const fs::path& p) {
+// Creates `p` empty if no such file exists yet; the system's reason when
+// it cannot (file_exists when it exists).
+std::error_code reserve(const fs::path& p) {
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
   const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return {errno, std::generic_category()};
   ::close(fd);
-  return true;
+  return {};
 }
 
 std::string pdf_name(const Station& st, std::string_view tag) {
@@ -230,18 +232,28 @@ std::string prepare_for_transfer(Station& st, const fs::path& spool, bool plain_
   return text;
 }
 
-// Converts the spool into the PDF `name` (already reserved); false, with the
-// reserved file removed, when no PDF came out.
-bool make_pdf(Station& st, const fs::path& spool, const std::string& name) {
+// Converts the spool into the PDF `P_TMPP`, reserved first. False when no
+// PDF came out, after saying so ("PDF konnte nicht erstellt werden !"), and
+// for a write the system refused (a full disk) which file and why, as every
+// refused write is said; the technical reason goes to the program's log.
+bool make_pdf(Station& st, const fs::path& spool) {
+  const std::string& name = st.g.P_TMPP;
   const auto pdf = st.path_of(name);
-  if (!pdf) return false;
-  const print::Result r = print::convert_spool_to_pdf(spool, *pdf);
-  std::error_code ec;
-  if (!r.ok() || fs::file_size(*pdf, ec) == 0) {
+  std::string why;
+  if (!pdf) {
+    why = "no folder for " + name;
+  } else if (const std::error_code reserved = reserve(*pdf)) {
+    why = "cannot write " + pdf->string() + ": " + reserved.message();
+  } else {
+    const print::Result r = print::convert_spool_to_pdf(spool, *pdf);
+    std::error_code ec;
+    if (r.ok() && fs::file_size(*pdf, ec) > 0) return true;
+    why = r.ok() ? "the converter left an empty file " + pdf->string() : r.error;
     fs::remove(*pdf, ec);
-    return false;
   }
-  return true;
+  WARN(st, st.say(kPdfFailed));
+  if (!pdf || !report_refused_file(st, *pdf, why)) log_failure(st, "PDF not made: " + why);
+  return false;
 }
 
 // ---- Destinations ------------------------------------------------------------------------
@@ -320,13 +332,9 @@ void to_pdf(Station& st, const fs::path& spool) {
   // Our converter sets umlauts and box characters itself, so the text
   // keeps them (plain letters were for converters that could not).
   prepare_for_transfer(st, spool, false);
-  const auto pdf = st.path_of(st.g.P_TMPP);
-  if (pdf && reserve(*pdf) && make_pdf(st, spool, st.g.P_TMPP)) {
-    // Where the file really is, not the name in the original's form.
-    WARN(st, std::string(st.say(kPdfMade)) + text::utf8_to_cp850(pdf->string()) + "' ");
-  } else {
-    WARN(st, st.say(kPdfFailed));
-  }
+  // Where the file really is, not the name in the original's form.
+  if (make_pdf(st, spool))
+    WARN(st, std::string(st.say(kPdfMade)) + text::utf8_to_cp850(st.path_of(st.g.P_TMPP)->string()) + "' ");
 }
 
 void to_mail(Station& st, const fs::path& spool, const OutputRequest& req) {
@@ -354,12 +362,8 @@ void to_mail(Station& st, const fs::path& spool, const OutputRequest& req) {
   const bool as_pdf = answer.is_text() && trimmed_copy(answer.text()) == "J";
   if (as_pdf) {
     st.g.P_TMPP = pdf_name(st, tag);
-    const auto pdf = st.path_of(st.g.P_TMPP);
-    if (!pdf || !reserve(*pdf) || !make_pdf(st, spool, st.g.P_TMPP)) {
-      WARN(st, st.say(kPdfFailed));
-      return;
-    }
-    CMD_EML(st, *pdf, true, req);
+    if (!make_pdf(st, spool)) return;
+    CMD_EML(st, *st.path_of(st.g.P_TMPP), true, req);
   } else {
     CMD_EML(st, spool, false, req);
   }

@@ -28,8 +28,9 @@ constexpr Reason kReasons[] = {
     {"Operation not permitted", {"keine Berechtigung", "geen toegang"}},
     {"Read-only file system", {"nur lesbar", "alleen lezen"}},
     {"No space left on device", {"Datentraeger voll", "schijf vol"}},
-    // The account's share of the disk used up: to the clerk the same.
-    {"Disk quota exceeded", {"Datentraeger voll", "schijf vol"}},
+    // The account's share of the disk used up: the disk may have room, the
+    // administrator gives the account more.
+    {"Disk quota exceeded", {"Speicherkontingent ueberschritten", "quotum overschreden"}},
     {"Is a directory", {"ist ein Verzeichnis", "is een map"}},
     {"Connection refused", {"Verbindung abgelehnt", "verbinding geweigerd"}},
     {"timed out", {"keine Antwort", "geen antwoord"}},

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/areas.h"
+#include "core/boundary.h"
 #include "core/codes.h"
 #include "core/company_settings.h"
 #include "core/dialog.h"
 #include "core/fields.h"
+#include "core/program_log.h"
 #include "core/screens.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
@@ -31,6 +33,8 @@ namespace {
 constexpr std::size_t kNameWidth = 12;  // D_NAME
 
 enum class Item { Backup = 1, Restore, Archive, ArchiveRestore };
+// The items as the program's log names them.
+constexpr std::string_view kLogged[] = {"backup", "restore", "archive", "archive restore"};
 
 // One column under the heading: name, size, date and time (hours and
 // minutes), 40 characters, the width of the box.
@@ -86,6 +90,19 @@ std::string reason(const FileOpResult& r) {
     case FileOpStatus::NothingToDo: break;
   }
   return {};
+}
+
+// Says why the action was refused. A copy the system refused (a full disk,
+// a used-up quota, no right) names the file and the system's reason as
+// every refused write does; one that did not read back as written is a
+// faulty copy. Either is logged with the file's path.
+void tell_refusal(Station& st, const FileOpResult& r, std::string_view action) {
+  if (r.status == FileOpStatus::CopyFailed && r.error) {
+    const std::string technical = std::string(action) + ": copy " + r.refused.string() + ": " + r.error.message();
+    if (r.error != std::errc::io_error && report_refused_file(st, r.refused, technical)) return;
+    log_failure(st, technical);
+  }
+  WARN(st, reason(r));
 }
 
 // The long list of kept names, cut to the message row.
@@ -157,7 +174,7 @@ void run_action(Station& st, Item item, const std::vector<std::string>& names) {
   if (r.status == FileOpStatus::NothingToDo) {
     WARN(st, at::kEmptyList);
   } else if (!r.ok()) {
-    WARN(st, reason(r));
+    tell_refusal(st, r, kLogged[static_cast<int>(item) - 1]);
     WARN(st, failed);
   } else if (!r.skipped.empty()) {
     WARN(st, kept_message(r.skipped));

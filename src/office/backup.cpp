@@ -76,14 +76,36 @@ void remove_leftovers(const fs::path& dir, std::string_view suffix, const std::v
     if (ends_with_ci(f.name, suffix) && !kept.contains(upper(f.name))) sys::delete_file(f.path);
 }
 
+FileOpResult refusal(FileOpStatus s, std::string file = {}) {
+  FileOpResult r;
+  r.status = s;
+  r.file = std::move(file);
+  return r;
+}
+
+// A copy of `name` from `from` into `to` (the folders) that failed as `c`
+// says.
+FileOpResult copy_refused(const std::string& name, const sys::CheckedCopy& c, const fs::path& from,
+                          const fs::path& to) {
+  FileOpResult r = refusal(FileOpStatus::CopyFailed, name);
+  r.error = c.error;
+  r.refused = (c.at_source ? from : to) / name;
+  return r;
+}
+
 // Copies made with CopyFlush::Started, waited for together: the disk
-// writes each while the next is copied. Empty when every one is on disk,
-// else the name of the first that is not.
-std::optional<std::string> wait_for_copies(const fs::path& dir, const std::vector<std::string>& names,
-                                           std::string_view suffix) {
-  for (const std::string& n : names)
-    if (sys::sync_file(with_suffix(dir / n, suffix))) return n;
-  return std::nullopt;
+// writes each while the next is copied. Done when every one is on disk,
+// else the refusal of the first that is not.
+FileOpResult wait_for_copies(const fs::path& dir, const std::vector<std::string>& names, std::string_view suffix) {
+  for (const std::string& n : names) {
+    if (const std::error_code ec = sys::sync_file(with_suffix(dir / n, suffix))) {
+      FileOpResult r = refusal(FileOpStatus::CopyFailed, n);
+      r.error = ec;
+      r.refused = dir / n;
+      return r;
+    }
+  }
+  return {};
 }
 
 // The files of the previous backup, held open across the renames that
@@ -179,13 +201,6 @@ class TableHolds {
   std::vector<std::string> names_;
   std::vector<std::unique_ptr<db::FileLock>> locks_;
 };
-
-FileOpResult refusal(FileOpStatus s, std::string file = {}) {
-  FileOpResult r;
-  r.status = s;
-  r.file = std::move(file);
-  return r;
-}
 
 std::vector<std::string> taking_part(const std::vector<std::string>& names) {
   std::vector<std::string> out;
@@ -353,16 +368,16 @@ FileOpResult backup_files(Station& st, const std::vector<std::string>& listed, c
           sys::copy_checked(data / n, with_suffix(*bak / n, kNewSuffix), sys::CopyFlush::Started);
       if (!c.ok()) {
         remove_leftovers(*bak, kNewSuffix);
-        return refusal(FileOpStatus::CopyFailed, n);
+        return copy_refused(n, c, data, *bak);
       }
       m.files.push_back({n, c.source});
     }
   }
   // The copies are proven; the tables are free again while the disk
   // finishes writing them.
-  if (const std::optional<std::string> failed = wait_for_copies(*bak, names, kNewSuffix)) {
+  if (FileOpResult waited = wait_for_copies(*bak, names, kNewSuffix); !waited.ok()) {
     remove_leftovers(*bak, kNewSuffix);
-    return refusal(FileOpStatus::CopyFailed, *failed);
+    return waited;
   }
   // Every copy is proven: the previous backup gives way. Its manifest goes
   // first, so a backup half renamed is never taken for a whole one.
@@ -434,13 +449,13 @@ FileOpResult restore_backup(Station& st, const FileOpHooks& hooks) {
     const sys::CheckedCopy c = sys::copy_checked(bak / e.name, copy, sys::CopyFlush::Started);
     if (!c.ok() || !(c.source == e.sum)) {
       remove_leftovers(data, kRestoreSuffix);
-      return refusal(c.ok() ? FileOpStatus::Changed : FileOpStatus::CopyFailed, e.name);
+      return c.ok() ? refusal(FileOpStatus::Changed, e.name) : copy_refused(e.name, c, bak, data);
     }
     if (hooks.step) hooks.step(RestoreStep::Copied, e.name);
   }
-  if (const std::optional<std::string> failed = wait_for_copies(data, names, kRestoreSuffix)) {
+  if (FileOpResult waited = wait_for_copies(data, names, kRestoreSuffix); !waited.ok()) {
     remove_leftovers(data, kRestoreSuffix);
-    return refusal(FileOpStatus::CopyFailed, *failed);
+    return waited;
   }
   if (auto ec = sys::sync_directory(data)) throw fs::filesystem_error("fsync", data, ec);
   // The previous restore's put-aside files give way to this one's.
@@ -494,12 +509,12 @@ FileOpResult archive_files(Station& st, const std::vector<std::string>& listed, 
         sys::copy_checked(data / n, with_suffix(*arc / n, kNewSuffix), sys::CopyFlush::Started);
     if (!c.ok()) {
       remove_leftovers(*arc, kNewSuffix);
-      return refusal(FileOpStatus::CopyFailed, n);
+      return copy_refused(n, c, data, *arc);
     }
   }
-  if (const std::optional<std::string> failed = wait_for_copies(*arc, names, kNewSuffix)) {
+  if (FileOpResult waited = wait_for_copies(*arc, names, kNewSuffix); !waited.ok()) {
     remove_leftovers(*arc, kNewSuffix);
-    return refusal(FileOpStatus::CopyFailed, *failed);
+    return waited;
   }
   for (const std::string& n : names)
     if (auto ec = sys::rename_file(with_suffix(*arc / n, kNewSuffix), *arc / n, true))
@@ -534,8 +549,10 @@ FileOpResult restore_archived(Station& st, const std::vector<std::string>& liste
     const fs::path copy = with_suffix(data / n, kRestoreSuffix);
     const sys::CheckedCopy c = sys::copy_checked(*arc / n, copy);
     if (!c.ok()) {
-      r.status = FileOpStatus::CopyFailed;
-      r.file = n;
+      FileOpResult refused = copy_refused(n, c, *arc, data);
+      refused.done = std::move(r.done);
+      refused.skipped = std::move(r.skipped);
+      r = std::move(refused);
       break;
     }
     // Never over a file that appeared meanwhile (another station's new table).

@@ -29,10 +29,12 @@
 // such files are skipped and named.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/station.h"
@@ -94,6 +96,11 @@ enum class FileOpStatus {
 struct FileOpResult {
   FileOpStatus status = FileOpStatus::Done;
   std::string file;                  // the table or file a refusal names
+  // CopyFailed: the system's error (std::errc::io_error for a copy that did
+  // not read back equal), and the file it refused: the copy being written
+  // or, when reading failed, its source.
+  std::error_code error;
+  std::filesystem::path refused;
   std::vector<std::string> done;     // files copied, restored or moved
   std::vector<std::string> skipped;  // archive restore: kept data files
   bool ok() const { return status == FileOpStatus::Done; }

@@ -4,11 +4,13 @@
 #include <set>
 #include <vector>
 
+#include "core/boundary.h"
 #include "core/first_run.h"
 #include "core/startup.h"
 #include "office/archiv.h"
 #include "office/backup.h"
 #include "office/year_rollover.h"
+#include "platform/console/headless_backend.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/temp_files.h"
 
@@ -42,7 +44,10 @@ void remove_abandoned_temporaries(Station& st) {
   std::vector<int> keys;
   for (;;) {
     const std::uint32_t recno = next_login(st, keys);
-    if (recno != 0) login_user(st, recno, keys);
+    // A fault of a login (or of a session, outside the menu entries, which
+    // have their boundary each) is said, and the prompt begins again: it
+    // never ends the station.
+    if (recno != 0 && !guarded(st, "login", [&] { login_user(st, recno, keys); })) end_session(st);
   }
 }
 
@@ -64,6 +69,13 @@ int PELORA(Station& st) {
   } catch (const ProgramEnd& end) {
     st.areas.close_all();
     return end.code;
+  } catch (const console::ScriptExhausted&) {
+    throw;  // the end of a test's key script
+  } catch (const std::exception& e) {
+    // Nothing can go on: said in the program's words and logged, never a
+    // raw line on the terminal.
+    report_last_fault(st, "PELORA", e);
+    return 1;
   }
 }
 

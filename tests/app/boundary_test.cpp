@@ -111,8 +111,8 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
   }
   // A write the system refused is no data error: the file (a table, or a
   // posting's journal by its place under the program root, or by its whole
-  // path where the data folder lies elsewhere) and the cause, also when
-  // the account's quota is used up.
+  // path where the data folder lies elsewhere) and the cause, a used-up
+  // quota as such.
   struct Refused {
     std::function<std::string(const fs::path& root)> technical;
     std::string message;
@@ -130,7 +130,7 @@ TEST(BoundaryFaults, WhatPassesAndWhatIsCaught) {
        },
        "Datei /mnt/t/PLRDAT/JOURNAL/1.JNL nicht zugaenglich (Datentraeger voll) !"},
       {[](const fs::path&) { return "PL_2026.DBF: cannot write: Disk quota exceeded"; },
-       "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !"},
+       "Datei PL_2026.DBF nicht zugaenglich (Speicherkontingent ueberschritten) !"},
   };
   for (const Refused& c : refused) {
     SCOPED_TRACE(c.message);

@@ -372,6 +372,14 @@ TEST(AmsImport, RenameNeverOverwrites) {
   old >> text;
   EXPECT_EQ(text, "old");
   EXPECT_EQ(rename_transferred(dir / "missing.PGS"), std::nullopt);
+  // A rename stopped between its link and its unlink (file systems that
+  // rename without replacing no other way) left the file under both names:
+  // the finishing takes away the old name only, and makes no third.
+  std::ofstream(dir / "261215.PGS") << "stopped";
+  fs::create_hard_link(dir / "261215.PGS", dir / "_261215.PGS");
+  EXPECT_EQ(rename_transferred(dir / "261215.PGS"), dir / "_261215.PGS");
+  EXPECT_FALSE(fs::exists(dir / "261215.PGS"));
+  EXPECT_FALSE(fs::exists(dir / "__261215.PGS"));
   fs::remove_all(dir);
 }
 
@@ -430,7 +438,8 @@ TEST(AmsImport, StoppedTransferIsFinishedAtTheNextStart) {
   EXPECT_FALSE(s.run(""));
   EXPECT_SCREEN_CONTAINS(s.cs->hs, "Die letzte Uebertragung dieses Arbeitsplatzes wird jetzt abgeschlossen !");
   EXPECT_FALSE(s.run("{Enter}"));
-  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Fertig ! 4 Buchungseintraege wurden uebertragen !");
+  // VIER is the one line the finishing moved: the others were in the list.
+  EXPECT_SCREEN_CONTAINS(s.cs->hs, "Fertig ! 1 Buchungseintraege wurden uebertragen !");
   EXPECT_FALSE(s.run("{Enter}{Enter}"));  // finished, then the source menu
   EXPECT_SCREEN_CONTAINS(s.cs->hs, "PEGASUS");
   EXPECT_EQ(s.list({"BCH_NR", "NAME"}),
@@ -586,6 +595,8 @@ TEST(AmsImport, KilledAtAnyWriteOfTheTransferLeavesEveryBookingWholeOrAbsent) {
             std::optional<pelora::testing::ScreenText> seen;
             login->hs.console.bind_hot_key(console::key::kF12, [&] { seen.emplace(login->hs.screen()); });
             core::finish_stopped_postings(login->st);
+            int in_list = 0;
+            for (const auto& [ver, n] : lines_per_booking(*s)) in_list += n;
             finish_stopped_commits(login->st);
             const std::vector<std::string> rows = s->list(kFamilyFields);
             if (rows.size() == 1) {
@@ -598,8 +609,10 @@ TEST(AmsImport, KilledAtAnyWriteOfTheTransferLeavesEveryBookingWholeOrAbsent) {
               EXPECT_EQ(rows, imp.transferred());
               EXPECT_FALSE(fs::exists(file));
               EXPECT_TRUE(fs::exists(renamed));
+              // The count is of the lines the finishing moved (none: no count).
+              EXPECT_EQ(seen.has_value(), in_list < imp.lines());
               if (seen) {
-                EXPECT_SCREEN_CONTAINS(*seen, "Fertig ! " + std::to_string(imp.lines()) +
+                EXPECT_SCREEN_CONTAINS(*seen, "Fertig ! " + std::to_string(imp.lines() - in_list) +
                                                   " Buchungseintraege wurden uebertragen !");
                 EXPECT_NE(log_text(s->st()).find("transfer of a stopped import finished from BCHX_1.DBF: " +
                                                  std::to_string(imp.lines()) + " lines of " +
@@ -675,7 +688,8 @@ TEST(AmsImport, TheUsersNextLoginFinishesAStoppedTransfer) {
   EXPECT_EQ(office::PELORA(login.st), 0);
   EXPECT_EQ(login.hs.backend.keys_left(), 0u);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_SCREEN_CONTAINS(seen[0], "Fertig ! 8 Buchungseintraege wurden uebertragen !");
+  // C, D and E: A and B were in the list at the stop.
+  EXPECT_SCREEN_CONTAINS(seen[0], "Fertig ! 4 Buchungseintraege wurden uebertragen !");
   EXPECT_SCREEN_LACKS(seen[1], "Fertig !");
   EXPECT_SCREEN_CONTAINS(seen[1], "Buchungen mit Option listen (J/N) ?");
   EXPECT_EQ(s.list(kFamilyFields), imp.transferred());
@@ -733,6 +747,21 @@ TEST(AmsImport, KilledAtAnyWriteOfTheFinishing) {
               absent);
 }
 
+// The transfer of user 1's work table as the review's Ctrl+F8 runs it:
+// within the error boundary. False when the boundary caught a fault.
+bool transfer_in_boundary(core::Station& st, const FamilyImport& imp) {
+  st.apply_directories();
+  const bool ended = core::guarded(st, "BCH_AMS", [&] {
+    if (!core::open_tables(st, {{"AGT"}, {"VER"}}, false) || core::open_table(st, {"PL_"}, false) == nullptr ||
+        open_work_table(st, WorkTableStart::Keep) == nullptr)
+      throw db::DbError("tables not opened");
+    st.areas.area(1).set_order(0);
+    transfer_import(st, imp.source(), db::WaitPolicy::once(), kFamilyBatch);
+  });
+  st.areas.close_all();
+  return ended;
+}
+
 // The data folder's disk full at the transfer, with more or less room
 // left: the message names the file and the disk; the list holds every
 // booking whole or not at all and no part of a record past its end; once
@@ -757,17 +786,7 @@ TEST(AmsImport, AFullDiskAtTheTransferLeavesWholeBookingsForTheNextLogin) {
         auto cs = masterdata::testing::station_on(*s->cs, "{F12}{Enter}");
         std::optional<pelora::testing::ScreenText> seen;
         cs->hs.console.bind_hot_key(console::key::kF12, [&] { seen.emplace(cs->hs.screen()); });
-        core::Station& st = cs->st;
-        st.apply_directories();
-        // As the review's Ctrl+F8 runs it: within the error boundary.
-        const bool ended = core::guarded(st, "BCH_AMS", [&] {
-          if (!core::open_tables(st, {{"AGT"}, {"VER"}}, false) || core::open_table(st, {"PL_"}, false) == nullptr ||
-              open_work_table(st, WorkTableStart::Keep) == nullptr)
-            throw db::DbError("tables not opened");
-          st.areas.area(1).set_order(0);
-          transfer_import(st, imp.source(), db::WaitPolicy::once(), kFamilyBatch);
-        });
-        st.areas.close_all();
+        const bool ended = transfer_in_boundary(cs->st, imp);
         out << (ended ? "ended" : "caught") << '\n' << (seen ? seen->dump() : "no message\n") << "--\n";
       }
       list_state();
@@ -829,6 +848,87 @@ TEST(AmsImport, AFullDiskAtTheTransferLeavesWholeBookingsForTheNextLogin) {
   for (const std::string& st : stops) seen += st + "; ";
   std::printf("import transfer on a full disk, as stopped: %s\n", seen.c_str());
   EXPECT_GT(stops.size(), 2u) << "the disk filled up at more than two places: " << seen;
+}
+
+// The transfer refused by a full data disk (a list whose indexes must grow
+// for it), and the disk still full when the user logs in again: the login
+// says which file the system refuses and why, that the transfer waits, and
+// reaches the main menu. With room again, the next login finishes it.
+TEST(AmsImport, ALoginOnAFullDiskReachesTheMenuAndLeavesTheFinishing) {
+  const FamilyImport imp{kFamilies.families, true};
+  auto s = family_office(imp);
+  {
+    // Built whole, as the reorganisation builds them: every index page
+    // full, none free.
+    std::vector<documents::testing::Fields> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back({{"BCH_NR", std::to_string(1 + i % 40)}, {"NAME", "ALT"}});
+    documents::testing::add_lines(s->st(), lines);
+    db::WorkArea* pl = core::open_table(s->st(), {.table = "PL_", .mode = db::OpenMode::Exclusive});
+    ASSERT_NE(pl, nullptr);
+    pl->reindex();
+    s->st().areas.close_all();
+  }
+  const fs::path data = s->st().data_dir();
+  const fs::path said = s->st().paths.root() / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(data, 0, [&] {
+    std::ofstream out(said);
+    // The lines of the import in the list, and per booking.
+    const auto bookings = [&] {
+      const std::map<std::string, int> per = lines_per_booking(*s);
+      int total = 0;
+      for (const auto& [ver, n] : per) total += n;
+      out << total << "\n";
+      for (const auto& [ver, n] : per) out << ver << n << ' ';
+      out << "\n--\n";
+    };
+    {
+      auto cs = masterdata::testing::station_on(*s->cs, "{Enter}{Enter}");
+      transfer_in_boundary(cs->st, imp);
+    }
+    bookings();
+    // A login through the program: its messages up to the main menu's
+    // first question, "N", ENDE, and Esc at the prompt.
+    const auto login = [&](std::string_view script) {
+      core::testing::CoreStation cs(*s->cs, script);
+      cs.hs.console.bind_hot_key(console::key::kF12, [&] { out << cs.hs.screen().dump(); });
+      app::assemble(cs.st);
+      const int ended = office::PELORA(cs.st);
+      out << "ended " << ended << " keys left " << cs.hs.backend.keys_left() << "\n--\n";
+    };
+    login("geheim1{Enter}{F12}{Enter}{F12}{Enter}{F12}{Enter}{Esc}{Enter}{Esc}x");
+    bookings();
+    fs::remove(data / "FILLER");
+    login("geheim1{Enter}{F12}{Enter}{F12}{Enter}{Esc}{Enter}{Esc}x");
+    bookings();
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  std::istringstream in(pelora::testing::file_bytes(said));
+  const auto section = [&] {
+    std::string text, line;
+    while (std::getline(in, line) && line != "--") text += line + "\n";
+    return text;
+  };
+  const std::string refused = section();
+  // On the full disk: the file and the cause, the transfer left waiting,
+  // the main menu; nothing moved.
+  const std::string full = section();
+  EXPECT_NE(full.find(".NTX nicht zugaenglich (Datentraeger voll) !"), std::string::npos) << full;
+  const std::size_t waits = full.find("Die letzte Uebertragung wird spaeter abgeschlossen !");
+  EXPECT_NE(waits, std::string::npos) << full;
+  EXPECT_GT(full.find("Buchungen mit Option listen (J/N) ?"), waits) << full;
+  EXPECT_NE(full.find("ended 0 keys left 0"), std::string::npos) << full;
+  EXPECT_EQ(section(), refused);
+  // With room: the rest moved, counted, every booking whole.
+  const std::string roomy = section();
+  const int before = std::atoi(refused.c_str());
+  EXPECT_NE(roomy.find("Fertig ! " + std::to_string(imp.lines() - before) + " Buchungseintraege wurden uebertragen !"),
+            std::string::npos)
+      << roomy;
+  EXPECT_NE(roomy.find("Buchungen mit Option listen (J/N) ?"), std::string::npos) << roomy;
+  EXPECT_NE(roomy.find("ended 0 keys left 0"), std::string::npos) << roomy;
+  EXPECT_EQ(section(), std::to_string(imp.lines()) + "\nA1 B3 C1 D1 E2 \n");
 }
 
 // Other stations commit bookings while the import transfers: every number

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "core/letterhead.h"
@@ -14,10 +15,12 @@
 #include "core_fixture.h"
 #include "platform/console/frame.h"
 #include "platform/console/headless_backend.h"
+#include "platform/console/keys.h"
 #include "platform/sys/process.h"
 #include "platform/text/cp850.h"
 #include "platform/text/strings.h"
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "support/smtp_sink.h"
 
 namespace pelora::core {
@@ -444,6 +447,34 @@ TEST_F(Output, PdfCreatedWithUmlautsAndNamedByMinuteAndSecond) {
   std::ofstream(st().paths.dir(sys::Dir::Pdf)) << "a file where the directory should be";
   EXPECT_THROW(PLR_ADF(st(), req), ScriptExhausted);
   EXPECT_SCREEN_CONTAINS(cs.hs, "PDF konnte nicht erstellt werden !");
+}
+
+// A PDF the full disk refuses: the message says so, then which file and
+// why, as every refused write is said, and the log has the reason.
+TEST_F(Output, PdfOnAFullDiskNamesTheFileAndTheCause) {
+  req.AD = "P";
+  const fs::path dir = st().paths.dir(sys::Dir::Pdf);
+  fs::create_directories(dir);
+  const fs::path said = st().paths.root() / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(dir, 0, [&] {
+    std::ofstream out(said);
+    cs.hs.console.bind_hot_key(console::key::kF12, [&] { out << cs.hs.screen().dump(); });
+    cs.hs.type("{F12}{Enter}{F12}{Enter}");
+    PLR_ADF(st(), req);
+    out << "left: " << fs::exists(dir / "P_1_0705.PDF") << "\n";
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  const std::string text = file_bytes(said);
+  const std::size_t failed = text.find("PDF konnte nicht erstellt werden !");
+  EXPECT_NE(failed, std::string::npos) << text;
+  EXPECT_GT(text.find("Datei PLRPDF/P_1_0705.PDF nicht zugaenglich (Datentraeger voll) !"), failed) << text;
+  EXPECT_NE(text.find("left: 0"), std::string::npos) << text;
+  const std::string log = file_bytes(program_log_path(st()));
+  EXPECT_NE(log.find("cannot write " + (dir / "P_1_0705.PDF").string() + ": No space left on device"),
+            std::string::npos)
+      << log;
 }
 
 // ---- E-mail -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <stdexcept>
 
 #include "core/batch.h"
 #include "core/catalogue.h"
@@ -18,6 +19,7 @@
 #include "core_fixture.h"
 #include "office/backup.h"
 #include "office/session.h"
+#include "platform/console/keys.h"
 #include "platform/db/dbf_file.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
@@ -394,11 +396,49 @@ TEST_F(StartupTest, FailedOpensAtLogin) {
   EXPECT_SCREEN_CONTAINS(shown->hs, "Offene Datei, Zugriff zur Zeit nicht moeglich !");
 }
 
-// ---- Missing and damaged files ---------------------------------------------------------------
-
 std::string log_text(const Station& st) {
   return fs::exists(program_log_path(st)) ? pelora::testing::file_bytes(program_log_path(st)) : std::string();
 }
+
+// A fault that no screen's boundary catches never ends a station with a raw
+// line: one of a login (here a write the full disk refuses) is said in the
+// program's words and the prompt begins again; any other is said, logged,
+// and ends the program in its words.
+TEST_F(StartupTest, AFaultOutsideTheScreensIsSaidInTheProgramsWordsAndLogged) {
+  struct Case {
+    std::string_view name;
+    std::function<void(Station&)> at_login, in_menu;
+    std::string_view keys;
+    int code;
+    std::vector<std::string> said;
+    std::string logged;
+  } cases[] = {
+      {"a refused write at the login",
+       [](Station&) { throw db::DbError("index file /x/PLRDAT/PL_B2026.NTX: cannot grow: No space left on device"); },
+       nullptr, "geheim1{Enter}{F12}{Enter}{Esc}x", 0,
+       {"Datei PL_B2026.NTX nicht zugaenglich (Datentraeger voll) !"},
+       "ANNA: login: index file /x/PLRDAT/PL_B2026.NTX: cannot grow"},
+      {"a fault of the program", nullptr, [](Station&) { throw std::logic_error("no such step"); },
+       "geheim1{Enter}{F12}{Enter}{F12}{Enter}", 1,
+       {"Programmfehler (siehe PLRTMP/PELORA.LOG) !", "Programm wird beendet ! Bitte eine Taste druecken !"},
+       "ANNA: PELORA: no such step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cs = station(c.keys);
+    cs->st.hooks.finish_commits = c.at_login;
+    menu_ = c.in_menu;
+    std::vector<pelora::testing::ScreenText> seen;
+    cs->hs.console.bind_hot_key(console::key::kF12, [&] { seen.push_back(cs->hs.screen()); });
+    EXPECT_EQ(PELORA(cs->st), c.code);
+    EXPECT_EQ(cs->hs.backend.keys_left(), 0u);
+    ASSERT_EQ(seen.size(), c.said.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_SCREEN_CONTAINS(seen[i], c.said[i]);
+    EXPECT_NE(log_text(cs->st).find(c.logged), std::string::npos) << log_text(cs->st);
+  }
+}
+
+// ---- Missing and damaged files ---------------------------------------------------------------
 
 TEST_F(StartupTest, EveryBrokenFileIsNamedForWhatIsWrongWithItAndTheLogSaysWhy) {
   const std::string table = pelora::testing::file_bytes(data() / "PL_2026.DBF");

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "office/backup.h"
 #include "core/globals.h"
+#include "core/program_log.h"
 #include "../core/core_fixture.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "support/files.h"
+#include "support/full_disk.h"
 #include "support/headless_station.h"
 #include "support/processes.h"
 
@@ -165,6 +171,33 @@ TEST_F(ArchivScreenTest, ARefusedOrPartialActionEndsOnItsRefusalNotOnFertig) {
   // The archive restore moved what it could: the other file is back.
   EXPECT_TRUE(fs::exists(data() / "ABRA2024.DBF"));
   EXPECT_TRUE(fs::exists(arc() / "PL_2024.DBF"));
+}
+
+// A backup refused by a full disk is said as every refused write is: the
+// copy it could not write and the cause, not as a faulty copy; the log has
+// the reason, and the previous backup stays whole.
+TEST_F(ArchivScreenTest, ABackupOnAFullDiskNamesTheCopyAndTheCause) {
+  ASSERT_TRUE(backup_files(cs.st, {"PL_2026.DBF", "AGT.DBF"}).ok());
+  const fs::path said = cs.st.paths.root() / "said.txt";
+  const std::optional<int> code = pelora::testing::on_full_disk(bak(), 0, [&] {
+    std::ofstream out(said);
+    cs.hs.console.bind_hot_key(console::key::kF12, [&] { out << cs.hs.screen().dump(); });
+    out << (run("{Enter}{Enter}{Enter}J{Enter}{F12}{Enter}{F12}{Enter}") ? "ended" : "waits") << "\n";
+    out << (verify_backup(cs.st).ok() ? "previous backup whole" : "previous backup broken") << "\n";
+    return 0;
+  });
+  if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+  ASSERT_EQ(*code, 0);
+  const std::string text = pelora::testing::file_bytes(said);
+  const std::size_t refused = text.find(" nicht zugaenglich (Datentraeger voll) !");
+  ASSERT_NE(refused, std::string::npos) << text;
+  EXPECT_NE(text.rfind("Datei PLRDAT.BAK/", refused), std::string::npos) << text;
+  EXPECT_EQ(text.find("Kopie fehlerhaft"), std::string::npos) << text;
+  EXPECT_GT(text.find("Einige Dateien koennen nicht gesichert werden !"), refused) << text;
+  EXPECT_NE(text.find("ended\nprevious backup whole\n"), std::string::npos) << text;
+  const std::string log = pelora::testing::file_bytes(program_log_path(cs.st));
+  EXPECT_NE(log.find("backup: copy " + bak().string() + "/"), std::string::npos) << log;
+  EXPECT_NE(log.find(": No space left on device"), std::string::npos) << log;
 }
 
 TEST_F(ArchivScreenTest, AfterALoginWithoutPassengerListOnlyTheRestoreIsOffered) {

@@ -1155,8 +1155,10 @@ TEST(SettlementDeletion, RefusedWhileThePostingOfThatSettlementWaits) {
 // says nothing, and its packs follow at the next open. Never a live row of
 // 6 with its books gone, nor its books with the row gone.
 TEST(SettlementDeletion, OnAFullDiskMadeWholeOrNotAtAll) {
+  // Waiting for its packs: the books packed or (no room for their new
+  // indexes) not yet, never a book packed without its indexes.
   const std::string untouched = "5|011|23.80 6|011|200.70 / 1 1 6", waiting = "5|011|23.80 *6|011|0 / 0 0 0",
-                    packed = "5|011|23.80 / 0 0 0";
+                    books_waiting = "5|011|23.80 *6|011|0 / 1 1 0", packed = "5|011|23.80 / 0 0 0";
   std::set<std::string> seen;
   for (const std::size_t room : {0, 4, 8, 16, 32, 64}) {
     SCOPED_TRACE("room " + std::to_string(room) + " KB");
@@ -1232,7 +1234,7 @@ TEST(SettlementDeletion, OnAFullDiskMadeWholeOrNotAtAll) {
       seen.insert("not made");
     } else {
       EXPECT_EQ(shown, "quiet");
-      if (before == waiting) seen.insert("made, packs waiting");
+      if (before == waiting || before == books_waiting) seen.insert("made, packs waiting");
       else EXPECT_EQ(before, packed);
       EXPECT_EQ(after, packed);
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -691,10 +692,24 @@ std::vector<std::uint32_t> sorted_items(const char* keys, std::size_t ks, const 
 // in progress. Files that do not look like an index are just replaced.
 bool swap_and_mark(const std::filesystem::path& path, const std::function<bool()>& swap);
 
+// The change counter a file written held back starts with: odd, as a file
+// left in the middle of an update.
+constexpr std::uint64_t kHeldBackCounter = 1;
+
 }  // namespace
 
 NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<NtxIndex>* out,
                              NtxCover* cover) {
+  std::unique_ptr<NtxPending> pending;
+  if (NtxStatus st = write_beside(path, false, &pending); !st) return st;
+  if (NtxStatus st = pending->replace(); !st) return st;
+  pending.reset();
+  if (out != nullptr) return NtxIndex::open(path, false, out, cover);
+  return {};
+}
+
+NtxStatus NtxBuilder::write_beside(const std::filesystem::path& path, bool held_back,
+                                   std::unique_ptr<NtxPending>* out) {
   const std::string name = path.string();
   auto fail = [&](NtxCode code, const std::string& what) { return NtxStatus(code, "index file " + name + ": " + what); };
   const std::uint16_t ks = info_.key_size;
@@ -776,6 +791,8 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
   ntx::wr16(h + ntx::kOffHalfPage, g.half);
   std::memcpy(h + ntx::kOffKeyExpr, info_.key_expr.data(), info_.key_expr.size());
   h[ntx::kOffUnique] = info_.unique ? 1 : 0;
+  // Half-written until settled: a stop before then has it rebuilt.
+  if (held_back) std::memcpy(h + ntx::kOffCounter, &kHeldBackCounter, sizeof kHeldBackCounter);
 
   // Into a temporary file next to the target, then renamed over it. The
   // file is marked as being written until it has the target's name (see
@@ -812,19 +829,69 @@ NtxStatus NtxBuilder::finish(const std::filesystem::path& path, std::unique_ptr<
     ::close(mark);
     return fail(NtxCode::IoError, std::string("cannot write: ") + std::strerror(e));
   }
+  out->reset(new NtxPending(path, tmp_path, mark));
+  return {};
+}
+
+// ---- NtxPending ------------------------------------------------------------
+
+NtxPending::NtxPending(std::filesystem::path target, std::filesystem::path tmp, int mark)
+    : target_(std::move(target)), tmp_(std::move(tmp)), mark_(mark) {}
+
+NtxPending::~NtxPending() {
+  // Never placed, or put back: the new file goes; placed by a swap and not
+  // settled: the old file, kept under the temporary name, goes.
+  if (!placed_ || swapped_) ::unlink(tmp_.c_str());
+  if (mark_ >= 0) ::close(mark_);
+}
+
+NtxStatus NtxPending::fail(const std::string& what, int err) const {
+  return NtxStatus(NtxCode::IoError, "index file " + target_.string() + ": " + what + ": " + std::strerror(err));
+}
+
+NtxStatus NtxPending::replace() {
   int rename_errno = 0;
-  swap_and_mark(path, [&] {
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  swap_and_mark(target_, [&] {
+    if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
       rename_errno = errno;
       return false;
     }
     return true;
   });
-  if (rename_errno != 0) ::unlink(tmp.c_str());
-  ::close(mark);
-  if (rename_errno != 0)
-    return fail(NtxCode::IoError, std::string("cannot replace: ") + std::strerror(rename_errno));
-  if (out != nullptr) return NtxIndex::open(path, false, out, cover);
+  if (rename_errno != 0) return fail("cannot replace", rename_errno);
+  placed_ = true;
+  return {};
+}
+
+NtxStatus NtxPending::place() {
+  if (::renameat2(AT_FDCWD, tmp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+    placed_ = swapped_ = true;
+    return {};
+  }
+  // No old file to keep, or a file system that cannot swap two names.
+  return replace();
+}
+
+bool NtxPending::put_back() {
+  if (!placed_ || !swapped_) return false;
+  if (::renameat2(AT_FDCWD, tmp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0) return false;
+  placed_ = swapped_ = false;
+  return true;
+}
+
+NtxStatus NtxPending::settle() {
+  std::unique_ptr<NtxFile> f;
+  if (NtxStatus st = NtxFile::open(target_, false, &f); !st) return st;
+  if (!f->lock(true)) return f->sys_error("cannot lock");
+  const std::uint64_t c = f->counter_acquire();
+  if (c & 1) f->store_counter(c + 1);
+  f->unlock();
+  if (swapped_) {
+    // The old file, superseded for any open that still holds it, goes.
+    swap_and_mark(tmp_, [] { return true; });
+    ::unlink(tmp_.c_str());
+    swapped_ = false;
+  }
   return {};
 }
 

@@ -290,6 +290,47 @@ class NtxCursor {
   std::uint64_t generation_ = 0;  // index generation cur_.path belongs to
 };
 
+// A built index written beside its file under a temporary name (marked as
+// being written, file_mode.h) and not yet in its place: the indexes of a
+// table rewritten whole (a pack) are all written first and take their
+// names only when every one of them could be written, together with the
+// table. Destroyed before it is placed, or after put_back(), it removes its
+// file, and the old one stays as it was.
+class NtxPending {
+ public:
+  ~NtxPending();
+  NtxPending(const NtxPending&) = delete;
+  NtxPending& operator=(const NtxPending&) = delete;
+
+  const std::filesystem::path& target() const { return target_; }
+
+  // Gives the new file the index's name. Where the file system swaps two
+  // names in one step, the old file keeps its contents under the temporary
+  // name until settle(), so that put_back() can undo this; elsewhere the
+  // old file is replaced and marked superseded, as replace() does.
+  NtxStatus place();
+  // Gives the new file the index's name; the old one is marked superseded.
+  NtxStatus replace();
+  // Undoes place(): the old file has its name again. False when place()
+  // replaced it (the new file, written held back, stays half-written for a
+  // rebuild by the next user).
+  bool put_back();
+  // After place(): the new file marked whole (it was written held back)
+  // and the old one, superseded, removed.
+  NtxStatus settle();
+
+ private:
+  friend class NtxBuilder;
+  NtxPending(std::filesystem::path target, std::filesystem::path tmp, int mark);
+  NtxStatus fail(const std::string& what, int err) const;
+
+  std::filesystem::path target_;
+  std::filesystem::path tmp_;
+  int mark_ = -1;        // holds the mark of the temporary file
+  bool placed_ = false;  // it has the target's name
+  bool swapped_ = false; // placed by a swap: the old file is at tmp_
+};
+
 // Builds a complete index from (key, recno) pairs given in any order:
 // sorted inside (equal keys by recno), written bottom-up into a temporary
 // file in the target's directory and renamed over `path`, so other stations
@@ -310,6 +351,11 @@ class NtxBuilder {
   // Writes the index. With `out`, also opens it (read-write, under `cover`).
   NtxStatus finish(const std::filesystem::path& path, std::unique_ptr<NtxIndex>* out = nullptr,
                    NtxCover* cover = nullptr);
+  // Writes the index beside `path`, not yet in its place (NtxPending). With
+  // `held_back` the file reads as half-written until NtxPending::settle():
+  // one that took its name and was never settled (a stop) is rebuilt by its
+  // next user.
+  NtxStatus write_beside(const std::filesystem::path& path, bool held_back, std::unique_ptr<NtxPending>* out);
 
  private:
   NtxInfo info_;

@@ -1455,12 +1455,10 @@ void WorkArea::reindex() {
   rebuild_indexes(all);
 }
 
-void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
-  if (which.empty()) return;
-  const std::size_t n = which.size();
+std::vector<std::unique_ptr<NtxBuilder>> WorkArea::index_builders(const std::vector<Index*>& which,
+                                                                   std::uint32_t count) {
   std::vector<std::unique_ptr<NtxBuilder>> builders;
-  builders.reserve(n);
-  std::uint32_t count = file_->refresh_count();
+  builders.reserve(which.size());
   for (Index* ix : which) {
     NtxInfo info;
     info.key_expr = ix->key->source();
@@ -1469,6 +1467,22 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
     builders.push_back(std::make_unique<NtxBuilder>(info));
     builders.back()->reserve(count);
   }
+  return builders;
+}
+
+void WorkArea::adopt_index(Index& ix, std::unique_ptr<NtxIndex> built) {
+  built->set_folder_unsynced();
+  ix.cursor.reset();
+  ix.ntx = std::move(built);
+  ix.cursor = std::make_unique<NtxCursor>(*ix.ntx);
+  ix.synced = false;
+}
+
+void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
+  if (which.empty()) return;
+  const std::size_t n = which.size();
+  std::uint32_t count = file_->refresh_count();
+  std::vector<std::unique_ptr<NtxBuilder>> builders = index_builders(which, count);
 
   // The keys. The records are read where they lie in the table's view:
   // mapped whole first (the pointers then hold until release_retired(),
@@ -1533,11 +1547,7 @@ void WorkArea::rebuild_indexes(const std::vector<Index*>& which) {
       if (!failed) failed = st;
       continue;
     }
-    built->set_folder_unsynced();
-    ix.cursor.reset();
-    ix.ntx = std::move(built);
-    ix.cursor = std::make_unique<NtxCursor>(*ix.ntx);
-    ix.synced = false;
+    adopt_index(ix, std::move(built));
   }
   if (failed) throw DbError(failed->message());
 }
@@ -1654,7 +1664,7 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
   // pack runs.
   fs::path tmp;
   const int fd = create_marked_temp(file_->path(), &tmp);
-  if (fd < 0) throw DbError(table_name() + ": cannot write the packed copy");
+  if (fd < 0) throw DbError(table_name() + ": cannot write the packed copy: " + std::strerror(errno));
   // Keeps the mark after the stream below is closed.
   struct Mark {
     int fd;
@@ -1692,6 +1702,12 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
     std::fclose(in);
   }
   std::fwrite(header.data(), 1, header.size(), out);
+  // The new indexes' keys: of the records as the copy holds them, under
+  // their numbers there.
+  std::vector<Index*> all;
+  for (auto& ix : indexes_) all.push_back(ix.get());
+  std::vector<std::unique_ptr<NtxBuilder>> builders = index_builders(all, count);
+  std::string key;
   std::uint32_t kept = 0;
   std::vector<char> copy(len);
   for_blocks(count, [&](const char* rec, std::uint32_t recno) {
@@ -1699,6 +1715,10 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
     if (!keep(copy.data(), recno)) return;
     std::fwrite(copy.data(), 1, len, out);
     ++kept;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      all[k]->key->compute(copy.data(), key);
+      builders[k]->add(key, kept);
+    }
   });
   char eofb = static_cast<char>(kEndOfFile);
   std::fwrite(&eofb, 1, 1, out);
@@ -1709,16 +1729,58 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
   // On disk before it takes the table's name: after a power cut the name
   // must not stand for a copy that never got written.
   bool ok = std::fflush(out) == 0 && !std::ferror(out) && ::fdatasync(::fileno(out)) == 0;
-  if (!ok) throw DbError(table_name() + ": cannot write the packed copy");
+  if (!ok) throw DbError(table_name() + ": cannot write the packed copy: " + std::strerror(errno));
   std::fclose(out);
   out = nullptr;
+  struct Drop {
+    const fs::path* tmp;
+    ~Drop() {
+      if (tmp != nullptr) std::remove(tmp->c_str());
+    }
+  } drop{&tmp};
   crash_point(CrashPoint::CopyWritten);
-  // From here until the rebuild the indexes point at the old record
-  // numbers: marked, a stop in between has them rebuilt by the next user.
-  mark_indexes_for_rebuild();
-  file_->replace_with(tmp);
+  // Every new index written beside its old one before anything takes a
+  // name: a write the system refuses (a full disk) leaves the old table
+  // with its old indexes, whole. They are written held back (half-written
+  // to any open until settled), so that a stop between the renames below
+  // has them rebuilt from whichever table then has the name.
+  std::vector<std::unique_ptr<NtxPending>> pending(all.size());
+  for (std::size_t k = 0; k < all.size(); ++k)
+    if (NtxStatus st = builders[k]->write_beside(all[k]->path, true, &pending[k]); !st) throw DbError(st.message());
+  builders.clear();
+  // The indexes take their names, the table last: a rename refused on the
+  // way puts back what went before it (where the file system swaps names;
+  // elsewhere those indexes stay held back for a rebuild by the next user).
+  // No other station has the table or its indexes open: the open is
+  // exclusive.
+  std::size_t placed = 0;
+  try {
+    for (const std::unique_ptr<NtxPending>& p : pending) {
+      if (NtxStatus st = p->place(); !st) throw DbError(st.message());
+      ++placed;
+    }
+    file_->replace_with(tmp);
+  } catch (...) {
+    while (placed > 0) pending[--placed]->put_back();
+    throw;
+  }
+  drop.tmp = nullptr;
   crash_point(CrashPoint::TableReplaced);
-  reindex();
+  // Table and indexes are the new ones: each index marked whole and opened
+  // in place of the old. One that cannot be is built again from the table.
+  std::vector<Index*> again;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    std::unique_ptr<NtxIndex> built;
+    NtxStatus st = pending[k]->settle();
+    if (st) st = NtxIndex::open(all[k]->path, false, &built, &file_->locks());
+    if (!st) {
+      again.push_back(all[k]);
+      continue;
+    }
+    adopt_index(*all[k], std::move(built));
+  }
+  pending.clear();
+  rebuild_indexes(again);
   go_top();
 }
 

@@ -397,9 +397,12 @@ class WorkArea {
   // Rewrites the table in one step, as pack does: every record (raw bytes,
   // deletion byte first; `keep` may change them) is offered to `keep` with
   // its number and goes into a copy written beside the table when it returns
-  // true. The copy is made durable and renamed over the table under this
-  // exclusive open; the indexes are marked for a rebuild before and rebuilt
-  // after. A kill leaves the old table or the new one. REQUIRES: exclusive.
+  // true. The copy and the new indexes are written beside the old files;
+  // only when all are written do they take their names, the table last. A
+  // refusal (a full disk, a rename refused) leaves the old table with its
+  // old indexes and throws DbError naming the file; a kill leaves the old
+  // table or the new one, with indexes that agree with it or are rebuilt by
+  // the next user. REQUIRES: exclusive.
   void rewrite(const std::function<bool(char* record, std::uint32_t recno)>& keep);
   // Removes every record. REQUIRES: exclusive.
   void zap();
@@ -510,6 +513,10 @@ class WorkArea {
   template <class F>
   auto guarded(F&& move) -> decltype(move());
   void rebuild_indexes(const std::vector<Index*>& which);
+  // One builder per index of `which`, room for `count` keys each.
+  std::vector<std::unique_ptr<NtxBuilder>> index_builders(const std::vector<Index*>& which, std::uint32_t count);
+  // `built` takes the place of the index's open file.
+  void adopt_index(Index& ix, std::unique_ptr<NtxIndex> built);
   void sync_cursor(Index& ix);
   // Natural-order moves over visible records; return false when none.
   bool natural_forward(std::uint32_t from);
@@ -540,7 +547,7 @@ class WorkArea {
   // commit(), and the batch written: before anything but the next append.
   void settle();
   // Marks every attached index half-written before the table changes under
-  // it as a whole (pack, zap); the rebuild that follows clears the mark.
+  // it as a whole (a zap); the rebuild that follows clears the mark.
   void mark_indexes_for_rebuild();
   // Throws DbError unless this open may write the current record: an
   // exclusive open, this station's record or file lock, or a new record.

@@ -197,12 +197,27 @@ Result write_pdf(std::string_view spool_text, const std::filesystem::path& pdf,
     if (err.code != 0) return Result::failure("cannot lay out the PDF: " + haru_message(err));
   }
 
-  // Saved under a marked name of this writer (the library writes the file by
-  // its name) and renamed into place whole.
+  // Made in memory and written here, not by the library, so that a write
+  // the system refuses (a full disk) comes with its reason; under a marked
+  // name of this writer and renamed into place whole.
+  if (HPDF_SaveToStream(d) != HPDF_OK || err.code != 0)
+    return Result::failure("cannot lay out the PDF: " + haru_message(err));
+  std::string bytes(HPDF_GetStreamSize(d), '\0');
+  HPDF_ResetStream(d);
+  for (std::size_t got = 0; got < bytes.size();) {
+    auto n = static_cast<HPDF_UINT32>(bytes.size() - got);
+    const HPDF_STATUS st = HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(bytes.data() + got), &n);
+    got += n;
+    if (st == HPDF_STREAM_EOF || n == 0) {
+      bytes.resize(got);
+      break;
+    }
+    if (st != HPDF_OK) return Result::failure("cannot lay out the PDF: " + haru_message(err));
+  }
   sys::MarkedTemp tmp(pdf);
   if (!tmp) return Result::failure("cannot write " + pdf.string() + ": " + tmp.error().message());
-  if (HPDF_SaveToFile(d, tmp.path().c_str()) != HPDF_OK || err.code != 0)
-    return Result::failure("cannot write " + pdf.string() + " (" + haru_message(err) + ")");
+  if (const std::error_code written = tmp.write(bytes))
+    return Result::failure("cannot write " + pdf.string() + ": " + written.message());
   if (const std::error_code placed = tmp.put_in_place(true, false))
     return Result::failure("cannot write " + pdf.string() + ": " + placed.message());
   return Result::success();

@@ -175,6 +175,7 @@ std::optional<FileSum> file_sum(const fs::path& p, std::error_code& ec) {
 
 CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flush) {
   CheckedCopy r;
+  r.at_source = true;
   Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
     r.error = last_error();
@@ -189,6 +190,7 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flu
     r.error = std::make_error_code(std::errc::invalid_argument);
     return r;
   }
+  r.at_source = false;
   // An existing file is written over, not emptied: emptying would free its
   // blocks only for the copy to allocate as many again.
   Fd out(::open(to.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
@@ -215,7 +217,11 @@ CheckedCopy copy_checked(const fs::path& from, const fs::path& to, CopyFlush flu
   off_t written = 0, handed = 0;
   for (;;) {
     const ssize_t got = read_some(in.get(), piece, kPiece);
-    if (got < 0) return fail(last_error());
+    if (got < 0) {
+      const std::error_code ec = last_error();
+      r.at_source = true;
+      return fail(ec);
+    }
     if (got == 0) break;
     const auto n = static_cast<std::size_t>(got);
     sum.update(piece, n);

@@ -62,6 +62,7 @@ std::optional<FileSum> file_sum(const fs::path& p, std::error_code& ec);
 struct CheckedCopy {
   FileSum source;         // what was read from the source
   std::error_code error;  // empty when the copy is on disk and reads back equal
+  bool at_source = false;  // the error is the source's (opening or reading it), not the copy's
   bool ok() const { return !error; }
 };
 

@@ -6,18 +6,24 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include "db_fixture.h"
 #include "platform/db/durable.h"
 #include "platform/db/file_mode.h"
 #include "platform/db/ntx.h"
+#include "support/full_disk.h"
+#include "support/index_check.h"
 #include "support/processes.h"
 
 namespace pelora::db {
@@ -340,6 +346,68 @@ TEST_F(StoreSafetyTest, WhatAKilledPackOrIndexBuildLeftGoesAtTheNextStartButNotW
   Station s(dir.path());
   EXPECT_EQ(open(s).lastrec(), 3u);
   expect_indexes_agree();
+}
+
+// A pack refused part way leaves the old table with its old indexes, whole
+// and in step, and names the file it was refused: by a full disk (with
+// room for the packed copy or less), or at the rename of the second index
+// after the first took its name (the second a mount point, which no rename
+// replaces). Nothing of the pack is left behind.
+TEST_F(StoreSafetyTest, ARefusedPackLeavesTheOldTableWithItsOldIndexes) {
+  {
+    Station s(dir.path());
+    WorkArea& a = open(s, OpenMode::Exclusive);
+    a.go_to(2);
+    a.delete_record();
+    a.commit();
+  }
+  struct Case {
+    std::size_t room;
+    bool mounted;  // T_NR.NTX a mount point of itself
+  };
+  std::set<std::string> named;
+  for (const Case c : {Case{0, false}, Case{4096, false}, Case{8192, false}, Case{1 << 20, true}}) {
+    SCOPED_TRACE("room " + std::to_string(c.room) + (c.mounted ? ", T_NR.NTX mounted" : ""));
+    const fs::path said = dir.path().parent_path() / (dir.path().filename().string() + ".said");
+    const std::optional<int> code = pelora::testing::on_full_disk(dir.path(), c.room, [&] {
+      const std::string nr = (dir / "T_NR.NTX").string();
+      if (c.mounted && ::mount(nr.c_str(), nr.c_str(), nullptr, MS_BIND, nullptr) != 0) return 2;
+      std::string refusal = "packed";
+      {
+        Station s(dir.path());
+        try {
+          open(s, OpenMode::Exclusive).pack();
+        } catch (const DbError& e) {
+          refusal = e.what();
+        }
+      }
+      // As the next station finds it: the old table with record 2 marked,
+      // its indexes in step, nothing of the pack left.
+      Station s(dir.path());
+      WorkArea& a = open(s);
+      std::string wrong;
+      a.go_to(2);
+      if (a.lastrec() != 3 || !a.deleted()) wrong += "not the old table; ";
+      wrong += pelora::testing::index_disagreement(a);
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        if (is_temporary_name(e.path().filename().string())) wrong += "left " + e.path().filename().string() + "; ";
+      std::ofstream(said) << wrong << "\n" << refusal << "\n";
+      return 0;
+    });
+    if (!code) GTEST_SKIP() << "no process may mount a small file system here";
+    ASSERT_EQ(*code, 0);
+    std::istringstream in(testing::read_file(said));
+    fs::remove(said);
+    std::string wrong, refusal;
+    std::getline(in, wrong);
+    std::getline(in, refusal);
+    EXPECT_EQ(wrong, "");
+    EXPECT_NE(refusal.find(c.mounted ? "T_NR.NTX: cannot replace: Device or resource busy" : ": No space left on device"),
+              std::string::npos)
+        << refusal;
+    named.insert(fs::path(refusal.substr(0, refusal.find(": "))).filename().string());
+  }
+  EXPECT_TRUE(named.contains("T_NAME.NTX")) << "the disk refused an index";
 }
 
 TEST(TemporaryNames, OnlyTheStoresOwnTemporaryNames) {
