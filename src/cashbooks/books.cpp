@@ -70,15 +70,24 @@ std::optional<std::string> checked_name(core::Station& st, std::string_view pref
 }
 
 // Creates a missing book from the template. False after the open-error
-// message when the template cannot be read or the copy not be written.
+// message when the template cannot be read or the copy not be written (a
+// full disk named as such, with the book's file: never as a file another
+// station holds).
 bool ensure_book(core::Station& st, const std::string& name) {
-  switch (core::copy_template(st, "KX", name)) {
+  std::string why;
+  switch (core::copy_template(st, "KX", name, &why)) {
     case core::TemplateCopy::Created:
     case core::TemplateCopy::Existed:
       return true;
     case core::TemplateCopy::NoTemplate:
-    case core::TemplateCopy::Failed:
       break;
+    case core::TemplateCopy::Failed: {
+      if (why.empty()) break;
+      db::OpenResult r(db::OpenStatus::IoError, why);
+      r.file = name + ".DBF";
+      core::NF(st, r);
+      return false;
+    }
   }
   core::NF(st);
   return false;

@@ -50,14 +50,19 @@ bool make_missing_table(Station& st, std::string_view table) {
   return !ec || ec == std::errc::file_exists;
 }
 
-TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file) {
+TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file,
+                           std::string* why) {
+  auto failed = [why](std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return TemplateCopy::Failed;
+  };
   const std::string base = base_name_of(file);
   if (st.areas.resolve(base)) return TemplateCopy::Existed;
   fs::path target;
   try {
     target = st.areas.new_file_path(base);
-  } catch (const std::exception&) {
-    return TemplateCopy::Failed;
+  } catch (const std::exception& e) {
+    return failed(e.what());
   }
   const int selected = st.areas.selected();
   db::WorkArea* tpl = open_table(st, {.table = template_table, .indexes = false}, false);
@@ -69,19 +74,20 @@ TemplateCopy copy_template(Station& st, std::string_view template_table, std::st
   // Written under a marked name of this writer: what a station stopped here
   // leaves is removed by the next start of a station.
   sys::MarkedTemp temp(target);
-  bool copied = true;
+  std::string not_copied;
   try {
     db::copy_structure(*tpl, temp);
-  } catch (const std::exception&) {
-    copied = false;
+  } catch (const std::exception& e) {
+    not_copied = e.what();
   }
   st.areas.close(tpl_area);
   st.areas.select(selected);
-  if (!copied) return TemplateCopy::Failed;
+  if (!not_copied.empty()) return failed(not_copied);
   // Only a free name is taken: a book another station made meanwhile may
   // hold rows already.
   if (const std::error_code ec = temp.put_in_place(false, false))
-    return ec == std::errc::file_exists ? TemplateCopy::Existed : TemplateCopy::Failed;
+    return ec == std::errc::file_exists ? TemplateCopy::Existed
+                                        : failed(target.filename().string() + ": " + ec.message());
   st.areas.note_unsynced(target, true);
   return TemplateCopy::Created;
 }

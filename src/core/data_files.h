@@ -41,8 +41,10 @@ enum class TemplateCopy {
 // Makes `file` ("BAR_2026" or "BAR_2026.DBF", a plain name in the data
 // directory) an empty table with the structure of the catalogue template
 // `template_table` ("KX"), which is opened shared in its fixed work area
-// for the copy and closed again. Shows nothing.
-TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file);
+// for the copy and closed again. Shows nothing; on Failed, `why` (when
+// given) receives the system's reason, which names the file.
+TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file,
+                           std::string* why = nullptr);
 
 // Builds each index of catalogue table `table` (files named with `args`)
 // whose file is missing, one at a time in the catalogue's order, on an

@@ -183,7 +183,7 @@ std::optional<PostResult> pay(SettlementScreen& s) {
                           text::alltrim(s.x.X_AGT_CODE) == text::alltrim(st.g.P_AGT);
   const PostResult r = post_settlement(st, n, {.lines = s.pl});
   if (r.status != PostStatus::Posted) {
-    if (r.status != PostStatus::BookNotOpened) core::WARN(st, core::refusal_text(refusal_text(r.status), r.held));
+    tell_refusal(st, r);
     return std::nullopt;
   }
   if (r.account_written) s.paid = PaidSettlement{n.amount, x};

@@ -159,6 +159,29 @@ std::string held_for(core::Station& st, PostStatus status, db::WorkArea& pl, con
   }
 }
 
+// Whether what held_for() found held is held by a posting still to be
+// finished (its probe refused as still being booked), not by another
+// station: the table, as the refusal then names it.
+std::optional<db::OpenResult> still_being_booked(core::Station& st, PostStatus status, std::string_view held,
+                                                 db::WorkArea& pl, std::initializer_list<int> books,
+                                                 db::WorkArea& rows) {
+  if (held.empty()) return std::nullopt;
+  const db::WorkArea* at = nullptr;
+  switch (status) {
+    case PostStatus::LineLocked: at = &pl; break;
+    case PostStatus::NumberRefused: at = &rows; break;
+    case PostStatus::BookLocked:
+      for (int n : books)
+        if (st.areas.area(n).used() && text::upper(st.areas.area(n).table_name()) == held) at = &st.areas.area(n);
+      break;
+    default: break;
+  }
+  if (at == nullptr || !at->used() || at->lock_pending().empty()) return std::nullopt;
+  return core::held_elsewhere(*at);
+}
+
+constexpr std::string_view kNothingPosted = "Nichts gebucht !";
+
 // The book, opened with KASSE_OP at its turn among the posting's locks and
 // then held under its file lock.
 void hold_book(core::Batch& b, core::Station& st, std::string_view prefix, std::string_view year, int area) {
@@ -247,6 +270,11 @@ std::string invoice_remark(std::string_view remark, std::int64_t number) {
   std::string r(text::rtrim(remark));
   if (r.find("ABR") == std::string::npos) r += "AGT-ABR-NR:";
   return r + number_text(number) + ",";
+}
+
+void tell_refusal(core::Station& st, const PostResult& r) {
+  if (r.still_being_booked) core::NF(st, *r.still_being_booked, kNothingPosted);
+  else if (r.status != PostStatus::BookNotOpened) core::WARN(st, core::refusal_text(refusal_text(r.status), r.held));
 }
 
 std::string_view refusal_text(PostStatus status) {
@@ -422,6 +450,8 @@ PostResult post_settlement(core::Station& st, const NewSettlement& s, const Post
   if (posted != core::BatchResult::Saved) {
     result.status = static_cast<PostStatus>(b.refused());
     result.held = held_for(st, result.status, pl, lines, {t.account.number(), cash_area}, rows);
+    result.still_being_booked =
+        still_being_booked(st, result.status, result.held, pl, {t.account.number(), cash_area}, rows);
     result.account_written = false;
     result.lines_stamped = result.invoices_noted = 0;
     result.not_stamped.clear();
@@ -785,7 +815,11 @@ DeleteStep delete_settlement(core::Station& st, Side side, std::string_view part
     }
   });
   if (b.run() != core::BatchResult::Saved) {
-    core::WARN(st, core::refusal_text(refusal_text(PostStatus::LineLocked), held_line_of(*pl, lines)));
+    PostResult refused;
+    refused.status = PostStatus::LineLocked;
+    refused.held = held_line_of(*pl, lines);
+    refused.still_being_booked = still_being_booked(st, refused.status, refused.held, *pl, {}, *rows);
+    tell_refusal(st, refused);
     return stop(DeleteStep::Lines);
   }
 

@@ -13,6 +13,7 @@
 // exclusively, and every line it resets locked, before its first mark.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "cashbooks/cashbooks.h"
 #include "core/areas.h"
 #include "core/station.h"
+#include "platform/db/dbf_file.h"
 #include "settlements/calculation.h"
 #include "settlements/credits.h"
 
@@ -114,10 +116,19 @@ struct PostResult {
   // ("BCH-NR 1234" for a line, the file of a book or of the settlement
   // table); empty when it was free again by then.
   std::string held;
+  // When what was held is held by a posting still to be finished (a
+  // stopped station's, or one the disk refused in part), not by another
+  // station: its table, as core::held_elsewhere() gives it.
+  std::optional<db::OpenResult> still_being_booked;
 };
 
 // The report of a posting that was refused (nothing written).
 std::string_view refusal_text(PostStatus status);
+
+// Tells the clerk that a posting was refused, nothing written: that what
+// it needed is still being booked, or what the status says with what was
+// held (a book not opened has said so already).
+void tell_refusal(core::Station& st, const PostResult& r);
 
 // Locks every line of the screen, checks that they are the lines totalled
 // (same amount), takes the books' file locks, draws the next number under

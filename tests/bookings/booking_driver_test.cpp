@@ -25,6 +25,8 @@
 #include "products/products.h"
 #include "support/files.h"
 #include "support/full_disk.h"
+#include "support/refused_writes.h"
+#include "support/screens_waited_on.h"
 #include "support/temp_dir.h"
 #include "support/processes.h"
 
@@ -224,6 +226,59 @@ TEST(BookingEntry, AFullDiskWithSomeRoomStoresTheWholeBookingOrNothing) {
     }
   }
   EXPECT_GT(refused_at_the_list, 0) << "a room where the journal fits and the lines do not";
+}
+
+// A write refused at the commit of booking entry, the disk staying full
+// while the clerk reads the screen. Refused before anything of the booking
+// is in a table (its journal, its lines), the screen names the file and
+// says that nothing was stored, and the booking is offered again. Refused
+// after that (the invoice record, the work table's marks), it names the
+// file, says that the booking is stored and will be finished as soon as the
+// file can be written, and gives its number, without offering documents of
+// it; once there is room the booking is whole, with its invoice, and the
+// next booking entry does not offer it again.
+TEST(BookingEntry, ARefusedWriteAtTheCommitSaysWhetherTheBookingIsStored) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    bool journal;      // the first write into the journal folder refused; else
+    const char* file;  // the first write into this file of the program root
+    const char* named;
+    bool stored;
+  } cases[] = {
+      {true, "", "PLRDAT/JOURNAL/", false},
+      {false, "PL_2026.DBF", "Datei PL_2026.DBF nicht zugaenglich (Datentraeger voll) !", false},
+      {false, "RECH2026.DBF", "Datei RECH2026.DBF nicht zugaenglich (Datentraeger voll) !", true},
+      {false, "BCHX_1.DBF", "Datei BCHX_1.DBF nicht zugaenglich (Datentraeger voll) !", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journal ? "the journal" : c.file);
+    // "Ende" with the disk full from the commit on (F11).
+    auto cs = booking_station(std::string("{Enter}J{Enter}") + std::string(kParties) +
+                              "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{F11}{Enter}");
+    core::Station& st = cs->st;
+    std::optional<pelora::testing::RefusedWrites> disk;
+    cs->hs.console.bind_hot_key(console::key::kF11, [&] {
+      disk.emplace(c.journal ? st.data_dir() / "JOURNAL" : st.paths.root(), 1, c.file);
+    });
+    const pelora::testing::ScreensWaitedOn seen(cs->hs, " ");
+    // As the main menu runs it: within the error boundary.
+    core::guarded(st, "BCH", [&] { run_bch(st, 'C', 'S'); });
+    st.areas.close_all();
+    ASSERT_TRUE(disk && disk->refused());
+    disk->give_room();
+    EXPECT_TRUE(seen.contains(c.named)) << seen.dump();
+    EXPECT_FALSE(seen.contains("Datenfehler")) << seen.dump();
+    EXPECT_EQ(seen.contains("Nichts gespeichert !"), !c.stored) << seen.dump();
+    EXPECT_EQ(seen.contains("Gespeichert; wird fertig geschrieben, sobald die Datei zugaenglich ist !"), c.stored)
+        << seen.dump();
+    EXPECT_EQ(seen.contains("Buchung gespeichert !  Buchungsnummer: 1"), c.stored) << seen.dump();
+    EXPECT_FALSE(seen.contains("Voucher oder Reiseanmeldung drucken")) << seen.dump();
+    // The next look.
+    EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR", "NAME", "RECH_NR"}),
+              c.stored ? (Rows{"1|MEIER|1", "1|MEIER|1"}) : Rows{});
+    EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), c.stored ? Rows{"1|500.00"} : Rows{});
+    EXPECT_EQ(work_names(st), c.stored ? Rows{} : (Rows{"MEIER", "MEIER"}));
+  }
 }
 
 // The extended screen (camping), the hotel screen and a rail booking from

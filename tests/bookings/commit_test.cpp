@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "platform/db/ntx.h"
 #include "products/products.h"
 #include "support/index_check.h"
+#include "support/kill_points.h"
 #include "support/processes.h"
 
 namespace pelora::bookings {
@@ -60,10 +62,12 @@ void add_work_line(db::WorkArea& work, std::string_view name, std::string_view s
   work.unlock();
 }
 
-// A station of user 1 as booking entry has it: the passenger list in area
-// 1, the work table as it is in area 2 (held by this station).
-std::unique_ptr<core::testing::CoreStation> entry_station(const core::testing::CoreStation& base) {
+// A station of user `user` as booking entry has it: the passenger list in
+// area 1, the work table as it is in area 2 (held by this station).
+std::unique_ptr<core::testing::CoreStation> entry_station(const core::testing::CoreStation& base, int user = 1) {
   auto cs = masterdata::testing::station_on(base);
+  cs->st.g.P_BC_NR = user;
+  core::set_user_names(cs->st.g);
   EXPECT_NE(core::open_table(cs->st, {"PL_"}), nullptr);
   EXPECT_NE(open_work_table(cs->st, WorkTableStart::Keep), nullptr);
   return cs;
@@ -90,6 +94,22 @@ void add_list_line(core::Station& st, double nr, std::string_view name) {
 }
 
 std::vector<std::string> list(core::Station& st) { return rows_of(st, "PL_2026", {"BCH_NR", "NAME"}); }
+
+// Booking entry's posting of the work table in area 2 into the list in
+// area 1, with the booking's invoice record, as commit_booking makes it.
+CommitResult post_with_invoice(core::Station& st, const db::WaitPolicy& policy) {
+  db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = 10}, false);
+  if (rech == nullptr) return CommitResult{CommitStatus::LockRefused};
+  const InvoicePlanner invoice = [&](db::Intent& in, std::int64_t number, db::WorkArea& lines,
+                                     const std::vector<std::uint32_t>& recnos) {
+    const documents::PlannedInvoice p =
+        documents::plan_booking_invoice(st, in, *rech, lines, recnos, static_cast<double>(number));
+    return BookingInvoice{p.recorded, p.paid};
+  };
+  const CommitResult r = post_booking(st, st.areas.area(1), st.areas.area(2), *rech, policy, invoice);
+  st.areas.close(10);
+  return r;
+}
 
 TEST(Commit, NumbersTheLinesAndMovesThemIntoTheList) {
   auto cs = commit_station();
@@ -286,6 +306,98 @@ TEST(Commit, KilledAnywhereLeavesNoBookingOrAWholeOneWithItsInvoice) {
   std::printf("booking commit: %d kill points, %d left nothing, %d the whole booking\n", whole + none - 1, none, whole);
 }
 
+// Station A (user 1) commits a booking of four lines through booking
+// entry's commit and is stopped at each of its writes in turn, holding
+// what it holds; meanwhile station B (user 2) commits its own four lines
+// and waits for A's locks; then A is killed. B gets the locks and
+// finishes A's posting before it draws its number. After the next logins
+// the list holds two whole bookings under two numbers, each with its own
+// invoice of 400.00 (or only B's, when A was stopped before its journal
+// was written: A's lines then still wait in its work table), the list's
+// indexes agree with it, and B met no fault and no message.
+TEST(Commit, AStationGettingTheLocksOfAStoppedOneFinishesItsPostingAndDrawsTheNextNumber) {
+  std::unique_ptr<core::testing::CoreStation> base;
+  int both = 0, only_b = 0, waited = 0;
+  auto names_of = [](char who) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= 4; ++i) v.push_back(who + std::to_string(i));
+    return v;
+  };
+  const int points = pelora::testing::stop_at_each_point(
+      [&](int) {
+        base = masterdata::testing::station();
+        for (const int user : {1, 2}) {
+          auto cs = entry_station(*base, user);
+          for (const std::string& name : names_of(user == 1 ? 'A' : 'B')) add_work_line(cs->st.areas.area(2), name);
+          cs->st.areas.close_all();
+        }
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        auto a = entry_station(*base);
+        kill.arm(a->st.areas);
+        return store_booking(a->st).status == CommitStatus::Stored ? 0 : 3;
+      },
+      [&](int, const std::function<void()>& kill) {
+        waited += pelora::testing::another_station_waits(
+            [&]() -> pelora::testing::Try {
+              std::shared_ptr<core::testing::CoreStation> b = entry_station(*base, 2);
+              return [b](std::string& why) {
+                const CommitResult r = post_with_invoice(b->st, db::WaitPolicy::once());
+                if (r.status == CommitStatus::Stored) return pelora::testing::Attempt::Done;
+                if (r.status == CommitStatus::LockRefused) return pelora::testing::Attempt::Refused;
+                why = "status " + std::to_string(static_cast<int>(r.status));
+                return pelora::testing::Attempt::Failed;
+              };
+            },
+            kill);
+      },
+      [&](int, bool killed) {
+        core::Station& st = base->st;
+        for (int login = 1; login <= 2; ++login) {
+          SCOPED_TRACE("login " + std::to_string(login));
+          next_login(*base);
+          // Booking number -> the names of its lines, each line carrying its
+          // booking's invoice number.
+          std::map<std::string, std::vector<std::string>> bookings;
+          for (const std::string& row : rows_of(st, "PL_2026", {"BCH_NR", "NAME", "RECH_NR"})) {
+            const auto bar = row.find('|'), last = row.rfind('|');
+            const std::string nr = row.substr(0, bar);
+            EXPECT_EQ(row.substr(last + 1), nr) << row;
+            bookings[nr].push_back(row.substr(bar + 1, last - bar - 1));
+          }
+          std::map<char, std::string> number_of;  // station -> its booking's number
+          std::vector<std::string> owed;
+          for (const auto& [nr, names] : bookings) {
+            const char who = names.front().front();
+            EXPECT_EQ(names, names_of(who)) << "booking " << nr << ": whole, and one station's";
+            EXPECT_TRUE(number_of.emplace(who, nr).second) << who << "'s booking under two numbers";
+            owed.push_back(nr + "|" + nr + "|400.00");
+          }
+          std::vector<std::string> invoices = rows_of(st, "RECH2026", {"BCH_NR", "RECH_NR", "BETRAG"});
+          std::sort(invoices.begin(), invoices.end());
+          std::sort(owed.begin(), owed.end());
+          EXPECT_EQ(invoices, owed) << "one invoice per booking, under its number";
+          EXPECT_EQ(number_of.count('B'), killed ? 1u : 0u);
+          if (number_of.count('A') == 0) {
+            auto owner = entry_station(*base);
+            const WorkTableState s = inspect_work_table(owner->st.areas.area(1), owner->st.areas.area(2));
+            EXPECT_EQ(s.lines, 4);
+            EXPECT_EQ(s.in_list, 0) << "A's booking is offered again";
+          }
+          db::WorkArea* pl = core::open_table(st, {"PL_"});
+          ASSERT_NE(pl, nullptr);
+          EXPECT_EQ(pelora::testing::index_disagreement(*pl), "");
+          st.areas.close_all();
+          if (login == 1 && killed) ++(number_of.count('A') ? both : only_b);
+        }
+      });
+  EXPECT_GT(both, 0);
+  EXPECT_GT(only_b, 0) << "a stop before A's journal is written leaves A's booking unmade";
+  std::printf("booking commit stopped while another waits: %d points (the other refused before the kill at %d), "
+              "%d both bookings, %d only the other's\n",
+              points, waited, both, only_b);
+}
+
 // The invoice list deletes invoices: a booking stored whole does not get
 // its deleted invoice back at the next login, though its lines stay in the
 // work table until the next booking.
@@ -379,20 +491,7 @@ TEST(Commit, FourStationsAtOnce) {
 // record: every booking has one, under its own number.
 TEST(Commit, FourStationsPostingBookingsWithTheirInvoicesAtOnce) {
   four_stations_at_once(
-      [](core::Station& st) {
-        db::WorkArea* rech = core::open_table(st, {.table = "RECH", .area = 10}, false);
-        if (rech == nullptr) return CommitResult{CommitStatus::LockRefused};
-        const InvoicePlanner invoice = [&](db::Intent& in, std::int64_t number, db::WorkArea& lines,
-                                           const std::vector<std::uint32_t>& recnos) {
-          const documents::PlannedInvoice p =
-              documents::plan_booking_invoice(st, in, *rech, lines, recnos, static_cast<double>(number));
-          return BookingInvoice{p.recorded, p.paid};
-        };
-        const CommitResult r = post_booking(st, st.areas.area(1), st.areas.area(2), *rech,
-                                            db::WaitPolicy{db::WaitPolicy::kForever, 5, {}}, invoice);
-        st.areas.close(10);
-        return r;
-      },
+      [](core::Station& st) { return post_with_invoice(st, db::WaitPolicy{db::WaitPolicy::kForever, 5, {}}); },
       [](core::Station& st) {
         std::set<std::string> lines, invoices;
         for (const std::string& row : rows_of(st, "PL_2026", {"BCH_NR", "RECH_NR"})) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <filesystem>
 #include <optional>
@@ -22,9 +23,12 @@
 #include "platform/console/headless_backend.h"
 #include "platform/sys/clock.h"
 #include "core/batch.h"
+#include "core/boundary.h"
 #include "core/program_log.h"
 #include "support/kill_points.h"
 #include "support/processes.h"
+#include "support/refused_writes.h"
+#include "support/screens_waited_on.h"
 
 namespace pelora::documents {
 namespace {
@@ -454,6 +458,127 @@ TEST(InvoicePayment, KilledAtAnyWriteLeavesTheWholePaymentOrNothing) {
   EXPECT_GT(none, 0);
   EXPECT_GT(points, 10);
   std::printf("invoice payment: %d kill points, %d left nothing, %d the whole payment\n", points, none, whole);
+}
+
+// A station that pays the agency invoice of booking 8 (500.00) in cash
+// with receipt "Q" through the invoice screen, as the main menu runs it
+// (within the error boundary). It answers the question whether the
+// invoice is paid as the clerk would; every other screen it waits on once
+// its keys are used up (a message, the bar, the output options) is kept
+// and answered with Esc.
+struct AgencyCashPayer {
+  explicit AgencyCashPayer(const core::testing::CoreStation& office)
+      : cs(masterdata::testing::station_on(office)),
+        seen(cs->hs, "{Esc}", 12, [this](const pelora::testing::ScreenText& s) {
+          if (!s.contains("Wird die Rechnung beglichen (J/N) ?")) return false;
+          // Yes; cash; date and remark as offered; receipt "Q", no note.
+          cs->hs.type("J{Enter}{Enter}{Enter}{Enter}Q{Enter}{Enter}");
+          return true;
+        }) {}
+  void pay() {
+    seen.clear();
+    cs->hs.type("{Down}{Enter}{Left}{Enter}");
+    try {
+      core::guarded(cs->st, "RECH", [&] { RECH(cs->st, RechMode::Known, 8); });
+    } catch (const console::ScriptExhausted&) {
+    }
+    cs->st.areas.close_all();
+  }
+  bool said(std::string_view text) const { return seen.contains(text); }
+  std::string screens() const { return seen.dump(); }
+
+  std::unique_ptr<core::testing::CoreStation> cs;
+  pelora::testing::ScreensWaitedOn seen;
+};
+
+// The parts of booking 8's payment in the tables: its row in the agency's
+// account, its row in the cash book, the line marked paid, the deposit in
+// the invoice record ("-" for each part missing).
+std::string parts_of_payment_8(core::Station& st) {
+  std::string parts;
+  parts += book_rows(st, "A0052026", {"BCH_NR"}).empty() ? '-' : 'A';
+  parts += book_rows(st, "BAR_2026", {"BCH_NR"}).empty() ? '-' : 'C';
+  parts += payment_flags(st).back() == "8|+" ? 'F' : '-';
+  parts += rows_of(st, "RECH2026", {"ANZAHLNG_1"}) == Rows{"500.00"} ? 'D' : '-';
+  return parts;
+}
+
+// The agency invoice of booking 8 paid at a station whose n-th write into
+// the data folder is refused, the disk staying full, for every write of the
+// payment and of the invoice run around it. The station runs on. Then:
+// while the disk is full, a second station can neither pay the invoice
+// again nor change anything (told that it is still being booked, or that
+// it is paid, or that its own write is refused); with room again, its next
+// open finishes what the first left and it finds the invoice paid. The
+// payment is whole exactly once: one row in each book, the line marked,
+// the deposit in the invoice record (when nothing of it was stored, the
+// second station pays it, once).
+TEST(InvoicePayment, CutByARefusedWriteItIsFinishedOnceAndNeverPaidTwice) {
+  std::unique_ptr<core::testing::CoreStation> office;
+  std::unique_ptr<AgencyCashPayer> first, second;
+  std::map<std::string, int> seen;  // the payment's parts while the disk was full
+  int still_being_booked = 0;
+  const int writes = pelora::testing::refuse_at_each_write(
+      [&](int) {
+        office = payment_station("");
+        first = std::make_unique<AgencyCashPayer>(*office);
+        second = std::make_unique<AgencyCashPayer>(*office);
+        return office->st.data_dir();
+      },
+      [&] { first->pay(); },
+      [&](int, pelora::testing::RefusedWrites& disk) {
+        core::Station& st = office->st;
+        const std::string parts = parts_of_payment_8(st);
+        ++seen[parts];
+        const bool cut_inside = parts != "----" && parts != "ACFD";
+        EXPECT_FALSE(first->said("Datenfehler")) << first->screens();
+        if (cut_inside) {
+          EXPECT_TRUE(first->said("Gespeichert; wird fertig geschrieben, sobald die Datei zugaenglich ist !"))
+              << parts << "\n" << first->screens();
+        }
+        if (parts == "----") {
+          EXPECT_TRUE(first->said(" nicht zugaenglich (Datentraeger voll) !")) << first->screens();
+          EXPECT_FALSE(first->said("Gespeichert; wird fertig geschrieben")) << first->screens();
+        }
+
+        // The disk still full.
+        const Rows books = book_rows(st, "A0052026", {"EINNAHME"}), cash = book_rows(st, "BAR_2026", {"EINNAHME"}),
+                   invoices = slots(st), flags = payment_flags(st);
+        second->pay();
+        EXPECT_FALSE(second->said("Datenfehler")) << second->screens();
+        const bool pending = second->said("Wird noch gebucht, Zugriff zur Zeit nicht moeglich !");
+        still_being_booked += pending;
+        if (cut_inside && parts[2] == '-') {
+          EXPECT_TRUE(pending) << parts << "\n" << second->screens();
+        } else {
+          EXPECT_TRUE(pending || second->said("Diese Rechnung ist beglichen !") ||
+                      second->said(" nicht zugaenglich (Datentraeger voll) !"))
+              << parts << "\n" << second->screens();
+        }
+        EXPECT_EQ(book_rows(st, "A0052026", {"EINNAHME"}), books);
+        EXPECT_EQ(book_rows(st, "BAR_2026", {"EINNAHME"}), cash);
+        EXPECT_EQ(slots(st), invoices);
+        EXPECT_EQ(payment_flags(st), flags);
+
+        // Room again: the second station's next open finishes the posting.
+        disk.give_room();
+        second->pay();
+        EXPECT_FALSE(second->said("Datenfehler")) << second->screens();
+        if (parts != "----") {
+          EXPECT_TRUE(second->said("Diese Rechnung ist beglichen !")) << parts << "\n" << second->screens();
+        }
+        EXPECT_EQ(book_rows(st, "A0052026", {"BCH_NR", "BETRAG", "EINNAHME"}), Rows{"8|500.00|500.00"});
+        EXPECT_EQ(book_rows(st, "BAR_2026", {"BCH_NR", "BETRAG", "EINNAHME"}), Rows{"8|500.00|500.00"});
+        EXPECT_EQ(rows_of(st, "RECH2026",
+                          {"BCH_NR", "ANZAHLNG_1", "ZAHL_ART_1", "ANZAHLNG_2", "ANZAHLNG_G", "RESTBETRAG"}),
+                  Rows{"8|500.00|BAR|0.00|500.00|0.00"});
+        EXPECT_EQ(payment_flags(st), (Rows{"7|-", "7|-", "8|+"}));
+      });
+  EXPECT_GT(seen["----"], 0);
+  EXPECT_GT(seen["ACFD"], 0);
+  EXPECT_GT(still_being_booked, 0);
+  std::printf("invoice payment: %d writes refused in turn; the payment's parts while the disk was full:%s\n", writes,
+              pelora::testing::tally_text(seen).c_str());
 }
 
 }  // namespace

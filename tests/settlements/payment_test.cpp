@@ -39,6 +39,8 @@
 #include "support/full_disk.h"
 #include "support/kill_points.h"
 #include "support/processes.h"
+#include "support/refused_writes.h"
+#include "support/screens_waited_on.h"
 
 namespace pelora::settlements {
 namespace {
@@ -75,12 +77,15 @@ TEST(PostingTexts, TextsCodesAndRemarks) {
 // A new agency settlement screen over the fixture, its filter set as the
 // selection screen sets it, and the settlement the payment would post.
 struct ScreenRun {
-  ScreenRun(core::Station& station, std::string_view party, bool direct, Side side = Side::Agency)
+  // With `kind`, only the lines of that kind of booking ("P", "C").
+  ScreenRun(core::Station& station, std::string_view party, bool direct, Side side = Side::Agency,
+            std::string_view kind = {})
       : st(station), screen(st, side, Mode::NewSettlement) {
     EXPECT_TRUE(core::open_tables(st, {{"RECH", 10}, {"ABRA", 11}, {"ABRV", 12}, {"PL_", 1}}));
     st.areas.area(1).set_order(0);
     screen.party() = std::string(party);
     screen.direct_answer() = direct ? "J" : " ";
+    if (!kind.empty()) screen.x.X_BCH_ART = std::string(kind);
     vars = core::vars_of(screen.x);
     filter.emplace(st.areas.area(1), st.vars, vars);
     filter->set(new_settlement_filter(side, screen.x, selection_settings(st)));
@@ -614,6 +619,29 @@ TEST(SettlementScreensPayment, EscAtTheNowQuestionEndsTheRunUnpaid) {
   EXPECT_EQ(std::atoi(s.field_of("MEIER", "RCK_ANR1").c_str()), 0);
 }
 
+// Agency 013's two lines: GUTHABEN (300.00, a credit of 25.00) and OHNE
+// (332.40).
+void add_lines_of_013(SettlementStation& s) {
+  ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
+  for (const auto& [name, price, credit] : {std::tuple{"GUTHABEN", 300.00, 25.00}, std::tuple{"OHNE", 332.40, 0.0}})
+    s.line([&](db::WorkArea& a) {
+      a.set_text("AGT_CODE", "013");
+      a.set_text("NAME", name);
+      a.set_num("VK_PRS", price);
+      a.set_num("RCKERST1", credit);
+    });
+  s.cs.st.areas.close_all();
+}
+
+// Agency 013 settled through the screen with the credit deducted, 607.40
+// paid in cash.
+constexpr std::string_view kSettle013 =
+    "{Enter}013{PgDn}  "                  // form, the two collector boxes
+    "{Alt+F7} J{Enter}J{Enter} "          // totals box, amount box taking the credit, its key
+    "{Enter} J{Enter}{Enter}"             // "jetzt bezahlen", calculator box, "bezahlt", Bar
+    "{Enter}607.40{Enter}{Enter}{Enter}"  // date, receipt, credit, remark
+    "{Enter}{Enter}{Enter}";              // receipt number, note, "Kasse :"
+
 // Agency 013: two lines of 300.00 and 332.40, the first with an open
 // credit of 25.00. The "GUTHABEN beruecksichtigen" answer of the run that
 // is paid decides alone: the credit is deducted (607.40) and stamped with
@@ -642,15 +670,7 @@ TEST(SettlementScreensPayment, CreditIsStampedExactlyWhenThePaidRunDeductsIt) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     SettlementStation s(k.script);
-    ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
-    for (const auto& [name, price, credit] : {std::tuple{"GUTHABEN", 300.00, 25.00}, std::tuple{"OHNE", 332.40, 0.0}})
-      s.line([&](db::WorkArea& a) {
-        a.set_text("AGT_CODE", "013");
-        a.set_text("NAME", name);
-        a.set_num("VK_PRS", price);
-        a.set_num("RCKERST1", credit);
-      });
-    s.cs.st.areas.close_all();
+    add_lines_of_013(s);
     EXPECT_THROW(ABR_MENU(s.cs.st, Side::Agency), console::ScriptExhausted);
     EXPECT_SCREEN_CONTAINS(s.screen(), "Agentur-Abrechnungsnummer: 6");
     s.cs.st.areas.close_all();
@@ -748,26 +768,10 @@ void kill_each_write(const std::function<void(SettlementStation&)>& prepare,
 // Agency 013, two lines of 300.00 and 332.40, the first with a credit of
 // 25.00: paid through the screen with the credit deducted, 607.40 in cash.
 TEST(SettlementKills, AgencySettlementPaidThroughTheScreen) {
-  const std::string script =
-      "{Enter}013{PgDn}  "                             // form, the two collector boxes
-      "{Alt+F7} J{Enter}J{Enter} "                     // totals box, amount box taking the credit, its key
-      "{Enter} J{Enter}{Enter}"                        // "jetzt bezahlen", calculator box, "bezahlt", Bar
-      "{Enter}607.40{Enter}{Enter}{Enter}"             // date, receipt, credit, remark
-      "{Enter}{Enter}{Enter}";                         // receipt number, note, "Kasse :"
   kill_each_write(
-      [](SettlementStation& s) {
-        ASSERT_NE(core::open_table(s.cs.st, {"PL_"}), nullptr);
-        for (const auto& [name, price, credit] :
-             {std::tuple{"GUTHABEN", 300.00, 25.00}, std::tuple{"OHNE", 332.40, 0.0}})
-          s.line([&](db::WorkArea& a) {
-            a.set_text("AGT_CODE", "013");
-            a.set_text("NAME", name);
-            a.set_num("VK_PRS", price);
-            a.set_num("RCKERST1", credit);
-          });
-      },
+      [](SettlementStation& s) { add_lines_of_013(s); },
       [&](CoreStation& cs) {
-        cs.hs.type(script);
+        cs.hs.type(kSettle013);
         ABR_MENU(cs.st, Side::Agency);
       },
       [](SettlementStation& s) { return s.rows("ABRA2026", {"ABR_A_NR"}).size() == 2; },
@@ -868,6 +872,105 @@ TEST(SettlementKills, SettlementDeletion) {
       "settlement deletion");
 }
 
+// Station A settles agency 021's package lines (100.00 and 200.00; 1.00
+// received in cash) and is stopped at each of its writes in turn, holding
+// what it holds; meanwhile station B settles the same agency's flight
+// lines (30.00 and 40.00) and waits for A's locks; then A is killed. B
+// finishes A's posting before it draws its number. After the next login:
+// A's settlement (none when A was stopped before its journal was written)
+// and B's under numbers of their own, each line settled once and by the
+// settlement of its kind, and one row of each settlement in the agency's
+// account and in the cash book.
+TEST(SettlementKills, TwoStationsSettlingOneAgencyWhileOneIsStopped) {
+  using Rows = std::vector<std::string>;
+  std::unique_ptr<SettlementStation> s;
+  int both = 0, only_b = 0, waited = 0;
+  // A station beside the office settling agency 021's lines of `kind`.
+  auto settle = [&](core::Station& st, std::string_view kind) {
+    ScreenRun run(st, "021", false, Side::Agency, kind);
+    const PostStatus status = post_settlement(st, run.settlement(1, 0, 1)).status;
+    st.areas.close_all();
+    return status;
+  };
+  const int points = pelora::testing::stop_at_each_point(
+      [&](int) {
+        s = std::make_unique<SettlementStation>("");
+        ASSERT_NE(core::open_table(s->cs.st, {"PL_"}), nullptr);
+        for (const auto& [name, kind, price] : {std::tuple{"PAUSCH1", "P", 100.0}, std::tuple{"FLUG1", "C", 30.0},
+                                                std::tuple{"PAUSCH2", "P", 200.0}, std::tuple{"FLUG2", "C", 40.0}})
+          s->line([&](db::WorkArea& a) {
+            a.set_text("AGT_CODE", "021");
+            a.set_text("NAME", name);
+            a.set_text("BCH_ART", kind);
+            a.set_num("VK_PRS", price);
+          });
+        s->cs.st.areas.close_all();
+      },
+      [&](pelora::testing::KillSwitch& kill) {
+        auto cs = station_beside(*s, "");
+        ScreenRun run(cs->st, "021", false, Side::Agency, "P");
+        kill.arm(cs->st.areas);
+        return post_settlement(cs->st, run.settlement(1, 0, 1)).status == PostStatus::Posted ? 0 : 3;
+      },
+      [&](int, const std::function<void()>& kill) {
+        waited += pelora::testing::another_station_waits(
+            [&]() -> pelora::testing::Try {
+              std::shared_ptr<CoreStation> b = station_beside(*s, "");
+              return [b, &settle](std::string& why) {
+                const PostStatus status = settle(b->st, "C");
+                if (status == PostStatus::Posted) return pelora::testing::Attempt::Done;
+                if (status != PostStatus::LinesChanged && status != PostStatus::BookNotOpened)
+                  return pelora::testing::Attempt::Refused;
+                why = "status " + std::to_string(static_cast<int>(status));
+                return pelora::testing::Attempt::Failed;
+              };
+            },
+            kill);
+      },
+      [&](int, bool killed) {
+        core::finish_stopped_postings(s->cs.st);
+        s->cs.st.areas.close_all();
+        // Agency 021's settlements: number -> amount; no number twice.
+        std::map<std::string, std::string> amount_of;
+        std::set<std::string> numbers;
+        for (const std::string& r : s->rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG", "EINNAHME"})) {
+          const std::string nr = r.substr(0, r.find('|'));
+          EXPECT_TRUE(numbers.insert(nr).second) << "number " << nr << " given twice";
+          if (r.find("|021|") == std::string::npos) continue;
+          EXPECT_TRUE(r.ends_with("|1")) << r;
+          amount_of[nr] = r.substr(r.find("|021|") + 5, r.rfind('|') - r.find("|021|") - 5);
+        }
+        std::map<std::string, std::string> number_of;  // amount -> number
+        for (const auto& [nr, amount] : amount_of)
+          EXPECT_TRUE(number_of.emplace(amount, nr).second) << "the lines of " << amount << " settled twice";
+        const bool a_made = number_of.count("300") > 0;
+        EXPECT_EQ(number_of.count("70"), killed ? 1u : 0u);
+        EXPECT_EQ(number_of.size(), amount_of.size()) << "no other settlement of 021";
+        // Each line settled once, by the settlement of its kind.
+        for (const std::string& line : s->rows("PL_2026", {"NAME", "AGT_CODE", "ABR_A_NR", "BEZ_KND"})) {
+          if (line.find("|021|") == std::string::npos) continue;
+          const auto by = number_of.find(line.starts_with("PAUSCH") ? "300" : "70");
+          const std::string want = by == number_of.end() ? "0|-" : by->second + "|+";
+          EXPECT_TRUE(line.ends_with("|021|" + want)) << line;
+        }
+        Rows account, cash;
+        for (const auto& [amount, nr] : number_of) {
+          account.push_back("AGT:021    AGT-ABR-NR:" + nr + "|" + amount);
+          cash.push_back("AGT:021    AGT-ABR-NR:" + nr + "|1");
+        }
+        Rows in_account = s->rows("A0212026", {"ART", "BETRAG"}), in_cash = s->rows("BAR_2026", {"ART", "EINNAHME"});
+        for (Rows* r : {&account, &cash, &in_account, &in_cash}) std::sort(r->begin(), r->end());
+        EXPECT_EQ(in_account, account);
+        EXPECT_EQ(in_cash, cash);
+        if (killed) ++(a_made ? both : only_b);
+      });
+  EXPECT_GT(both, 0);
+  EXPECT_GT(only_b, 0) << "a stop before A's journal is written leaves A's settlement unmade";
+  std::printf("settlement payment stopped while another waits: %d points (the other refused before the kill at %d), "
+              "%d both settlements, %d only the other's\n",
+              points, waited, both, only_b);
+}
+
 // The old-settlements list opened and left at once through the side
 // sub-menu, as a user next opens it; returns the list as it showed.
 pelora::testing::ScreenText open_old_list(CoreStation& cs) {
@@ -879,6 +982,157 @@ pelora::testing::ScreenText open_old_list(CoreStation& cs) {
   cs.st.areas.close_all();
   EXPECT_TRUE(shown);
   return shown ? *shown : pelora::testing::ScreenText(cs.hs.screen());
+}
+
+// A station beside the office that settles agency 013 through the screen,
+// as the main menu runs it (within the error boundary); every screen it
+// waits on once its keys are used up is kept and answered with Esc.
+struct Settler013 {
+  explicit Settler013(SettlementStation& s) : cs(station_beside(s, "")), seen(cs->hs) {}
+  void settle() {
+    seen.clear();
+    cs->hs.type(kSettle013);
+    try {
+      core::guarded(cs->st, "ABR", [&] { ABR_MENU(cs->st, Side::Agency); });
+    } catch (const console::ScriptExhausted&) {
+    }
+    cs->st.areas.close_all();
+  }
+  std::unique_ptr<CoreStation> cs;
+  pelora::testing::ScreensWaitedOn seen;
+};
+
+// The parts of agency 013's settlement 6 in the tables: its row, its row
+// in the agency's account, its row in the cash book, GUTHABEN settled (its
+// credit with it), OHNE settled ("-" for each part missing).
+std::string parts_of_settlement_6(SettlementStation& s) {
+  std::string parts;
+  const std::vector<std::string> rows = live_rows(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE"}));
+  parts += std::find(rows.begin(), rows.end(), "6|013") != rows.end() ? 'S' : '-';
+  parts += s.rows("A0132026", {"ART"}).empty() ? '-' : 'A';
+  parts += s.rows("BAR_2026", {"ART"}).empty() ? '-' : 'C';
+  parts += std::atoi(s.field_of("GUTHABEN", "ABR_A_NR").c_str()) == 6 ? 'G' : '-';
+  parts += std::atoi(s.field_of("OHNE", "ABR_A_NR").c_str()) == 6 ? 'O' : '-';
+  return parts;
+}
+
+// Agency 013's settlement paid through the screen at a station whose n-th
+// write into the data folder is refused, the disk staying full, for every
+// write of the payment and of the run around it. The station runs on.
+// While the disk is full, a second station settling agency 013 is refused
+// and changes nothing (told that the lines are still being booked, or that
+// its own write is refused); with room again, its next open finishes what
+// the first left and it finds nothing of 013 left to settle. The
+// settlement is whole exactly once: its row, one row in the account and in
+// the cash book, both lines and the credit stamped (when nothing of it was
+// stored, the second station settles it, once).
+TEST(SettlementRefusedWrites, AgencySettlementCutAnywhereIsFinishedOnceAndNeverSettledTwice) {
+  using Rows = std::vector<std::string>;
+  std::unique_ptr<SettlementStation> s;
+  std::unique_ptr<Settler013> first, second;
+  std::map<std::string, int> seen;  // the settlement's parts while the disk was full
+  int still_being_booked = 0;
+  const int writes = pelora::testing::refuse_at_each_write(
+      [&](int) {
+        s = std::make_unique<SettlementStation>("");
+        add_lines_of_013(*s);
+        first = std::make_unique<Settler013>(*s);
+        second = std::make_unique<Settler013>(*s);
+        return s->cs.st.data_dir();
+      },
+      [&] { first->settle(); },
+      [&](int, pelora::testing::RefusedWrites& disk) {
+        const std::string parts = parts_of_settlement_6(*s);
+        ++seen[parts];
+        const bool cut_inside = parts != "-----" && parts != "SACGO";
+        EXPECT_FALSE(first->seen.contains("Datenfehler")) << first->seen.dump();
+        if (cut_inside) {
+          EXPECT_TRUE(first->seen.contains("Gespeichert; wird fertig geschrieben, sobald die Datei zugaenglich ist !"))
+              << parts << "\n" << first->seen.dump();
+        }
+        if (parts == "-----") {
+          EXPECT_TRUE(first->seen.contains(" nicht zugaenglich (Datentraeger voll) !")) << first->seen.dump();
+          EXPECT_FALSE(first->seen.contains("Agentur-Abrechnungsnummer")) << first->seen.dump();
+        }
+
+        // The disk still full.
+        auto state = [&] {
+          return std::to_string(s->rows("ABRA2026", {"ABR_A_NR", "BETRAG"}).size()) + "|" +
+                 parts_of_settlement_6(*s) + "|" + std::to_string(s->rows("A0132026", {"ART"}).size()) + "|" +
+                 std::to_string(s->rows("BAR_2026", {"ART"}).size());
+        };
+        const std::string before = state();
+        second->settle();
+        EXPECT_EQ(state(), before) << "the second station changed nothing";
+        EXPECT_FALSE(second->seen.contains("Datenfehler")) << second->seen.dump();
+        EXPECT_FALSE(second->seen.contains("Agentur-Abrechnungsnummer")) << second->seen.dump();
+        const bool pending = second->seen.contains("Wird noch gebucht, Zugriff zur Zeit nicht moeglich !");
+        still_being_booked += pending;
+        if (cut_inside && parts[4] == '-') {
+          EXPECT_TRUE(pending) << parts << "\n" << second->seen.dump();
+        }
+
+        // Room again: the second station's next open finishes the posting.
+        disk.give_room();
+        second->settle();
+        EXPECT_FALSE(second->seen.contains("Datenfehler")) << second->seen.dump();
+        EXPECT_EQ(second->seen.contains("Agentur-Abrechnungsnummer: 6"), parts == "-----") << parts << "\n"
+                                                                                         << second->seen.dump();
+        EXPECT_EQ(live_rows(s->rows("ABRA2026", {"ABR_A_NR", "BETRAG", "EINNAHME"})),
+                  (Rows{"5|23.80|0", "6|607.40|607.40"}));
+        EXPECT_EQ(s->rows("A0132026", {"BETRAG", "ART"}), (Rows{"607.40|AGT:013    AGT-ABR-NR:6"}));
+        EXPECT_EQ(s->rows("BAR_2026", {"EINNAHME", "ART"}), (Rows{"607.40|AGT:013    AGT-ABR-NR:6"}));
+        EXPECT_EQ(parts_of_settlement_6(*s), "SACGO");
+        EXPECT_EQ(std::atoi(s->field_of("GUTHABEN", "RCK_ANR1").c_str()), 6) << "the credit";
+        EXPECT_EQ(s->field_of("GUTHABEN", "BEZ_KND"), "+");
+      });
+  EXPECT_GT(seen["-----"], 0);
+  EXPECT_GT(seen["SACGO"], 0);
+  EXPECT_GT(still_being_booked, 0);
+  std::printf("agency settlement payment: %d writes refused in turn; its parts while the disk was full:%s\n", writes,
+              pelora::testing::tally_text(seen).c_str());
+}
+
+// Settlement 6 of 011 (188.50 received in cash) deleted through the list
+// with the first write into the cash book refused, the disk staying full
+// while the clerk reads the screen. The deletion's journal is written: the
+// screen names the file and says that the deletion will be finished as
+// soon as the file can be written, never that nothing changed. With room
+// again, the next open of the list finishes it whole and packs.
+TEST(SettlementDeletion, RefusedAtTheCashBookItIsSaidToBeFinishedAndIsFinishedWhole) {
+  using Rows = std::vector<std::string>;
+  SettlementStation s("");
+  {
+    ScreenRun run(s.cs.st, "011", false);
+    ASSERT_EQ(post_settlement(s.cs.st, run.settlement(188.50, 0, 1)).status, PostStatus::Posted);
+    s.cs.st.areas.close_all();
+  }
+  ASSERT_EQ(s.rows("BAR_2026", {"ART"}), Rows{"AGT:011    AGT-ABR-NR:6"});
+  s.cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+  // Del on 6 (the second row), the supervisor code, "J".
+  auto cs = station_beside(s, "{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024J{Enter}");
+  const pelora::testing::ScreensWaitedOn seen(cs->hs);
+  {
+    pelora::testing::RefusedWrites disk(s.cs.st.data_dir(), 1, "BAR_2026.DBF");
+    try {
+      core::guarded(cs->st, "ABR", [&] { ABR_MENU(cs->st, Side::Agency); });
+    } catch (const console::ScriptExhausted&) {
+    }
+    cs->st.areas.close_all();
+    EXPECT_TRUE(disk.refused());
+  }
+  EXPECT_TRUE(seen.contains("Datei BAR_2026.DBF nicht zugaenglich (Datentraeger voll) !")) << seen.dump();
+  EXPECT_TRUE(seen.contains("Gespeichert; wird fertig geschrieben, sobald die Datei zugaenglich ist !")) << seen.dump();
+  for (const char* wrong : {"Nichts gespeichert", "nicht geloescht", "Nichts gebucht", "abgebrochen", "Datenfehler"})
+    EXPECT_FALSE(seen.contains(wrong)) << wrong << "\n" << seen.dump();
+
+  auto next = station_beside(s, "");
+  open_old_list(*next);
+  EXPECT_EQ(s.rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}), (Rows{"5|011|23.80", "*6||0"}));
+  EXPECT_EQ(s.rows("A0112026", {"ART"}), Rows{});
+  EXPECT_EQ(s.rows("BAR_2026", {"ART"}), Rows{});
+  EXPECT_EQ(std::atoi(s.field_of("MEIER", "ABR_A_NR").c_str()), 0);
+  EXPECT_EQ(s.field_of("MEIER", "BEZ_KND"), "-");
 }
 
 // Settlement 6 of 011 (200.70, 188.50 received by cheque) deleted, the

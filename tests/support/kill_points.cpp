@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 
+#include "support/files.h"
 #include "support/processes.h"
+#include "support/temp_dir.h"
 
 namespace pelora::testing {
 
@@ -94,6 +97,37 @@ int stop_at_each_point(const std::function<void(int n)>& setup, const std::funct
   }
   ADD_FAILURE() << "the run never got to its end";
   return limit;
+}
+
+bool another_station_waits(const std::function<Try()>& station, const std::function<void()>& kill) {
+  const TempDir out;
+  const std::filesystem::path said = out / "why.txt";
+  Pipe refused;
+  const pid_t other = spawn([&] {
+    std::string why;
+    try {
+      const Try attempt = station();
+      const Patience patience;
+      for (bool first = true;; first = false) {
+        const Attempt a = attempt(why);
+        if (a == Attempt::Done) return 0;
+        if (a == Attempt::Failed) break;
+        if (first) refused.send();
+        if (!patience.again()) {
+          why = "never got its locks";
+          break;
+        }
+      }
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    std::ofstream(said) << why;
+    return 4;
+  });
+  const bool waited = refused.ready(1000);
+  kill();
+  EXPECT_EQ(exit_code(other), 0) << "the other station: " << file_bytes(said);
+  return waited;
 }
 
 }  // namespace pelora::testing

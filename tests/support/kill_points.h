@@ -16,6 +16,7 @@
 //       [&](int n, bool killed) { ...the next login, then all or nothing... });
 
 #include <functional>
+#include <string>
 
 #include "platform/db/work_areas.h"
 
@@ -51,5 +52,18 @@ int kill_at_each_point(const std::function<void(int n)>& setup, const std::funct
 int stop_at_each_point(const std::function<void(int n)>& setup, const std::function<int(KillSwitch&)>& child,
                        const std::function<void(int n, const std::function<void()>& kill)>& meanwhile,
                        const std::function<void(int n, bool killed)>& check, int limit = 400);
+
+// For `meanwhile` of stop_at_each_point(): another station, in a child
+// process, tries its posting again and again (a moment's real pause
+// between tries, for up to a minute) while the stopped station holds what
+// it holds. `station` sets it up in the child and gives its try, which
+// returns Done, Refused (to try again), or Failed with `why` set. Once the
+// other station has been refused, or has been held up inside its first
+// try for a second (a lock the stopped one holds on a file it reads), the
+// stopped station is killed (`kill`); the other station must then get its
+// posting done. Returns whether it was refused before the kill.
+enum class Attempt { Done, Refused, Failed };
+using Try = std::function<Attempt(std::string& why)>;
+bool another_station_waits(const std::function<Try()>& station, const std::function<void()>& kill);
 
 }  // namespace pelora::testing
