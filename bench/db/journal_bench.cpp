@@ -135,33 +135,23 @@ int office_journals(const fs::path& dir, int n) {
   return fd;
 }
 
-// The look for postings left in journals that every table open makes (the
-// quick look, through the map), with the journal files of `n` stations of
-// which one is posting.
-void BM_LookForLeftPostings(benchmark::State& state) {
+// The look for postings left in journals, with the journal files of `n`
+// stations of which one is posting: the quick look through the map that
+// every table open makes, or the look over every journal file of the folder
+// that the login makes.
+void look_for_left_postings(benchmark::State& state, bool every_file) {
   const fs::path dir = bench::passenger_table(kLines).dir / "LOOK";
   const int working = office_journals(dir, static_cast<int>(state.range(0)));
   sys::SystemClock clock;
   expr::Variables vars;
   db::WorkAreas areas(clock, db::ExprContext{&vars, nullptr, nullptr});
   areas.journal().place(dir, dir);
-  for (auto _ : state) benchmark::DoNotOptimize(areas.journal().finish_left(db::WaitPolicy::once(), false));
+  for (auto _ : state) benchmark::DoNotOptimize(areas.journal().finish_left(db::WaitPolicy::once(), every_file));
   ::close(working);
 }
+void BM_LookForLeftPostings(benchmark::State& state) { look_for_left_postings(state, false); }
 BENCHMARK(BM_LookForLeftPostings)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
-
-// The same look over every journal file of the folder, as the login makes
-// it.
-void BM_LoginLookForLeftPostings(benchmark::State& state) {
-  const fs::path dir = bench::passenger_table(kLines).dir / "LOOK";
-  const int working = office_journals(dir, static_cast<int>(state.range(0)));
-  sys::SystemClock clock;
-  expr::Variables vars;
-  db::WorkAreas areas(clock, db::ExprContext{&vars, nullptr, nullptr});
-  areas.journal().place(dir, dir);
-  for (auto _ : state) benchmark::DoNotOptimize(areas.journal().finish_left(db::WaitPolicy::once(), true));
-  ::close(working);
-}
+void BM_LoginLookForLeftPostings(benchmark::State& state) { look_for_left_postings(state, true); }
 BENCHMARK(BM_LoginLookForLeftPostings)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 // What every lock a station takes costs on top: a record lock taken and

@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "support/files.h"
@@ -39,6 +41,25 @@ void KillSwitch::arm(db::WorkAreas& areas) {
   areas.set_crash_hook(&count_down);
 }
 
+namespace {
+
+// The end of the station of crash point `n`, checked: the number the run
+// ends with (the last point reached), or none to go on with the next.
+std::optional<int> station_ended(pid_t pid, int n, const std::function<void(int n, bool killed)>& check) {
+  const int code = exit_code(pid);
+  if (code != 0 && code != -SIGKILL) {
+    ADD_FAILURE() << "the station ended with " << code;
+    return n;
+  }
+  const bool killed = code == -SIGKILL;
+  check(n, killed);
+  if (::testing::Test::HasFatalFailure()) return n;
+  if (!killed) return n - 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
 int kill_at_each_point(const std::function<void(int n)>& setup, const std::function<int(KillSwitch&)>& child,
                        const std::function<void(int n, bool killed)>& check, int limit) {
   for (int n = 1; n <= limit; ++n) {
@@ -48,15 +69,7 @@ int kill_at_each_point(const std::function<void(int n)>& setup, const std::funct
       KillSwitch kill(n);
       return child(kill);
     });
-    const int code = exit_code(pid);
-    if (code != 0 && code != -SIGKILL) {
-      ADD_FAILURE() << "the station ended with " << code;
-      return n;
-    }
-    const bool killed = code == -SIGKILL;
-    check(n, killed);
-    if (::testing::Test::HasFatalFailure()) return n;
-    if (!killed) return n - 1;
+    if (const std::optional<int> last = station_ended(pid, n, check)) return *last;
   }
   ADD_FAILURE() << "the run never got to its end";
   return limit;
@@ -85,15 +98,7 @@ int stop_at_each_point(const std::function<void(int n)>& setup, const std::funct
     const bool stopped = ::read(fds[0], &c, 1) == 1;
     ::close(fds[0]);
     if (stopped) meanwhile(n, [pid] { ::kill(pid, SIGKILL); });
-    const int code = exit_code(pid);
-    if (code != 0 && code != -SIGKILL) {
-      ADD_FAILURE() << "the station ended with " << code;
-      return n;
-    }
-    const bool killed = code == -SIGKILL;
-    check(n, killed);
-    if (::testing::Test::HasFatalFailure()) return n;
-    if (!killed) return n - 1;
+    if (const std::optional<int> last = station_ended(pid, n, check)) return *last;
   }
   ADD_FAILURE() << "the run never got to its end";
   return limit;

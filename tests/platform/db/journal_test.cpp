@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,6 +47,11 @@ class JournalTest : public ::testing::Test {
       if (std::string(t) == "T") add_people(s.areas.area(1), {{"A", "", 1, 10}, {"B", "", 2, 20}, {"C", "", 3, 30}});
       s.areas.area(1).create_index(dir / (std::string(t) + "_NR.NTX"), "NR");
     }
+  }
+  // The tables as SetUp made them, for the next run of a test.
+  void start_afresh() {
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    SetUp();
   }
   // A station with both tables open (T in 1, B in 2) and its journal placed.
   void open(Station& s) {
@@ -105,6 +111,31 @@ class JournalTest : public ::testing::Test {
     });
     EXPECT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
   }
+  // Station `a` opens both tables with its journal in `journals` and posts,
+  // on a disk with no room: first `first` on record 1 of T, then 400 rows
+  // of B. "posted", "left" (the posting waits in the journal its running
+  // station handed over) or "refused".
+  std::string post_on_full_disk(Station& a, const fs::path& journals, const std::function<void(Draft&)>& first) {
+    open(a);
+    a.areas.journal().place(journals, dir.path());
+    WorkArea& t = a.areas.area(1);
+    WorkArea& b = a.areas.area(2);
+    RecordLock r1(t, 1);
+    FileLock book(b);
+    Intent in("full disk");
+    in.lock_record(t, 1);
+    in.lock_file(b);
+    first(in.change(t, 1));
+    for (int n = 1; n <= 400; ++n) in.append(b).set_text("NAME", "ROW").set_num("NR", n);
+    try {
+      a.areas.journal().post(in);
+      return "posted";
+    } catch (const PostingLeft&) {
+      return "left";
+    } catch (const DbError&) {
+      return "refused";
+    }
+  }
   pelora::testing::TempDir dir;
 };
 
@@ -115,10 +146,7 @@ TEST_F(JournalTest, APostingKilledAtEachStepIsThereWholeOrNotAtAllAfterTheNextLo
   int whole = 0, none = 0;
   std::vector<std::string> logged;
   const int points = pelora::testing::kill_at_each_point(
-      [&](int) {
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
-        SetUp();
-      },
+      [&](int) { start_afresh(); },
       [&](pelora::testing::KillSwitch& kill) {
         Station s(dir.path());
         open(s);
@@ -346,27 +374,8 @@ TEST_F(JournalTest, ATableTheFailedPostingOfARunningStationNamesIsNotPacked) {
   pelora::testing::TempDir journals;
   const fs::path said = journals / "said.txt";
   const std::optional<int> code = pelora::testing::on_full_disk(dir.path(), 0, [&] {
-    std::string out;
     Station a(dir.path());
-    open(a);
-    a.areas.journal().place(journals.path(), dir.path());
-    {
-      WorkArea& t = a.areas.area(1);
-      WorkArea& b = a.areas.area(2);
-      RecordLock r1(t, 1);
-      FileLock book(b);
-      Intent in("full disk");
-      in.lock_record(t, 1);
-      in.lock_file(b);
-      in.change(t, 1).delete_record();
-      for (int n = 1; n <= 400; ++n) in.append(b).set_text("NAME", "ROW").set_num("NR", n);
-      try {
-        a.areas.journal().post(in);
-        out += "posted";
-      } catch (const DbError&) {
-        out += "refused";
-      }
-    }
+    std::string out = post_on_full_disk(a, journals.path(), [](Draft& c) { c.delete_record(); });
     a.areas.close_all();
     fs::remove(dir / "FILLER");
     {
@@ -392,7 +401,7 @@ TEST_F(JournalTest, ATableTheFailedPostingOfARunningStationNamesIsNotPacked) {
   });
   if (!code) GTEST_SKIP() << "no process may mount a small file system here";
   ASSERT_EQ(*code, 0);
-  EXPECT_EQ(testing::read_file(said), "refused not packed finished 1 *A B C rows 400");
+  EXPECT_EQ(testing::read_file(said), "left not packed finished 1 *A B C rows 400");
 }
 
 // A run of appends the disk refuses takes its keys out of the indexes
@@ -476,10 +485,7 @@ int highest_nr(WorkArea& b) {
 TEST_F(JournalTest, AStationThatGetsTheLockOfAStoppedOneFinishesItsPostingBeforeItDraws) {
   int stopped_runs = 0;
   const int points = pelora::testing::stop_at_each_point(
-      [&](int) {
-        for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
-        SetUp();
-      },
+      [&](int) { start_afresh(); },
       [&](pelora::testing::KillSwitch& kill) {
         Station s(dir.path());
         open(s);
@@ -556,27 +562,8 @@ TEST_F(JournalTest, ALockOnWhatAHandedOverPostingWritesIsRefusedUntilItIsFinishe
   pelora::testing::TempDir journals;
   const fs::path said = journals / "said.txt";
   const std::optional<int> code = pelora::testing::on_full_disk(dir.path(), 0, [&] {
-    std::string out;
     Station a(dir.path());
-    open(a);
-    a.areas.journal().place(journals.path(), dir.path());
-    {
-      WorkArea& t = a.areas.area(1);
-      WorkArea& b = a.areas.area(2);
-      RecordLock r1(t, 1);
-      FileLock book(b);
-      Intent in("full disk");
-      in.lock_record(t, 1);
-      in.lock_file(b);
-      in.change(t, 1).set_num("BETRAG", 77);
-      for (int n = 1; n <= 400; ++n) in.append(b).set_text("NAME", "ROW").set_num("NR", n);
-      try {
-        a.areas.journal().post(in);
-        out += "posted";
-      } catch (const PostingLeft&) {
-        out += "left";
-      }
-    }
+    std::string out = post_on_full_disk(a, journals.path(), [](Draft& c) { c.set_num("BETRAG", 77); });
     Station other(dir.path());
     open(other);
     other.areas.journal().place(journals.path(), dir.path());
