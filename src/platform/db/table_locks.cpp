@@ -142,6 +142,21 @@ void TableLocks::unlock_all() {
   file_locked_ = false;
 }
 
+void TableLocks::unlock_file() {
+  if (!file_locked_) return;
+  unpark(true);
+  file_locked_ = false;
+  if (exclusive_) return;
+  // The file lock's range, but for the record bytes held before it.
+  std::int64_t from = kRecordBase;
+  for (std::uint32_t r : records_) {
+    const std::int64_t at = kRecordBase + r;
+    if (at > from) set(F_UNLCK, from, at - from, false);
+    from = at + 1;
+  }
+  set(F_UNLCK, from, kRecordBase + kRecordSpan - from, false);
+}
+
 void TableLocks::unlock_write_and_all() {
   if (write_depth_ != 1 || read_depth_ > 0 || exclusive_ || parked_) {
     unlock_write();

@@ -80,6 +80,10 @@ class TableLocks : public NtxCover {
 
   // Releases the file lock and every record lock (and a parked write hold).
   void unlock_all();
+  // Releases the file lock (and a parked write hold) and keeps the record
+  // locks taken before it, without a moment in which another open could
+  // take one of them.
+  void unlock_file();
   // Ends the outermost write hold and releases the file lock and every
   // record lock with it: one call to the kernel where two would do the
   // same (a commit followed by an unlock). REQUIRES: write_locked()
@@ -128,8 +132,8 @@ class TableLocks : public NtxCover {
   bool exclusive_;
   bool file_locked_ = false;
   // Record locks held by this open in the kernel (taken outside the file
-  // lock). The file lock is only ever released together with all of them,
-  // so no unlock can cut into it.
+  // lock). The file lock is released together with all of them, or around
+  // them (unlock_file()), so no unlock can cut into it.
   std::set<std::uint32_t> records_;
   int write_depth_ = 0;
   int read_depth_ = 0;

@@ -1199,7 +1199,6 @@ bool WorkArea::try_lock(const std::function<bool()>& attempt, int retries) {
   LongWait wait(owner_, static_cast<std::int64_t>(retries) * WorkAreas::kLockRetryMs);
   for (int i = 0;; ++i) {
     if (attempt()) return true;
-    if (!lock_pending_.empty()) return false;
     if (i >= retries) return false;
     wait.pausing();
     owner_.clock().sleep_ms(WorkAreas::kLockRetryMs);
@@ -1264,16 +1263,8 @@ bool WorkArea::flock(int retries) {
   TableLocks& l = file_->locks();
   const bool had = l.exclusive() || l.file_locked();
   if (!try_lock([&] { return l.lock_file(); }, retries)) return false;
-  if (!had) {
-    // The record locks this open held before stay held: the file lock
-    // covered them while it was held, and giving it back gives them back.
-    const std::set<std::uint32_t> records = l.locked_records();
-    auto give_back = [&] {
-      l.unlock_all();
-      for (std::uint32_t r : records) l.lock_record(r);
-    };
-    if (!clear_of_left_postings(0, give_back, [&] { return l.lock_file(); })) return false;
-  }
+  // The record locks this open held before stay held meanwhile.
+  if (!had && !clear_of_left_postings(0, [&] { l.unlock_file(); }, [&] { return l.lock_file(); })) return false;
   if (!eof_) loaded_ = false;
   return true;
 }

@@ -82,6 +82,37 @@ TEST_F(ConcurrencyTest, FileLockHeldByOneStationMakesTheOthersLocksFail) {
   EXPECT_EQ(exit_code(pid), 0);
 }
 
+// A file lock given back on its own (as a station does that meets a
+// posting left in a journal and finishes it first) keeps the record locks
+// the open took before it, and nothing else: not the records it wrote
+// under the file lock, not the write byte its last commit kept.
+TEST_F(ConcurrencyTest, AFileLockGivenBackAloneKeepsTheRecordLocksTakenBeforeIt) {
+  Station s(dir.path());
+  ASSERT_TRUE(open(s));
+  WorkArea& a = s.areas.area(1);
+  for (std::uint32_t r : {1u, 3u}) ASSERT_TRUE(a.lock_record(r));
+  ASSERT_TRUE(a.flock());
+  a.go_to(2);
+  a.set_num("NR", 22);
+  a.commit();
+  a.file()->locks().unlock_file();
+  EXPECT_FALSE(a.file_locked());
+
+  Station o(dir.path());
+  ASSERT_TRUE(open(o));
+  WorkArea& b = o.areas.area(1);
+  std::string got;
+  for (std::uint32_t r : {1u, 2u, 3u}) got += b.lock_record(r) ? "+" : "-";
+  EXPECT_EQ(got, "-+-");
+  EXPECT_FALSE(b.flock());
+  b.go_to(2);
+  b.set_num("NR", 23);
+  b.commit();  // waits for nobody: the write byte went with the file lock
+  b.unlock();
+  a.unlock();
+  EXPECT_TRUE(b.flock());
+}
+
 TEST_F(ConcurrencyTest, RecordLocksAreHeldPerOpenAndVanishWithTheProcess) {
   Pipe to_parent;
   pid_t pid = spawn([&] {
