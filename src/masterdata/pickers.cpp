@@ -183,7 +183,10 @@ std::optional<QuickAddress> run_lookup(core::Station& st, const LookupDef& def) 
   if (was_open) {
     st.areas.select(def.area);
     keep.emplace(st.areas);
-  } else if (core::open_table(st, {.table = def.table, .area = def.area}, false) == nullptr) {
+  } else if (const db::OpenResult r = core::try_open_table(st, {.table = def.table, .area = def.area}); !r) {
+    // No file is an empty look-up; a file another station has to itself
+    // (or a damaged one) is said, naming it.
+    if (r.status != db::OpenStatus::NotFound) core::NF(st, r);
     return std::nullopt;
   } else {
     a.set_order(0);

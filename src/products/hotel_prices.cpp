@@ -435,10 +435,17 @@ void HTL_KP_X(core::Station& st) {
     if (!was_open) st.areas.close(kSheetArea);
     st.areas.select(selected);
   };
-  if (!was_open && core::open_table(st, {.table = "HTL_KP", .area = kSheetArea}, false) == nullptr) {
-    leave();
-    core::WARN(st, kEmpty);
-    return;
+  if (!was_open) {
+    if (const db::OpenResult r = core::try_open_table(st, {.table = "HTL_KP", .area = kSheetArea}); !r) {
+      leave();
+      // No file is no sheet; a file another station has to itself (or a
+      // damaged one) is said, naming it.
+      if (r.status == db::OpenStatus::NotFound)
+        core::WARN(st, kEmpty);
+      else
+        core::NF(st, r);
+      return;
+    }
   }
   a.set_order(1);
   a.go_top();

@@ -38,8 +38,8 @@ using passengerlist::testing::kJul13;
 using passengerlist::testing::kJul6;
 using passengerlist::testing::kOut;
 
-// What the second station holds.
-enum class Hold { Record, File, Open };
+// What the second station holds (Exclusive: the table opened to itself).
+enum class Hold { Record, File, Open, Exclusive };
 struct Held {
   const char* table;  // file name in the data directory
   Hold how = Hold::Record;
@@ -62,7 +62,8 @@ std::vector<std::string> held_rows(const std::filesystem::path& data, const Held
 }
 
 void take(core::testing::OtherStation& other, const Held& h) {
-  ASSERT_TRUE(other.areas.use(1, h.table, db::OpenMode::Shared)) << h.table;
+  const db::OpenMode mode = h.how == Hold::Exclusive ? db::OpenMode::Exclusive : db::OpenMode::Shared;
+  ASSERT_TRUE(other.areas.use(1, h.table, mode)) << h.table;
   db::WorkArea& a = other.areas.area(1);
   if (h.how == Hold::Record) {
     a.go_to(h.recno);
@@ -302,6 +303,10 @@ const std::vector<Case>& cases() {
       {"hotel price viewer: Del on a sheet held elsewhere", [](EditorStation& s) { hotels(s); }, {"HTL_KP"},
        "{Enter}{Del}", [](EditorStation& s) { products::HTL_KP(s.st()); },
        {"(HTL_KP.DBF)", "Loeschmarkierung nicht geaendert !"}},
+      {"hotel price window while another station has the sheets to itself",
+       [](EditorStation& s) { add_records(s.st(), "HTL_KP", {{{"HTL_CODE", "H002"}, {"HOTEL", "AMBAR"}}}); },
+       {"HTL_KP", Hold::Exclusive}, "", [](EditorStation& s) { products::HTL_KP_X(s.st()); },
+       {"Offene Datei, Zugriff zur Zeit nicht moeglich ! (HTL_KP.DBF)"}},
       {"hotel price sheets: Reindex while the table is locked", [](EditorStation& s) { hotels(s); },
        {"HTL_KP", Hold::File}, "{Right*3}{Enter}", [](EditorStation& s) { products::HTL_KP(s.st()); },
        {"(HTL_KP.DBF)", "Index nicht neu aufgebaut !"}},
@@ -482,6 +487,10 @@ const std::vector<Case>& cases() {
       {"operators: Eingeben while the table is locked", [](EditorStation& s) { add_records(s.st(), "VER", kOperators); },
        {"VER", Hold::File}, "{Down*2}{Enter}NEU{PgDn}", [](EditorStation& s) { masterdata::VER(s.st()); },
        {"(VER.DBF)", "Eintrag nicht gespeichert !"}},
+      {"agency look-up while another station has the agencies to itself",
+       [](EditorStation& s) { add_records(s.st(), "AGT", {{{"AGT_CODE", "005"}, {"AGENTUR", "SONNE REISEN"}}}); },
+       {"AGT", Hold::Exclusive}, "", [](EditorStation& s) { masterdata::AGTX(s.st()); },
+       {"Offene Datei, Zugriff zur Zeit nicht moeglich ! (AGT.DBF)"}},
       {"the own agency held elsewhere",
        [](EditorStation& s) { add_records(s.st(), "AGT", {{{"AGT_CODE", "001"}, {"AGENTUR", "SONNE REISEN"}}}); },
        {"AGT"}, "{Enter}",
@@ -497,10 +506,11 @@ TEST(Refusals, EachNamesWhatAnotherStationHoldsAndWhatWasNotDone) {
     if (c.seed) c.seed(s);
     if (::testing::Test::HasFatalFailure()) return;
     const std::filesystem::path data = s.st().data_dir();
+    // Read before the hold: a table held to itself cannot be read.
+    const std::vector<std::string> before = held_rows(data, c.held);
     core::testing::OtherStation other(data);
     take(other, c.held);
     if (::testing::Test::HasFatalFailure()) return;
-    const std::vector<std::string> before = held_rows(data, c.held);
     pelora::testing::ScreenText screen = s.cs->hs.screen();
     {
       Messages messages(s.cs->hs.console);
