@@ -280,7 +280,8 @@ struct PriceRun {
   PriceValues values;
   text::Date filter_from, filter_to;
   // The form values are what a refused new record held: the next F6 starts
-  // from them, whatever record the grid stands on.
+  // from them, whatever record the grid stands on. Values put there since
+  // (cleared, copied) are not what was refused.
   bool values_kept = false;
 
   db::WorkArea& area() { return st.areas.area(def.area); }
@@ -300,6 +301,7 @@ struct PriceRun {
 
   void clear_values() {
     values.clear();
+    values_kept = false;
     filter_from = filter_to = text::Date();
   }
 
@@ -423,6 +425,7 @@ struct PriceRun {
 
   int copy_record(ui::Browse&) {
     values.load(area(), def.copy_remark ? std::string_view() : "BEMERKUNG");
+    values_kept = false;
     core::WARN(st, kCopied);
     return ui::Browse::kContinue;
   }

@@ -532,5 +532,41 @@ TEST(Refusals, EachNamesWhatAnotherStationHoldsAndWhatWasNotDone) {
   }
 }
 
+// The new record a refusal kept is saved by the next F6 without more
+// typing; values put in the form since (a new listing's filter box, Alt+F6)
+// are saved only when something is typed, as before any refusal.
+TEST(Refusals, ANewPriceKeptAfterARefusalIsNotSavedOnceTheFormHoldsOtherValues) {
+  const struct {
+    const char* what;
+    const char* table;
+    void (*run)(core::Station&);
+    std::string between;  // after the refusal, the table free again (F11)
+  } cases[] = {
+      {"fares: Alt+F6", "FLGPRS", products::FLGPRS, "{F11}{Alt+F6}{Enter}"},
+      // The taxes' filter box writes the form's route and validity.
+      {"taxes: listed again", "FLGTAX", products::FLGTAX,
+       "{Esc}{F11}{Enter}TUI{Enter}DUS{Enter}PMI{Enter}010525{Enter}311025{Enter}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorStation s;
+    add_records(s.st(), c.table, {{{"VER_CODE", "TUI"}, {"VON", "DUS"}, {"NACH", "PMI"}, {"G_DAT_V", "20250501"},
+                                   {"G_DAT_B", "20251031"}}});
+    const std::filesystem::path data = s.st().data_dir();
+    core::testing::OtherStation other(data);
+    take(other, {c.table, Hold::File});
+    if (::testing::Test::HasFatalFailure()) return;
+    s.cs->hs.console.bind_hot_key(console::key::kF11, [&] { other.areas.close_all(); });
+    s.cs->hs.type(kFareGrid + "{F6}TUI{Enter}DUS{Enter}PMI{Enter}010526{Enter}311026{PgDn}{Enter}" + c.between +
+                  "{F6}{PgDn}{Esc}{Esc}");
+    try {
+      c.run(s.st());
+    } catch (const console::ScriptExhausted&) {
+    }
+    s.st().areas.close_all();
+    EXPECT_EQ(rows_of(s.st(), c.table, {"G_DAT_V"}).size(), 1u) << s.cs->hs.screen().dump();
+  }
+}
+
 }  // namespace
 }  // namespace pelora
