@@ -307,24 +307,36 @@ db::OpenResult held_elsewhere(const db::WorkArea& area) {
   return r;
 }
 
-std::string booking_named(db::WorkArea& lines, std::uint32_t recno) {
+namespace {
+
+// The booking numbers of the lines at `recnos`, in their order; the area is
+// left on the record it stood on.
+std::vector<std::string> booking_numbers(db::WorkArea& lines, const std::vector<std::uint32_t>& recnos) {
   const std::uint32_t here = lines.eof() ? 0 : lines.recno();
-  if (recno != here) lines.go_to(recno);
-  const std::string named =
-      "BCH-NR " + std::to_string(static_cast<long long>(std::llround(lines.num("BCH_NR"))));
-  if (recno != here) lines.go_to(here);  // 0: at the end again
-  return named;
+  std::vector<std::string> numbers;
+  for (std::uint32_t recno : recnos) {
+    if (lines.eof() || lines.recno() != recno) lines.go_to(recno);
+    numbers.push_back(std::to_string(static_cast<long long>(std::llround(lines.num("BCH_NR")))));
+  }
+  if (lines.eof() ? here != 0 : lines.recno() != here) lines.go_to(here);  // 0: at the end again
+  return numbers;
+}
+
+constexpr std::string_view kBookingLabel = "BCH-NR ";
+
+}  // namespace
+
+std::string booking_named(db::WorkArea& lines, std::uint32_t recno) {
+  return std::string(kBookingLabel) + booking_numbers(lines, {recno}).front();
 }
 
 std::string bookings_named(db::WorkArea& lines, const std::vector<std::uint32_t>& recnos) {
   constexpr std::size_t kShown = 5;
   std::vector<std::string> numbers;
-  for (std::uint32_t recno : recnos) {
-    std::string n = booking_named(lines, recno).substr(7);  // after "BCH-NR "
+  for (std::string& n : booking_numbers(lines, recnos))
     if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(std::move(n));
-  }
   if (numbers.empty()) return {};
-  std::string out = "BCH-NR ";
+  std::string out(kBookingLabel);
   for (std::size_t i = 0; i < numbers.size() && i < kShown; ++i) out += (i ? ", " : "") + numbers[i];
   if (numbers.size() > kShown) out += " (+" + std::to_string(numbers.size() - kShown) + ")";
   return out;
