@@ -128,6 +128,12 @@ void fare(EditorStation& s) {
                                   {"G_DAT_B", "20251031"}, {"K1_ERW_RT", "199"}}});
 }
 
+// XQ 812 on 6 July with 10 of its seats allotted to agency 005.
+void allotment(EditorStation& s) {
+  s.add_flight(kJul6, kOut, 100, 90);
+  s.add_allotment(kJul6, kOut, "005", 10, 10);
+}
+
 // XQ 812 on 6 July with a passenger of booking 100 on it (and back on 13 July).
 void flight_and_line(EditorStation& s) {
   s.add_flight(kJul6, kOut, 100, 90);
@@ -179,6 +185,9 @@ void series(EditorStation& s) {
 
 // "Listen/Aendern/Eingeben" of the fares with the filter box left empty.
 const std::string kFareGrid = "{Enter}{Enter*5}";
+// The invoice list: 300 paid on 15.03.26 by transfer in the deposit editor.
+const std::string kDepositTyped =
+    "{Enter}{Enter}{Enter}{Right*5}{Enter}300{Enter}150326{Enter}ueberweisung{Enter}{Enter}{Enter}{Esc}";
 // "Listen/Aendern" of the dated flights with the filter box left empty.
 const std::string kFlightGrid = "{Enter}{Enter*7}";
 // "Listen/Aendern/Eingeben" of the agency allotments with the filter box left empty.
@@ -188,6 +197,14 @@ void in_list(EditorStation& s, std::uint32_t recno) {
   s.st().areas.select(1);
   s.pl().set_order(0);
   s.pl().go_to(recno);
+}
+
+// `entry` called on line `recno` of the passenger list, as its keys call it.
+std::function<void(EditorStation&)> on_line(std::uint32_t recno, std::function<void(core::Station&)> entry) {
+  return [recno, entry = std::move(entry)](EditorStation& s) {
+    in_list(s, recno);
+    entry(s.st());
+  };
 }
 
 struct Case {
@@ -276,17 +293,11 @@ const std::vector<Case>& cases() {
        {"FLGKONT", Hold::File}, kFlightGrid + "{Esc}{Right}{Enter}",
        [](EditorStation& s) { products::FLGKONT(s.st()); }, {"(FLGKONT.DBF)", "Index nicht neu aufgebaut !"}},
       {"agency allotments: the seats of an allotment held elsewhere",
-       [](EditorStation& s) {
-         s.add_flight(kJul6, kOut, 100, 90);
-         s.add_allotment(kJul6, kOut, "005", 10, 10);
-       },
+       allotment,
        {"FLGKONTA"}, kAllotmentGrid + "{Right*10}{Enter}", [](EditorStation& s) { products::FLGKONTA(s.st()); },
        {"(FLGKONTA.DBF)", "Platzzahl nicht geaendert !"}},
       {"agency allotments: the seats of an allotment whose flight is held elsewhere",
-       [](EditorStation& s) {
-         s.add_flight(kJul6, kOut, 100, 90);
-         s.add_allotment(kJul6, kOut, "005", 10, 10);
-       },
+       allotment,
        {"FLGKONT"}, kAllotmentGrid + "{Right*10}{Enter}12{Enter}",
        [](EditorStation& s) { products::FLGKONTA(s.st()); }, {"(FLGKONT.DBF)", "Platzzahl nicht geaendert !"},
        [](EditorStation& s, const pelora::testing::ScreenText&) {
@@ -294,10 +305,7 @@ const std::vector<Case>& cases() {
        }},
 
       {"agency allotments: Ctrl+Backspace on an allotment held elsewhere",
-       [](EditorStation& s) {
-         s.add_flight(kJul6, kOut, 100, 90);
-         s.add_allotment(kJul6, kOut, "005", 10, 10);
-       },
+       allotment,
        {"FLGKONTA"}, kAllotmentGrid + "{Ctrl+BackSpace}", [](EditorStation& s) { products::FLGKONTA(s.st()); },
        {"(FLGKONTA.DBF)", "Kontingent nicht geloescht !"}},
       {"hotel price viewer: Del on a sheet held elsewhere", [](EditorStation& s) { hotels(s); }, {"HTL_KP"},
@@ -333,47 +341,29 @@ const std::vector<Case>& cases() {
       // ---- Leg changes --------------------------------------------------------------------------
       {"leg swap on a line another station has open", [](EditorStation& s) { flight_and_line(s); }, {"PL_2026"},
        "J{Enter}",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         bookings::HR_WECH(s.st());
-       },
+       on_line(1, bookings::HR_WECH),
        {"(BCH-NR 100)", "Fluege nicht getauscht !"}},
       {"leg move on a line another station has open", [](EditorStation& s) { flight_and_line(s); }, {"PL_2026"},
        "1{Enter}2{Enter}",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         bookings::FLG_WECH(s.st(), 1);
-       },
+       on_line(1, [](core::Station& st) { bookings::FLG_WECH(st, 1); }),
        {"(BCH-NR 100)", "Flug nicht verschoben !"}},
       {"airports of a line another station has open", [](EditorStation& s) { flight_and_line(s); }, {"PL_2026"},
        "{Enter}{Enter}IST{Enter}AYT{Enter}{Enter}{Enter}{Enter}{Enter}",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         bookings::FLG_HFN(s.st());
-       },
+       on_line(1, bookings::FLG_HFN),
        {"(BCH-NR 100)", "Flughaefen nicht geaendert !"}},
       {"leg change of a line another station holds: the wait shows, the booking is named",
        [](EditorStation& s) { flight_and_line(s); }, {"PL_2026"}, "",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         passengerlist::P_HR_OPX(s.st(), 'H');
-       },
+       on_line(1, [](core::Station& st) { passengerlist::P_HR_OPX(st, 'H'); }),
        {"Bitte warten !", "Buchung oder Flug zur Zeit gesperrt ! Nichts geaendert ! (BCH-NR 100)"}},
       {"leg change whose flight another station holds", [](EditorStation& s) { flight_and_line(s); },
        {"FLGKONT"}, "",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         passengerlist::P_HR_OPX(s.st(), 'H');
-       },
+       on_line(1, [](core::Station& st) { passengerlist::P_HR_OPX(st, 'H'); }),
        {"Bitte warten !", "Nichts geaendert ! (FLGKONT.DBF)"}},
 
       // ---- Passenger list -----------------------------------------------------------------------
       {"an editor of a line another station has open", [](EditorStation& s) { flight_and_line(s); }, {"PL_2026"},
        "",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         passengerlist::P_NAME(s.st());
-       },
+       on_line(1, passengerlist::P_NAME),
        {"Datensatz in Bearbeitung ! Spaeter nochmal versuchen ! (BCH-NR 100)", "Nichts geaendert !"}},
       {"the flight clipboard pasted into a line another station has open",
        [](EditorStation& s) {
@@ -390,11 +380,11 @@ const std::vector<Case>& cases() {
        {"(BCH-NR 100)", "Fluege nicht eingefuegt !"}},
       {"cancelling a line another station has open, after a wait",
        [](EditorStation& s) { flight_and_line(s); }, {"PL_2026"}, "S{Enter}E{Enter}",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         bool code = false;
-         passengerlist::P_STOR(s.st(), code);
-       },
+       on_line(1,
+               [](core::Station& st) {
+                 bool code = false;
+                 passengerlist::P_STOR(st, code);
+               }),
        {"Bitte warten !", "(BCH-NR 100)", "Status nicht geaendert !"}},
       {"a paid flag of a line another station has open, after a wait",
        [](EditorStation& s) {
@@ -402,10 +392,7 @@ const std::vector<Case>& cases() {
          flight_and_line(s);
        },
        {"PL_2026"}, "",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         passengerlist::P_BEZ(s.st(), "BEZ_KND");
-       },
+       on_line(1, [](core::Station& st) { passengerlist::P_BEZ(st, "BEZ_KND"); }),
        {"Bitte warten !", "(BCH-NR 100)", "BEZ_KND nicht geaendert !"}},
       {"the deposits of the paid flags while the invoice is held elsewhere",
        [](EditorStation& s) {
@@ -414,10 +401,7 @@ const std::vector<Case>& cases() {
          ASSERT_NE(core::open_table(s.st(), {.table = "RECH", .area = core::area::kInvoices}), nullptr);
        },
        {"RECH2026"}, "+{Enter}{Enter}400{Enter}{Enter}{Enter}{Enter}{Enter}",
-       [](EditorStation& s) {
-         in_list(s, 1);
-         passengerlist::P_BEZ(s.st(), "BEZ_KND");
-       },
+       on_line(1, [](core::Station& st) { passengerlist::P_BEZ(st, "BEZ_KND"); }),
        {"(RECH2026.DBF)", "Anzahlungen nicht gespeichert !"}},
 
       {"settlements: Tab on a line another station has open",
@@ -436,12 +420,12 @@ const std::vector<Case>& cases() {
       // ---- Documents ----------------------------------------------------------------------------
       {"the deposit editor of the invoice list while the invoice is held elsewhere",
        [](EditorStation& s) { invoiced(s); }, {"RECH2026"},
-       "{Enter}{Enter}{Enter}{Right*5}{Enter}300{Enter}150326{Enter}ueberweisung{Enter}{Enter}{Enter}{Esc}",
+       kDepositTyped,
        [](EditorStation& s) { documents::invoice_list(s.st()); },
        {"(RECH2026.DBF)", "Anzahlungen nicht gespeichert !"}},
       {"the deposit editor of the invoice list while a line of the booking is held elsewhere",
        [](EditorStation& s) { invoiced(s); }, {"PL_2026"},
-       "{Enter}{Enter}{Enter}{Right*5}{Enter}300{Enter}150326{Enter}ueberweisung{Enter}{Enter}{Enter}{Esc}",
+       kDepositTyped,
        [](EditorStation& s) { documents::invoice_list(s.st()); },
        {"(BCH-NR 7)", "1 Passagier(e) gesperrt, Bezahlt-Kennzeichen dort nicht geaendert !"}},
 
@@ -527,7 +511,9 @@ TEST(Refusals, EachNamesWhatAnotherStationHoldsAndWhatWasNotDone) {
     }
     other.areas.close_all();
     s.st().areas.close_all();
-    if (!c.held_changes) EXPECT_EQ(held_rows(data, c.held), before);
+    if (!c.held_changes) {
+      EXPECT_EQ(held_rows(data, c.held), before);
+    }
     if (c.after) c.after(s, screen);
   }
 }
