@@ -2,7 +2,8 @@
 // Where the code of a master record is still used by other records: the
 // passenger lines, the party's account books and settlements of the working
 // year and the years beside it, the agency allotments, the price tables and
-// hotel price sheets, the hotels an incoming agency serves. Lines, books
+// hotel price sheets, the hotels an incoming agency serves, the users whose
+// own agency it is. Lines, books
 // and money find their party by its code alone, so a code that is used
 // must keep naming the record it names now:
 // - such a record is not deleted (the next record given its code would own
@@ -66,6 +67,8 @@ inline constexpr CodeUse kAgencyUses[] = {
     {.table = "A", .yearly = true, .book = true},
     {.table = "ABRA", .field = "AGT_CODE", .yearly = true, .what = "Abrechnungen"},
     {.table = "FLGKONTA", .field = "AGT_CODE", .what = "Flugkontingenten"},
+    // A user's own agency: that user's letterhead and mail sender.
+    {.table = "EINSTELL", .field = "AGT_NR", .what = "Benutzereinstellungen"},
 };
 inline constexpr CodeUse kIncomingUses[] = {
     {.table = "PL_", .field = "AGT_I_CODE", .yearly = true, .what = "Buchungen"},

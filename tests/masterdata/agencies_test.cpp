@@ -60,22 +60,40 @@ TEST(AgencyScreen, InsertDrawsTheNextCodeWithTheDefaults) {
 
 // Loeschen of the own agency (P_AGT) is refused, though nothing uses its
 // code: the letterhead and the mail sender are taken from it. The own
-// agency is the one P_AGT names, not code 001 as such.
+// agency is the one P_AGT names, not code 001 as such; another user's own
+// agency (the user settings' AGT_NR) is refused as a code in use.
 TEST(AgencyScreen, TheOwnAgencyIsNotDeleted) {
   struct Case {
     const char* own;
-    const char* code;  // searched for, then deleted
+    const char* other;  // another user's own agency, or nullptr
+    const char* code;   // searched for, then deleted
     const char* message;
     std::vector<std::string> left;
   } cases[] = {
-      {"001", "1", "Eigene Agentur ! Loeschen nicht moeglich !", {"002", "001", "003"}},
-      {"002", "2", "Eigene Agentur ! Loeschen nicht moeglich !", {"002", "001", "003"}},
-      {"002", "1", "Eintrag geloescht ! Bitte eine Taste druecken !", {"002", "003"}},
+      {"001", nullptr, "1", "Eigene Agentur ! Loeschen nicht moeglich !", {"002", "001", "003"}},
+      {"002", nullptr, "2", "Eigene Agentur ! Loeschen nicht moeglich !", {"002", "001", "003"}},
+      {"002", nullptr, "1", "Eintrag geloescht ! Bitte eine Taste druecken !", {"002", "003"}},
+      {"001", "003", "3", "AGT-CODE in Benutzereinstellungen ! Loeschen nicht moeglich !", {"002", "001", "003"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("own ") + c.own + ", deleting " + c.code);
     auto cs = testing::station(std::string("{Enter}") + c.code + "{Enter}{Esc}{Enter}{Down*3}{Enter}J{Enter}");
+    // The user logged in (the only one of the sample office) has `own`
+    // as the settings hold it.
     cs->st.g.P_AGT = c.own;
+    {
+      const int area = cs->st.areas.free_area();
+      ASSERT_TRUE(cs->st.use(area, "EINSTELL", db::OpenMode::Shared, "OWN"));
+      db::WorkArea& u = cs->st.areas.area(area);
+      ASSERT_EQ(u.lastrec(), 1u);
+      u.go_to(1);
+      ASSERT_TRUE(u.rlock());
+      u.set_text("AGT_NR", c.own);
+      u.commit();
+      u.unlock();
+      cs->st.areas.close(area);
+    }
+    if (c.other != nullptr) add_records(cs->st, "EINSTELL", {{{"BENUTZER", "BERND"}, {"AGT_NR", c.other}}});
     add_records(cs->st, "AGT", kAgencies);
     EXPECT_THROW(AGT(cs->st), console::ScriptExhausted);  // the message waits for its key
     EXPECT_SCREEN_CONTAINS(cs->hs, c.message);
