@@ -224,27 +224,24 @@ CodeMatch user_with_code(Station& st, db::WorkArea& users, std::span<const int> 
     else if (named.recno == 0 && row->second == wanted) named = std::move(c);
     else other_hash = std::move(c.hash);
   });
-  if (named.recno != 0 && verify_hash(st, named.hash, bytes)) return {named.recno, true};
-  if (per_key != 0) return {per_key, false};
-  for (const StoredCode& c : untagged)
-    if (verify_hash(st, c.hash, bytes)) return {c.recno, false};
+  if (named.recno != 0 && verify_hash(st, named.hash, bytes)) return {named.recno, true, std::move(named.hash)};
+  if (per_key != 0) return {per_key, false, {}};
+  for (StoredCode& c : untagged)
+    if (verify_hash(st, c.hash, bytes)) return {c.recno, false, std::move(c.hash)};
   // A code nobody holds takes as long as one a user holds: one hash, of
   // another user's code, so that the time says nothing about the code.
   if (named.recno == 0 && untagged.empty() && !other_hash.empty()) verify_hash(st, other_hash, bytes);
   return {};
 }
 
-bool store_code_tag(Station& st, db::WorkArea& users, std::uint32_t recno, std::span<const int> keys) {
+bool store_code_tag(Station& st, db::WorkArea& users, std::string_view hash, std::span<const int> keys) {
   const TagKey tag_key(st);
-  if (!tag_key.usable()) return false;
+  if (!tag_key.usable() || !is_code_hash(hash)) return false;
   std::unordered_set<std::string> live;
-  std::string mine;
   for_each_code(users, tag_key, 0, [&](const StoredCode& c) {
-    if (c.hash.empty()) return;
-    if (c.recno == recno) mine = c.hash_tag;
-    live.insert(c.hash_tag);
+    if (!c.hash.empty()) live.insert(c.hash_tag);
   });
-  return !mine.empty() && write_code_tag(st, tag_key.code_tag(code_bytes(keys)), mine, live);
+  return write_code_tag(st, tag_key.code_tag(code_bytes(keys)), tag_key.hash_tag(hash), live);
 }
 
 TagState code_tag_state(Station& st, db::WorkArea& users) {

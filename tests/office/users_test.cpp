@@ -433,6 +433,26 @@ TEST_F(UsersTest, CodesWrittenHereAreFoundByTheirTagWithOneHash) {
   EXPECT_EQ(finds("bert2").first, 2u);
 }
 
+// BERT's code changed at another station while a login checks his old code
+// (during the first hash of the login, ANNA's): the login still gets in with
+// the code it checked, and the tag it then stores is that of the old hash,
+// so the new code logs in and the old one no longer does.
+TEST_F(UsersTest, ACodeChangedAtAnotherStationWhileALoginChecksTheOldOne) {
+  bool changed = false;
+  office_->st.options.on_code_hash = [&] {
+    if (changed) return;
+    changed = true;
+    auto change = station(1, std::string(kAendern) + "bert1{Enter}bert2{Enter}");
+    EXPECT_FALSE(run(*change));
+    EXPECT_SCREEN_CONTAINS(change->hs, "Benutzerdaten gespeichert !");
+  };
+  EXPECT_EQ(login_finds("bert1"), 2u);
+  ASSERT_TRUE(changed);
+  office_->st.options.on_code_hash = nullptr;
+  EXPECT_EQ(login_finds("bert2"), 2u);
+  EXPECT_EQ(login_finds("bert1"), 0u);
+}
+
 // Under the menu: that codes are unique, the key file, and how many users
 // are still found the slow way (until their next login).
 TEST_F(UsersTest, TheMenuTellsTheAdministratorAboutTheCodes) {
