@@ -15,9 +15,11 @@
 #include "core/data_files.h"
 #include "core/fields.h"
 #include "core/mail_secret.h"
+#include "core/program_log.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/db/dbf_header.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -241,7 +243,14 @@ bool store_code_tag(Station& st, db::WorkArea& users, std::string_view hash, std
   for_each_code(users, tag_key, 0, [&](const StoredCode& c) {
     if (!c.hash.empty()) live.insert(c.hash_tag);
   });
-  return write_code_tag(st, tag_key.code_tag(code_bytes(keys)), tag_key.hash_tag(hash), live);
+  try {
+    return write_code_tag(st, tag_key.code_tag(code_bytes(keys)), tag_key.hash_tag(hash), live);
+  } catch (const db::DbError& e) {
+    // A tag only finds a user sooner: a write refused (a full disk) never
+    // fails the login or the save it follows. Said in the log only.
+    log_failure(st, std::string("look-up tag of a user code not stored: ") + e.what());
+    return false;
+  }
 }
 
 TagState code_tag_state(Station& st, db::WorkArea& users) {

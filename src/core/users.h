@@ -65,8 +65,8 @@ CodeMatch user_with_code(Station& st, db::WorkArea& users, std::span<const int> 
 // that hash, not to a record: when another station has meanwhile given the
 // user a new code, it names a hash nobody holds any more, never the new one
 // with the old code. False when no tag could be stored (no key file, no
-// hash, BC_TAG not to be had); the user is then found the slow way. Moves
-// the record pointer.
+// hash, BC_TAG not to be had or its write refused, which is logged); the
+// user is then found the slow way. Moves the record pointer.
 bool store_code_tag(Station& st, db::WorkArea& users, std::string_view hash, std::span<const int> keys);
 
 // What the tags know of the active users of `users`: how many hold a hashed
