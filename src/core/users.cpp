@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -146,19 +147,22 @@ CodeTagRows read_code_tags(Station& st) {
 
 // Stores the row (code_tag, hash_tag) under BC_TAG's file lock (the table
 // made when missing): into the row of that hash tag, else into a row whose
-// hash tag is not in `live` (the tags of the hashes active users hold), else
-// a new one. The selected work area stays selected. False when the table
-// or its lock could not be had.
+// hash tag is not among `live_hash_tags()` (the tags of the hashes active
+// users hold), else a new one. The selected work area stays selected. False
+// when the table or its lock could not be had.
 bool write_code_tag(Station& st, std::string_view code_tag, std::string_view hash_tag,
-                    const std::unordered_set<std::string>& live) {
+                    const std::function<std::unordered_set<std::string>()>& live_hash_tags) {
   if (!make_missing_table(st, "BC_TAG")) return false;
   TagTable t(st);
   if (!t) return false;
   db::WorkArea& a = t.area();
   // Under the file lock no other station writes a row, so the row of this
-  // hash stays one and a free row is taken only once.
+  // hash stays one and a free row is taken only once. The hashes in use are
+  // read under it too: a row another station wrote for a code it has just
+  // stored is then never taken for a free one.
   db::FileLock lock(a, db::WaitPolicy::retries(kTagLockRetries));
   if (!lock) return false;
+  const std::unordered_set<std::string> live = live_hash_tags();
   std::uint32_t target = 0, free_row = 0;
   for (a.go_top(); !a.eof() && target == 0; a.skip(1)) {
     const std::string row_hash(text::alltrim(a.get(bc_tag::PRUEF_HASH)));
@@ -239,12 +243,15 @@ CodeMatch user_with_code(Station& st, db::WorkArea& users, std::span<const int> 
 bool store_code_tag(Station& st, db::WorkArea& users, std::string_view hash, std::span<const int> keys) {
   const TagKey tag_key(st);
   if (!tag_key.usable() || !is_code_hash(hash)) return false;
-  std::unordered_set<std::string> live;
-  for_each_code(users, tag_key, 0, [&](const StoredCode& c) {
-    if (!c.hash.empty()) live.insert(c.hash_tag);
-  });
+  const auto live_hash_tags = [&] {
+    std::unordered_set<std::string> live;
+    for_each_code(users, tag_key, 0, [&](const StoredCode& c) {
+      if (!c.hash.empty()) live.insert(c.hash_tag);
+    });
+    return live;
+  };
   try {
-    return write_code_tag(st, tag_key.code_tag(code_bytes(keys)), tag_key.hash_tag(hash), live);
+    return write_code_tag(st, tag_key.code_tag(code_bytes(keys)), tag_key.hash_tag(hash), live_hash_tags);
   } catch (const db::DbError& e) {
     // A tag only finds a user sooner: a write refused (a full disk) never
     // fails the login or the save it follows. Said in the log only.
