@@ -78,8 +78,11 @@ class LoginOffice {
       u.set(core::einstell::JAHR, std::to_string(kYear));
       u.commit();
     }
-    for (int n = 1; n <= users; ++n)
-      if (!core::store_code_tag(st, u, static_cast<std::uint32_t>(n), keys_of(code_of(n)))) std::abort();
+    for (int n = 1; n <= users; ++n) {
+      u.go_to(static_cast<std::uint32_t>(n));
+      const std::string hash(u.get(core::einstell::BC_HASH));
+      if (!core::store_code_tag(st, u, hash, keys_of(code_of(n)))) std::abort();
+    }
     st.areas.close_all();
   }
 

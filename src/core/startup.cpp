@@ -392,22 +392,21 @@ std::uint32_t find_user(Station& st, std::span<const int> keys) {
   const CodeMatch found = user_with_code(st, u, keys);
   if (found.recno == 0) return 0;
   u.go_to(found.recno);
-  const bool has_hash = u.has(einstell::BC_HASH);
-  bool hashed = has_hash && is_code_hash(u.get(einstell::BC_HASH));
+  std::string hash = found.hash;
   // A code found in the per-key form gives way to the hash (a user table of
   // an older installation has no hash field and stays so). Without the
   // record lock it stays as it is until a later login.
-  if (has_hash && !hashed) {
-    if (auto hash = hash_code(st, code_bytes(keys)); hash && u.rlock()) {
-      u.set(einstell::BC_HASH, *hash);
+  if (hash.empty() && u.has(einstell::BC_HASH)) {
+    if (auto made = hash_code(st, code_bytes(keys)); made && u.rlock()) {
+      u.set(einstell::BC_HASH, *made);
       u.set(einstell::BC, "");
       u.commit();
       u.unlock();
-      hashed = true;
+      hash = std::move(*made);
     }
   }
   // A user found the slow way is found by the tag from the next login on.
-  if (hashed && !found.tagged) store_code_tag(st, u, found.recno, keys);
+  if (!hash.empty() && !found.tagged) store_code_tag(st, u, hash, keys);
   u.go_to(found.recno);
   return found.recno;
 }

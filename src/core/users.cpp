@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,9 +16,11 @@
 #include "core/data_files.h"
 #include "core/fields.h"
 #include "core/mail_secret.h"
+#include "core/program_log.h"
 #include "core/tables.h"
 #include "core/toolkit.h"
 #include "platform/console/keys.h"
+#include "platform/db/dbf_header.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/strings.h"
 #include "platform/ui/form.h"
@@ -144,19 +147,22 @@ CodeTagRows read_code_tags(Station& st) {
 
 // Stores the row (code_tag, hash_tag) under BC_TAG's file lock (the table
 // made when missing): into the row of that hash tag, else into a row whose
-// hash tag is not in `live` (the tags of the hashes active users hold), else
-// a new one. The selected work area stays selected. False when the table
-// or its lock could not be had.
+// hash tag is not among `live_hash_tags()` (the tags of the hashes active
+// users hold), else a new one. The selected work area stays selected. False
+// when the table or its lock could not be had.
 bool write_code_tag(Station& st, std::string_view code_tag, std::string_view hash_tag,
-                    const std::unordered_set<std::string>& live) {
+                    const std::function<std::unordered_set<std::string>()>& live_hash_tags) {
   if (!make_missing_table(st, "BC_TAG")) return false;
   TagTable t(st);
   if (!t) return false;
   db::WorkArea& a = t.area();
   // Under the file lock no other station writes a row, so the row of this
-  // hash stays one and a free row is taken only once.
+  // hash stays one and a free row is taken only once. The hashes in use are
+  // read under it too: a row another station wrote for a code it has just
+  // stored is then never taken for a free one.
   db::FileLock lock(a, db::WaitPolicy::retries(kTagLockRetries));
   if (!lock) return false;
+  const std::unordered_set<std::string> live = live_hash_tags();
   std::uint32_t target = 0, free_row = 0;
   for (a.go_top(); !a.eof() && target == 0; a.skip(1)) {
     const std::string row_hash(text::alltrim(a.get(bc_tag::PRUEF_HASH)));
@@ -224,27 +230,34 @@ CodeMatch user_with_code(Station& st, db::WorkArea& users, std::span<const int> 
     else if (named.recno == 0 && row->second == wanted) named = std::move(c);
     else other_hash = std::move(c.hash);
   });
-  if (named.recno != 0 && verify_hash(st, named.hash, bytes)) return {named.recno, true};
-  if (per_key != 0) return {per_key, false};
-  for (const StoredCode& c : untagged)
-    if (verify_hash(st, c.hash, bytes)) return {c.recno, false};
+  if (named.recno != 0 && verify_hash(st, named.hash, bytes)) return {named.recno, true, std::move(named.hash)};
+  if (per_key != 0) return {per_key, false, {}};
+  for (StoredCode& c : untagged)
+    if (verify_hash(st, c.hash, bytes)) return {c.recno, false, std::move(c.hash)};
   // A code nobody holds takes as long as one a user holds: one hash, of
   // another user's code, so that the time says nothing about the code.
   if (named.recno == 0 && untagged.empty() && !other_hash.empty()) verify_hash(st, other_hash, bytes);
   return {};
 }
 
-bool store_code_tag(Station& st, db::WorkArea& users, std::uint32_t recno, std::span<const int> keys) {
+bool store_code_tag(Station& st, db::WorkArea& users, std::string_view hash, std::span<const int> keys) {
   const TagKey tag_key(st);
-  if (!tag_key.usable()) return false;
-  std::unordered_set<std::string> live;
-  std::string mine;
-  for_each_code(users, tag_key, 0, [&](const StoredCode& c) {
-    if (c.hash.empty()) return;
-    if (c.recno == recno) mine = c.hash_tag;
-    live.insert(c.hash_tag);
-  });
-  return !mine.empty() && write_code_tag(st, tag_key.code_tag(code_bytes(keys)), mine, live);
+  if (!tag_key.usable() || !is_code_hash(hash)) return false;
+  const auto live_hash_tags = [&] {
+    std::unordered_set<std::string> live;
+    for_each_code(users, tag_key, 0, [&](const StoredCode& c) {
+      if (!c.hash.empty()) live.insert(c.hash_tag);
+    });
+    return live;
+  };
+  try {
+    return write_code_tag(st, tag_key.code_tag(code_bytes(keys)), tag_key.hash_tag(hash), live_hash_tags);
+  } catch (const db::DbError& e) {
+    // A tag only finds a user sooner: a write refused (a full disk) never
+    // fails the login or the save it follows. Said in the log only.
+    log_failure(st, std::string("look-up tag of a user code not stored: ") + e.what());
+    return false;
+  }
 }
 
 TagState code_tag_state(Station& st, db::WorkArea& users) {

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,7 @@ bool SV_CODE(Station& st);
 struct CodeMatch {
   std::uint32_t recno = 0;  // the user record holding the code; 0: nobody
   bool tagged = false;      // found through its tag (else the tag is still to be stored)
+  std::string hash;         // the stored hash the code was checked against; empty: the per-key form
 };
 
 // The active user record (deleted ones and `except` skipped) whose code is
@@ -58,11 +60,14 @@ struct CodeMatch {
 CodeMatch user_with_code(Station& st, db::WorkArea& users, std::span<const int> keys,
                          std::uint32_t except = 0);
 
-// Stores the look-up tag of `keys` for user record `recno` of `users`, whose
-// BC_HASH holds the hash of those keys (committed). False when no tag could
-// be stored (no key file, a user table without hashes, BC_TAG not to be
-// had); the user is then found the slow way. Moves the record pointer.
-bool store_code_tag(Station& st, db::WorkArea& users, std::uint32_t recno, std::span<const int> keys);
+// Stores the look-up tag of `keys` for `hash`, a stored hash made of those
+// keys or checked against them (`users` holds EINSTELL). The row belongs to
+// that hash, not to a record: when another station has meanwhile given the
+// user a new code, it names a hash nobody holds any more, never the new one
+// with the old code. False when no tag could be stored (no key file, no
+// hash, BC_TAG not to be had or its write refused, which is logged); the
+// user is then found the slow way. Moves the record pointer.
+bool store_code_tag(Station& st, db::WorkArea& users, std::string_view hash, std::span<const int> keys);
 
 // What the tags know of the active users of `users`: how many hold a hashed
 // code without a tag (found the slow way until their next login), and

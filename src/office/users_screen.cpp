@@ -183,7 +183,7 @@ void new_user(Station& st, db::WorkArea& u) {
     u.commit();
     // Still under the file lock: the next check for this code finds it by
     // its tag.
-    store_code_tag(st, u, u.recno(), code.keys);
+    store_code_tag(st, u, *hash, code.keys);
   }
   db::durable_commit(st.areas);
   WARN(st, ut::kSaved);
@@ -223,7 +223,7 @@ void change_code(Station& st, db::WorkArea& u) {
     u.set(einstell::BC_HASH, *hash);
     u.set(einstell::BC, "");
     u.commit();
-    store_code_tag(st, u, recno, new_code.keys);
+    store_code_tag(st, u, *hash, new_code.keys);
   }
   db::durable_commit(st.areas);
   if (static_cast<double>(recno) == st.g.P_BC_NR) st.g.P_BC = legacy_form(new_code.keys);

@@ -14,9 +14,12 @@
 
 #include "core/codes.h"
 #include "core/permissions.h"
+#include "core/program_log.h"
 #include "core/startup.h"
 #include "../core/core_fixture.h"
 #include "platform/text/strings.h"
+#include "support/files.h"
+#include "support/refused_writes.h"
 
 namespace pelora::core {
 namespace {
@@ -431,6 +434,52 @@ TEST_F(UsersTest, CodesWrittenHereAreFoundByTheirTagWithOneHash) {
   EXPECT_EQ(users().size(), 4u);
   EXPECT_EQ(finds("carl1").first, 3u);
   EXPECT_EQ(finds("bert2").first, 2u);
+}
+
+// BERT's code changed at another station while a login checks his old code
+// (during the first hash of the login, ANNA's): the login still gets in with
+// the code it checked, and the tag it then stores is that of the old hash,
+// so the new code logs in and the old one no longer does.
+TEST_F(UsersTest, ACodeChangedAtAnotherStationWhileALoginChecksTheOldOne) {
+  bool changed = false;
+  office_->st.options.on_code_hash = [&] {
+    if (changed) return;
+    changed = true;
+    auto change = station(1, std::string(kAendern) + "bert1{Enter}bert2{Enter}");
+    EXPECT_FALSE(run(*change));
+    EXPECT_SCREEN_CONTAINS(change->hs, "Benutzerdaten gespeichert !");
+  };
+  EXPECT_EQ(login_finds("bert1"), 2u);
+  ASSERT_TRUE(changed);
+  office_->st.options.on_code_hash = nullptr;
+  EXPECT_EQ(login_finds("bert2"), 2u);
+  EXPECT_EQ(login_finds("bert1"), 0u);
+}
+
+// The tags are only a help to find a user: a disk that refuses BC_TAG's
+// writes neither turns a stored user into a failure nor keeps anyone from
+// logging in. Once there is room, the user gets the tag at the next login.
+TEST_F(UsersTest, ATagTheDiskRefusesLosesNeitherTheSaveNorTheLogin) {
+  int hashes = 0;
+  office_->st.options.on_code_hash = [&hashes] { ++hashes; };
+  {
+    pelora::testing::RefusedWrites disk(data(), 1, "BC_TAG.DBF");
+    auto add = station(1, std::string(kNeu) + "dora{Enter}dora1{Enter}");
+    EXPECT_FALSE(run(*add));
+    EXPECT_TRUE(disk.refused());
+    EXPECT_SCREEN_CONTAINS(add->hs, "Benutzerdaten gespeichert !");
+    EXPECT_EQ(login_finds("dora1"), 4u);  // its tag refused once more
+    EXPECT_EQ(login_finds("bert1"), 2u);
+  }
+  ASSERT_EQ(users().size(), 4u);
+  EXPECT_EQ(users()[3].name, "DORA");
+  const std::string log = pelora::testing::file_bytes(program_log_path(office_->st));
+  EXPECT_NE(log.find("look-up tag of a user code not stored: BC_TAG.DBF: cannot write"), std::string::npos) << log;
+  EXPECT_EQ(log.find("dora1"), std::string::npos);
+  EXPECT_EQ(login_finds("dora1"), 4u);
+  hashes = 0;
+  EXPECT_EQ(login_finds("dora1"), 4u);
+  EXPECT_EQ(hashes, 1);
 }
 
 // Under the menu: that codes are unique, the key file, and how many users
