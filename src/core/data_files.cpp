@@ -33,22 +33,35 @@ std::string base_name_of(std::string_view file) {
 
 }  // namespace
 
-bool make_missing_table(Station& st, std::string_view table) {
+namespace {
+
+// The fixed table `table` of the catalogue, made empty under a marked name
+// of this writer and renamed into place: over the file there when
+// `replace`, else only where none is there by then.
+bool make_empty_table(Station& st, std::string_view table, bool replace) {
   const TableDef* t = find_table(table);
   const fs::path dir = st.data_dir();
   const auto file = t ? table_file_name(*t, name_args(st)) : std::nullopt;
   if (!file) return false;
-  if (sys::find_name_ignoring_case(dir, *file)) return true;
+  if (!replace && sys::find_name_ignoring_case(dir, *file)) return true;
   if (!sys::directory_exists(dir)) return false;
-  sys::MarkedTemp temp(dir / *file);
+  // Over the file as it is spelt on the disk.
+  const std::optional<std::string> there = replace ? sys::find_name_ignoring_case(dir, *file) : std::nullopt;
+  sys::MarkedTemp temp(dir / (there ? *there : *file));
   try {
     db::DbfFile::create_in(temp, to_field_specs(t->fields));
   } catch (const std::exception&) {
     return false;
   }
-  const std::error_code ec = temp.put_in_place(false, false);
-  return !ec || ec == std::errc::file_exists;
+  const std::error_code ec = temp.put_in_place(replace, false);
+  return !ec || (!replace && ec == std::errc::file_exists);
 }
+
+}  // namespace
+
+bool make_missing_table(Station& st, std::string_view table) { return make_empty_table(st, table, false); }
+
+bool make_table_anew(Station& st, std::string_view table) { return make_empty_table(st, table, true); }
 
 TemplateCopy copy_template(Station& st, std::string_view template_table, std::string_view file,
                            std::string* why) {

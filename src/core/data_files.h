@@ -31,6 +31,11 @@ inline constexpr std::string_view kMissingTablesFolder = "FEHLT.NEU";
 // there now.
 bool make_missing_table(Station& st, std::string_view table);
 
+// Makes the fixed table `table` of the catalogue anew, empty, in place of
+// its file: for a table that only keeps what can be made again (a cache)
+// and that cannot be read as a table any more. True when that is done.
+bool make_table_anew(Station& st, std::string_view table);
+
 enum class TemplateCopy {
   Created,     // the table exists now, made by this call
   Existed,     // a file of that name was there already (or appeared meanwhile)

@@ -86,7 +86,9 @@ class TagTable {
   explicit TagTable(Station& st) : st_(st), selected_(st.areas.selected()) {
     if (area::kCodeTags.in(st).used()) return;
     slot_.emplace(st, area::kCodeTags);
-    open_ = open_table(st, {.table = "BC_TAG", .area = area::kCodeTags, .indexes = false}, false) != nullptr;
+    const db::OpenResult r = try_open_table(st, {.table = "BC_TAG", .area = area::kCodeTags, .indexes = false});
+    open_ = static_cast<bool>(r);
+    damaged_ = r.status == db::OpenStatus::BadTable;
     st_.areas.select(selected_);
   }
   ~TagTable() { st_.areas.select(selected_); }
@@ -94,6 +96,8 @@ class TagTable {
   TagTable& operator=(const TagTable&) = delete;
 
   explicit operator bool() const { return open_; }
+  // Not open because its file is no table (any more).
+  bool damaged() const { return damaged_; }
   db::WorkArea& area() { return area::kCodeTags.in(st_); }
 
  private:
@@ -101,6 +105,7 @@ class TagTable {
   int selected_;
   std::optional<ScratchArea> slot_;
   bool open_ = false;
+  bool damaged_ = false;
 };
 
 std::string keyed_tag(const OfficeKey& key, char domain, std::string_view bytes) {
@@ -153,9 +158,18 @@ CodeTagRows read_code_tags(Station& st) {
 bool write_code_tag(Station& st, std::string_view code_tag, std::string_view hash_tag,
                     const std::function<std::unordered_set<std::string>()>& live_hash_tags) {
   if (!make_missing_table(st, "BC_TAG")) return false;
-  TagTable t(st);
-  if (!t) return false;
-  db::WorkArea& a = t.area();
+  std::optional<TagTable> t(std::in_place, st);
+  if (!*t && t->damaged()) {
+    // The tags are made again by the logins: a file that is no table any
+    // more is made anew, empty, instead of costing every login a hash per
+    // user for good.
+    t.reset();
+    log_failure(st, "look-up tags of the user codes unreadable, made anew: BC_TAG.DBF");
+    if (!make_table_anew(st, "BC_TAG")) return false;
+    t.emplace(st);
+  }
+  if (!*t) return false;
+  db::WorkArea& a = t->area();
   // Under the file lock no other station writes a row, so the row of this
   // hash stays one and a free row is taken only once. The hashes in use are
   // read under it too: a row another station wrote for a code it has just

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -480,6 +481,24 @@ TEST_F(UsersTest, ATagTheDiskRefusesLosesNeitherTheSaveNorTheLogin) {
   hashes = 0;
   EXPECT_EQ(login_finds("dora1"), 4u);
   EXPECT_EQ(hashes, 1);
+}
+
+// A tag table that is no table any more (a damaged file) is made anew,
+// empty, by the next login that stores a tag, instead of leaving every
+// login to check every user's hash for good.
+TEST_F(UsersTest, ADamagedTagTableIsMadeAnewByTheNextLogin) {
+  int hashes = 0;
+  office_->st.options.on_code_hash = [&hashes] { ++hashes; };
+  EXPECT_EQ(login_finds("bert1"), 2u);
+  const fs::path tags = data() / "BC_TAG.DBF";
+  ASSERT_TRUE(fs::exists(tags));
+  std::ofstream(tags, std::ios::binary | std::ios::trunc) << "no table";
+  EXPECT_EQ(login_finds("carl1"), 3u);
+  hashes = 0;
+  EXPECT_EQ(login_finds("carl1"), 3u);
+  EXPECT_EQ(hashes, 1);
+  const std::string log = pelora::testing::file_bytes(program_log_path(office_->st));
+  EXPECT_NE(log.find("look-up tags of the user codes unreadable, made anew: BC_TAG.DBF"), std::string::npos) << log;
 }
 
 // Under the menu: that codes are unique, the key file, and how many users
