@@ -255,5 +255,36 @@ TEST_F(ConditionTest, AVariableOfTheWrongTypeFailsAsThePlainRulesFail) {
   }
 }
 
+// Another station appends a record and its key while this one walks by an
+// index: the record the index names lies past the count this station last
+// read, and the filter and a locate test that record, not a blank one.
+TEST(ConditionAppendTest, AFilterAndALocateTestARecordAnotherStationJustAppended) {
+  pelora::testing::TempDir dir;
+  DbfFile::create(dir.path() / "T.DBF", people_fields());
+  {
+    Station s(dir.path());
+    ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+    add_people(s.areas.area(1), {{"A", "", 1}, {"C", "", 3}});
+    s.areas.area(1).create_index(dir.path() / "T_NAME.NTX", "NAME");
+  }
+  Station here(dir.path()), there(dir.path());
+  for (Station* s : {&here, &there}) {
+    ASSERT_TRUE(s->areas.use(1, "T", OpenMode::Shared));
+    ASSERT_TRUE(s->areas.area(1).add_index(dir.path() / "T_NAME.NTX"));
+    s->areas.area(1).set_order(1);
+  }
+  WorkArea& a = here.areas.area(1);
+  a.go_top();
+  a.set_filter("NR = 2");
+  add_people(there.areas.area(1), {{"B", "", 2}});
+  a.go_top();
+  EXPECT_FALSE(a.eof());
+  EXPECT_EQ(a.recno(), 3u);
+  a.clear_filter();
+  add_people(there.areas.area(1), {{"D", "", 4}});
+  EXPECT_TRUE(a.locate("NR = 4"));
+  EXPECT_EQ(a.recno(), 4u);
+}
+
 }  // namespace
 }  // namespace pelora::db::testing
