@@ -1906,15 +1906,17 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
   }
   bool any = index_step(true);
   while (any && !eof_) {
-    // Handed out where it lies in the file, not copied.
-    const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
-    if (rec == nullptr) rec = file_->blank_record().data();
-    bool go_on;
-    {
-      RecordOverride handed(*this, rec);
-      go_on = fn(rec, recno_);
+    // Handed out where it lies in the file, not copied. The index already
+    // names records appended since the pass began: they are left out.
+    if (recno_ <= limit) {
+      const char* rec = record_in_place();
+      bool go_on;
+      {
+        RecordOverride handed(*this, rec);
+        go_on = fn(rec, recno_);
+      }
+      if (!go_on) return;
     }
-    if (!go_on) return;
     any = index_step(false);
   }
 }

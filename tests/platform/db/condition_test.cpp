@@ -286,5 +286,43 @@ TEST(ConditionAppendTest, AFilterAndALocateTestARecordAnotherStationJustAppended
   EXPECT_EQ(a.recno(), 4u);
 }
 
+// A pass by an index (a count, a copy, a sort) takes the records the table
+// had when it began: one another station appends meanwhile is not part of
+// it, in index order as in record order.
+TEST(ConditionAppendTest, APassByAnIndexLeavesOutWhatIsAppendedMeanwhile) {
+  pelora::testing::TempDir dir;
+  DbfFile::create(dir.path() / "T.DBF", people_fields());
+  {
+    Station s(dir.path());
+    ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+    add_people(s.areas.area(1), {{"A", "", 1}, {"C", "", 3}});
+    s.areas.area(1).create_index(dir.path() / "T_NAME.NTX", "NAME");
+  }
+  Station here(dir.path()), there(dir.path());
+  for (Station* s : {&here, &there}) {
+    ASSERT_TRUE(s->areas.use(1, "T", OpenMode::Shared));
+    ASSERT_TRUE(s->areas.area(1).add_index(dir.path() / "T_NAME.NTX"));
+  }
+  // The first record tested has the other station append one that sorts
+  // next.
+  bool appended = false;
+  here.functions.add_logical("ELSEWHERE", [&] {
+    if (!appended) add_people(there.areas.area(1), {{"B", "", 2}});
+    appended = true;
+    return true;
+  });
+  for (int order : {0, 1}) {
+    SCOPED_TRACE(order);
+    appended = false;
+    WorkArea& a = here.areas.area(1);
+    a.set_order(order);
+    const std::uint64_t before = a.lastrec();
+    EXPECT_EQ(a.count("ELSEWHERE()"), before);
+    EXPECT_EQ(a.lastrec(), before + 1);
+    appended = false;
+    EXPECT_EQ(a.count("ELSEWHERE() .and. empty(NAME)"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace pelora::db::testing
