@@ -319,7 +319,14 @@ const char* WorkArea::record_in_place() {
   // Conditions read the record where it lies in the file; only a record
   // that is then looked at is copied into the buffer. A buffer already
   // loaded (perhaps with changes not yet written) is what the area holds.
-  const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
+  if (loaded_) return buf_.data();
+  const char* rec = file_->record_at(recno_);
+  // One another station appended after this one last read the count (an
+  // index names it already): the count is read again, as a load does.
+  if (rec == nullptr && recno_ > file_->record_count()) {
+    file_->refresh_count();
+    rec = file_->record_at(recno_);
+  }
   return rec != nullptr ? rec : file_->blank_record().data();
 }
 
@@ -1899,15 +1906,17 @@ void WorkArea::scan(const std::function<bool(const char*, std::uint32_t)>& fn) {
   }
   bool any = index_step(true);
   while (any && !eof_) {
-    // Handed out where it lies in the file, not copied.
-    const char* rec = loaded_ ? buf_.data() : file_->record_at(recno_);
-    if (rec == nullptr) rec = file_->blank_record().data();
-    bool go_on;
-    {
-      RecordOverride handed(*this, rec);
-      go_on = fn(rec, recno_);
+    // Handed out where it lies in the file, not copied. The index already
+    // names records appended since the pass began: they are left out.
+    if (recno_ <= limit) {
+      const char* rec = record_in_place();
+      bool go_on;
+      {
+        RecordOverride handed(*this, rec);
+        go_on = fn(rec, recno_);
+      }
+      if (!go_on) return;
     }
-    if (!go_on) return;
     any = index_step(false);
   }
 }

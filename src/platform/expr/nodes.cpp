@@ -200,11 +200,23 @@ void text_minus(std::string_view a, std::string_view b, std::string& out) {
   out.append(a.size() - keep, ' ');
 }
 
+int compare_dates(text::Date a, text::Date b) { return a < b ? -1 : (a == b ? 0 : 1); }
+
+// = == != < <= > >= on two texts.
+bool test_texts(Op op, std::string_view a, std::string_view b) {
+  return op == Op::ExactEq ? a == b : test(op, compare_text(a, b));
+}
+
+[[noreturn]] void mismatch(Op op, Type a, Type b) {
+  type_error("type mismatch: " + std::string(type_name(a)) + " " + std::string(op_spelling(op)) + " " +
+             std::string(type_name(b)));
+}
+
 int compare_values(const Value& a, const Value& b) {
   switch (a.type()) {
     case Type::Text: return compare_text(a.text(), b.text());
     case Type::Number: return compare_number(a.number(), b.number());
-    case Type::Date: return a.date() < b.date() ? -1 : (a.date() == b.date() ? 0 : 1);
+    case Type::Date: return compare_dates(a.date(), b.date());
     case Type::Logical: return static_cast<int>(a.logical()) - static_cast<int>(b.logical());
     case Type::Nil: break;
   }
@@ -214,11 +226,7 @@ int compare_values(const Value& a, const Value& b) {
 }  // namespace
 
 void apply_binary(Op op, const Value& a, const Value& b, Value& out) {
-  const Type result = binary_result(op, a.type(), b.type());
-  if (result == Type::Nil) {
-    type_error("type mismatch: " + std::string(type_name(a.type())) + " " +
-               std::string(op_spelling(op)) + " " + std::string(type_name(b.type())));
-  }
+  if (binary_result(op, a.type(), b.type()) == Type::Nil) mismatch(op, a.type(), b.type());
   switch (op) {
     case Op::Add:
     case Op::Sub:
@@ -367,16 +375,13 @@ Compare<T>::Compare(Op op, NodePtr l, NodePtr r)
 template <Type T>
 bool Compare<T>::logical() const {
   if constexpr (T == Type::Text) {
-    std::string_view a = l_->text();
-    std::string_view b = r_->text();
-    if (op_ == Op::ExactEq) return a == b;
-    return test(op_, compare_text(a, b));
+    const std::string_view a = l_->text();
+    return test_texts(op_, a, r_->text());
   } else if constexpr (T == Type::Number) {
     return test(op_, compare_number(l_->number(), r_->number()));
   } else if constexpr (T == Type::Date) {
     const text::Date a = l_->date();
-    const text::Date b = r_->date();
-    return test(op_, a < b ? -1 : (a == b ? 0 : 1));
+    return test(op_, compare_dates(a, r_->date()));
   } else {
     return test(op_, static_cast<int>(l_->logical()) - static_cast<int>(r_->logical()));
   }
@@ -386,10 +391,6 @@ template class Compare<Type::Text>;
 template class Compare<Type::Number>;
 template class Compare<Type::Date>;
 template class Compare<Type::Logical>;
-
-namespace {
-int compare_dates(text::Date a, text::Date b) { return a < b ? -1 : (a == b ? 0 : 1); }
-}  // namespace
 
 namespace {
 // Eight bytes as a number that orders as the bytes do.
@@ -469,20 +470,13 @@ void MixedCompare::value(Value& out) const {
   if (typed_left_) read_typed();
   const Value& v = other.value_ref(scratch_);
   if (!typed_left_) read_typed();
-  if (v.type() == known_) {
-    out.set_logical(compare_typed(v));
-    return;
+  // Values of two types: no comparison takes them, as the rules on plain
+  // values say.
+  if (v.type() != known_) {
+    if (typed_left_) mismatch(op_, known_, v.type());
+    mismatch(op_, v.type(), known_);
   }
-  // Values of two types: the rules on plain values say what is wrong.
-  switch (known_) {
-    case Type::Text: typed_.set_text(text_); break;
-    case Type::Number: typed_.set_number(number_); break;
-    case Type::Date: typed_.set_date(stored_bytes_ ? text::from_dtos({stored_bytes_, 8}) : date_); break;
-    case Type::Logical: typed_.set_logical(logical_); break;
-    case Type::Nil: break;
-  }
-  if (typed_left_) apply_binary(op_, typed_, v, out);
-  else apply_binary(op_, v, typed_, out);
+  out.set_logical(compare_typed(v));
 }
 
 bool MixedCompare::compare_typed(const Value& other) const {
@@ -491,9 +485,7 @@ bool MixedCompare::compare_typed(const Value& other) const {
     case Type::Text:
       if (op_ == Op::Contains)
         return typed_left_ ? text_contains(text_, other.text()) : text_contains(other.text(), text_);
-      if (op_ == Op::ExactEq) return text_ == other.text();
-      c = compare_text(text_, other.text());
-      break;
+      return typed_left_ ? test_texts(op_, text_, other.text()) : test_texts(op_, other.text(), text_);
     case Type::Number: c = compare_number(number_, other.number()); break;
     case Type::Date:
       c = stored_bytes_ ? order_.compare(stored_bytes_, other.date()) : compare_dates(date_, other.date());

@@ -267,7 +267,7 @@ class DateCompare final : public Node {
 // whose type is only known at run time: when the value turns out to be of
 // the known type they are compared as the typed nodes compare (nothing
 // copied, a stored date not turned into a date); otherwise the rules on
-// plain values decide, with their message. Its own type is known only at
+// plain values fail, with their message. Its own type is known only at
 // run time, as DynamicBinary's, so it compiles wherever that did.
 class MixedCompare final : public Node {
  public:
@@ -290,7 +290,7 @@ class MixedCompare final : public Node {
   mutable text::Date date_;
   mutable const char* stored_bytes_ = nullptr;
   mutable bool logical_ = false;
-  mutable Value scratch_, typed_;
+  mutable Value scratch_;
   StoredDateOrder order_;
 };
 

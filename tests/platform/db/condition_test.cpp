@@ -255,5 +255,72 @@ TEST_F(ConditionTest, AVariableOfTheWrongTypeFailsAsThePlainRulesFail) {
   }
 }
 
+// Two stations on a table of two records with an index by name, both in
+// record order: "here" walks, "there" appends.
+class ConditionAppendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DbfFile::create(dir.path() / "T.DBF", people_fields());
+    {
+      Station s(dir.path());
+      ASSERT_TRUE(s.areas.use(1, "T", OpenMode::Exclusive));
+      add_people(s.areas.area(1), {{"A", "", 1}, {"C", "", 3}});
+      s.areas.area(1).create_index(dir.path() / "T_NAME.NTX", "NAME");
+    }
+    for (Station* s : {&here, &there}) {
+      ASSERT_TRUE(s->areas.use(1, "T", OpenMode::Shared));
+      ASSERT_TRUE(s->areas.area(1).add_index(dir.path() / "T_NAME.NTX"));
+      s->areas.area(1).set_order(0);
+    }
+  }
+  void append_there(const char* name, double nr) { add_people(there.areas.area(1), {{name, "", nr}}); }
+
+  pelora::testing::TempDir dir;
+  Station here{dir.path()}, there{dir.path()};
+};
+
+// Another station appends a record and its key while this one walks by the
+// index: the record the index names lies past the count this station last
+// read, and the filter and a locate test that record, not a blank one.
+TEST_F(ConditionAppendTest, AFilterAndALocateTestARecordAnotherStationJustAppended) {
+  WorkArea& a = here.areas.area(1);
+  a.set_order(1);
+  a.go_top();
+  a.set_filter("NR = 2");
+  append_there("B", 2);
+  a.go_top();
+  EXPECT_FALSE(a.eof());
+  EXPECT_EQ(a.recno(), 3u);
+  a.clear_filter();
+  append_there("D", 4);
+  EXPECT_TRUE(a.locate("NR = 4"));
+  EXPECT_EQ(a.recno(), 4u);
+}
+
+// A pass (a count, a copy, a sort) takes the records the table had when it
+// began: one another station appends meanwhile is not part of it, by the
+// index as in record order.
+TEST_F(ConditionAppendTest, APassLeavesOutWhatIsAppendedMeanwhile) {
+  // The first record tested has the other station append one that sorts
+  // next.
+  bool appended = false;
+  here.functions.add_logical("ELSEWHERE", [&] {
+    if (!appended) append_there("B", 2);
+    appended = true;
+    return true;
+  });
+  WorkArea& a = here.areas.area(1);
+  for (int order : {0, 1}) {
+    SCOPED_TRACE(order);
+    a.set_order(order);
+    const std::uint64_t before = a.lastrec();
+    appended = false;
+    EXPECT_EQ(a.count("ELSEWHERE()"), before);
+    EXPECT_EQ(a.lastrec(), before + 1);
+    appended = false;
+    EXPECT_EQ(a.count("ELSEWHERE() .and. empty(NAME)"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace pelora::db::testing
