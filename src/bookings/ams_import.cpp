@@ -339,6 +339,8 @@ int apply_extra_charges(core::Station& st, db::WorkArea& pl, db::WorkArea& work)
   // The charges and the marks of their lines are one posting: a stop in
   // between never leaves a charge that finishing would add a second time.
   db::Intent in("AMS-Zuschlaege " + file_of_lines(work));
+  // Whose it was, for the log of a station that finishes it.
+  in.set_by(std::string(text::alltrim(st.g.P_BENUTZER)));
   in.lock_file(pl);
   in.lock_file(work);
   const PriceRules rules = price_rules(st);

@@ -13,30 +13,10 @@
 namespace pelora::core {
 namespace {
 
-// The leading digits of a stored value (VAL() of a code); 0 when none.
-std::int64_t value_of(db::WorkArea& a, const db::FieldRef& f) {
-  if (a.field_desc(f).type == db::FieldType::Numeric) return std::llround(a.num(f));
-  const std::string_view t = text::alltrim(a.text(f));
-  std::int64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') break;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
-// Whether a record's value is a number at all. A code typed by hand long
-// ago ("A12") is none: it sorts after every code of digits and must not
-// hide the highest of them, nor count as 0.
-bool numbered(db::WorkArea& a, const db::FieldRef& f) {
-  if (a.field_desc(f).type == db::FieldType::Numeric) return true;
-  const std::string_view t = text::alltrim(a.text(f));
-  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The value a stored field holds (raw bytes of the field's width), as
-// value_of() and numbered() read it from a record; nullopt when it is no
-// number.
+// The value a stored field holds (raw bytes of the field's width, as a
+// record or a posting's draft holds them); nullopt when it is no number. A
+// code typed by hand long ago ("A12") is none: it sorts after every code
+// of digits and must not hide the highest of them, nor count as 0.
 std::optional<std::int64_t> value_in(const db::FieldDesc& d, std::string_view raw) {
   if (d.type == db::FieldType::Numeric) return std::llround(db::parse_number(raw));
   const std::string_view t = text::alltrim(raw);
@@ -44,6 +24,11 @@ std::optional<std::int64_t> value_in(const db::FieldDesc& d, std::string_view ra
   std::int64_t v = 0;
   for (char c : t) v = v * 10 + (c - '0');
   return v;
+}
+
+// The same of the current record of `a`.
+std::optional<std::int64_t> value_of(db::WorkArea& a, const db::FieldRef& f) {
+  return value_in(a.field_desc(f), a.text(f));
 }
 
 // Puts order, filter and position of an area back however the draw ends.
@@ -92,8 +77,8 @@ std::int64_t highest_number(db::WorkArea& a, const NumberSpec& spec) {
     // Under the file lock the index is current: its last key is the highest.
     a.set_order(spec.order);
     for (a.go_bottom(); !a.eof() && !a.bof(); a.skip(-1)) {
-      if (numbered(a, f)) {
-        highest = value_of(a, f);
+      if (const std::optional<std::int64_t> v = value_of(a, f)) {
+        highest = *v;
         break;
       }
     }
@@ -102,11 +87,12 @@ std::int64_t highest_number(db::WorkArea& a, const NumberSpec& spec) {
     // again.
     a.set_order(0);
     a.go_bottom();
-    if (!a.eof() && numbered(a, f)) highest = std::max(highest, value_of(a, f));
+    if (const std::optional<std::int64_t> v = a.eof() ? std::nullopt : value_of(a, f))
+      highest = std::max(highest, *v);
   } else {
     a.set_order(0);
     a.for_each([&] {
-      if (numbered(a, f)) highest = std::max(highest, value_of(a, f));
+      if (const std::optional<std::int64_t> v = value_of(a, f)) highest = std::max(highest, *v);
       return true;
     });
   }

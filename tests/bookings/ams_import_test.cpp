@@ -700,6 +700,34 @@ TEST(AmsImport, TheUsersNextLoginFinishesAStoppedTransfer) {
       << log_text(s.st());
 }
 
+// The extra charges of a transfer stopped once their posting's journal is
+// written: the login that finishes them logs whose posting it was, as it
+// does for every other posting.
+void stop_at_the_journal(db::CrashPoint p) {
+  if (p == db::CrashPoint::JournalWritten) ::raise(SIGKILL);
+}
+
+TEST(AmsImport, ExtraChargesFinishedAtALoginAreLoggedWithTheirUser) {
+  const FamilyImport imp{kFamilies.families, true};
+  auto office = family_office(imp);
+  ImportStation& s = *office;
+  const pid_t pid = pelora::testing::spawn([&] {
+    transfer_families(s, imp, [](core::Station& st) {
+      st.g.P_BENUTZER = "BERT";
+      st.areas.set_crash_hook(&stop_at_the_journal);
+    });
+    return 5;
+  });
+  ASSERT_EQ(pelora::testing::exit_code(pid), -SIGKILL);
+  auto login = masterdata::testing::station_on(*s.cs);
+  EXPECT_EQ(core::finish_stopped_postings(login->st), 1);
+  const std::string log = log_text(s.st());
+  const std::size_t at = log.find(": AMS-Zuschlaege ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  EXPECT_TRUE(line.ends_with(" (BERT)")) << line;
+}
+
 // The finishing stopped too, at each of its writes in turn (the transfer
 // stopped with A in the list and B there without its marks): every booking
 // stays whole or absent, and the login after finishes the rest, the extra

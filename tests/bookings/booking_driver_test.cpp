@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -279,6 +280,63 @@ TEST(BookingEntry, ARefusedWriteAtTheCommitSaysWhetherTheBookingIsStored) {
     EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), c.stored ? Rows{"1|500.00"} : Rows{});
     EXPECT_EQ(work_names(st), c.stored ? Rows{} : (Rows{"MEIER", "MEIER"}));
   }
+}
+
+// The same for every write of the commit in turn: from the n-th write
+// under the program root on, every write is refused while the clerk reads
+// the screen. Whichever it is, the screen never says "Datenfehler"; the
+// booking is told stored with its number, and not offered again, exactly
+// when it is in the list after the next look, whole with its invoice;
+// otherwise the screen names the file refused, never says that it is
+// stored, and the booking is offered again.
+TEST(BookingEntry, EachWriteOfTheCommitRefusedInTurnTellsWhetherTheBookingIsStored) {
+  using Rows = std::vector<std::string>;
+  std::map<std::string, int> tally;
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("refused from write " + std::to_string(n));
+    ASSERT_LT(n, 400) << "the commit never ran out of writes";
+    auto cs = booking_station(std::string("{Enter}J{Enter}") + std::string(kParties) +
+                              "{Right}{Right}{Right}{Right}{Enter}{Enter}{Esc}{F11}{Enter}");
+    core::Station& st = cs->st;
+    std::optional<pelora::testing::RefusedWrites> disk;
+    cs->hs.console.bind_hot_key(console::key::kF11, [&] { disk.emplace(st.paths.root(), n); });
+    // Documents of a booking stored whole are declined.
+    const pelora::testing::ScreensWaitedOn seen(cs->hs, " ", 12, [&](const pelora::testing::ScreenText& screen) {
+      if (!screen.contains("Voucher oder Reiseanmeldung drucken")) return false;
+      cs->hs.type("N{Enter}");
+      return true;
+    });
+    core::guarded(st, "BCH", [&] { run_bch(st, 'C', 'S'); });
+    st.areas.close_all();
+    ASSERT_TRUE(disk.has_value());
+    const bool cut = disk->refused();
+    disk->give_room();
+    EXPECT_FALSE(seen.contains("Datenfehler")) << seen.dump();
+    // The next look: the booking whole, or nothing of it and still offered.
+    const bool stored = !rows_of(st, "PL_2026", {"NAME"}).empty();
+    // Unsaid only a refusal that lost nothing (the journal's own notes
+    // once the tables are written).
+    if (cut && !stored) {
+      EXPECT_TRUE(seen.contains(" nicht zugaenglich (Datentraeger voll) !")) << seen.dump();
+    }
+    EXPECT_EQ(rows_of(st, "PL_2026", {"BCH_NR", "NAME", "RECH_NR"}),
+              stored ? (Rows{"1|MEIER|1", "1|MEIER|1"}) : Rows{});
+    EXPECT_EQ(rows_of(st, "RECH2026", {"BCH_NR", "BETRAG"}), stored ? Rows{"1|500.00"} : Rows{});
+    EXPECT_EQ(work_names(st), stored ? Rows{} : (Rows{"MEIER", "MEIER"}));
+    EXPECT_EQ(seen.contains("Buchung gespeichert !  Buchungsnummer: 1"), stored) << seen.dump();
+    if (seen.contains("Nichts gespeichert !")) {
+      EXPECT_FALSE(stored) << seen.dump();
+    }
+    if (!stored) {
+      EXPECT_FALSE(seen.contains("Gespeichert; wird fertig geschrieben")) << seen.dump();
+    }
+    ++tally[!cut ? "whole" : stored ? "stored" : "not stored"];
+    if (!cut || ::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(tally["stored"], 0);
+  EXPECT_GT(tally["not stored"], 0);
+  std::printf("booking commit: %d writes refused in turn:%s\n", n - 1, pelora::testing::tally_text(tally).c_str());
 }
 
 // The extended screen (camping), the hotel screen and a rail booking from

@@ -1135,6 +1135,79 @@ TEST(SettlementDeletion, RefusedAtTheCashBookItIsSaidToBeFinishedAndIsFinishedWh
   EXPECT_EQ(s.field_of("MEIER", "BEZ_KND"), "-");
 }
 
+// The same deletion with each of its writes refused in turn (and every
+// write under the data folder after it), the disk staying full while the
+// clerk reads the screen. Never "Datenfehler"; "Nichts gespeichert !"
+// only when the deletion is not made, and then the next open of the list
+// finds settlement 6 as it was, the refusal named; else it finds it
+// deleted whole, and a refusal named is said to be finished later.
+TEST(SettlementDeletion, EachWriteRefusedInTurnIsToldAsMadeOrNotAndFinishedWhole) {
+  using Rows = std::vector<std::string>;
+  std::unique_ptr<SettlementStation> s;
+  std::unique_ptr<CoreStation> cs;
+  std::unique_ptr<pelora::testing::ScreensWaitedOn> seen;
+  const auto settlements = [&] { return s->rows("ABRA2026", {"ABR_A_NR", "AGT_CODE", "BETRAG"}); };
+  Rows before;
+  std::map<std::string, int> tally;
+  const int writes = pelora::testing::refuse_at_each_write(
+      [&](int) {
+        seen.reset();
+        cs.reset();
+        s = std::make_unique<SettlementStation>("");
+        {
+          ScreenRun run(s->cs.st, "011", false);
+          EXPECT_EQ(post_settlement(s->cs.st, run.settlement(188.50, 0, 1)).status, PostStatus::Posted);
+          s->cs.st.areas.close_all();
+        }
+        before = settlements();
+        s->cs.st.g.P_SVC = core::legacy_form(std::vector<int>{'c', 'h', 'e', 'f', '2', '0', '2', '4'});
+        // Del on 6 (the second row), the supervisor code, "J".
+        cs = station_beside(*s, "{Down}{Down}{Enter}{Enter}{Enter}{Enter}{Down}{Del}chef2024J{Enter}");
+        seen = std::make_unique<pelora::testing::ScreensWaitedOn>(cs->hs);
+        return s->cs.st.data_dir();
+      },
+      [&] {
+        try {
+          core::guarded(cs->st, "ABR", [&] { ABR_MENU(cs->st, Side::Agency); });
+        } catch (const console::ScriptExhausted&) {
+        }
+        cs->st.areas.close_all();
+      },
+      [&](int, pelora::testing::RefusedWrites& disk) {
+        const bool cut = disk.refused();
+        disk.give_room();
+        const bool named = seen->contains(" nicht zugaenglich (");
+        EXPECT_FALSE(seen->contains("Datenfehler")) << seen->dump();
+        auto next = station_beside(*s, "");
+        open_old_list(*next);
+        // The deletion whole, or settlement 6 as it was.
+        const Rows rows = settlements();
+        const bool made = rows != before;
+        EXPECT_EQ(rows, made ? (Rows{"5|011|23.80", "*6||0"}) : before) << seen->dump();
+        EXPECT_EQ(s->rows("BAR_2026", {"ART"}), made ? Rows{} : Rows{"AGT:011    AGT-ABR-NR:6"});
+        EXPECT_EQ(std::atoi(s->field_of("MEIER", "ABR_A_NR").c_str()), made ? 0 : 6);
+        if (made) {
+          EXPECT_FALSE(seen->contains("Nichts gespeichert !")) << seen->dump();
+          // A refusal said is said as made; one unsaid lost nothing (the
+          // journal's own bookkeeping once the tables are written, or a
+          // pack that follows, logged).
+          if (named) {
+            EXPECT_TRUE(seen->contains("Gespeichert; wird fertig geschrieben")) << seen->dump();
+          }
+        } else {
+          EXPECT_TRUE(cut && named) << seen->dump();
+          EXPECT_FALSE(seen->contains("Gespeichert; wird fertig geschrieben")) << seen->dump();
+        }
+        ++tally[!cut ? "whole" : !made ? "not made" : named ? "made, said" : "made, unsaid"];
+      });
+  seen.reset();
+  cs.reset();
+  EXPECT_GT(tally["not made"], 0);
+  EXPECT_GT(tally["made, said"], 0);
+  std::printf("settlement deletion: %d writes refused in turn:%s\n", writes,
+              pelora::testing::tally_text(tally).c_str());
+}
+
 // Settlement 6 of 011 (200.70, 188.50 received by cheque) deleted, the
 // station stopped at each write of the deletion and of its packs; then the
 // next login and the next open of the list. Whatever the stop: never a

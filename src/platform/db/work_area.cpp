@@ -1756,6 +1756,7 @@ void WorkArea::rewrite(const std::function<bool(char* record, std::uint32_t recn
     for (const std::unique_ptr<NtxPending>& p : pending) {
       if (NtxStatus st = p->place(); !st) throw DbError(st.message());
       ++placed;
+      crash_point(CrashPoint::IndexPlaced);
     }
     file_->replace_with(tmp);
   } catch (...) {

@@ -83,6 +83,7 @@ enum class CrashPoint {
   JournalBegun,   // a posting is about to write its intent; nothing of it written
   JournalWritten, // a posting's intent is on disk; no table written yet
   JournalCleared, // a posting passed its commit point and its journal is empty
+  IndexPlaced,    // pack: one more new index has taken its name, the table not yet
 };
 
 enum class SeekMode {

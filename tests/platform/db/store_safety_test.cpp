@@ -410,6 +410,62 @@ TEST_F(StoreSafetyTest, ARefusedPackLeavesTheOldTableWithItsOldIndexes) {
   EXPECT_TRUE(named.contains("T_NAME.NTX")) << "the disk refused an index";
 }
 
+// Where the pack below is killed: the n-th time it passes that step.
+CrashPoint g_pack_kill_at = CrashPoint::CopyWritten;
+int g_pack_kill_nth = 0;
+
+// A pack killed at each of its steps (its copy written, each new index in
+// its place, the table in its place) leaves the old table or the packed
+// one, and the next station to open it finds indexes that agree with
+// whichever it is; the next start removes what the pack was writing.
+TEST_F(StoreSafetyTest, APackKilledAtEachStepLeavesATableWhoseIndexesAgreeWithIt) {
+  struct Case {
+    CrashPoint at;
+    int nth;
+    std::uint32_t records;  // 3 the old table, 2 the packed one
+  } cases[] = {{CrashPoint::CopyWritten, 1, 3},
+               {CrashPoint::IndexPlaced, 1, 3},
+               {CrashPoint::IndexPlaced, 2, 3},
+               {CrashPoint::TableReplaced, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("killed at step " + std::to_string(static_cast<int>(c.at)) + " #" + std::to_string(c.nth));
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+    SetUp();
+    {
+      Station s(dir.path());
+      WorkArea& a = open(s, OpenMode::Exclusive);
+      a.go_to(2);
+      a.delete_record();
+      a.commit();
+    }
+    g_pack_kill_at = c.at;
+    g_pack_kill_nth = c.nth;
+    const pid_t pack = pelora::testing::spawn([&] {
+      Station s(dir.path());
+      WorkArea& a = open(s, OpenMode::Exclusive);
+      a.set_crash_hook([](CrashPoint p) {
+        if (p == g_pack_kill_at && --g_pack_kill_nth == 0) ::raise(SIGKILL);
+      });
+      a.pack();
+      return 3;
+    });
+    ASSERT_EQ(pelora::testing::exit_code(pack), -SIGKILL);
+    {
+      // A shared open, as every screen opens it.
+      Station s(dir.path());
+      WorkArea& a = open(s);
+      EXPECT_EQ(a.lastrec(), c.records);
+      a.go_to(2);
+      EXPECT_EQ(a.deleted(), c.records == 3);
+      EXPECT_EQ(pelora::testing::index_disagreement(a), "");
+    }
+    expect_indexes_agree();
+    remove_abandoned_files(dir.path());
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path().filename();
+  }
+}
+
 TEST(TemporaryNames, OnlyTheStoresOwnTemporaryNames) {
   for (std::string_view n : {"PL_2026.DBF.pack", "PL_B2026.NTX.123.a1B2c3", "X.DBF.1.zzzzzz"})
     EXPECT_TRUE(is_temporary_name(n)) << n;
