@@ -489,8 +489,9 @@ TEST(StoreCrash, EachKnownGapIsClosed) {
          pl.unlock();
          EXPECT_EQ(pl.count("alltrim(NAME) == \"AGAIN\""), 1u) << "listed once";
        }},
-      // A pack passes two crash points: 1 its copy written, 2 the copy in place.
-      {"killed after a pack, before its reindex", true, db::OpenMode::Exclusive, 2,
+      // A pack passes nine crash points: 1 its copy written, 2 to 8 its
+      // seven new indexes in place, 9 the copy in place.
+      {"killed after a pack, before its reindex", true, db::OpenMode::Exclusive, 9,
        [](db::WorkArea& pl) { pl.pack(); },
        [&](db::WorkArea& pl) {
          EXPECT_EQ(pl.lastrec(), 50u);
