@@ -305,14 +305,16 @@ PostedInvoice post_invoice(core::Station& st, db::WorkArea& rech, db::WorkArea& 
                            std::optional<std::uint32_t> recno,
                            const std::function<InvoiceRecord(const std::optional<InvoiceRecord>& stored)>& make,
                            const db::WaitPolicy& wait);
-// What a deposit editor's posting of booking `bch_nr` left undone for locks
-// another station holds, said as the refusals say it: the deposits typed,
-// not stored while the invoice table or record was held (`posted` not
-// written; named by the table), and the paid flags of `lines_refused`
-// lines of the booking, which kept theirs (`busy`, the editor's own
-// message, with the booking).
-void report_deposit_refusals(core::Station& st, db::WorkArea& rech, const PostedInvoice& posted, double bch_nr,
-                             int lines_refused, std::string_view busy);
+// The end of a deposit editor's posting of booking `bch_nr` (post_invoice
+// on the invoice at `recno`): when the invoice was not written, the paid
+// flags of the booking's lines follow the invoice as stored. Then what was
+// left undone for locks another station holds is said as the refusals say
+// it: the deposits typed, not stored while the invoice table or record was
+// held (named by the table), and the paid flags of the lines of the
+// booking that kept theirs (`busy`, the editor's own message, with the
+// booking).
+void end_deposit_posting(core::Station& st, db::WorkArea& rech, db::WorkArea& pl, const PostedInvoice& posted,
+                         double bch_nr, std::uint32_t recno, std::string_view busy);
 
 // Company setting: a customer invoice for a booking of another agency is
 // allowed in operator editions.
