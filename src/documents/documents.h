@@ -59,8 +59,10 @@ enum class InvoiceWrite {
 // and closed again. With `keep_existing`, a booking that has its record
 // keeps it unchanged (its lines are stamped from it); otherwise an existing
 // record takes the amount of the lines now stored, its issue counter and
-// deposits unchanged.
-InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing);
+// deposits unchanged. On Failed, `why` (when given) is the failed open of
+// the invoice table or the lock another station holds, for NF.
+InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing,
+                                   db::OpenResult* why = nullptr);
 
 // The invoice record of a booking being stored, as part of the posting that
 // stores its lines: computed as write_booking_invoice computes it from the
