@@ -219,6 +219,27 @@ TEST(FlightStep, AnExtraFlightTheDatedFlightsHoldCountsTheirSeats) {
   }
 }
 
+// "Flug speichern" while another station holds the dated flights: the
+// message names the table and says that the flight was not stored; the leg
+// stays the marked extra flight without seats.
+TEST(FlightStep, AnExtraFlightRefusedByALockIsSaidAndStaysMarked) {
+  LegStation s("V3");
+  products::testing::FlightStore other(s.cs->st.data_dir());
+  ASSERT_TRUE(other.flights().flock());
+  LegVars leg('H');
+  ASSERT_TRUE(s.run("270726{PgDn}{Down}{Down}{Enter}XQ{Enter}555{Enter}DUS{Enter}HER{Enter}{Enter}{Enter}{Enter}"
+                    "120{Enter}J{Enter}xxxx{F12}{Enter}",  // a key cuts each pause of the wait
+                    leg));
+  other.flights().unlock();
+  ASSERT_TRUE(s.seen);
+  EXPECT_SCREEN_CONTAINS(*s.seen, "(FLGKONT.DBF)");
+  EXPECT_SCREEN_CONTAINS(*s.seen, "Zusatz-Flug nicht gespeichert !");
+  EXPECT_TRUE(leg.X_WAHL);
+  EXPECT_EQ(leg.X_ZF, "J");
+  EXPECT_DOUBLE_EQ(leg.X_KONT_R, 0);
+  EXPECT_EQ(s.store().flights().lastrec(), 3u);
+}
+
 TEST(FlightStep, OpenReturnLegStartsFromTheOutboundLegReversed) {
   LegStation s;
   LegVars outbound('H');
