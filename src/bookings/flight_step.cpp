@@ -177,13 +177,13 @@ bool extra_flight(core::Station& st, int row, LegVars& l, text::Date day, bool m
         flights, x, core::key_cuts_pause(st, kLockTries), /*via_required=*/false);
     if (r == products::ExtraFlightOutcome::Refused)
       core::NF(st, core::held_elsewhere(flights), "Zusatz-Flug nicht gespeichert !");
-    // Held by the dated flights now (stored here, or under its key before),
-    // it is a flight like any other: the leg shows the seats it has, and
-    // the lines take them, go on request and refuse a count as on any
-    // flight (the seats taken from it would otherwise go below 0 unasked).
-    const bool held = r == products::ExtraFlightOutcome::Added || r == products::ExtraFlightOutcome::Exists;
-    if (held && read_leg_seats(st, l, agt)) l.X_ZF = "N";
   }
+  // Held by the dated flights (stored here, by another station, or under
+  // its key before, whatever was answered), it is a flight like any other:
+  // the lines take its seats, so the leg shows the seats it has, and the
+  // lines go on request and a count is refused as on any flight (the seats
+  // taken from it would otherwise go below 0 unasked).
+  if (read_leg_seats(st, l, agt)) l.X_ZF = "N";
   show_leg(st, row, l);
   return true;
 }

@@ -75,6 +75,10 @@ void refuse_held_line(core::Station& st, db::WorkArea& a, std::string_view not_d
     core::NF(st, core::held_elsewhere(a), not_done);
 }
 
+// Anything but two different slots of 1 to 4 would lose a leg or fill one
+// with stale values: the line is left alone.
+bool slots_movable(int from, int to) { return from >= 1 && from <= 4 && to >= 1 && to <= 4 && from != to; }
+
 bool airports_differ(db::WorkArea& a, const std::array<AirportPair, 4>& airports) {
   bool changed = false;
   for (std::size_t i = 0; i < kSlots.size(); ++i)
@@ -116,9 +120,7 @@ bool swap_legs(db::WorkArea& a) {
 }
 
 bool move_leg(db::WorkArea& a, int from, int to) {
-  // Anything but two different slots of 1 to 4 would lose a leg or fill one
-  // with stale values: leave the line alone.
-  if (from < 1 || from > 4 || to < 1 || to > 4 || from == to) return false;
+  if (!slots_movable(from, to)) return false;
   const std::string_view src = kSlots[static_cast<std::size_t>(from - 1)];
   const std::string_view dst = kSlots[static_cast<std::size_t>(to - 1)];
   db::RecordLock lock(a, a.recno(), lock_wait());
@@ -207,9 +209,8 @@ void FLG_WECH(core::Station& st, int area) {
   const bool escaped = form.read().escaped;
   if (!escaped && !text::is_blank(from) && !text::is_blank(to)) {
     const int f = from[0] - '0', t = to[0] - '0';
-    // Two different slots of 1 to 4 that move nothing: the line was held.
-    if (!move_leg(a, f, t) && f >= 1 && f <= 4 && t >= 1 && t <= 4 && f != t)
-      refuse_held_line(st, a, "Flug nicht verschoben !");
+    // Slots that may move and did not: the line was held.
+    if (slots_movable(f, t) && !move_leg(a, f, t)) refuse_held_line(st, a, "Flug nicht verschoben !");
   }
   legs();
   st.console.clear(18, 12, 18, 69);

@@ -59,8 +59,10 @@ enum class InvoiceWrite {
 // and closed again. With `keep_existing`, a booking that has its record
 // keeps it unchanged (its lines are stamped from it); otherwise an existing
 // record takes the amount of the lines now stored, its issue counter and
-// deposits unchanged.
-InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing);
+// deposits unchanged. On Failed, `why` (when given) is the failed open of
+// the invoice table or the lock another station holds, for NF.
+InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing,
+                                   db::OpenResult* why = nullptr);
 
 // The invoice record of a booking being stored, as part of the posting that
 // stores its lines: computed as write_booking_invoice computes it from the
@@ -305,14 +307,16 @@ PostedInvoice post_invoice(core::Station& st, db::WorkArea& rech, db::WorkArea& 
                            std::optional<std::uint32_t> recno,
                            const std::function<InvoiceRecord(const std::optional<InvoiceRecord>& stored)>& make,
                            const db::WaitPolicy& wait);
-// What a deposit editor's posting of booking `bch_nr` left undone for locks
-// another station holds, said as the refusals say it: the deposits typed,
-// not stored while the invoice table or record was held (`posted` not
-// written; named by the table), and the paid flags of `lines_refused`
-// lines of the booking, which kept theirs (`busy`, the editor's own
-// message, with the booking).
-void report_deposit_refusals(core::Station& st, db::WorkArea& rech, const PostedInvoice& posted, double bch_nr,
-                             int lines_refused, std::string_view busy);
+// The end of a deposit editor's posting of booking `bch_nr` (post_invoice
+// on the invoice at `recno`): when the invoice was not written, the paid
+// flags of the booking's lines follow the invoice as stored. Then what was
+// left undone for locks another station holds is said as the refusals say
+// it: the deposits typed, not stored while the invoice table or record was
+// held (named by the table), and the paid flags of the lines of the
+// booking that kept theirs (`busy`, the editor's own message, with the
+// booking).
+void end_deposit_posting(core::Station& st, db::WorkArea& rech, db::WorkArea& pl, const PostedInvoice& posted,
+                         double bch_nr, std::uint32_t recno, std::string_view busy);
 
 // Company setting: a customer invoice for a booking of another agency is
 // allowed in operator editions.

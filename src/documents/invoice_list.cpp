@@ -224,15 +224,7 @@ void deposit_editor(ListState& l, SlotEdit which) {
         return w;
       },
       db::WaitPolicy::retries(5));
-  int refused = posted.refused;
-  if (!posted.written) {
-    rech.go_to(recno);
-    const InvoiceRecord stored = read_invoice(rech);
-    refused = 0;
-    stamp_booking_lines(pl, stored.BCH_NR, &stored, &refused);
-    db::durable_commit(st.areas);
-  }
-  report_deposit_refusals(st, rech, posted, typed.BCH_NR, refused, kLineBusy);
+  end_deposit_posting(st, rech, pl, posted, typed.BCH_NR, recno, kLineBusy);
   st.areas.select(core::area::kInvoices);
   rech.go_to(recno);
 }

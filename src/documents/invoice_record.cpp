@@ -8,6 +8,7 @@
 #include "core/toolkit.h"
 #include "core/typed_row.h"
 #include "documents/documents.h"
+#include "platform/db/durable.h"
 #include "platform/db/scoped_lock.h"
 #include "platform/text/money.h"
 #include "platform/text/number.h"
@@ -157,9 +158,19 @@ PostedInvoice post_invoice(core::Station& st, db::WorkArea& rech, db::WorkArea& 
   return out;
 }
 
-void report_deposit_refusals(core::Station& st, db::WorkArea& rech, const PostedInvoice& posted, double bch_nr,
-                             int lines_refused, std::string_view busy) {
-  if (!posted.written) core::NF(st, core::held_elsewhere(rech), "Anzahlungen nicht gespeichert !");
+void end_deposit_posting(core::Station& st, db::WorkArea& rech, db::WorkArea& pl, const PostedInvoice& posted,
+                         double bch_nr, std::uint32_t recno, std::string_view busy) {
+  int lines_refused = posted.refused;
+  if (!posted.written) {
+    const db::OpenResult held = core::held_elsewhere(rech);
+    // What is stored decides, also when the write was refused.
+    rech.go_to(recno);
+    const InvoiceRecord stored = read_invoice(rech);
+    lines_refused = 0;
+    stamp_booking_lines(pl, bch_nr, &stored, &lines_refused);
+    db::durable_commit(st.areas);
+    core::NF(st, held, "Anzahlungen nicht gespeichert !");
+  }
   if (lines_refused > 0)
     core::WARN(st, core::refusal_text(busy, "BCH-NR " + std::to_string(static_cast<long long>(std::llround(bch_nr))),
                                       std::to_string(lines_refused) +

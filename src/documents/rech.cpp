@@ -657,13 +657,15 @@ PlannedInvoice plan_booking_invoice(core::Station& st, db::Intent& in, db::WorkA
   return {true, invoice_paid(r.RESTBETRAG, r.ANZAHLNG_G)};
 }
 
-InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing) {
+InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_existing, db::OpenResult* why) {
   db::WorkArea& pl = st.areas.area(core::area::kPassengerList);
   if (!pl.used()) return InvoiceWrite::Failed;
   const int selected = st.areas.selected();
   const int order = pl.order();
   const std::uint32_t here = pl.eof() ? 0 : pl.recno();
-  db::WorkArea* rech = core::open_table(st, {"RECH"}, false);
+  const db::OpenResult opened = core::try_open_table(st, {"RECH"});
+  db::WorkArea* rech = opened ? &st.areas.current() : nullptr;
+  if (!opened && why) *why = opened;
   InvoiceWrite result = InvoiceWrite::Failed;
   if (rech != nullptr) {
     DocumentRun run(st);
@@ -679,6 +681,7 @@ InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_e
         run.totals = invoice_totals(run.lines, run.AK);
         run.X_RECH = run.rec.RECH;
         result = write_record(run, *rech, pl) ? InvoiceWrite::Written : InvoiceWrite::Failed;
+        if (result == InvoiceWrite::Failed && why) *why = core::held_elsewhere(*rech);
       }
       // The lines carry the invoice number only once the record exists
       // (a record written stamps them with it).
@@ -696,12 +699,9 @@ InvoiceWrite write_booking_invoice(core::Station& st, double bch_nr, bool keep_e
 
 void RECH(core::Station& st, RechMode mode, double bch_nr) {
   if (mode == RechMode::Silent) {
-    if (core::open_table(st, {"PL_"}) != nullptr && write_booking_invoice(st, bch_nr, false) == InvoiceWrite::Failed) {
-      // The invoice table could not be opened or locked: the open tells
-      // which, naming the table.
-      const db::OpenResult again = core::try_open_table(st, {"RECH"});
-      core::NF(st, again ? core::held_elsewhere(st.areas.current()) : again, "Rechnung nicht gespeichert !");
-    }
+    db::OpenResult why;
+    if (core::open_table(st, {"PL_"}) != nullptr && write_booking_invoice(st, bch_nr, false, &why) == InvoiceWrite::Failed)
+      core::NF(st, why, "Rechnung nicht gespeichert !");
     return st.areas.close_all();
   }
   DocumentRun run(st);

@@ -164,7 +164,7 @@ bool P_STOR_X(core::Station& st, bool release) {
       held.clear();
       st.areas.select(kLineArea);
       core::KB(st);
-      core::WARN(st, core::refusal_text(kBusy, text::upper(c.refused_in->table_name()), kStatusNotChanged));
+      core::WARN(st, core::refusal_text(kBusy, *c.refused_in, kStatusNotChanged));
       return false;
     }
     for (db::RecordLock& l : more) held.push_back(std::move(l));

@@ -56,12 +56,18 @@ constexpr core::FormItem kIdentityItems[] = {
 // The passenger's own customer (by the line's customer number, never by
 // name: another customer may bear the new name) follows the change. A line
 // without a customer number has none; a table that cannot be opened or a
-// customer that is locked elsewhere is left as it is.
+// customer that is locked elsewhere is left as it is, and that is said.
 void update_customer(core::Station& st, double knd_nr, const Identity& x) {
+  constexpr std::string_view kCustomerKept = "Kunde nicht angepasst !";
   if (knd_nr <= 0) return;
   db::WorkArea& knd = st.areas.area(core::area::kCustomers);
   const bool was_open = knd.used() && knd.alias() == "KND";
-  if (!was_open && core::open_table(st, {"KND", core::area::kCustomers}, false) == nullptr) return;
+  if (!was_open) {
+    if (const db::OpenResult r = core::try_open_table(st, {"KND", core::area::kCustomers}); !r) {
+      core::NF(st, r, kCustomerKept);
+      return;
+    }
+  }
   const int order = knd.order();
   knd.set_order(kCustomerNumberOrder);
   if (knd.seek(expr::Value(knd_nr), db::SeekMode::Exact)) {
@@ -77,7 +83,7 @@ void update_customer(core::Station& st, double knd_nr, const Identity& x) {
     } else {
       // The line has its new name; the customer keeps the old one, and
       // that is said.
-      core::NF(st, core::held_elsewhere(knd), "Kunde nicht angepasst !");
+      core::NF(st, core::held_elsewhere(knd), kCustomerKept);
     }
   }
   if (was_open)

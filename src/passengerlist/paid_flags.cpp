@@ -202,15 +202,7 @@ void BEZ_RECH(core::Station& st, double bch_nr) {
         return w;
       },
       lock_wait());
-  int refused = posted.refused;
-  if (!posted.written) {
-    // What is stored decides, also when the write was refused.
-    rech.go_to(*recno);
-    const documents::InvoiceRecord stored = documents::read_invoice(rech);
-    refused = 0;
-    documents::stamp_booking_lines(pl, bch_nr, &stored, &refused);
-  }
-  documents::report_deposit_refusals(st, rech, posted, bch_nr, refused, kLineBusy);
+  documents::end_deposit_posting(st, rech, pl, posted, bch_nr, *recno, kLineBusy);
   st.areas.select(kLineArea);
 }
 

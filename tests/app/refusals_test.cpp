@@ -13,6 +13,7 @@
 #include "../passengerlist/editor_fixture.h"
 #include "bookings/bookings.h"
 #include "cashbooks/cashbooks.h"
+#include "documents/documents.h"
 #include "documents/invoice_list.h"
 #include "masterdata/masterdata.h"
 #include "office/free_texts.h"
@@ -429,6 +430,9 @@ const std::vector<Case>& cases() {
        [](EditorStation& s) { documents::invoice_list(s.st()); },
        {"(BCH-NR 7)", "1 Passagier(e) gesperrt, Bezahlt-Kennzeichen dort nicht geaendert !"}},
 
+      {"the silent invoice run while the invoice is held elsewhere", [](EditorStation& s) { invoiced(s); },
+       {"RECH2026"}, "", [](EditorStation& s) { documents::RECH(s.st(), documents::RechMode::Silent, 7); },
+       {"(RECH2026.DBF)", "Rechnung nicht gespeichert !"}},
       {"invoice list: Del on an invoice held elsewhere", [](EditorStation& s) { invoiced(s); }, {"RECH2026"},
        "{Enter}{Enter}{Enter}{Del}", [](EditorStation& s) { documents::invoice_list(s.st()); },
        {"(RECH2026.DBF)", "Rechnung nicht geloescht !"}},

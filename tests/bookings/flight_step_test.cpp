@@ -191,6 +191,55 @@ TEST(FlightStep, ExtraFlightsMarkedOnlyFromTheMenuAndStoredOnce) {
   }
 }
 
+// An extra flight typed with the key of a dated flight, not stored again
+// ("N"): the lines take that flight's seats (from the agency's allotment
+// on it when there is one), so the leg shows them and is no marked extra
+// flight that the request check and the NONAME count would pass by.
+TEST(FlightStep, AnExtraFlightTheDatedFlightsHoldCountsTheirSeats) {
+  const struct {
+    const char* date;
+    double total, left;
+  } cases[] = {
+      {"130726", 100, 40},  // the dated flight
+      {"060726", 10, 5},    // the agency's allotment on it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    LegStation s("V3");
+    LegVars leg('H');
+    ASSERT_TRUE(s.run(std::string(c.date) +
+                          "{PgDn}{Down}{Down}{Enter}XQ{Enter}812{Enter}DUS{Enter}AYT{Enter}{Enter}{Enter}{Enter}"
+                          "120{Enter}N{Enter}",
+                      leg));
+    EXPECT_TRUE(leg.X_WAHL);
+    EXPECT_EQ(leg.X_ZF, "N");
+    EXPECT_DOUBLE_EQ(leg.X_KONT_G, c.total);
+    EXPECT_DOUBLE_EQ(leg.X_KONT_R, c.left);
+    EXPECT_EQ(s.store().flights().lastrec(), 3u);
+  }
+}
+
+// "Flug speichern" while another station holds the dated flights: the
+// message names the table and says that the flight was not stored; the leg
+// stays the marked extra flight without seats.
+TEST(FlightStep, AnExtraFlightRefusedByALockIsSaidAndStaysMarked) {
+  LegStation s("V3");
+  products::testing::FlightStore other(s.cs->st.data_dir());
+  ASSERT_TRUE(other.flights().flock());
+  LegVars leg('H');
+  ASSERT_TRUE(s.run("270726{PgDn}{Down}{Down}{Enter}XQ{Enter}555{Enter}DUS{Enter}HER{Enter}{Enter}{Enter}{Enter}"
+                    "120{Enter}J{Enter}xxxx{F12}{Enter}",  // a key cuts each pause of the wait
+                    leg));
+  other.flights().unlock();
+  ASSERT_TRUE(s.seen);
+  EXPECT_SCREEN_CONTAINS(*s.seen, "(FLGKONT.DBF)");
+  EXPECT_SCREEN_CONTAINS(*s.seen, "Zusatz-Flug nicht gespeichert !");
+  EXPECT_TRUE(leg.X_WAHL);
+  EXPECT_EQ(leg.X_ZF, "J");
+  EXPECT_DOUBLE_EQ(leg.X_KONT_R, 0);
+  EXPECT_EQ(s.store().flights().lastrec(), 3u);
+}
+
 TEST(FlightStep, OpenReturnLegStartsFromTheOutboundLegReversed) {
   LegStation s;
   LegVars outbound('H');

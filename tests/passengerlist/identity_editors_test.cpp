@@ -116,6 +116,33 @@ TEST(NameEditor, TheLinesOwnCustomerFollowsOthersStay) {
   }
 }
 
+// The line's own customer held by another station (its record, or the
+// table opened for itself alone): the line takes the new name, the customer
+// keeps the old one, and the message names the table and says so.
+TEST(NameEditor, ACustomerHeldElsewhereKeepsItsNameAndThatIsSaid) {
+  for (const bool exclusive : {false, true}) {
+    SCOPED_TRACE(exclusive ? "the table open elsewhere alone" : "the record held elsewhere");
+    EditorStation s;
+    add_records(s.st(), "KND", {{{"KND_NR", "12345"}, {"NAME", "MUELLER"}, {"VORNAME", "ANNA"}}});
+    s.add_line({}, {}, {{"KND_NR", "12345"}});
+    core::testing::OtherStation other(s.st().data_dir());
+    ASSERT_TRUE(other.areas.use(1, "KND", exclusive ? db::OpenMode::Exclusive : db::OpenMode::Shared));
+    if (!exclusive) {
+      other.areas.area(1).go_to(1);
+      ASSERT_TRUE(other.areas.area(1).rlock());
+    }
+    EXPECT_TRUE(s.run("{Ctrl+Y}MS{Enter}{Ctrl+Y}schulze{Enter}{Ctrl+Y}eva{Enter}010280{PgDn}{F12}{Enter}",
+                      [&] { P_NAME(s.st()); }));
+    other.areas.close_all();
+    ASSERT_TRUE(s.seen);
+    EXPECT_SCREEN_CONTAINS(*s.seen, "(KND.DBF)");
+    EXPECT_SCREEN_CONTAINS(*s.seen, "Kunde nicht angepasst !");
+    s.pl().go_bottom();
+    EXPECT_EQ(s.field("NAME"), "SCHULZE");
+    EXPECT_EQ(masterdata::testing::rows_of(s.st(), "KND", {"NAME"}), std::vector<std::string>{"MUELLER"});
+  }
+}
+
 TEST(TicketEditor, FareBasisOnlyForTheTwoAirlines) {
   // TK: a field per leg with a date or a route (outbound and return here).
   {
