@@ -802,8 +802,11 @@ TEST_F(Exchange, AReceiveStoppedAtEachWriteLeavesWholeBookingsOnly) {
         auto cs = receiving_station();
         core::Station& st = cs->st;
         core::finish_stopped_postings(st);
-        for (const auto& e : fs::directory_iterator(journals))
-          if (e.path().extension() == ".JNL") EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path() << " still holds a posting";
+        for (const auto& e : fs::directory_iterator(journals)) {
+          if (e.path().extension() == ".JNL") {
+            EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path() << " still holds a posting";
+          }
+        }
         const int in = whole_bookings(list_rows(st, {"BCH_NR", "AMS_BEM"}));
         whole += in;
         absent += kBookings - in;

@@ -172,7 +172,9 @@ TEST(FlightStep, ExtraFlightsMarkedOnlyFromTheMenuAndStoredOnce) {
     EXPECT_EQ(leg.X_ZF, c.zf);
     if (!c.chosen || !c.stored) {
       EXPECT_EQ(s.store().flights().lastrec(), 3u);
-      if (c.chosen) EXPECT_DOUBLE_EQ(leg.X_KONT_R, 0);  // no seats counted in the booking
+      if (c.chosen) {
+        EXPECT_DOUBLE_EQ(leg.X_KONT_R, 0);  // no seats counted in the booking
+      }
       continue;
     }
     EXPECT_EQ(leg.X_NACH, "HER");
