@@ -546,12 +546,22 @@ void hotel_allotment(BookingRun& run, const HotelSlot& hotel, int which) {
     f.read();
   }
   if (rooms > 0 && has_season) {
+    constexpr std::string_view kNotCounted = "Hotelkontingent nicht abgebucht !";
     db::RecordLock lock(kp, recno, db::WaitPolicy::retries(5));
     if (lock) {
       lock.go();
       kp.set_num(s + "_KONT_R", kp.num(s + "_KONT_R") - rooms);
+      // Written here, under its lock: the booking is stored already, and a
+      // write the system refuses is said as this count's, never left for
+      // the close to fail with after the booking.
+      try {
+        kp.commit();
+      } catch (const db::DbError& e) {
+        kp.drop_unwritten();
+        if (!core::report_refused_write(st, e, kNotCounted)) throw;
+      }
     } else {
-      core::NF(st, core::held_elsewhere(kp), "Hotelkontingent nicht abgebucht !");
+      core::NF(st, core::held_elsewhere(kp), kNotCounted);
     }
   }
   st.console.clear_typeahead();

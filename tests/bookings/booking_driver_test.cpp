@@ -662,6 +662,36 @@ TEST(BookingEntry, PackageHotelRoomsTakenFromTheSeasonAllotment) {
   EXPECT_EQ(rows_of(cs->st, "PL_2026", {"BCH_NR", "BCH_ART"}), (std::vector<std::string>{"1|P"}));
 }
 
+// The rooms typed after the booking is stored are counted down under the
+// price sheet's lock; a write the disk refuses there names the file and
+// that the allotment was not counted down, and the booking is still said to
+// be stored, under its number.
+TEST(BookingEntry, HotelRoomsTheDiskRefusesAreSaidAndTheBookingStaysStored) {
+  auto cs = booking_station(std::string("{Enter}{Enter}") + std::string(kParties) +
+                            "{Right}{Right}{Right}{Enter}{Enter}{Esc}{Enter}5{Enter}{F12}{Enter}{F12}{Enter}N{Enter}");
+  std::vector<pelora::testing::ScreenText> shots;
+  cs->hs.console.bind_hot_key(console::key::kF12, [&] { shots.push_back(cs->hs.screen()); });
+  add_records(cs->st, "HTL_KP", {{{"HTL_CODE", "SUNHOTEL"}, {"S_KONT_G", "10"}, {"S_KONT_R", "3"}}});
+  {
+    pelora::testing::RefusedWrites disk(cs->st.data_dir(), 1, "HTL_KP.DBF");
+    EXPECT_NO_THROW(BCH(cs->st, 'P', 'S', [](BookingRun& run) {
+      run.passenger_step = one_line;
+      run.hotel_step = [](core::Station&, BookingVars& x) {
+        x.hotels[0].X_HTL_C = "SUNHOTEL";
+        x.hotels[0].X_SAISON = 'S';
+        x.hotels[0].X_HTL_WA = true;
+      };
+    }));
+    EXPECT_TRUE(disk.refused());
+  }
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_SCREEN_CONTAINS(shots[0], "Datei HTL_KP.DBF nicht zugaenglich (Datentraeger voll) !");
+  EXPECT_SCREEN_CONTAINS(shots[0], "Hotelkontingent nicht abgebucht !");
+  EXPECT_SCREEN_CONTAINS(shots[1], "Buchung gespeichert !  Buchungsnummer: 1");
+  EXPECT_EQ(rows_of(cs->st, "HTL_KP", {"S_KONT_R"}), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(rows_of(cs->st, "PL_2026", {"BCH_NR", "BCH_ART"}), (std::vector<std::string>{"1|P"}));
+}
+
 }  // namespace
 }  // namespace pelora::bookings
 
