@@ -20,6 +20,7 @@
 #include "platform/db/durable.h"
 #include "platform/db/work_area.h"
 #include "platform/expr/error.h"
+#include "platform/sys/byte_locks.h"
 #include "platform/sys/files.h"
 #include "platform/sys/temp_files.h"
 #include "platform/sys/paths.h"
@@ -211,15 +212,9 @@ SetupLock::~SetupLock() {
 
 bool SetupLock::lock(bool wait) {
   if (fd_ < 0) return false;
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  for (;;) {
-    if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EACCES && errno != EAGAIN) error_ = std::strerror(errno);
-    return false;
-  }
+  if (sys::ofd_lock(fd_, F_WRLCK, 0, 0, wait)) return true;
+  if (errno != EACCES && errno != EAGAIN) error_ = std::strerror(errno);
+  return false;
 }
 
 bool needs_installation(const Station& st) {

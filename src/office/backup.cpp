@@ -15,6 +15,7 @@
 #include "platform/db/durable.h"
 #include "platform/db/file_mode.h"
 #include "platform/db/scoped_lock.h"
+#include "platform/sys/byte_locks.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
 
@@ -256,18 +257,6 @@ void complete_journal(const fs::path& data, const std::vector<std::string>& name
 int open_presence(Station& st) {
   const fs::path p = st.paths.root() / std::string(kPresenceFile);
   return ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-}
-
-bool ofd_lock(int fd, short type, off_t start, off_t len, bool wait) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = start;
-  fl.l_len = len;
-  for (;;) {
-    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
-    if (errno != EINTR) return false;
-  }
 }
 
 }  // namespace
@@ -574,7 +563,7 @@ FileOpResult restore_archived(Station& st, const std::vector<std::string>& liste
 LoginPresence::LoginPresence(Station& st) : fd_(open_presence(st)) {
   // Without the file (a root the user may not write) nobody can be kept
   // out; the restore then relies on its exclusive opens alone.
-  if (fd_ >= 0 && !ofd_lock(fd_, F_RDLCK, ::getpid(), 1, true)) {
+  if (fd_ >= 0 && !sys::ofd_lock(fd_, F_RDLCK, ::getpid(), 1, true)) {
     ::close(fd_);
     fd_ = -1;
   }
@@ -589,8 +578,8 @@ std::optional<SoleStation> SoleStation::take(Station& st) {
   if (fd < 0) return SoleStation(-1);
   const off_t own = ::getpid();
   // Every byte but this process's own: the stations logged in elsewhere.
-  if (!ofd_lock(fd, F_WRLCK, 1, own - 1, false) ||
-      !ofd_lock(fd, F_WRLCK, own + 1, kPresenceEnd - own - 1, false)) {
+  if (!sys::ofd_lock(fd, F_WRLCK, 1, own - 1, false) ||
+      !sys::ofd_lock(fd, F_WRLCK, own + 1, kPresenceEnd - own - 1, false)) {
     ::close(fd);
     return std::nullopt;
   }

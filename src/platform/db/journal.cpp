@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "platform/db/work_areas.h"
+#include "platform/sys/byte_locks.h"
 #include "platform/sys/files.h"
 #include "platform/text/hex.h"
 
@@ -51,31 +52,13 @@ std::string hex_u64(std::uint64_t v) {
   return std::string(buf, r.ptr);
 }
 
-bool set_byte_lock(int fd, off_t byte, short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = byte;
-  fl.l_len = 1;
-  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
 // Takes the write lock of one byte, tried once.
-bool lock_byte(int fd, off_t byte) { return set_byte_lock(fd, byte, F_WRLCK); }
-void unlock_byte(int fd, off_t byte) { (void)set_byte_lock(fd, byte, F_UNLCK); }
+bool lock_byte(int fd, off_t byte) { return sys::ofd_lock(fd, F_WRLCK, byte, 1); }
+void unlock_byte(int fd, off_t byte) { (void)sys::ofd_lock(fd, F_UNLCK, byte, 1); }
 
 // Whether an open other than this one (of this process or another) holds
-// the byte, asked without taking it (as a read lock would be asked: a
-// descriptor open for reading may ask too).
-bool byte_held_elsewhere(int fd, off_t byte) {
-  struct flock fl {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = byte;
-  fl.l_len = 1;
-  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;  // unknown: taken for held
-  return fl.l_type != F_UNLCK;
-}
+// the byte.
+bool byte_held_elsewhere(int fd, off_t byte) { return sys::ofd_locked_elsewhere(fd, byte, 1); }
 
 std::string errno_text(std::string_view what, const fs::path& p) {
   return std::string(what) + " " + p.string() + ": " + std::strerror(errno);

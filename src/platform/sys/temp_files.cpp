@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/sys/byte_locks.h"
 #include "platform/sys/fd.h"
 #include "platform/sys/files.h"
 #include "platform/text/strings.h"
@@ -24,17 +25,7 @@ bool is_temporary_suffix(std::string_view rest) {
   return dot != std::string_view::npos && text::is_digits(rest.substr(0, dot)) && rest.size() - dot - 1 == 6;
 }
 
-bool lock_writing_mark(int fd, short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kWritingMark;
-  fl.l_len = 1;
-  for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
+bool lock_writing_mark(int fd, short type) { return ofd_lock(fd, type, kWritingMark, 1); }
 
 }  // namespace
 
